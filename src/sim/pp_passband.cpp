@@ -1,6 +1,7 @@
 #include "sim/boxmodel.h"
 #include "sim/pp.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
