@@ -428,8 +428,8 @@ bool isWhole(double v)
 void PlotBase::paint(QPainter& p, const QRectF& area)
 {
     // The layer is an exact stand-in only where copying opaque pixels is what
-    // drawing would have produced: a raster device, whole-pixel placement, no
-    // scaling, plain source-over at full opacity.
+    // drawing would have produced: a raster device, whole-pixel placement, a
+    // whole-number device pixel ratio, plain source-over at full opacity.
     const QTransform t = p.deviceTransform();
     const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
     const bool useLayer = raster && t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0
@@ -444,9 +444,18 @@ void PlotBase::paint(QPainter& p, const QRectF& area)
     }
     const double scale = t.m11();
     const QSize pixels(int(std::lround(area.width() * scale)), int(std::lround(area.height() * scale)));
-    if (m_layerRevision != m_revision || m_layer.size() != pixels || m_layer.devicePixelRatio() != scale) {
+    const QPaintDevice* dev = p.device();
+    const bool sameDpi = !m_layer.isNull()
+                         && (!dev || (m_layer.logicalDpiX() == dev->logicalDpiX()
+                                      && m_layer.logicalDpiY() == dev->logicalDpiY()));
+    if (m_layerRevision != m_revision || m_layer.size() != pixels || m_layer.devicePixelRatio() != scale || !sameDpi) {
         m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_layer.setDevicePixelRatio(scale);
+        // Text is laid out for the device's resolution; the layer must match it.
+        if (dev) {
+            m_layer.setDotsPerMeterX(int(std::lround(dev->logicalDpiX() / 0.0254)));
+            m_layer.setDotsPerMeterY(int(std::lround(dev->logicalDpiY() / 0.0254)));
+        }
         m_layer.fill(Qt::transparent);
         QPainter lp(&m_layer);
         lp.translate(-area.topLeft());

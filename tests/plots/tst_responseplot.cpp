@@ -465,6 +465,24 @@ void TestResponsePlot::cachedLayerEqualsDirectDrawing()
         plot.paint(p, QRectF(40, 30, 900, 450));
     }
     QCOMPARE(big.copy(40, 30, 900, 450), direct);
+
+    // A high-density screen (two pixels per point) and a 120 dpi device.
+    auto both = [&](qreal dpr, int dpi) {
+        QImage a(int(900 * dpr), int(450 * dpr), QImage::Format_ARGB32_Premultiplied);
+        a.setDevicePixelRatio(dpr);
+        a.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        a.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        QImage b = a;
+        QPainter pa(&a);
+        plot.paint(pa, QRectF(0, 0, 900, 450));
+        pa.end();
+        QPainter pb(&b);
+        plot.paintDirect(pb, QRectF(0, 0, 900, 450));
+        pb.end();
+        return a == b;
+    };
+    QVERIFY(both(2.0, 96));
+    QVERIFY(both(1.0, 120));
 }
 
 KORVAN_TEST_MAIN(TestResponsePlot)
