@@ -51,6 +51,8 @@ private slots:
     void hpfPowerScale();
     void closedFormImpedanceAndWiring_data();
     void closedFormImpedanceAndWiring();
+    void systemDataCheckByType_data();
+    void systemDataCheckByType();
     void impedanceWithoutData();
     void closedFormDisplacement_data();
     void closedFormDisplacement();
@@ -178,6 +180,47 @@ void TstFilt::closedFormImpedanceAndWiring()
     SIM_COMPARE_REL(systemImpedance(model, f, 1.0), z1 / 2.0, 1e-12);
     model.wiringMode = WiringMode::Separate;
     SIM_COMPARE_REL(systemImpedance(model, f, 1.0), z1, 1e-12);
+}
+
+// The closed forms need the recalculated systemFc (and alpha when sealed);
+// ported types defer to their solver's check.
+void TstFilt::systemDataCheckByType_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<bool>("expected");
+    BoxModel noAlpha = sealed();
+    noAlpha.alpha = 0.0;
+    BoxModel ib = noAlpha;
+    ib.encType = EncType::InfiniteBaffle;
+    BoxModel ibNoFc = ib;
+    ibNoFc.systemFc = 0.0;
+    BoxModel unknownType = noAlpha;
+    unknownType.encType = 7;
+    BoxModel sealedNoQms = sealed();
+    sealedNoQms.Qms = 0.0;
+    BoxModel ventedNoQL = vented();
+    ventedNoQL.QL = 0.0;
+    BoxModel bp4NoFb = bandpass4();
+    bp4NoFb.fb = 0.0;
+    BoxModel bp6NoFb = bandpass6();
+    bp6NoFb.fb = 0.0;
+    QTest::newRow("sealed") << sealed() << true;
+    QTest::newRow("sealed without alpha") << noAlpha << false;
+    QTest::newRow("sealed without Qms") << sealedNoQms << false;
+    QTest::newRow("infinite baffle without alpha") << ib << true;
+    QTest::newRow("infinite baffle without systemFc") << ibNoFc << false;
+    QTest::newRow("unknown type read as sealed") << unknownType << false;
+    QTest::newRow("vented") << vented() << true;
+    QTest::newRow("vented without QL") << ventedNoQL << false;
+    QTest::newRow("4th order needs no rear tuning") << bp4NoFb << true;
+    QTest::newRow("6th order without rear tuning") << bp6NoFb << false;
+}
+
+void TstFilt::systemDataCheckByType()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(bool, expected);
+    QCOMPARE(hasSystemZData(model), expected);
 }
 
 void TstFilt::impedanceWithoutData()
