@@ -1,7 +1,7 @@
 #include "data/drivercsv.h"
 
-#include <QLocale>
-#include <QStandardPaths>
+#include "guilesstestmain.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -353,13 +353,6 @@ void TestDriverCsv::roundTrip()
     QCOMPARE(r.records.at(1).date_measured, QDate(1999, 12, 31));
 }
 
-int main(int argc, char** argv)
-{
-    QLocale::setDefault(QLocale::c());
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
-    TestDriverCsv tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+KORVAN_GUILESS_TEST_MAIN(TestDriverCsv)
 
 #include "tst_drivercsv.moc"
