@@ -30,7 +30,7 @@ test: build
 bench: build
 	@cmake --build $(BUILD_DIR) --target benches -j $(JOBS) 2>/dev/null || true
 	@set -e; for b in $(BUILD_DIR)/bench_*; do \
-	  [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b"; done
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b"; done
 
 # libFuzzer targets for the file readers, in their own clang build. Every
 # library is instrumented too (fuzzer-no-link), so coverage guides the search
