@@ -1,0 +1,456 @@
+#include "data/driverdb.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <array>
+
+namespace {
+
+const char* const kConnectionName = "korvan_conn";
+
+// The file format. A new file gets exactly these columns in this order; an
+// upgraded one has the kMigrations columns at its end instead.
+const char* const kCreateTable =
+    "CREATE TABLE IF NOT EXISTS drivers ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "make TEXT NOT NULL, "
+    "model TEXT NOT NULL, "
+    "date_measured TEXT, "
+    "v_meas REAL DEFAULT 1.0, "
+    "r_series REAL DEFAULT 50.0, "
+    "voltage_mode INTEGER DEFAULT 0, "
+    "measured_by TEXT, "
+    "notes TEXT, "
+    "Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, "
+    "delta_m REAL, fo REAL, Dd REAL, Zmin REAL, f3 REAL, "
+    "Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, Qts REAL, "
+    "mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL, "
+    "Znom REAL DEFAULT 0, fLe REAL DEFAULT 0, KLe REAL DEFAULT 0, "
+    "Xmax REAL DEFAULT 0, Xlim REAL DEFAULT 0, Pe REAL DEFAULT 0, "
+    "Hg REAL DEFAULT 0, Vd REAL DEFAULT 0, "
+    "is_dvc INTEGER DEFAULT 0, "
+    "dvc_wiring INTEGER DEFAULT 0, "
+    "field_origins INTEGER DEFAULT 0, "
+    "user_entered_fields INTEGER DEFAULT 0, "
+    "spl REAL DEFAULT 0)";
+
+struct Migration {
+    const char* column;
+    const char* definition;
+};
+
+// Columns that files written by older versions lack, added in this order.
+constexpr std::array<Migration, 16> kMigrations = {{
+    {"v_meas", "REAL DEFAULT 1.0"},
+    {"r_series", "REAL DEFAULT 50.0"},
+    {"voltage_mode", "INTEGER DEFAULT 0"},
+    {"Znom", "REAL DEFAULT 0"},
+    {"fLe", "REAL DEFAULT 0"},
+    {"KLe", "REAL DEFAULT 0"},
+    {"Xmax", "REAL DEFAULT 0"},
+    {"Xlim", "REAL DEFAULT 0"},
+    {"Pe", "REAL DEFAULT 0"},
+    {"Hg", "REAL DEFAULT 0"},
+    {"Vd", "REAL DEFAULT 0"},
+    {"is_dvc", "INTEGER DEFAULT 0"},
+    {"dvc_wiring", "INTEGER DEFAULT 0"},
+    {"field_origins", "INTEGER DEFAULT 0"},
+    {"user_entered_fields", "INTEGER DEFAULT 0"},
+    {"spl", "REAL DEFAULT 0"},
+}};
+
+// Every column but id, in the order the insert names them, with its bound
+// parameter. `number` is set for the double fields, which are bound and read
+// generically; the others are handled one by one.
+struct Field {
+    const char* column;
+    const char* param;
+    double DriverRecord::*number;
+};
+
+constexpr std::array<Field, 44> kFields = {{
+    {"make", ":make", nullptr},
+    {"model", ":model", nullptr},
+    {"date_measured", ":date", nullptr},
+    {"measured_by", ":by", nullptr},
+    {"notes", ":notes", nullptr},
+    {"v_meas", ":vmeas", &DriverRecord::v_meas},
+    {"r_series", ":rs", &DriverRecord::r_series},
+    {"voltage_mode", ":vmode", nullptr},
+    {"Re", ":Re", &DriverRecord::Re},
+    {"fs", ":fs", &DriverRecord::fs},
+    {"Zmax", ":Zmax", &DriverRecord::Zmax},
+    {"f1", ":f1", &DriverRecord::f1},
+    {"f2", ":f2", &DriverRecord::f2},
+    {"delta_m", ":dm", &DriverRecord::delta_m},
+    {"fo", ":fo", &DriverRecord::fo},
+    {"Dd", ":Dd", &DriverRecord::Dd},
+    {"Zmin", ":Zmin", &DriverRecord::Zmin},
+    {"f3", ":f3", &DriverRecord::f3},
+    {"Z12", ":Z12", &DriverRecord::Z12},
+    {"fs_verify", ":fsv", &DriverRecord::fs_verify},
+    {"R0", ":R0", &DriverRecord::R0},
+    {"Qms", ":Qms", &DriverRecord::Qms},
+    {"Qes", ":Qes", &DriverRecord::Qes},
+    {"Qts", ":Qts", &DriverRecord::Qts},
+    {"mms", ":mms", &DriverRecord::mms},
+    {"Rms", ":Rms", &DriverRecord::Rms},
+    {"BL", ":BL", &DriverRecord::BL},
+    {"Cms", ":Cms", &DriverRecord::Cms},
+    {"Sd", ":Sd", &DriverRecord::Sd},
+    {"Vas", ":Vas", &DriverRecord::Vas},
+    {"Le", ":Le", &DriverRecord::Le},
+    {"Znom", ":Znom", &DriverRecord::Znom},
+    {"fLe", ":fLe", &DriverRecord::fLe},
+    {"KLe", ":KLe", &DriverRecord::KLe},
+    {"Xmax", ":Xmax", &DriverRecord::Xmax},
+    {"Xlim", ":Xlim", &DriverRecord::Xlim},
+    {"Pe", ":Pe", &DriverRecord::Pe},
+    {"Hg", ":Hg", &DriverRecord::Hg},
+    {"Vd", ":Vd", &DriverRecord::Vd},
+    {"is_dvc", ":is_dvc", nullptr},
+    {"dvc_wiring", ":dvc_wiring", nullptr},
+    {"field_origins", ":field_origins", nullptr},
+    {"user_entered_fields", ":user_entered_fields", nullptr},
+    {"spl", ":spl", &DriverRecord::spl},
+}};
+
+// Index of the kFields entry for a column; used only for the non-double
+// fields, whose positions are fixed above.
+enum FieldIndex {
+    kMake = 0,
+    kModel = 1,
+    kDate = 2,
+    kMeasuredBy = 3,
+    kNotes = 4,
+    kRSeries = 6,
+    kVoltageMode = 7,
+    kIsDvc = 39,
+    kDvcWiring = 40,
+    kFieldOrigins = 41,
+    kUserEntered = 42,
+};
+
+QString insertStatement()
+{
+    QStringList columns, params;
+    for (const Field& f : kFields) {
+        columns << QLatin1String(f.column);
+        params << QLatin1String(f.param);
+    }
+    return QStringLiteral("INSERT INTO drivers (%1) VALUES (%2)")
+        .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+QString updateStatement()
+{
+    QStringList assignments;
+    for (const Field& f : kFields)
+        assignments << QStringLiteral("%1=%2").arg(QLatin1String(f.column), QLatin1String(f.param));
+    return QStringLiteral("UPDATE drivers SET %1 WHERE id=:id").arg(assignments.join(QStringLiteral(", ")));
+}
+
+// make and model are NOT NULL columns: a record that never had them set is
+// stored with empty text rather than failing the save.
+QString notNullText(const QString& text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+// Column positions of one result set, looked up by name once per query so
+// that every row is read by name without a name search per value. The table's
+// physical column order differs between new and upgraded files.
+struct ColumnIndex {
+    explicit ColumnIndex(const QSqlRecord& record)
+        : id(record.indexOf(QStringLiteral("id")))
+    {
+        for (std::size_t i = 0; i < kFields.size(); ++i)
+            field[i] = record.indexOf(QLatin1String(kFields[i].column));
+    }
+    int id;
+    std::array<int, kFields.size()> field{};
+};
+
+QVariant valueAt(const QSqlQuery& query, int index)
+{
+    return index < 0 ? QVariant() : query.value(index);
+}
+
+DriverRecord readRow(const QSqlQuery& query, const ColumnIndex& columns)
+{
+    DriverRecord r;
+    auto value = [&](int field) { return valueAt(query, columns.field[field]); };
+
+    const QVariant id = valueAt(query, columns.id);
+    r.id = id.isNull() ? -1 : id.toInt();
+    r.make = value(kMake).toString();
+    r.model = value(kModel).toString();
+    r.measured_by = value(kMeasuredBy).toString();
+    r.notes = value(kNotes).toString();
+    const QDate date = QDate::fromString(value(kDate).toString(), Qt::ISODate);
+    r.date_measured = date.isValid() ? date : QDate();
+    r.voltage_mode = value(kVoltageMode).toInt();
+    r.is_dvc = value(kIsDvc).toLongLong() != 0;
+    r.dvc_wiring = value(kDvcWiring).toInt();
+    r.field_origins = value(kFieldOrigins).toLongLong();
+    r.user_entered_fields = value(kUserEntered).toLongLong();
+
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        if (!kFields[i].number)
+            continue;
+        const QVariant v = valueAt(query, columns.field[i]);
+        r.*kFields[i].number = v.toDouble();
+    }
+    // A NULL series resistor means the usual 50 Ω, not a short circuit.
+    if (valueAt(query, columns.field[kRSeries]).isNull())
+        r.r_series = 50.0;
+    return r;
+}
+
+} // namespace
+
+DriverDatabase::DriverDatabase(const QString& path)
+    : m_path(path)
+{
+    if (m_path.isEmpty()) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(folder);
+        m_path = QDir(folder).filePath(QStringLiteral("korvan_drivers.db"));
+    }
+}
+
+DriverDatabase::~DriverDatabase()
+{
+    close();
+}
+
+bool DriverDatabase::open()
+{
+    if (isOpen())
+        return true;
+
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
+    m_db.setDatabaseName(m_path);
+    if (!m_db.open()) {
+        m_lastError = m_db.lastError().text();
+        close(); // frees the connection name for another attempt
+        return false;
+    }
+
+    // Write-ahead logging so readers are not blocked by a writer.
+    QSqlQuery pragma(m_db);
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+
+    // A half-upgraded table must not be used: the reads and writes expect
+    // every column, so the rest of the program should see a closed database.
+    if (!createSchema()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void DriverDatabase::close()
+{
+    if (m_db.isOpen())
+        m_db.close();
+    if (!m_db.isValid())
+        return;
+    // The handle must be gone before the connection can be removed cleanly.
+    const QString name = m_db.connectionName();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool DriverDatabase::isOpen() const
+{
+    return m_db.isOpen();
+}
+
+QString DriverDatabase::path() const
+{
+    return m_path;
+}
+
+QString DriverDatabase::lastError() const
+{
+    return m_lastError;
+}
+
+bool DriverDatabase::createSchema()
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(QLatin1String(kCreateTable))) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    if (!query.exec(QStringLiteral("PRAGMA table_info(drivers)"))) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    // SQLite matches column names case-insensitively, so a column "VD" of an
+    // old file already is the column Vd.
+    QSet<QString> existing;
+    while (query.next())
+        existing.insert(query.value(1).toString().toLower());
+
+    for (const Migration& m : kMigrations) {
+        const QString column = QLatin1String(m.column);
+        if (existing.contains(column.toLower()))
+            continue;
+        QSqlQuery alter(m_db);
+        if (!alter.exec(QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, QLatin1String(m.definition)))) {
+            m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2").arg(column, alter.lastError().text());
+            return false;
+        }
+    }
+    return true;
+}
+
+void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& r) const
+{
+    auto param = [](int field) { return QLatin1String(kFields[field].param); };
+    query.bindValue(param(kMake), notNullText(r.make));
+    query.bindValue(param(kModel), notNullText(r.model));
+    query.bindValue(param(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate) : QString());
+    query.bindValue(param(kMeasuredBy), r.measured_by);
+    query.bindValue(param(kNotes), r.notes);
+    query.bindValue(param(kVoltageMode), r.voltage_mode);
+    query.bindValue(param(kIsDvc), r.is_dvc ? 1 : 0);
+    query.bindValue(param(kDvcWiring), r.dvc_wiring);
+    query.bindValue(param(kFieldOrigins), QVariant::fromValue<qint64>(r.field_origins));
+    query.bindValue(param(kUserEntered), QVariant::fromValue<qint64>(r.user_entered_fields));
+    for (const Field& f : kFields) {
+        if (f.number)
+            query.bindValue(QLatin1String(f.param), r.*f.number);
+    }
+}
+
+DriverRecord DriverDatabase::fromQuery(QSqlQuery& query) const
+{
+    return readRow(query, ColumnIndex(query.record()));
+}
+
+QList<DriverRecord> DriverDatabase::readAll(QSqlQuery& query) const
+{
+    QList<DriverRecord> records;
+    const ColumnIndex columns(query.record());
+    while (query.next())
+        records.append(readRow(query, columns));
+    return records;
+}
+
+bool DriverDatabase::saveDriver(DriverRecord& record)
+{
+    const bool insert = record.id < 0;
+    QSqlQuery query(m_db);
+    query.prepare(insert ? insertStatement() : updateStatement());
+    if (!insert)
+        query.bindValue(QStringLiteral(":id"), record.id);
+    bindRecord(query, record);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    if (insert) {
+        record.id = query.lastInsertId().toInt();
+    } else if (query.numRowsAffected() == 0) {
+        // The row was deleted meanwhile; reporting success would lose the edits.
+        m_lastError = QStringLiteral("No driver has id %1.").arg(record.id);
+        return false;
+    }
+    return true;
+}
+
+DriverRecord DriverDatabase::loadDriver(int id) const
+{
+    if (!isOpen())
+        return DriverRecord();
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT * FROM drivers WHERE id=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec() || !query.next())
+        return DriverRecord();
+    return fromQuery(query);
+}
+
+QList<DriverRecord> DriverDatabase::allDrivers() const
+{
+    if (!isOpen())
+        return {};
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM drivers ORDER BY date_measured DESC, make, model")))
+        return {};
+    return readAll(query);
+}
+
+QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const
+{
+    if (!isOpen())
+        return {};
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p "
+                                 "ORDER BY date_measured DESC"));
+    query.bindValue(QStringLiteral(":p"), QString(QLatin1Char('%') + text + QLatin1Char('%')));
+    if (!query.exec())
+        return {};
+    return readAll(query);
+}
+
+bool DriverDatabase::deleteDriver(int id)
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("DELETE FROM drivers WHERE id=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool DriverDatabase::clearAllDrivers()
+{
+    if (!m_db.transaction()) {
+        m_lastError = m_db.lastError().text();
+        return false;
+    }
+    auto fail = [this](const QString& error) {
+        m_lastError = error;
+        m_db.rollback();
+        return false;
+    };
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("DELETE FROM drivers")))
+        return fail(query.lastError().text());
+    // sqlite_sequence only exists once an AUTOINCREMENT table has had a row.
+    QSqlQuery probe(m_db);
+    if (probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
+        && probe.next()) {
+        if (!query.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'")))
+            return fail(query.lastError().text());
+    }
+    if (!m_db.commit())
+        return fail(m_db.lastError().text());
+    return true;
+}
+
+int DriverDatabase::driverCount() const
+{
+    if (!isOpen())
+        return 0;
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}

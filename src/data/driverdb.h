@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/driverrecord.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlQuery;
+
+// The SQLite store of drivers: one table `drivers`, one row per record.
+// Not a QObject; failures are reported by result and kept in lastError().
+// The connection name is fixed, so only one instance may be open at a time.
+class DriverDatabase {
+public:
+    // An empty path selects "korvan_drivers.db" in the application-data folder,
+    // which is created here if missing. Does not open the file.
+    explicit DriverDatabase(const QString& path);
+    ~DriverDatabase();
+
+    DriverDatabase(const DriverDatabase&) = delete;
+    DriverDatabase& operator=(const DriverDatabase&) = delete;
+
+    // Opens the file and creates or upgrades the table; on any failure the
+    // connection is left closed and lastError() says why.
+    bool open();
+    void close();
+    bool isOpen() const;
+    QString path() const;
+    // Text of the most recent failure; a later success does not clear it.
+    QString lastError() const;
+
+    // Inserts a record whose id is negative (and sets its id to the new row's),
+    // else updates the row with that id; an id without a row is a failure.
+    bool saveDriver(DriverRecord& record);
+    // The row with that id, or a default record (id -1) when there is none.
+    DriverRecord loadDriver(int id) const;
+    // Every row, newest measurement first, then by make and model.
+    QList<DriverRecord> allDrivers() const;
+    // Rows whose make, model or measured-by contains `text` (SQL LIKE, so
+    // '%' and '_' act as wildcards), newest measurement first.
+    QList<DriverRecord> searchDrivers(const QString& text) const;
+    // Deleting an id that has no row succeeds.
+    bool deleteDriver(int id);
+    // Deletes every row and restarts ids at 1, all or nothing.
+    bool clearAllDrivers();
+    int driverCount() const;
+
+private:
+    bool createSchema();
+    void bindRecord(QSqlQuery& query, const DriverRecord& record) const;
+    DriverRecord fromQuery(QSqlQuery& query) const;
+    QList<DriverRecord> readAll(QSqlQuery& query) const;
+
+    QString m_path;
+    QSqlDatabase m_db;
+    QString m_lastError;
+};
