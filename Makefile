@@ -30,7 +30,7 @@ test: build
 bench: build
 	@cmake --build $(BUILD_DIR) --target benches -j $(JOBS) 2>/dev/null || true
 	@set -e; for b in $(BUILD_DIR)/bench_*; do \
-	  [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b"; done
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b"; done
 
 clean:
 	rm -rf $(BUILD_DIR)
