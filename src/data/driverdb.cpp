@@ -246,10 +246,12 @@ bool DriverDatabase::open()
     // Write-ahead logging so readers are not blocked by a writer. The list
     // sorts whole rows of the table; kept in memory, that sort does not spill
     // to temporary files.
-    QSqlQuery pragma(m_db);
-    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-    pragma.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    {
+        QSqlQuery pragma(m_db);
+        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        pragma.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    }
 
     // A half-upgraded table must not be used: the reads and writes expect
     // every column, so the rest of the program should see a closed database.
