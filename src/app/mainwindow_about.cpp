@@ -1,0 +1,4 @@
+#include "app/mainwindow.h"
+
+// The About dialog is built here.
+void MainWindow::showAbout() {}
