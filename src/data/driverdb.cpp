@@ -240,6 +240,7 @@ bool DriverDatabase::open()
     m_db.setDatabaseName(m_path);
     if (!m_db.open()) {
         m_lastError = m_db.lastError().text();
+        close(); // frees the connection name for another attempt
         return false;
     }
 
@@ -371,6 +372,8 @@ bool DriverDatabase::saveDriver(DriverRecord& record)
 
 DriverRecord DriverDatabase::loadDriver(int id) const
 {
+    if (!isOpen())
+        return DriverRecord();
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT * FROM drivers WHERE id=:id"));
     query.bindValue(QStringLiteral(":id"), id);
@@ -381,6 +384,8 @@ DriverRecord DriverDatabase::loadDriver(int id) const
 
 QList<DriverRecord> DriverDatabase::allDrivers() const
 {
+    if (!isOpen())
+        return {};
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT * FROM drivers ORDER BY date_measured DESC, make, model")))
@@ -390,6 +395,8 @@ QList<DriverRecord> DriverDatabase::allDrivers() const
 
 QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const
 {
+    if (!isOpen())
+        return {};
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p "
@@ -440,6 +447,8 @@ bool DriverDatabase::clearAllDrivers()
 
 int DriverDatabase::driverCount() const
 {
+    if (!isOpen())
+        return 0;
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) || !query.next())
         return 0;

@@ -1,0 +1,88 @@
+#include "app/prompts.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace {
+
+Prompts* g_active = nullptr;
+
+Prompts& dialogs()
+{
+    static Prompts prompts;
+    return prompts;
+}
+
+} // namespace
+
+Prompts::~Prompts() = default;
+
+Prompts* Prompts::instance()
+{
+    return g_active ? g_active : &dialogs();
+}
+
+void Prompts::setInstance(Prompts* prompts)
+{
+    g_active = prompts;
+}
+
+QMessageBox::StandardButton Prompts::message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                             const QString& text, QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (box.exec() == -1)
+        return QMessageBox::NoButton;
+    return box.standardButton(box.clickedButton());
+}
+
+QString Prompts::getText(QWidget* parent, const QString& title, const QString& label, const QString& text,
+                         bool* ok)
+{
+    return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, ok);
+}
+
+QString Prompts::getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                         int current, bool editable, bool* ok)
+{
+    return QInputDialog::getItem(parent, title, label, items, current, editable, ok);
+}
+
+QString Prompts::openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString Prompts::saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+namespace prompts {
+
+QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton)
+{
+    return Prompts::instance()->message(parent, QMessageBox::Question, title, text, buttons, defaultButton);
+}
+
+void information(QWidget* parent, const QString& title, const QString& text)
+{
+    Prompts::instance()->message(parent, QMessageBox::Information, title, text);
+}
+
+void warning(QWidget* parent, const QString& title, const QString& text)
+{
+    Prompts::instance()->message(parent, QMessageBox::Warning, title, text);
+}
+
+void critical(QWidget* parent, const QString& title, const QString& text)
+{
+    Prompts::instance()->message(parent, QMessageBox::Critical, title, text);
+}
+
+} // namespace prompts

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Every message box, question, text or item input and file chooser of the
+// program goes through the active Prompts object. The default shows the Qt
+// dialogs; a test installs its own with setInstance() and answers without a
+// modal loop.
+class Prompts
+{
+public:
+    virtual ~Prompts();
+
+    // The active object; never null.
+    static Prompts* instance();
+    // Installs `prompts` (not owned); null restores the dialogs.
+    static void setInstance(Prompts* prompts);
+
+    // Returns the button pressed, or NoButton when the box was closed otherwise.
+    virtual QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon,
+                                                const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+    // `ok` (may be null) tells whether the user accepted.
+    virtual QString getText(QWidget* parent, const QString& title, const QString& label,
+                            const QString& text = QString(), bool* ok = nullptr);
+    virtual QString getItem(QWidget* parent, const QString& title, const QString& label,
+                            const QStringList& items, int current = 0, bool editable = false,
+                            bool* ok = nullptr);
+
+    // An empty result means the user cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),
+                                 const QString& filter = QString());
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),
+                                 const QString& filter = QString());
+};
+
+namespace prompts {
+
+// Shorthands for the message kinds, all through Prompts::instance().
+QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+void information(QWidget* parent, const QString& title, const QString& text);
+void warning(QWidget* parent, const QString& title, const QString& text);
+void critical(QWidget* parent, const QString& title, const QString& text);
+
+} // namespace prompts

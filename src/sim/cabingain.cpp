@@ -1,0 +1,221 @@
+#include "sim/cabingain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace cabingain {
+
+namespace {
+
+constexpr int kGridPoints = 240;
+constexpr double kLog10Of40 = 1.6020599913279625;
+// 1/6 octave expressed as a Gaussian standard deviation (FWHM / 2.355).
+constexpr double kSmoothSigmaOct = 0.07077140835102619;
+constexpr double kFitLowHz = 10.0;
+constexpr double kFitHighHz = 80.0;
+constexpr int kMinFitPoints = 12;
+constexpr double kMidLowHz = 150.0;
+constexpr double kMidHighHz = 400.0;
+
+CabinFitResult failedResult()
+{
+    return CabinFitResult{};
+}
+
+// rms of the residual D - m after removing its mean; the mean is returned too.
+double residualRms(const std::vector<double>& f, const std::vector<double>& d, double f0,
+                   double Q, std::vector<double>& r, double* meanOut)
+{
+    const size_t n = f.size();
+    r.resize(n);
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        r[i] = d[i] - shapeDb(f[i], f0, Q);
+        sum += r[i];
+    }
+    const double mean = sum / double(n);
+    double sq = 0.0;
+    for (double v : r)
+        sq += (v - mean) * (v - mean);
+    if (meanOut)
+        *meanOut = mean;
+    return std::sqrt(sq / double(n));
+}
+
+} // namespace
+
+double shapeDb(double f, double f0, double Q)
+{
+    if (f0 <= 0.0 || Q <= 0.0 || f <= 0.0)
+        return 0.0;
+    const double x = f / f0;
+    const double a = 1.0 - x * x;
+    const double b = x / Q;
+    return -10.0 * std::log10(std::max(1e-12, a * a + b * b));
+}
+
+bool parseRewExport(const QString& text, QList<double>& freqs, QList<double>& levels)
+{
+    freqs.clear();
+    levels.clear();
+    std::vector<std::pair<double, double>> points;
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('*')))
+            continue;
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() < 2)
+            continue;
+        bool okF = false;
+        bool okL = false;
+        const double f = parts.at(0).toDouble(&okF);
+        const double l = parts.at(1).toDouble(&okL);
+        // A "nan" or "inf" column converts successfully but would poison every
+        // later sum, so only finite numbers count as data.
+        if (!okF || !okL || !std::isfinite(f) || !std::isfinite(l) || !(f > 0.0))
+            continue;
+        points.emplace_back(f, l);
+    }
+    // Resampling interpolates between neighbours and needs ascending input;
+    // a stable sort keeps the file order among equal frequencies.
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    freqs.reserve(qsizetype(points.size()));
+    levels.reserve(qsizetype(points.size()));
+    for (const auto& p : points) {
+        freqs.append(p.first);
+        levels.append(p.second);
+    }
+    return freqs.size() > 1;
+}
+
+void logResample(const QList<double>& freqs, const QList<double>& levels,
+                 QList<double>& outFreqs, QList<double>& outLevels)
+{
+    outFreqs.resize(kGridPoints);
+    outLevels.resize(kGridPoints);
+    std::vector<double> interp(kGridPoints, 0.0);
+    const qsizetype n = std::min(freqs.size(), levels.size());
+    for (int i = 0; i < kGridPoints; ++i) {
+        const double fg = std::pow(10.0, 1.0 + i * kLog10Of40 / 239.0);
+        outFreqs[i] = fg;
+        if (n == 0)
+            continue;
+        const qsizetype k = std::lower_bound(freqs.begin(), freqs.begin() + n, fg) - freqs.begin();
+        if (k == 0)
+            interp[i] = levels.at(0);
+        else if (k == n)
+            interp[i] = levels.at(n - 1);
+        else {
+            const double f0 = freqs.at(k - 1);
+            const double f1 = freqs.at(k);
+            interp[i] = levels.at(k - 1) + (fg - f0) / (f1 - f0) * (levels.at(k) - levels.at(k - 1));
+        }
+    }
+    std::vector<double> lg(kGridPoints);
+    for (int i = 0; i < kGridPoints; ++i)
+        lg[i] = std::log2(outFreqs[i]);
+    for (int i = 0; i < kGridPoints; ++i) {
+        double wsum = 0.0;
+        double acc = 0.0;
+        for (int j = 0; j < kGridPoints; ++j) {
+            const double z = (lg[j] - lg[i]) / kSmoothSigmaOct;
+            const double w = std::exp(-0.5 * z * z);
+            wsum += w;
+            acc += w * interp[j];
+        }
+        outLevels[i] = acc / wsum;
+    }
+}
+
+CabinFitResult fitCabin(const QList<double>& freqs, const QList<double>& diffDb)
+{
+    std::vector<double> f;
+    std::vector<double> d;
+    const qsizetype n = std::min(freqs.size(), diffDb.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (freqs.at(i) >= kFitLowHz && freqs.at(i) <= kFitHighHz) {
+            f.push_back(freqs.at(i));
+            d.push_back(diffDb.at(i));
+        }
+    }
+    if (int(f.size()) < kMinFitPoints)
+        return failedResult();
+
+    double bestRms = 1e30;
+    double bestF0 = 30.0;
+    double bestQ = 3.0;
+    bool accepted = false;
+    std::vector<double> scratch;
+    auto consider = [&](double f0, double q) {
+        const double rms = residualRms(f, d, f0, q, scratch, nullptr);
+        if (rms < bestRms) {
+            bestRms = rms;
+            bestF0 = f0;
+            bestQ = q;
+            accepted = true;
+        }
+    };
+
+    double f0 = 15.0;
+    for (int kf = 0; kf <= 110; ++kf, f0 += 0.5) {
+        double q = 0.4;
+        for (int kq = 0; kq <= 56; ++kq, q += 0.1)
+            consider(f0, q);
+    }
+
+    // The fine window is re-read from the best pair on every step, so it
+    // follows each improvement rather than staying around the coarse optimum.
+    for (double ff = std::max(bestF0 - 1.0, 10.0); ff <= bestF0 + 1.0; ff += 0.05) {
+        for (double q = std::max(bestQ - 0.2, 0.2); q <= bestQ + 0.2; q += 0.02)
+            consider(ff, q);
+    }
+
+    // Residuals that are not numbers never compare smaller, so nothing was
+    // accepted and the start values would be reported as a fit.
+    if (!accepted)
+        return failedResult();
+
+    CabinFitResult result;
+    result.ok = true;
+    result.env.f0 = bestF0;
+    result.env.Q = bestQ;
+    double mean = 0.0;
+    result.rmsDb = residualRms(f, d, bestF0, bestQ, scratch, &mean);
+    result.levelDb = mean;
+    return result;
+}
+
+CabinFitResult fitFromSweepPair(const QString& nearfieldText, const QString& listeningText)
+{
+    QList<double> nfF, nfL, lpF, lpL;
+    if (!parseRewExport(nearfieldText, nfF, nfL) || !parseRewExport(listeningText, lpF, lpL))
+        return failedResult();
+
+    QList<double> gridF, nfGrid, lpGrid;
+    logResample(nfF, nfL, gridF, nfGrid);
+    logResample(lpF, lpL, gridF, lpGrid);
+
+    QList<double> diff(gridF.size());
+    for (qsizetype i = 0; i < gridF.size(); ++i)
+        diff[i] = lpGrid.at(i) - nfGrid.at(i);
+
+    CabinFitResult result = fitCabin(gridF, diff);
+    if (result.ok) {
+        double sum = 0.0;
+        int count = 0;
+        for (qsizetype i = 0; i < gridF.size(); ++i) {
+            if (gridF.at(i) >= kMidLowHz && gridF.at(i) <= kMidHighHz) {
+                sum += diff.at(i);
+                ++count;
+            }
+        }
+        const double mid = count > 0 ? sum / count : 0.0;
+        result.env.gain = result.levelDb - mid;
+    }
+    return result;
+}
+
+} // namespace cabingain

@@ -1,0 +1,237 @@
+#include "app/theme.h"
+#include "support/testmain.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+
+Q_DECLARE_METATYPE(Theme::Mode)
+
+class TestTheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QSettings().clear();
+        Theme::instance()->setMode(Theme::Mode::Dark);
+        QSettings().clear();
+    }
+
+    void themedReplacesPlaceholders_data();
+    void themedReplacesPlaceholders();
+    void recolourInlineSheets_data();
+    void recolourInlineSheets();
+    void listenerRebuiltSheetKeepsNewColours();
+    void parentedDialogRecolouredOnce();
+    void widgetWithoutOldColoursUntouched();
+    void loadFromSettings_data();
+    void loadFromSettings();
+    void setModePersistsAndSignals();
+    void setSameModeDoesNothing();
+    void globalSheetHasNoPlaceholders_data();
+    void globalSheetHasNoPlaceholders();
+    void curvePalettePerMode();
+};
+
+void TestTheme::themedReplacesPlaceholders_data()
+{
+    QTest::addColumn<Theme::Mode>("mode");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("expected");
+    const auto dark = Theme::Mode::Dark;
+    const auto light = Theme::Mode::Light;
+    QTest::newRow("accent and page, dark")
+        << dark << "color:%accent%; background:%page%;" << "color:#d97706; background:#0e1116;";
+    QTest::newRow("accent, light") << light << "color:%accent%;" << "color:#b45309;";
+    // Longer names that start like a shorter one must not be cut short.
+    QTest::newRow("prefix names, dark")
+        << dark << "%text% %text2% %input% %inputFocus% %border% %border2% %accentHov% %accentLt% %accentPr%"
+        << "#e8e1d3 #bab3a4 #1a1f28 #1e2530 #262c36 #3a4150 #f59e0b #f5c887 #b45309";
+    QTest::newRow("all others, light")
+        << light << "%panel% %sunken% %statusbar% %grid% %muted% %disabled% %unit% %onAccent% %error% %warn%"
+        << "#fbf8ee #ece5d2 #e8e0cb #e1d9c2 #7c7460 #b5ac95 #8c8270 #fbf8ee #b91c1c #b45309";
+    QTest::newRow("wrong case and template names stay")
+        << dark << "%Accent% %ACCENT% %accnt% 50%" << "%Accent% %ACCENT% %accnt% 50%";
+    QTest::newRow("no placeholders") << dark << "QLabel { color: red; }" << "QLabel { color: red; }";
+}
+
+void TestTheme::themedReplacesPlaceholders()
+{
+    QFETCH(Theme::Mode, mode);
+    QFETCH(QString, sheet);
+    QFETCH(QString, expected);
+    Theme::instance()->setMode(mode);
+    QCOMPARE(themed(sheet), expected);
+}
+
+void TestTheme::recolourInlineSheets_data()
+{
+    QTest::addColumn<Theme::Mode>("from");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("expected");
+    const auto dark = Theme::Mode::Dark;
+    const auto light = Theme::Mode::Light;
+    // Expected values read off the two colour columns of the role table.
+    QTest::newRow("dark hover and accent each once")
+        << dark << "a:#f59e0b; b:#d97706;" << "a:#d97706; b:#b45309;";
+    QTest::newRow("dark grid shares border, earlier role wins")
+        << dark << "c:#262c36;" << "c:#cfc6ae;";
+    QTest::newRow("upper-case fixed colour equal to a role")
+        << dark << "c:#F59E0B; d:#123456;" << "c:#d97706; d:#123456;";
+    QTest::newRow("dark page shares onAccent")
+        << dark << "x:#0e1116;" << "x:#f4efe3;";
+    QTest::newRow("light accent and warn back to dark accent")
+        << light << "a:#b45309; b:#d97706;" << "a:#d97706; b:#f59e0b;";
+    QTest::newRow("light panel shares onAccent")
+        << light << "p:#FBF8EE;" << "p:#161a21;";
+}
+
+void TestTheme::recolourInlineSheets()
+{
+    QFETCH(Theme::Mode, from);
+    QFETCH(QString, sheet);
+    QFETCH(QString, expected);
+    Theme::instance()->setMode(from);
+    QWidget top;
+    auto* child = new QLabel(&top);
+    child->setStyleSheet(sheet);
+    Theme::instance()->setMode(from == Theme::Mode::Dark ? Theme::Mode::Light : Theme::Mode::Dark);
+    QCOMPARE(child->styleSheet(), expected);
+}
+
+void TestTheme::listenerRebuiltSheetKeepsNewColours()
+{
+    QWidget top;
+    auto* label = new QLabel(&top);
+    label->setStyleSheet(themed(QStringLiteral("color:%accent%;")));
+    auto conn = connect(Theme::instance(), &Theme::themeChanged, label,
+                        [label] { label->setStyleSheet(themed(QStringLiteral("color:%accent%;"))); });
+    Theme::instance()->setMode(Theme::Mode::Light);
+    // Translated again, the light accent (the dark accentPressed) would
+    // become the light accentPressed #7c3d08.
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#b45309;"));
+    Theme::instance()->setMode(Theme::Mode::Dark);
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#d97706;"));
+    disconnect(conn);
+}
+
+void TestTheme::parentedDialogRecolouredOnce()
+{
+    QWidget window;
+    auto* dialog = new QDialog(&window);
+    auto* label = new QLabel(dialog);
+    dialog->setStyleSheet(QStringLiteral("background:#d97706;"));
+    label->setStyleSheet(QStringLiteral("color:#d97706;"));
+    dialog->show();
+    QVERIFY(QApplication::topLevelWidgets().contains(dialog));
+    Theme::instance()->setMode(Theme::Mode::Light);
+    QCOMPARE(dialog->styleSheet(), QStringLiteral("background:#b45309;"));
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#b45309;"));
+}
+
+void TestTheme::widgetWithoutOldColoursUntouched()
+{
+    QWidget top;
+    auto* plain = new QLabel(&top);
+    auto* fixed = new QLabel(&top);
+    fixed->setStyleSheet(QStringLiteral("color:#123456;"));
+    Theme::instance()->setMode(Theme::Mode::Light);
+    QVERIFY(plain->styleSheet().isEmpty());
+    QCOMPARE(fixed->styleSheet(), QStringLiteral("color:#123456;"));
+}
+
+void TestTheme::loadFromSettings_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<Theme::Mode>("expected");
+    QTest::newRow("light") << QVariant("light") << Theme::Mode::Light;
+    QTest::newRow("capitals") << QVariant("LIGHT") << Theme::Mode::Light;
+    QTest::newRow("trailing blank") << QVariant("light ") << Theme::Mode::Dark;
+    QTest::newRow("Dark") << QVariant("Dark") << Theme::Mode::Dark;
+    QTest::newRow("empty") << QVariant("") << Theme::Mode::Dark;
+    QTest::newRow("missing") << QVariant() << Theme::Mode::Dark;
+}
+
+void TestTheme::loadFromSettings()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(Theme::Mode, expected);
+    {
+        QSettings settings;
+        if (stored.isValid())
+            settings.setValue(QStringLiteral("ui/themeMode"), stored);
+        else
+            settings.remove(QStringLiteral("ui/themeMode"));
+    }
+    Theme::instance()->loadFromSettings();
+    QCOMPARE(Theme::instance()->mode(), expected);
+}
+
+void TestTheme::setModePersistsAndSignals()
+{
+    QSignalSpy spy(Theme::instance(), &Theme::themeChanged);
+    Theme::instance()->setMode(Theme::Mode::Light);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(QSettings().value(QStringLiteral("ui/themeMode")).toString(), QStringLiteral("light"));
+    QCOMPARE(qApp->styleSheet(), Theme::instance()->globalStylesheet());
+    Theme::instance()->setMode(Theme::Mode::Dark);
+    QCOMPARE(QSettings().value(QStringLiteral("ui/themeMode")).toString(), QStringLiteral("dark"));
+}
+
+void TestTheme::setSameModeDoesNothing()
+{
+    QSignalSpy spy(Theme::instance(), &Theme::themeChanged);
+    Theme::instance()->setMode(Theme::Mode::Dark);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(!QSettings().contains(QStringLiteral("ui/themeMode")));
+}
+
+void TestTheme::globalSheetHasNoPlaceholders_data()
+{
+    QTest::addColumn<Theme::Mode>("mode");
+    QTest::addColumn<QString>("accentName");
+    QTest::newRow("dark") << Theme::Mode::Dark << "#d97706";
+    QTest::newRow("light") << Theme::Mode::Light << "#b45309";
+}
+
+void TestTheme::globalSheetHasNoPlaceholders()
+{
+    QFETCH(Theme::Mode, mode);
+    QFETCH(QString, accentName);
+    Theme::instance()->setMode(mode);
+    const QString sheet = Theme::instance()->globalStylesheet();
+    QVERIFY2(!sheet.contains(QRegularExpression(QStringLiteral("%[A-Za-z_]+%"))), qPrintable(sheet));
+    // Every colour is written as #rrggbb in lower case (object-name selectors
+    // such as #FormCaption are not colours: they go on past the hex digits).
+    auto it = QRegularExpression(QStringLiteral("#([0-9A-Fa-f]+)(?![0-9A-Za-z_])")).globalMatch(sheet);
+    int colours = 0;
+    while (it.hasNext()) {
+        const QString name = it.next().captured(0);
+        QVERIFY2(name.size() == 7 && name == name.toLower(), qPrintable(name));
+        ++colours;
+    }
+    QVERIFY(colours > 50);
+    QVERIFY(sheet.contains(QStringLiteral("QGroupBox::title { subcontrol-origin: margin; subcontrol-position: "
+                                          "top left; left: 10px; padding: 0 8px; color: %1;")
+                               .arg(accentName)));
+}
+
+void TestTheme::curvePalettePerMode()
+{
+    const QList<QColor> dark = Theme::instance()->curvePalette();
+    QCOMPARE(dark.size(), 8);
+    QCOMPARE(dark.first(), QColor(0xF5, 0x9E, 0x0B));
+    QCOMPARE(dark.last(), QColor(0xFD, 0xBA, 0x74));
+    Theme::instance()->setMode(Theme::Mode::Light);
+    const QList<QColor> light = Theme::instance()->curvePalette();
+    QCOMPARE(light.size(), 8);
+    QCOMPARE(light.first(), QColor(0xB4, 0x53, 0x09));
+    QCOMPARE(light.at(4), QColor(0x03, 0x69, 0xA1));
+}
+
+KORVAN_TEST_MAIN(TestTheme)
+#include "tst_theme.moc"

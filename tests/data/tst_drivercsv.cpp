@@ -1,0 +1,365 @@
+#include "data/drivercsv.h"
+
+#include <QLocale>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cmath>
+
+using drivercsv::ImportResult;
+using drivercsv::ParseIssue;
+
+namespace {
+
+const QString kHeader = QStringLiteral(
+    "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,Qts,"
+    "mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes");
+
+const QString kEmptyFile = QStringLiteral("File is empty.");
+
+QString missingColumn(const QString& key)
+{
+    return QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Korvan Export CSV.")
+        .arg(key);
+}
+
+// The numeric fields the file carries, in column order.
+QList<double DriverRecord::*> fileNumbers()
+{
+    return {&DriverRecord::Re,  &DriverRecord::fs,   &DriverRecord::Zmax, &DriverRecord::f1,
+            &DriverRecord::f2,  &DriverRecord::delta_m, &DriverRecord::fo, &DriverRecord::Dd,
+            &DriverRecord::Zmin, &DriverRecord::f3,  &DriverRecord::Z12,  &DriverRecord::R0,
+            &DriverRecord::Qms, &DriverRecord::Qes,  &DriverRecord::Qts,  &DriverRecord::mms,
+            &DriverRecord::Rms, &DriverRecord::BL,   &DriverRecord::Cms,  &DriverRecord::Sd,
+            &DriverRecord::Vas, &DriverRecord::Le,   &DriverRecord::Znom, &DriverRecord::fLe,
+            &DriverRecord::KLe, &DriverRecord::Xmax, &DriverRecord::Xlim, &DriverRecord::Pe,
+            &DriverRecord::Hg,  &DriverRecord::Vd};
+}
+
+// Non-default values for every field the file does not carry.
+void setFieldsNotInFile(DriverRecord& r)
+{
+    r.spl = 91.2;
+    r.fs_verify = 30.1;
+    r.v_meas = 2.5;
+    r.r_series = 10;
+    r.voltage_mode = 1;
+    r.is_dvc = true;
+    r.dvc_wiring = 1;
+    r.field_origins = 0xdfe;
+    r.user_entered_fields = 0x201;
+}
+
+QString issueText(const ParseIssue& i)
+{
+    return QStringLiteral("%1|%2|%3").arg(i.row).arg(i.column, i.text);
+}
+
+QStringList issueTexts(const ImportResult& r)
+{
+    QStringList out;
+    for (const ParseIssue& i : r.issues)
+        out << issueText(i);
+    return out;
+}
+
+} // namespace
+
+class TestDriverCsv : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void csvField_data();
+    void csvField();
+    void exportLayout();
+    void exportNumbers_data();
+    void exportNumbers();
+    void tokenizer_data();
+    void tokenizer();
+    void header_data();
+    void header();
+    void importRows();
+    void roundTrip();
+};
+
+void TestDriverCsv::csvField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "abc" << "abc";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("spaces stay bare") << "  abc " << "  abc ";
+    QTest::newRow("non-ASCII stays bare") << QStringLiteral("Ünï ✓") << QStringLiteral("Ünï ✓");
+    QTest::newRow("comma") << "a,b" << "\"a,b\"";
+    QTest::newRow("quote doubled") << "12\" sub" << "\"12\"\" sub\"";
+    QTest::newRow("LF kept") << "a\nb" << "\"a\nb\"";
+    QTest::newRow("lone CR") << "a\rb" << "\"a\rb\"";
+}
+
+void TestDriverCsv::csvField()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(drivercsv::csvField(text), expected);
+}
+
+void TestDriverCsv::exportLayout()
+{
+    QCOMPARE(drivercsv::exportCsv({}), kHeader + "\n");
+
+    // A decimal-comma locale must not leak into the file.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    DriverRecord dated;
+    dated.id = 7;
+    dated.make = "Acme, Inc.";
+    dated.model = "W12";
+    dated.date_measured = QDate(2024, 3, 1);
+    dated.measured_by = "lab";
+    dated.notes = "a \"b\"";
+    dated.Re = 6;
+    dated.fs = 30;
+    dated.delta_m = 0.00001;
+    dated.Qts = 0.6115;
+    dated.mms = 0.0355555555555556;
+    dated.Sd = 0.031416;
+    dated.Vas = 0.11094;
+    dated.Xmax = 12.5;
+    setFieldsNotInFile(dated);
+
+    DriverRecord undated;
+    undated.make = "B";
+    undated.model = "C";
+
+    const QString expected =
+        kHeader + "\n"
+        + QStringList{"7", "\"Acme, Inc.\"", "W12", "2024-03-01", "lab",
+                      "6", "30", "0", "0", "0", "1e-05", "0", "0", "0", "0",
+                      "0", "0", "0", "0", "0.6115", "0.0355555555555556", "0", "0", "0", "0.031416",
+                      "0.11094", "0", "0", "0", "0", "12.5", "0", "0", "0", "0",
+                      "\"a \"\"b\"\"\""}.join(',')
+        + "\n" + "-1,B,C,,," + QStringList(30, "0").join(',') + ",\n";
+    const QString actual = drivercsv::exportCsv({dated, undated});
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(actual, expected);
+}
+
+void TestDriverCsv::exportNumbers_data()
+{
+    // Expected texts from printf '%.15g' in a C shell.
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("15 digits") << 0.0355555555555556 << "0.0355555555555556";
+    QTest::newRow("rounded to 15") << 1.0 / 3.0 << "0.333333333333333";
+    QTest::newRow("small exponent") << 0.00001 << "1e-05";
+    QTest::newRow("small mantissa") << 0.00001234 << "1.234e-05";
+    QTest::newRow("plain") << 110.94 << "110.94";
+    QTest::newRow("binary noise hidden") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative") << -2.5 << "-2.5";
+    QTest::newRow("integer") << 1234567.0 << "1234567";
+    QTest::newRow("large") << 123456789012345678.0 << "1.23456789012346e+17";
+}
+
+void TestDriverCsv::exportNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    DriverRecord r;
+    r.Vas = value;
+    const QStringList lines = drivercsv::exportCsv({r}).split('\n');
+    QCOMPARE(lines.at(1).split(',').at(25), expected);
+}
+
+void TestDriverCsv::tokenizer_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QStringList>>("rows");
+
+    const QList<QStringList> twoRows{{"a", "b,c", "d"}, {"e", "f,g", "h"}};
+    QTest::newRow("LF") << "a,\"b,c\",d\ne,\"f,g\",h\n" << twoRows;
+    QTest::newRow("CRLF") << "a,\"b,c\",d\r\ne,\"f,g\",h\r\n" << twoRows;
+    QTest::newRow("lone CR") << "a,\"b,c\",d\re,\"f,g\",h\r" << twoRows;
+    QTest::newRow("no final line end") << "a,\"b,c\",d\ne,\"f,g\",h" << twoRows;
+    QTest::newRow("CRLF inside quotes kept") << "x,\"l1\r\nl2\",y\r\n"
+                                             << QList<QStringList>{{"x", "l1\r\nl2", "y"}};
+    QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",\"\"\n"
+                                    << QList<QStringList>{{"say \"hi\"", ""}};
+    QTest::newRow("blank and space-only lines dropped")
+        << "\n\na,b\n   \n\r\n\t\nc,d\n\n" << QList<QStringList>{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("line of commas stays") << "a\n,,\n" << QList<QStringList>{{"a"}, {"", "", ""}};
+    QTest::newRow("trailing comma gives an empty cell") << "a,\n" << QList<QStringList>{{"a", ""}};
+    QTest::newRow("quote mid-cell opens quoting")
+        << "12\" woofer, black\nnext\",x\nz\n"
+        << QList<QStringList>{{"12 woofer, black\nnext", "x"}, {"z"}};
+    QTest::newRow("text after closing quote continues the cell")
+        << "\"ab\"cd,e\n" << QList<QStringList>{{"abcd", "e"}};
+    QTest::newRow("unterminated quote runs to the end")
+        << "a,\"b\nc,d" << QList<QStringList>{{"a", "b\nc,d"}};
+    QTest::newRow("empty text") << "" << QList<QStringList>{};
+    QTest::newRow("only blank lines") << "\r\n \n\r" << QList<QStringList>{};
+    QTest::newRow("byte-order mark ignored")
+        << QStringLiteral("\uFEFFmake,model\n") << QList<QStringList>{{"make", "model"}};
+}
+
+void TestDriverCsv::tokenizer()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<QStringList>, rows);
+    QCOMPARE(drivercsv::parseCsv(text), rows);
+}
+
+void TestDriverCsv::header_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error"); // empty: accepted
+    QTest::addColumn<int>("records");
+
+    QTest::newRow("exported header") << kHeader + "\n" << "" << 0;
+    QTest::newRow("other order, case and spaces")
+        << " MAKE ,Model,qts,  FS,re\nA,B,0.4,30,6\n" << "" << 1;
+    QTest::newRow("byte-order mark before make")
+        << QStringLiteral("\uFEFFmake,model,re,fs,qts\nA,B,6,30,0.4\r\n") << "" << 1;
+    QTest::newRow("qts missing") << "make,model,re,fs\nA,B,6,30\n" << missingColumn("qts") << 0;
+    QTest::newRow("first missing in check order")
+        << "qts,make,re\nA,B,6\n" << missingColumn("model") << 0;
+    QTest::newRow("lower-case name in message") << "Make,Model,FS,QTS\n" << missingColumn("re") << 0;
+    QTest::newRow("header matched whole cell") << "make,model,re,fs,qts_x\n" << missingColumn("qts") << 0;
+    QTest::newRow("empty text") << "" << kEmptyFile << 0;
+    QTest::newRow("only blank lines") << "\n  \r\n\r\n" << kEmptyFile << 0;
+}
+
+void TestDriverCsv::header()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QFETCH(int, records);
+    const ImportResult r = drivercsv::importCsv(text);
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.ok, error.isEmpty());
+    QCOMPARE(r.records.size(), records);
+    QVERIFY(r.issues.isEmpty());
+}
+
+void TestDriverCsv::importRows()
+{
+    const QDate today = QDate::currentDate();
+    // Row indices count every tokenized row, the skipped one included.
+    const QString text = QStringLiteral(
+        "make,model,fs,extra,re,qts,date,measured_by,notes,FS\n"            // 0
+        " Acme , W12 ,99,ignored,6.5,0.61,2024-02-29, lab ,  keep me  ,31.5\n" // 1
+        ",,30,,6,0.5,2024-01-01\n"                                           // 2: skipped
+        "A,B,,,abc,inf,2024-13-01,,,nan\n"                                   // 3
+        "C,D,,,\"6,5\",-1e-3,,,,\"1e999\"\n"                                 // 4
+        ",E,,,,1e2\n"                                                        // 5: short row
+        "F\n");                                                              // 6: make only
+    const ImportResult r = drivercsv::importCsv(text);
+    QVERIFY(r.ok);
+    QCOMPARE(r.records.size(), 5);
+
+    const DriverRecord& first = r.records.at(0);
+    QCOMPARE(first.id, -1);
+    QCOMPARE(first.make, "Acme");
+    QCOMPARE(first.model, "W12");
+    QCOMPARE(first.measured_by, "lab");
+    QCOMPARE(first.notes, "  keep me  ");
+    QCOMPARE(first.date_measured, QDate(2024, 2, 29));
+    QCOMPARE(first.fs, 31.5); // the later of two "fs" columns wins
+    QCOMPARE(first.Re, 6.5);
+    QCOMPARE(first.Qts, 0.61);
+    QCOMPARE(first.v_meas, 1.0);
+    QCOMPARE(first.r_series, 50.0);
+
+    // Unreadable cells become 0; a bad date becomes today. Infinite and NaN
+    // cells are unreadable too, and a thousands-style comma is not a number.
+    const DriverRecord& bad = r.records.at(1);
+    QCOMPARE(bad.Re, 0.0);
+    QCOMPARE(bad.Qts, 0.0);
+    QCOMPARE(bad.fs, 0.0);
+    QCOMPARE(bad.date_measured, today);
+    const DriverRecord& overflow = r.records.at(2);
+    QCOMPARE(overflow.Re, 0.0);
+    QCOMPARE(overflow.Qts, -0.001); // values are not judged, only read
+    QCOMPARE(overflow.fs, 0.0);
+    QCOMPARE(overflow.date_measured, today);
+    QCOMPARE(issueTexts(r), (QStringList{"3|date|2024-13-01", "3|re|abc", "3|fs|nan", "3|qts|inf",
+                                         "4|re|6,5", "4|fs|1e999"}));
+
+    // Cells a short row lacks read as empty: no issue, today's date.
+    const DriverRecord& shortRow = r.records.at(3);
+    QCOMPARE(shortRow.model, "E");
+    QCOMPARE(shortRow.Qts, 100.0);
+    QCOMPARE(shortRow.fs, 0.0); // its "fs" is the later, absent column
+    QCOMPARE(shortRow.date_measured, today);
+    QCOMPARE(shortRow.notes, QString());
+
+    // An empty make or model is an empty text, not a null one.
+    QVERIFY(shortRow.make.isEmpty() && !shortRow.make.isNull());
+    const DriverRecord& makeOnly = r.records.at(4);
+    QCOMPARE(makeOnly.make, "F");
+    QVERIFY(makeOnly.model.isEmpty() && !makeOnly.model.isNull());
+}
+
+void TestDriverCsv::roundTrip()
+{
+    DriverRecord awkward;
+    awkward.id = 12;
+    awkward.make = QStringLiteral("Acme, \"Pro\" Ünïcødé");
+    awkward.model = QStringLiteral("W12\nMk II");
+    awkward.measured_by = QStringLiteral("  lab, bench 2 ");
+    awkward.notes = QStringLiteral("  line one\r\nline \"two\",\rthree ✓  ");
+    // Full-precision values that 15 digits cannot hold exactly.
+    const QList<double DriverRecord::*> numbers = fileNumbers();
+    for (int i = 0; i < numbers.size(); ++i)
+        awkward.*numbers.at(i) = std::pow(10.0, i % 9 - 5) * (1.0 + 1.0 / (i + 3));
+    setFieldsNotInFile(awkward);
+
+    DriverRecord dated;
+    dated.make = "Plain";
+    dated.model = "Dated";
+    dated.date_measured = QDate(1999, 12, 31);
+
+    const ImportResult r = drivercsv::importCsv(drivercsv::exportCsv({awkward, dated}));
+    QVERIFY(r.ok);
+    QVERIFY(r.issues.isEmpty());
+    QCOMPARE(r.records.size(), 2);
+
+    const DriverRecord& back = r.records.at(0);
+    QCOMPARE(back.id, -1);
+    QCOMPARE(back.make, awkward.make);
+    QCOMPARE(back.model, awkward.model);
+    QCOMPARE(back.measured_by, QStringLiteral("lab, bench 2"));
+    QCOMPARE(back.notes, awkward.notes);
+    QCOMPARE(back.date_measured, QDate::currentDate());
+    for (int i = 0; i < numbers.size(); ++i) {
+        const double want = awkward.*numbers.at(i);
+        const double got = back.*numbers.at(i);
+        // 15 significant digits: relative error below 5e-15.
+        QVERIFY2(std::abs(got - want) <= 5e-15 * std::abs(want),
+                 qPrintable(QStringLiteral("column %1: %2 vs %3").arg(i + 6).arg(got, 0, 'g', 17).arg(want, 0, 'g', 17)));
+    }
+    // Fields the file does not carry come back as a new record's.
+    QCOMPARE(back.spl, 0.0);
+    QCOMPARE(back.fs_verify, 0.0);
+    QCOMPARE(back.v_meas, 1.0);
+    QCOMPARE(back.r_series, 50.0);
+    QCOMPARE(back.voltage_mode, 0);
+    QCOMPARE(back.is_dvc, false);
+    QCOMPARE(back.dvc_wiring, 0);
+    QCOMPARE(back.field_origins, qint64(0));
+    QCOMPARE(back.user_entered_fields, qint64(0));
+
+    QCOMPARE(r.records.at(1).date_measured, QDate(1999, 12, 31));
+}
+
+int main(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale::c());
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    TestDriverCsv tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_drivercsv.moc"

@@ -1,0 +1,549 @@
+#include "data/driverdb.h"
+#include "recordcompare.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+// Column names of a new file, in file order.
+const QStringList kNewFileColumns = {
+    "id",        "make", "model", "date_measured", "v_meas", "r_series", "voltage_mode", "measured_by",
+    "notes",     "Re",   "fs",    "Zmax",          "f1",     "f2",       "delta_m",      "fo",
+    "Dd",        "Zmin", "f3",    "Z12",           "fs_verify", "R0",    "Qms",          "Qes",
+    "Qts",       "mms",  "Rms",   "BL",            "Cms",    "Sd",       "Vas",          "Le",
+    "Znom",      "fLe",  "KLe",   "Xmax",          "Xlim",   "Pe",       "Hg",           "Vd",
+    "is_dvc",    "dvc_wiring", "field_origins", "user_entered_fields", "spl",
+};
+
+// A record with every field set to a value of its own.
+DriverRecord everyFieldSet()
+{
+    DriverRecord r;
+    r.make = QStringLiteral("Acme \"Pro\", Ltd.");
+    r.model = QStringLiteral("W10-8 'Mk II'");
+    r.date_measured = QDate(2024, 5, 1);
+    r.measured_by = QStringLiteral("Ann Example");
+    r.notes = QStringLiteral("line one,\nline two; 100% \"quoted\"");
+    r.v_meas = 2.5;
+    r.r_series = 47.0;
+    r.voltage_mode = int(VoltageMode::PeakToPeak);
+    double value = 1.0;
+    for (double DriverRecord::*f : {&DriverRecord::Re,  &DriverRecord::fs,   &DriverRecord::Zmax, &DriverRecord::f1,
+                                    &DriverRecord::f2,  &DriverRecord::delta_m, &DriverRecord::fo, &DriverRecord::Dd,
+                                    &DriverRecord::Zmin, &DriverRecord::f3,  &DriverRecord::Z12,  &DriverRecord::fs_verify,
+                                    &DriverRecord::R0,  &DriverRecord::Qms,  &DriverRecord::Qes,  &DriverRecord::Qts,
+                                    &DriverRecord::mms, &DriverRecord::Rms,  &DriverRecord::BL,   &DriverRecord::Cms,
+                                    &DriverRecord::Sd,  &DriverRecord::Vas,  &DriverRecord::Le,   &DriverRecord::Znom,
+                                    &DriverRecord::fLe, &DriverRecord::KLe,  &DriverRecord::Xmax, &DriverRecord::Xlim,
+                                    &DriverRecord::Pe,  &DriverRecord::Hg,   &DriverRecord::Vd,   &DriverRecord::spl}) {
+        // Distinct values with full mantissas, so a swapped column shows.
+        r.*f = value / 3.0;
+        value += 1.0;
+    }
+    r.is_dvc = true;
+    r.dvc_wiring = int(DvcWiring::Parallel);
+    r.field_origins = std::numeric_limits<qint64>::min() | 0xdfe; // high bit set
+    r.user_entered_fields = -1;                                   // all 64 bits
+    return r;
+}
+
+DriverRecord named(const QString& make, const QString& model, const QDate& date = QDate(),
+                   const QString& by = QString(), const QString& notes = QString())
+{
+    DriverRecord r;
+    r.make = make;
+    r.model = model;
+    r.date_measured = date;
+    r.measured_by = by;
+    r.notes = notes;
+    return r;
+}
+
+QStringList models(const QList<DriverRecord>& records)
+{
+    QStringList out;
+    for (const DriverRecord& r : records)
+        out << r.model;
+    return out;
+}
+
+// Runs `body` with a second, raw connection to the file, as a hand-made
+// fixture or an inspection outside the class would.
+void withRawConnection(const QString& path, const std::function<void(QSqlDatabase&)>& body)
+{
+    const QString name = QStringLiteral("fixture");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        body(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QStringList columnNames(const QString& path)
+{
+    QStringList names;
+    withRawConnection(path, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(drivers)")));
+        while (q.next())
+            names << q.value(1).toString();
+    });
+    return names;
+}
+
+// One row as SQLite holds it: typeof(column) and its text, per column asked.
+QStringList storedCells(const QString& path, int id, const QStringList& columns)
+{
+    QStringList cells;
+    withRawConnection(path, [&](QSqlDatabase& db) {
+        for (const QString& c : columns) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT typeof(%1), %1 FROM drivers WHERE id=%2").arg(c).arg(id)));
+            QVERIFY(q.next());
+            cells << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        }
+    });
+    return cells;
+}
+
+void execAll(QSqlDatabase& db, const QStringList& statements)
+{
+    for (const QString& s : statements) {
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(s), qPrintable(s + QLatin1String(": ") + q.lastError().text()));
+    }
+}
+
+} // namespace
+
+class TstDriverDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newFileHasTheFileFormatColumns();
+    void saveAndLoadKeepEveryField_data();
+    void saveAndLoadKeepEveryField();
+    void valuesAreStoredInTheirFileForm();
+    void readingToleratesNullsAndBadDates();
+    void updatingADeletedDriverFails();
+    void idsRestartAfterClearingAll();
+    void deleteDriver();
+    void allDriversOrder();
+    void searchDrivers_data();
+    void searchDrivers();
+    void closedDatabaseGivesNeutralResults();
+    void failedOpenLeavesItClosed_data();
+    void failedOpenLeavesItClosed();
+    void defaultPathFolderIsCreated();
+    void olderFileIsUpgradedInPlace();
+
+private:
+    QString dbPath() const { return m_dir->filePath(QStringLiteral("drivers.db")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TstDriverDatabase::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TstDriverDatabase::cleanup()
+{
+    m_dir.reset();
+}
+
+void TstDriverDatabase::newFileHasTheFileFormatColumns()
+{
+    {
+        DriverDatabase db(dbPath());
+        QVERIFY2(db.open(), qPrintable(db.lastError()));
+        QVERIFY(db.isOpen());
+        QCOMPARE(db.path(), dbPath());
+        QVERIFY(db.lastError().isEmpty());
+    }
+    QCOMPARE(columnNames(dbPath()), kNewFileColumns);
+}
+
+void TstDriverDatabase::saveAndLoadKeepEveryField_data()
+{
+    QTest::addColumn<DriverRecord>("record");
+    QTest::addColumn<DriverRecord>("expected");
+
+    const DriverRecord full = everyFieldSet();
+    QTest::newRow("every field set") << full << full;
+
+    DriverRecord undated = full;
+    undated.date_measured = QDate();
+    undated.measured_by = QString();
+    undated.notes = QString();
+    QTest::newRow("null date, null texts") << undated << undated;
+
+    DriverRecord empty = full;
+    empty.make = QLatin1String("");
+    empty.model = QLatin1String("");
+    empty.measured_by = QLatin1String("");
+    empty.notes = QLatin1String("");
+    QTest::newRow("empty texts") << empty << empty;
+
+    // make and model are NOT NULL: a record that never had them is saved
+    // with empty texts instead of being refused.
+    DriverRecord nullNames = full;
+    nullNames.make = QString();
+    nullNames.model = QString();
+    DriverRecord emptyNames = full;
+    emptyNames.make = QLatin1String("");
+    emptyNames.model = QLatin1String("");
+    QTest::newRow("null make and model") << nullNames << emptyNames;
+
+    DriverRecord defaults;
+    QTest::newRow("default record") << defaults << defaults;
+}
+
+void TstDriverDatabase::saveAndLoadKeepEveryField()
+{
+    QFETCH(DriverRecord, record);
+    QFETCH(DriverRecord, expected);
+
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    DriverRecord saved = record;
+    QVERIFY2(db.saveDriver(saved), qPrintable(db.lastError()));
+    QCOMPARE(saved.id, 1);
+    expected.id = 1;
+    QCOMPARE(recordDifference(db.loadDriver(1), expected), QString());
+    // The lists read rows the same way.
+    QCOMPARE(recordDifference(db.allDrivers().value(0), expected), QString());
+
+    // Saving again updates the same row.
+    saved.model = QStringLiteral("renamed");
+    saved.Vas = 0.123;
+    QVERIFY2(db.saveDriver(saved), qPrintable(db.lastError()));
+    QCOMPARE(saved.id, 1);
+    QCOMPARE(db.driverCount(), 1);
+    expected.model = saved.model;
+    expected.Vas = saved.Vas;
+    QCOMPARE(recordDifference(db.loadDriver(1), expected), QString());
+}
+
+void TstDriverDatabase::valuesAreStoredInTheirFileForm()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    DriverRecord dated = everyFieldSet();
+    DriverRecord bare = named(QString(), QString());
+    QVERIFY(db.saveDriver(dated));
+    QVERIFY(db.saveDriver(bare));
+    db.close();
+
+    const QStringList columns = {"make", "date_measured", "measured_by", "notes", "voltage_mode",
+                                 "is_dvc", "dvc_wiring", "field_origins", "user_entered_fields", "Re"};
+    QCOMPARE(storedCells(dbPath(), dated.id, columns),
+             QStringList({"text:Acme \"Pro\", Ltd.", "text:2024-05-01", "text:Ann Example",
+                          "text:line one,\nline two; 100% \"quoted\"", "integer:1", "integer:1", "integer:1",
+                          "integer:-9223372036854772226", "integer:-1", "real:0.3333333333333333"}));
+    QCOMPARE(storedCells(dbPath(), bare.id, columns),
+             QStringList({"text:", "null:", "null:", "null:", "integer:0", "integer:0", "integer:0", "integer:0",
+                          "integer:0", "real:0"}));
+}
+
+void TstDriverDatabase::readingToleratesNullsAndBadDates()
+{
+    {
+        DriverDatabase db(dbPath());
+        QVERIFY(db.open());
+    }
+    withRawConnection(dbPath(), [](QSqlDatabase& raw) {
+        execAll(raw, {"INSERT INTO drivers (id, make, model, date_measured, v_meas, r_series, Re, is_dvc, "
+                      "field_origins) VALUES (7, 'A', 'B', 'last spring', NULL, NULL, NULL, NULL, NULL)"});
+    });
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    const DriverRecord r = db.loadDriver(7);
+    QCOMPARE(r.id, 7);
+    QVERIFY(r.date_measured.isNull());
+    QCOMPARE(r.r_series, 50.0); // a missing series resistor is the usual 50 Ω
+    QCOMPARE(r.v_meas, 0.0);
+    QCOMPARE(r.Re, 0.0);
+    QCOMPARE(r.is_dvc, false);
+    QCOMPARE(r.field_origins, qint64(0));
+}
+
+void TstDriverDatabase::updatingADeletedDriverFails()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    DriverRecord r = named("Acme", "W10");
+    QVERIFY(db.saveDriver(r));
+    QVERIFY(db.deleteDriver(r.id));
+
+    // The edits of a driver deleted meanwhile must not vanish silently.
+    r.notes = QStringLiteral("edited");
+    QVERIFY(!db.saveDriver(r));
+    QCOMPARE(db.lastError(), QStringLiteral("No driver has id 1."));
+    QCOMPARE(r.id, 1);
+    QCOMPARE(db.driverCount(), 0);
+
+    // A later success keeps the last error.
+    DriverRecord other = named("Acme", "W12");
+    QVERIFY(db.saveDriver(other));
+    QCOMPARE(db.lastError(), QStringLiteral("No driver has id 1."));
+}
+
+void TstDriverDatabase::idsRestartAfterClearingAll()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    QVERIFY2(db.clearAllDrivers(), qPrintable(db.lastError())); // before any row: no id counter yet
+
+    QList<int> ids;
+    for (const char* model : {"a", "b", "c"}) {
+        DriverRecord r = named("Acme", model);
+        QVERIFY(db.saveDriver(r));
+        ids << r.id;
+    }
+    QCOMPARE(ids, QList<int>({1, 2, 3}));
+    QVERIFY(db.deleteDriver(3));
+    DriverRecord afterDelete = named("Acme", "d");
+    QVERIFY(db.saveDriver(afterDelete));
+    QCOMPARE(afterDelete.id, 4); // ids are not reused without a full clear
+
+    QVERIFY2(db.clearAllDrivers(), qPrintable(db.lastError()));
+    QCOMPARE(db.driverCount(), 0);
+    QVERIFY(db.allDrivers().isEmpty());
+    DriverRecord next = named("Acme", "e");
+    QVERIFY(db.saveDriver(next));
+    QCOMPARE(next.id, 1);
+}
+
+void TstDriverDatabase::deleteDriver()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    DriverRecord keep = named("Acme", "keep");
+    DriverRecord gone = named("Acme", "gone");
+    QVERIFY(db.saveDriver(keep));
+    QVERIFY(db.saveDriver(gone));
+
+    QVERIFY(db.deleteDriver(gone.id));
+    QCOMPARE(db.driverCount(), 1);
+    QCOMPARE(db.loadDriver(gone.id).id, -1);
+    QCOMPARE(db.loadDriver(keep.id).model, QStringLiteral("keep"));
+    QVERIFY(db.deleteDriver(999)); // no such row: still a success
+    QCOMPARE(db.driverCount(), 1);
+}
+
+void TstDriverDatabase::allDriversOrder()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    const QDate older(2023, 1, 1), newer(2024, 5, 1);
+    QList<DriverRecord> records = {
+        named("Acme", "undated"),           named("Acme", "older", older), named("beta", "b-newer", newer),
+        named("Zeta", "z-newer", newer),    named("Acme", "newer-2", newer), named("Acme", "newer-1", newer),
+    };
+    for (DriverRecord& r : records)
+        QVERIFY(db.saveDriver(r));
+
+    // Newest first, undated last; equal dates by make, then model, byte-wise
+    // (upper case before lower case).
+    QCOMPARE(models(db.allDrivers()),
+             QStringList({"newer-1", "newer-2", "z-newer", "b-newer", "older", "undated"}));
+}
+
+void TstDriverDatabase::searchDrivers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("make, any case") << "BASS" << QStringList({"W10"});
+    QTest::newRow("model") << "T2" << QStringList({"T2"});
+    QTest::newRow("measured by") << "ann" << QStringList({"W10", "a_c"});
+    QTest::newRow("underscore is a wildcard") << "a_c" << QStringList({"abc", "a_c"});
+    QTest::newRow("percent is a wildcard") << "W%0" << QStringList({"W10"});
+    QTest::newRow("percent matches all") << "%" << QStringList({"W10", "abc", "a_c", "T2"});
+    QTest::newRow("empty matches all") << "" << QStringList({"W10", "abc", "a_c", "T2"});
+    QTest::newRow("quote is plain text") << "O'Brien" << QStringList({"abc"});
+    QTest::newRow("quote cannot end the pattern") << "' OR 1=1 --" << QStringList();
+    QTest::newRow("notes are not searched") << "only in notes" << QStringList();
+    QTest::newRow("spaces are kept") << " bass" << QStringList();
+}
+
+void TstDriverDatabase::searchDrivers()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    QList<DriverRecord> records = {
+        named("Delta", "a_c", QDate(2022, 3, 1), "Ann"),
+        named("bassworks", "W10", QDate(2024, 6, 1), "Ann"),
+        named("Acme", "abc", QDate(2023, 2, 1), "O'Brien"),
+        named("Echo", "T2", QDate(), "Bob", "bass, only in notes"),
+    };
+    for (DriverRecord& r : records)
+        QVERIFY(db.saveDriver(r));
+    QCOMPARE(models(db.searchDrivers(text)), expected);
+}
+
+void TstDriverDatabase::closedDatabaseGivesNeutralResults()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    DriverRecord stored = named("Acme", "W10");
+    QVERIFY(db.saveDriver(stored));
+    db.close();
+    QVERIFY(!db.isOpen());
+
+    const DriverRecord loaded = db.loadDriver(stored.id);
+    QCOMPARE(recordDifference(loaded, DriverRecord()), QString());
+    QVERIFY(db.allDrivers().isEmpty());
+    QVERIFY(db.searchDrivers(QString()).isEmpty());
+    QCOMPARE(db.driverCount(), 0);
+    QVERIFY(db.lastError().isEmpty()); // reads never report
+
+    DriverRecord fresh = named("Acme", "W12");
+    QVERIFY(!db.saveDriver(fresh));
+    QCOMPARE(fresh.id, -1);
+    QVERIFY(!db.saveDriver(stored));
+    QVERIFY(!db.deleteDriver(stored.id));
+    QVERIFY(!db.clearAllDrivers());
+    QVERIFY(!db.lastError().isEmpty());
+
+    // It can be opened again, and nothing was lost.
+    QVERIFY(db.open());
+    QCOMPARE(db.driverCount(), 1);
+    QCOMPARE(db.loadDriver(stored.id).model, QStringLiteral("W10"));
+}
+
+void TstDriverDatabase::failedOpenLeavesItClosed_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("errorStart");
+
+    QTest::newRow("folder missing") << "missing-folder" << "";
+    QTest::newRow("not a database") << "garbage" << "";
+    // A view cannot gain columns, so the upgrade's first step fails.
+    QTest::newRow("upgrade fails") << "view" << "Schema migration failed (adding column 'v_meas'): ";
+}
+
+void TstDriverDatabase::failedOpenLeavesItClosed()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, errorStart);
+
+    QString path = dbPath();
+    if (fixture == QLatin1String("missing-folder")) {
+        path = m_dir->filePath(QStringLiteral("no/such/folder/drivers.db"));
+    } else if (fixture == QLatin1String("garbage")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    } else {
+        withRawConnection(path, [](QSqlDatabase& raw) {
+            execAll(raw, {"CREATE VIEW drivers AS SELECT 1 AS id, 'a' AS make, 'b' AS model"});
+        });
+    }
+
+    DriverDatabase db(path);
+    QVERIFY(!db.open());
+    QVERIFY(!db.isOpen());
+    QVERIFY(!db.lastError().isEmpty());
+    QVERIFY2(db.lastError().startsWith(errorStart), qPrintable(db.lastError()));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("no"))));
+    QVERIFY(db.allDrivers().isEmpty());
+
+    // The fixed connection name is free again for a sound file.
+    DriverDatabase other(m_dir->filePath(QStringLiteral("sound.db")));
+    QVERIFY2(other.open(), qPrintable(other.lastError()));
+}
+
+void TstDriverDatabase::defaultPathFolderIsCreated()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvan"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_driverdb"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(folder.contains(QLatin1String("qttest"))); // test mode: not the user's folder
+    QDir(folder).removeRecursively();
+
+    DriverDatabase db{QString()};
+    QCOMPARE(db.path(), QDir(folder).filePath(QStringLiteral("korvan_drivers.db")));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!QFileInfo::exists(db.path())); // the file waits for the first open
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QVERIFY(QFileInfo::exists(db.path()));
+    db.close();
+    QDir(folder).removeRecursively();
+}
+
+void TstDriverDatabase::olderFileIsUpgradedInPlace()
+{
+    // A file from before the measurement set-up, datasheet and origin columns,
+    // with one of them already present under another letter case.
+    withRawConnection(dbPath(), [](QSqlDatabase& raw) {
+        execAll(raw, {
+            "CREATE TABLE drivers (id INTEGER PRIMARY KEY AUTOINCREMENT, make TEXT NOT NULL, model TEXT NOT NULL, "
+            "date_measured TEXT, measured_by TEXT, notes TEXT, Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, "
+            "delta_m REAL, fo REAL, Dd REAL, Zmin REAL, f3 REAL, Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, "
+            "Qes REAL, Qts REAL, mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL, VD REAL)",
+            "INSERT INTO drivers (make, model, date_measured, measured_by, notes, Re, fs, Qts, Vas, Le, VD) "
+            "VALUES ('Acme', 'W10', '2019-04-02', 'Ann', NULL, 5.8, 28.5, 0.38, 0.095, 0.0012, 110.5)",
+            "INSERT INTO drivers (make, model, Re, fs) VALUES ('Old', 'T1', 3.2, 900)",
+        });
+    });
+
+    DriverDatabase db(dbPath());
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    const QStringList afterUpgrade = columnNames(dbPath());
+    QCOMPARE(afterUpgrade.size(), 45);
+    QCOMPARE(afterUpgrade.mid(30),
+             QStringList({"v_meas", "r_series", "voltage_mode", "Znom", "fLe", "KLe", "Xmax", "Xlim", "Pe", "Hg",
+                          "is_dvc", "dvc_wiring", "field_origins", "user_entered_fields", "spl"}));
+
+    DriverRecord expected = named("Acme", "W10", QDate(2019, 4, 2), "Ann");
+    expected.id = 1;
+    expected.Re = 5.8;
+    expected.fs = 28.5;
+    expected.Qts = 0.38;
+    expected.Vas = 0.095;
+    expected.Le = 0.0012;
+    expected.Vd = 110.5;
+    QCOMPARE(recordDifference(db.loadDriver(1), expected), QString());
+    const QList<DriverRecord> all = db.allDrivers();
+    QCOMPARE(models(all), QStringList({"W10", "T1"}));
+    QCOMPARE(all.at(1).v_meas, 1.0);
+    QCOMPARE(all.at(1).r_series, 50.0);
+    QCOMPARE(all.at(1).fs, 900.0);
+
+    // New rows go into the upgraded layout and read back whole.
+    DriverRecord full = everyFieldSet();
+    QVERIFY2(db.saveDriver(full), qPrintable(db.lastError()));
+    QCOMPARE(full.id, 3);
+    QCOMPARE(recordDifference(db.loadDriver(3), full), QString());
+    db.close();
+
+    // A second open finds nothing to add.
+    QVERIFY(db.open());
+    QCOMPARE(columnNames(dbPath()), afterUpgrade);
+    QCOMPARE(db.driverCount(), 3);
+}
+
+KORVAN_DATA_TEST_MAIN(TstDriverDatabase)
+#include "tst_driverdb.moc"

@@ -1,0 +1,271 @@
+#include "sim/cabingain.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+using namespace cabingain;
+
+namespace {
+
+// A measurement text export: two header lines, then "freq level phase" lines
+// at 1/24 octave from 5 Hz to 2 kHz.
+QString makeExport(const std::function<double(double)>& levelAt)
+{
+    QString text = QStringLiteral("* Measurement data exported as text\n"
+                                  "* Freq(Hz) SPL(dB) Phase(degrees)\n");
+    for (double f = 5.0; f <= 2000.0; f *= std::pow(2.0, 1.0 / 24.0))
+        text += QStringLiteral("%1 %2 %3\n").arg(f, 0, 'f', 4).arg(levelAt(f), 0, 'f', 4).arg(-12.5, 0, 'f', 1);
+    return text;
+}
+
+// A plausible nearfield response: a 2nd-order high-pass at 38 Hz, Q 0.8, on 92 dB.
+double nearfield(double f)
+{
+    const double x = f / 38.0;
+    const double num = x * x * x * x;
+    const double den = (1 - x * x) * (1 - x * x) + (x / 0.8) * (x / 0.8);
+    return 92.0 + 10.0 * std::log10(num / den);
+}
+
+} // namespace
+
+class TestCabinGain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void parseSortsByFrequency();
+    void resampleGridAndHeldEnds();
+    void identicalExportsFitFlat();
+    void recoversKnownCabin();
+    void nanLineIsIgnored();
+    void unsortedFileFitsAsSorted();
+    void fitWithoutAcceptedCandidateFails();
+    void unreadableExportFails_data();
+    void unreadableExportFails();
+};
+
+void TestCabinGain::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QList<double>>("freqs");
+    QTest::addColumn<QList<double>>("levels");
+
+    QTest::newRow("header, blank line, three columns")
+        << QStringLiteral("* header\n*another\n\n20.0 85.3 -10\n  25   86.1   12.5  \n")
+        << true << QList<double>{20.0, 25.0} << QList<double>{85.3, 86.1};
+    QTest::newRow("CRLF line ends and exponent")
+        << QStringLiteral("2.0e1 85\r\n3e1 8.6e1\r\n") << true << QList<double>{20.0, 30.0}
+        << QList<double>{85.0, 86.0};
+    QTest::newRow("tab-separated line skipped")
+        << QStringLiteral("20\t85\n30 86\n40 87\n") << true << QList<double>{30.0, 40.0}
+        << QList<double>{86.0, 87.0};
+    QTest::newRow("zero and negative frequency skipped")
+        << QStringLiteral("0 85\n-5 80\n30 86\n40 87\n") << true << QList<double>{30.0, 40.0}
+        << QList<double>{86.0, 87.0};
+    QTest::newRow("decimal comma skipped")
+        << QStringLiteral("20,5 85\n30 86\n40 87\n") << true << QList<double>{30.0, 40.0}
+        << QList<double>{86.0, 87.0};
+    QTest::newRow("comma-separated export unreadable")
+        << QStringLiteral("20,85,0\n30,86,0\n") << false << QList<double>{} << QList<double>{};
+    QTest::newRow("one data line is not enough")
+        << QStringLiteral("* h\n20 85\n") << false << QList<double>{20.0} << QList<double>{85.0};
+    QTest::newRow("non-finite values skipped")
+        << QStringLiteral("20 nan\nnan 85\ninf 85\n30 inf\n30 86\n40 -inf\n40 87\n") << true
+        << QList<double>{30.0, 40.0} << QList<double>{86.0, 87.0};
+    QTest::newRow("empty text") << QString() << false << QList<double>{} << QList<double>{};
+}
+
+void TestCabinGain::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QList<double>, freqs);
+    QFETCH(QList<double>, levels);
+    QList<double> f{1.0}, l{2.0}; // stale content must be cleared
+    QCOMPARE(parseRewExport(text, f, l), ok);
+    QCOMPARE(f, freqs);
+    QCOMPARE(l, levels);
+}
+
+void TestCabinGain::parseSortsByFrequency()
+{
+    QList<double> f, l;
+    QVERIFY(parseRewExport(QStringLiteral("40 87\n20 85\n30 86\n"), f, l));
+    QCOMPARE(f, (QList<double>{20.0, 30.0, 40.0}));
+    QCOMPARE(l, (QList<double>{85.0, 86.0, 87.0}));
+}
+
+void TestCabinGain::resampleGridAndHeldEnds()
+{
+    // 80 dB at 20 Hz rising linearly in frequency to 100 dB at 200 Hz.
+    QList<double> in_f, in_l;
+    for (int i = 0; i <= 18; ++i) {
+        in_f << 20.0 + i * 10.0;
+        in_l << 80.0 + i * 20.0 / 18.0;
+    }
+    QList<double> gf, gl;
+    logResample(in_f, in_l, gf, gl);
+    QCOMPARE(gf.size(), 240);
+    QCOMPARE(gl.size(), 240);
+    QCOMPARE(gf.first(), 10.0);
+    QVERIFY(gf.last() > 400.0 && gf.last() < 400.0 + 1e-9);
+
+    int inWindow = 0, inMid = 0;
+    double highestInWindow = 0.0;
+    for (double f : gf) {
+        if (f >= 10.0 && f <= 80.0) {
+            ++inWindow;
+            highestInWindow = f;
+        }
+        if (f >= 150.0 && f <= 400.0)
+            ++inMid;
+    }
+    QCOMPARE(inWindow, 135);
+    QCOMPARE(inMid, 63);
+    QVERIFY(qAbs(highestInWindow - 79.1) < 0.05);
+
+    // Points an octave beyond the data (14 smoothing widths) see only the held levels.
+    QVERIFY(qAbs(gl.first() - 80.0) < 1e-9);
+    QVERIFY(qAbs(gl.last() - 100.0) < 1e-9);
+    // Inside the data the smoothed curve stays between the held ends and rises.
+    QVERIFY(gl.at(120) > gl.at(80));
+}
+
+void TestCabinGain::identicalExportsFitFlat()
+{
+    const QString text = makeExport(nearfield);
+    const CabinFitResult r = fitFromSweepPair(text, text);
+    QVERIFY(r.ok);
+    QVERIFY(qAbs(r.rmsDb) < 0.03);
+    QVERIFY(qAbs(r.levelDb) < 0.03);
+    QVERIFY(qAbs(r.env.gain) < 0.03);
+    // The fine window keeps moving while a flatter shape keeps improving.
+    QVERIFY2(r.env.f0 > 70.0, qPrintable(QString::number(r.env.f0)));
+}
+
+void TestCabinGain::recoversKnownCabin()
+{
+    // Listening = nearfield + a cabin rise of plateau 9 dB, f0 32 Hz, Q 1.8
+    // below 100 Hz, blended out to 0 dB by 140 Hz so the midband is flat.
+    const double f0 = 32.0, Q = 1.8, gain = 9.0;
+    auto cabin = [&](double f) {
+        const double rise = gain + shapeDb(f, f0, Q);
+        if (f <= 100.0)
+            return rise;
+        if (f >= 140.0)
+            return 0.0;
+        const double t = std::log(f / 100.0) / std::log(1.4);
+        return rise * 0.5 * (1.0 + std::cos(M_PI * t));
+    };
+    const CabinFitResult r = fitFromSweepPair(makeExport(nearfield),
+                                              makeExport([&](double f) { return nearfield(f) + cabin(f); }));
+    QVERIFY(r.ok);
+    // Tolerances allow for the 1/6-octave smoothing of the bump.
+    QVERIFY2(qAbs(r.env.f0 - f0) < 0.5, qPrintable(QString::number(r.env.f0)));
+    QVERIFY2(qAbs(r.env.Q - Q) < 0.1, qPrintable(QString::number(r.env.Q)));
+    QVERIFY2(qAbs(r.env.gain - gain) < 0.2, qPrintable(QString::number(r.env.gain)));
+    QVERIFY(r.rmsDb < 0.2);
+}
+
+void TestCabinGain::nanLineIsIgnored()
+{
+    const QString nf = makeExport(nearfield);
+    const QString lp = makeExport([](double f) { return nearfield(f) + 6.0 + shapeDb(f, 40.0, 2.0); });
+    const CabinFitResult clean = fitFromSweepPair(nf, lp);
+    QString poisoned = lp;
+    poisoned.insert(poisoned.indexOf(QLatin1Char('\n')) + 1, QStringLiteral("50.0 nan 0\n"));
+    const CabinFitResult r = fitFromSweepPair(nf, poisoned);
+    QVERIFY(r.ok);
+    QVERIFY(std::isfinite(r.env.gain));
+    QCOMPARE(r.env.f0, clean.env.f0);
+    QCOMPARE(r.env.Q, clean.env.Q);
+    QCOMPARE(r.env.gain, clean.env.gain);
+}
+
+void TestCabinGain::unsortedFileFitsAsSorted()
+{
+    const QString nf = makeExport(nearfield);
+    const QString lp = makeExport([](double f) { return nearfield(f) + 4.0 + shapeDb(f, 28.0, 1.2); });
+    QStringList lines = lp.split(QLatin1Char('\n'));
+    // Reverse the data lines, keeping the two header lines first.
+    QStringList reversed = lines.mid(0, 2);
+    for (qsizetype i = lines.size() - 1; i >= 2; --i)
+        reversed << lines.at(i);
+    const CabinFitResult sorted = fitFromSweepPair(nf, lp);
+    const CabinFitResult r = fitFromSweepPair(nf, reversed.join(QLatin1Char('\n')));
+    QVERIFY(r.ok);
+    QCOMPARE(r.env.f0, sorted.env.f0);
+    QCOMPARE(r.env.Q, sorted.env.Q);
+    QCOMPARE(r.env.gain, sorted.env.gain);
+    QCOMPARE(r.rmsDb, sorted.rmsDb);
+}
+
+void TestCabinGain::fitWithoutAcceptedCandidateFails()
+{
+    QList<double> f, d;
+    for (int i = 0; i < 20; ++i) {
+        f << 10.0 + i * 3.0;
+        d << (i == 7 ? std::nan("") : 1.0);
+    }
+    const CabinFitResult r = fitCabin(f, d);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.env.f0, 30.0);
+    QCOMPARE(r.env.Q, 3.0);
+    QCOMPARE(r.env.gain, 6.0);
+
+    // Eleven points inside 10..80 Hz are too few, twelve are enough.
+    QList<double> f11, d11;
+    for (int i = 0; i < 11; ++i) {
+        f11 << 12.0 + i * 5.0;
+        d11 << shapeDb(f11.last(), 40.0, 2.0);
+    }
+    f11 << 200.0;
+    d11 << 0.0;
+    QVERIFY(!fitCabin(f11, d11).ok);
+    f11 << 75.0;
+    d11 << shapeDb(75.0, 40.0, 2.0);
+    QVERIFY(fitCabin(f11, d11).ok);
+}
+
+void TestCabinGain::unreadableExportFails_data()
+{
+    QTest::addColumn<QString>("nearfield");
+    QTest::addColumn<QString>("listening");
+    const QString good = makeExport(nearfield);
+    QTest::newRow("tab-separated nearfield") << QString(good).replace(QLatin1Char(' '), QLatin1Char('\t')) << good;
+    QTest::newRow("empty listening") << good << QString();
+    QTest::newRow("decimal commas") << good << QString(good).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+void TestCabinGain::unreadableExportFails()
+{
+    QFETCH(QString, nearfield);
+    QFETCH(QString, listening);
+    const CabinFitResult r = fitFromSweepPair(nearfield, listening);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.env.f0, 30.0);
+    QCOMPARE(r.env.Q, 3.0);
+    QCOMPARE(r.env.gain, 6.0);
+    QCOMPARE(r.rmsDb, 0.0);
+    QCOMPARE(r.levelDb, 0.0);
+}
+
+int main(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale::c());
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    TestCabinGain t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_cabingain.moc"
