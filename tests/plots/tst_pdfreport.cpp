@@ -1,6 +1,16 @@
 #include "plots/pdfreport.h"
 
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
 #include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -127,6 +137,80 @@ bool haveTool(const QString& tool)
     return !QStandardPaths::findExecutable(tool).isEmpty();
 }
 
+// Records where the save dialog would open and with which filter.
+class SavePrompts : public ScriptedPrompts
+{
+public:
+    QString proposedPath;
+    QString filter;
+
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter_) override
+    {
+        proposedPath = dir;
+        filter = filter_;
+        return ScriptedPrompts::saveFileName(parent, caption, dir, filter_);
+    }
+};
+
+// Answers the model-selection dialog once it is up: `rows` lists the rows to
+// check under "Selected models" (empty `rows` with `all` keeps "All models"),
+// then OK or Cancel is pressed. `seen` tells the test the dialog did appear.
+struct SelectionAnswer
+{
+    bool all = true;
+    QList<int> rows;
+    bool accept = true;
+    bool seen = false;
+    QStringList rowTexts;
+    QList<bool> preChecked;
+    bool listEnabledAtFirst = true;
+    bool listEnabledAfterChoice = false;
+    QString windowTitle;
+    QString label;
+};
+
+void answerSelection(SelectionAnswer& answer)
+{
+    QTimer::singleShot(0, [&answer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.seen = true;
+        answer.windowTitle = dialog->windowTitle();
+        answer.label = dialog->findChild<QLabel*>()->text();
+        auto* list = dialog->findChild<QListWidget*>();
+        answer.listEnabledAtFirst = list->isEnabled();
+        for (int i = 0; i < list->count(); ++i) {
+            answer.rowTexts << list->item(i)->text();
+            answer.preChecked << (list->item(i)->checkState() == Qt::Checked);
+        }
+        const auto radios = dialog->findChildren<QRadioButton*>();
+        for (QRadioButton* r : radios) {
+            if (r->text() == (answer.all ? QLatin1String("All models") : QLatin1String("Selected models")))
+                r->click();
+        }
+        answer.listEnabledAfterChoice = list->isEnabled();
+        if (!answer.all) {
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setCheckState(answer.rows.contains(i) ? Qt::Checked : Qt::Unchecked);
+        }
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        buttons->button(answer.accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+}
+
+QList<BoxModel> manyModels(int n)
+{
+    QList<BoxModel> models;
+    for (int i = 0; i < n; ++i) {
+        BoxModel m = i % 2 ? ventedModel() : sealedModel();
+        m.name = QStringLiteral("Box %1").arg(i + 1);
+        models << m;
+    }
+    return models;
+}
+
 } // namespace
 
 class TestPdfReport : public QObject
@@ -145,6 +229,17 @@ private slots:
     void writesReadablePdf();
     void unwritableFolderFails();
     void fullDiskKeepsOlderReport();
+
+    void refusesWithoutModels();
+    void selectionDialog();
+    void cancelledSelectionAsksNothing();
+    void noModelChosenAsksNothing();
+    void moreThanTenRefused();
+    void tenOfElevenExported();
+    void proposedFileName_data();
+    void proposedFileName();
+    void reportsSuccess();
+    void reportsWriteFailure();
 };
 
 void TestPdfReport::heading_data()
@@ -409,13 +504,156 @@ void TestPdfReport::fullDiskKeepsOlderReport()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
 }
 
-int main(int argc, char** argv)
+void TestPdfReport::refusesWithoutModels()
 {
-    QLocale::setDefault(QLocale::c());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    TestPdfReport t;
-    return QTest::qExec(&t, argc, argv);
+    ScriptedPrompts prompts;
+    QVERIFY(!PdfReport::exportToFile(nullptr, {}, options(), nullptr));
+    QCOMPARE(prompts.calls.size(), 1);
+    QCOMPARE(prompts.calls.at(0).icon, QMessageBox::Information);
+    QCOMPARE(prompts.calls.at(0).title, QStringLiteral("PDF Export"));
+    QCOMPARE(prompts.calls.at(0).text, QStringLiteral("Add at least one model before exporting."));
 }
+
+void TestPdfReport::selectionDialog()
+{
+    ScriptedPrompts prompts;
+    QList<BoxModel> models = threeTypes();
+    models[1].visible = false; // hidden on the page, still offered
+    PdfReportOptions o = options();
+    o.modelIndices = {0, 2};
+    SelectionAnswer answer;
+    answer.all = false;
+    answer.accept = false;
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, models, o, nullptr));
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.windowTitle, QStringLiteral("Export PDF Report"));
+    QCOMPARE(answer.label, QStringLiteral("Which models should be included in the report?"));
+    QCOMPARE(answer.rowTexts,
+             (QStringList{QStringLiteral("Sealed <b>12</b> & co"), QStringLiteral("Model 2"),
+                          QStringLiteral("BP6")}));
+    QCOMPARE(answer.preChecked, (QList<bool>{true, false, true}));
+    QVERIFY(!answer.listEnabledAtFirst);
+    QVERIFY(answer.listEnabledAfterChoice); // "Selected models" enables it
+}
+
+void TestPdfReport::cancelledSelectionAsksNothing()
+{
+    ScriptedPrompts prompts;
+    SelectionAnswer answer;
+    answer.all = false;
+    answer.rows = {0};
+    answer.accept = false;
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
+    QVERIFY(answer.seen);
+    QVERIFY(prompts.calls.isEmpty());
+}
+
+void TestPdfReport::noModelChosenAsksNothing()
+{
+    ScriptedPrompts prompts;
+    SelectionAnswer answer;
+    answer.all = false; // every row unchecked
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
+    QVERIFY(answer.seen);
+    QVERIFY(prompts.calls.isEmpty());
+}
+
+void TestPdfReport::moreThanTenRefused()
+{
+    ScriptedPrompts prompts;
+    SelectionAnswer answer;
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, manyModels(11), options(), nullptr));
+    QVERIFY(answer.seen);
+    QCOMPARE(prompts.calls.size(), 1);
+    QCOMPARE(prompts.calls.at(0).title, QStringLiteral("PDF Export"));
+    QCOMPARE(prompts.calls.at(0).text,
+             QStringLiteral("This report compares up to 10 models. You selected 11 — please choose "
+                            "10 or fewer."));
+}
+
+void TestPdfReport::tenOfElevenExported()
+{
+    if (!haveTool(QStringLiteral("pdftotext")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ten.pdf"));
+    ScriptedPrompts prompts;
+    prompts.fileAnswers << path;
+    SelectionAnswer answer;
+    answer.all = false;
+    answer.rows = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10}; // all but "Box 5"
+    answerSelection(answer);
+    QVERIFY(PdfReport::exportToFile(nullptr, manyModels(11), options(), nullptr));
+
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY(text.contains(QLatin1String("10 model(s): Box 1, Box 2, Box 3, Box 4, Box 6,")));
+    QVERIFY(text.contains(QLatin1String("Box 11")));
+    QVERIFY(!text.contains(QLatin1String("Box 5")));
+    QVERIFY(text.contains(QLatin1String("M10")));
+    QVERIFY(!text.contains(QLatin1String("M11")));
+}
+
+void TestPdfReport::proposedFileName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("empty title") << QString() << QStringLiteral("enclosure.pdf");
+    QTest::newRow("markup kept") << QStringLiteral("A<B & C") << QStringLiteral("A<B & C.pdf");
+}
+
+void TestPdfReport::proposedFileName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+    SavePrompts prompts; // no answer: the save dialog is cancelled
+    SelectionAnswer answer;
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(title), nullptr));
+    QCOMPARE(prompts.calls.size(), 1); // the save dialog, and no message after it
+    QCOMPARE(prompts.calls.at(0).kind, QStringLiteral("save"));
+    QCOMPARE(prompts.calls.at(0).title, QStringLiteral("Export PDF"));
+    QCOMPARE(prompts.proposedPath, QDir::homePath() + QLatin1Char('/') + fileName);
+    QCOMPARE(prompts.filter, QStringLiteral("PDF Document (*.pdf)"));
+}
+
+void TestPdfReport::reportsSuccess()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("my report"));
+    ScriptedPrompts prompts;
+    prompts.fileAnswers << path; // taken as it comes: no suffix added
+    SelectionAnswer answer;
+    answerSelection(answer);
+    QVERIFY(PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(prompts.calls.size(), 2);
+    QCOMPARE(prompts.calls.at(1).icon, QMessageBox::Information);
+    QCOMPARE(prompts.calls.at(1).title, QStringLiteral("PDF Export"));
+    QCOMPARE(prompts.calls.at(1).text, QStringLiteral("Report exported to my report"));
+}
+
+void TestPdfReport::reportsWriteFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/report.pdf"));
+    ScriptedPrompts prompts;
+    prompts.fileAnswers << path;
+    SelectionAnswer answer;
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
+    QCOMPARE(prompts.calls.size(), 2);
+    QCOMPARE(prompts.calls.at(1).icon, QMessageBox::Critical);
+    QCOMPARE(prompts.calls.at(1).title, QStringLiteral("PDF Export"));
+    QVERIFY2(prompts.calls.at(1).text.startsWith(
+                 QStringLiteral("The report could not be written to %1:\n").arg(path)),
+             qPrintable(prompts.calls.at(1).text));
+    QVERIFY(!QFile::exists(path));
+}
+
+KORVAN_TEST_MAIN(TestPdfReport)
 
 #include "tst_pdfreport.moc"
