@@ -1,0 +1,443 @@
+#include "plots/plotbase.h"
+
+#include "app/theme.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kLeftMargin = 58.0;
+constexpr double kTopMargin = 16.0;
+constexpr double kBottomMargin = 42.0;
+
+const double kGridHz[] = {20, 30, 50, 70, 100, 200, 300, 500, 700, 1000};
+
+QColor withAlpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
+}
+
+double niceStep(double s)
+{
+    const double e = std::floor(std::log10(s));
+    const double mag = std::pow(10.0, e);
+    return std::ceil(s / mag) * mag;
+}
+
+QString frequencyLabel(double f)
+{
+    if (f >= 1000.0)
+        return QStringLiteral("%1k").arg(f / 1000.0, 0, 'f', 0);
+    return QString::number(int(f));
+}
+
+QFont monoFont(bool bold)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("IBM Plex Mono"), QStringLiteral("JetBrains Mono"),
+                   QStringLiteral("Fira Mono"), QStringLiteral("monospace")});
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSizeF(8.0);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+bool isFixedRange(std::optional<double> yMin, std::optional<double> yMax)
+{
+    return yMin && yMax && *yMax > *yMin;
+}
+
+YAxis dbAxis(std::optional<double> yMin, std::optional<double> yMax, bool hasData, double dataMin,
+             double dataMax, double defMin, double defMax)
+{
+    YAxis a;
+    if (isFixedRange(yMin, yMax)) {
+        a.bottom = *yMin;
+        a.top = *yMax;
+    } else {
+        // A pass that found no finite value would leave the extremes at their
+        // starting values and range the plot around a billion dB.
+        if (!hasData || dataMin > dataMax) {
+            dataMin = defMin;
+            dataMax = defMax;
+        }
+        a.top = 5.0 * std::ceil((dataMax + 3.0) / 5.0);
+        a.bottom = 5.0 * std::floor((dataMin - 3.0) / 5.0);
+        if (a.top - a.bottom < 10.0)
+            a.top = a.bottom + 10.0;
+    }
+    a.step = 5.0;
+    for (double v = a.bottom; v <= a.top + 0.01; v += 5.0) {
+        a.values << v;
+        a.labels << QString::number(int(v));
+    }
+    return a;
+}
+
+YAxis magnitudeAxis(std::optional<double> yMin, std::optional<double> yMax, double dataMax,
+                    const MagnitudeAxisRules& rules)
+{
+    YAxis a;
+    if (isFixedRange(yMin, yMax)) {
+        a.bottom = *yMin;
+        a.top = *yMax;
+        const double s = (a.top - a.bottom) / 5.0;
+        const double e = std::floor(std::log10(std::max(1e-9, s)));
+        const double mag = std::pow(10.0, e);
+        a.step = std::ceil(s / mag) * mag;
+    } else {
+        const double m = std::max(dataMax, rules.floor);
+        double t = 1.15 * m;
+        if (rules.roundUpTop)
+            t = std::ceil(t);
+        a.step = niceStep(t / 5.0);
+        a.bottom = 0.0;
+        a.top = std::ceil(t / a.step) * a.step;
+    }
+    for (int i = 0;; ++i) {
+        const double v = a.bottom + i * a.step;
+        if (v > a.top + rules.gridTolerance)
+            break;
+        a.values << v;
+        if (a.step < 1.0)
+            a.labels << QString::number(v, 'f', 1);
+        else if (rules.truncateLabels)
+            a.labels << QString::number(qint64(v));
+        else
+            a.labels << QString::number(qint64(std::llround(v)));
+    }
+    return a;
+}
+
+const QList<double>& curveFrequencies()
+{
+    static const QList<double> freqs = logFrequencies(500);
+    return freqs;
+}
+
+QList<double> logFrequencies(int n)
+{
+    QList<double> f;
+    f.reserve(n + 1);
+    for (int i = 0; i <= n; ++i)
+        f << std::pow(10.0, 1.0 + 2.0 * i / n);
+    return f;
+}
+
+double frequencyX(const QRectF& plot, double hz)
+{
+    return plot.x() + (std::log10(hz) - 1.0) * plot.width() / 2.0;
+}
+
+double valueY(const QRectF& plot, const YAxis& axis, double v)
+{
+    return plot.y() + (axis.top - v) * plot.height() / (axis.top - axis.bottom);
+}
+
+QPen plotPen(const QColor& color, double width, Qt::PenStyle style)
+{
+    QPen pen(QBrush(color, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::BevelJoin);
+    return pen;
+}
+
+QFont plotFont(double pointSize, bool bold)
+{
+    QFont f = QGuiApplication::font();
+    f.setPointSizeF(pointSize);
+    if (bold)
+        f.setWeight(QFont::Bold);
+    return f;
+}
+
+void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned)
+{
+    if (entries.isEmpty())
+        return;
+    const Theme* theme = Theme::instance();
+    auto fontFor = [](const LegendEntry& e) {
+        return e.sub ? plotFont(7.0) : plotFont(8.0, e.highlighted);
+    };
+
+    double widest = 0.0;
+    for (const LegendEntry& e : entries) {
+        const QFontMetricsF fm(fontFor(e), p.device());
+        widest = std::max(widest, fm.horizontalAdvance(e.label) + (e.sub ? 28.0 : 24.0));
+    }
+    const double w = std::min(widest, 0.45 * plot.width());
+    const double left = rightAligned ? plot.right() - w - 6.0 : plot.x() + 8.0;
+    double top = plot.y() + 8.0;
+
+    p.save();
+    for (const LegendEntry& e : entries) {
+        const double rowH = e.sub ? 13.0 : 16.0;
+        const double indent = e.sub ? 8.0 : 0.0;
+        const double sampleLen = e.sub ? 16.0 : 20.0;
+        QColor sample;
+        double sampleW;
+        QColor text;
+        if (!e.sub) {
+            sample = e.highlighted ? e.color : withAlpha(e.color, 140);
+            sampleW = e.highlighted ? 2.5 : 1.5;
+            text = e.highlighted ? theme->plotAxis() : theme->plotTickLabel();
+        } else {
+            sample = withAlpha(e.color, e.highlighted ? 160 : 90);
+            sampleW = e.highlighted ? 1.6 : 1.1;
+            text = e.highlighted ? theme->plotTickLabel() : theme->plotDimLine();
+        }
+        const double sx = left + indent;
+        const double sy = top + 6.0;
+        p.setPen(plotPen(sample, sampleW, e.style));
+        p.drawLine(QPointF(sx, sy), QPointF(sx + sampleLen, sy));
+
+        const QFont font = fontFor(e);
+        p.setFont(font);
+        p.setPen(plotPen(text, 1.0));
+        const QRectF box(sx + sampleLen + 4.0, top, w - indent - sampleLen - 4.0, rowH);
+        const QFontMetricsF fm(font, p.device());
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(e.label, Qt::ElideMiddle, box.width()));
+        top += rowH;
+    }
+    p.restore();
+}
+
+void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
+                       const QList<CursorEntry>& entries)
+{
+    if (x < plot.left() || x > plot.right())
+        return;
+    const Theme* theme = Theme::instance();
+    p.save();
+    p.setPen(plotPen(withAlpha(theme->accent(), 160), 1.0, Qt::DashLine));
+    p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+
+    p.setPen(plotPen(theme->pageBg(), 1.0));
+    for (const CursorEntry& e : entries) {
+        if (e.y < plot.top() || e.y > plot.bottom())
+            continue;
+        p.setBrush(e.color);
+        p.drawEllipse(QRectF(x - 4.0, e.y - 4.0, 8.0, 8.0));
+    }
+    p.setBrush(Qt::NoBrush);
+
+    const QFont regular = monoFont(false);
+    const QFont bold = monoFont(true);
+    const QFontMetrics fm(regular, p.device());
+    const QFontMetrics fmBold(bold, p.device());
+    const QString header = hz >= 1000.0 ? QStringLiteral("f = %1 kHz").arg(hz / 1000.0, 0, 'f', 2)
+                                        : QStringLiteral("f = %1 Hz").arg(hz, 0, 'f', 1);
+    QStringList lines;
+    int widest = fmBold.horizontalAdvance(header);
+    for (const CursorEntry& e : entries) {
+        lines << QStringLiteral("  %1: %2").arg(e.name, e.value);
+        widest = std::max(widest, fm.horizontalAdvance(lines.last()));
+    }
+    const int lineH = fm.height() + 2;
+    const int boxW = widest + 16;
+    const int boxH = lineH * int(entries.size() + 1) + 10;
+    const int top = int(plot.y()) + 8;
+    int left = int(x) + 10;
+    if (int(x) + 10 + boxW >= int(plot.x() + plot.width()) - 1)
+        left = int(x) - 10 - boxW;
+
+    p.setPen(plotPen(theme->borderStrong(), 1.0));
+    p.setBrush(withAlpha(theme->plotCursorBg(), 230));
+    p.drawRoundedRect(QRectF(left, top, boxW, boxH), 1.0, 1.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme->accent());
+    p.drawRect(QRectF(left, top, 2.0, boxH));
+    p.setBrush(Qt::NoBrush);
+
+    p.setFont(bold);
+    p.setPen(plotPen(theme->accentLight(), 1.0));
+    p.drawText(QPointF(left + 10, top + 6 + fmBold.ascent()), header);
+    p.setFont(regular);
+    for (int i = 0; i < lines.size(); ++i) {
+        p.setPen(plotPen(entries.at(i).color, 1.0));
+        p.drawText(QPointF(left + 10, top + 6 + (i + 1) * lineH + fm.ascent()), lines.at(i));
+    }
+    p.restore();
+}
+
+void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color,
+                     const QString& text)
+{
+    const QFont font = plotFont(8.0, true);
+    const QFontMetricsF fm(font, p.device());
+    const double w = fm.horizontalAdvance(text) + 8.0;
+    const double h = fm.height() + 2.0;
+    double left = x + 4.0;
+    if (x + 4.0 + w > plot.right())
+        left = x - 4.0 - w;
+    const QRectF box(left, y, w, h);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(Theme::instance()->plotBg(), 215));
+    p.drawRoundedRect(box, 2.0, 2.0);
+    p.setBrush(Qt::NoBrush);
+    p.setFont(font);
+    p.setPen(plotPen(color, 1.0));
+    p.drawText(box, Qt::AlignCenter, text);
+    p.restore();
+}
+
+PlotBase::PlotBase(int minimumHeight, double power, QWidget* parent)
+    : QWidget(parent), power(power)
+{
+    setMinimumSize(400, minimumHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMouseTracking(true);
+    connect(Theme::instance(), &Theme::themeChanged, this, &PlotBase::inputsChanged);
+}
+
+QSize PlotBase::sizeHint() const
+{
+    return QSize(640, 320);
+}
+
+void PlotBase::setModels(const QList<BoxModel>& list, int current)
+{
+    models = list;
+    currentIndex = current;
+    inputsChanged();
+}
+
+void PlotBase::clear()
+{
+    models.clear();
+    currentIndex = -1;
+    inputsChanged();
+}
+
+void PlotBase::setYRange(double min, double max)
+{
+    yMin = min;
+    yMax = max;
+    inputsChanged();
+}
+
+void PlotBase::resetYRange()
+{
+    yMin.reset();
+    yMax.reset();
+    inputsChanged();
+}
+
+void PlotBase::setPower(double watts)
+{
+    power = watts;
+    inputsChanged();
+}
+
+void PlotBase::setPerDriverMode(bool on)
+{
+    perDriverMode = on;
+    inputsChanged();
+}
+
+double PlotBase::modelPower(const BoxModel& m) const
+{
+    return perDriverMode ? power * std::max(1, m.numDrivers) : power;
+}
+
+QRectF PlotBase::plotRect(const QRectF& area) const
+{
+    return QRectF(area.x() + kLeftMargin, area.y() + kTopMargin,
+                  area.width() - kLeftMargin - rightMargin(), area.height() - kTopMargin - kBottomMargin);
+}
+
+void PlotBase::inputsChanged()
+{
+    ++m_revision;
+    update();
+}
+
+void PlotBase::mouseMoveEvent(QMouseEvent* event)
+{
+    const QRectF plot = plotRect(QRectF(rect()));
+    const QPointF pos = event->position();
+    const bool inside = pos.x() >= plot.left() && pos.x() <= plot.right() && pos.y() >= plot.top()
+                        && pos.y() <= plot.bottom();
+    if (inside) {
+        const double c = std::clamp(1.0 + 2.0 * (pos.x() - plot.x()) / plot.width(), 1.0, 3.0);
+        const double hz = std::pow(10.0, c);
+        if (std::abs(hz - cursorHz) > 0.05) {
+            cursorHz = hz;
+            update();
+        }
+    } else if (cursorHz >= 0.0) {
+        cursorHz = -1.0;
+        update();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void PlotBase::leaveEvent(QEvent* event)
+{
+    cursorHz = -1.0;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void PlotBase::drawFrame(QPainter& p, const QRectF& area, const QRectF& plot, const YAxis& axis,
+                         const QString& yTitle) const
+{
+    const Theme* theme = Theme::instance();
+    p.fillRect(area, theme->pageBg());
+    p.fillRect(plot, theme->plotBg());
+
+    p.setFont(plotFont(8.0));
+    p.setPen(plotPen(theme->gridLine(), 1.0));
+    for (double f : kGridHz) {
+        const double x = frequencyX(plot, f);
+        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    }
+    for (double v : axis.values) {
+        const double y = valueY(plot, axis, v);
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
+
+    p.setPen(plotPen(theme->plotTickLabel(), 1.0));
+    for (double f : kGridHz) {
+        const double x = frequencyX(plot, f);
+        p.drawText(QRectF(x - 20.0, plot.bottom() + 2.0, 40.0, 14.0), Qt::AlignHCenter | Qt::AlignTop,
+                   frequencyLabel(f));
+    }
+    for (int i = 0; i < axis.values.size(); ++i) {
+        const double y = valueY(plot, axis, axis.values.at(i));
+        p.drawText(QRectF(area.x(), y - 8.0, plot.x() - area.x() - 4.0, 16.0),
+                   Qt::AlignRight | Qt::AlignVCenter, axis.labels.at(i));
+    }
+
+    p.setPen(plotPen(theme->plotAxis(), 1.0));
+    p.save();
+    p.translate(area.x() + 14.0, plot.y() + plot.height() / 2.0);
+    p.rotate(-90.0);
+    p.drawText(QRectF(-plot.height() / 2.0, -14.0, plot.height(), 28.0), Qt::AlignCenter, yTitle);
+    p.restore();
+    p.drawText(QRectF(plot.x(), plot.bottom() + 20.0, plot.width(), 16.0), Qt::AlignHCenter | Qt::AlignTop,
+               QStringLiteral("Frequency (Hz)"));
+
+    p.setPen(plotPen(theme->plotAxis(), 1.5));
+    p.drawLine(QPointF(plot.left(), plot.top()), QPointF(plot.left(), plot.bottom()));
+    p.drawLine(QPointF(plot.left(), plot.bottom()), QPointF(plot.right(), plot.bottom()));
+}
+
+void PlotBase::drawNoDataMessage(QPainter& p, const QRectF& plot, const QString& message) const
+{
+    QFont font = plotFont(12.0);
+    font.setItalic(true);
+    p.setFont(font);
+    p.setPen(plotPen(Theme::instance()->plotDimLine(), 1.0));
+    p.drawText(plot, Qt::AlignCenter, message);
+}

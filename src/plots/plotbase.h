@@ -1,0 +1,146 @@
+#pragma once
+
+#include "sim/boxmodel.h"
+
+#include <QColor>
+#include <QList>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+struct LegendEntry
+{
+    QColor color;
+    QString label;
+    Qt::PenStyle style = Qt::SolidLine;
+    bool highlighted = false;
+    bool sub = false;
+};
+
+struct CursorEntry
+{
+    QColor color;
+    bool highlighted = false;
+    QString name;
+    double y = 0.0; // pixel y of the curve at the cursor frequency
+    QString value;
+};
+
+// A y axis as the frame draws it: its bounds and one grid line per label.
+struct YAxis
+{
+    double bottom = 0.0;
+    double top = 1.0;
+    double step = 1.0;
+    QList<double> values;
+    QStringList labels;
+};
+
+// Automatic or fixed range of a dB plot. dataMin/dataMax are the range pass's
+// extremes; hasData false (or no value collected) falls back to defMin/defMax.
+YAxis dbAxis(std::optional<double> yMin, std::optional<double> yMax, bool hasData, double dataMin,
+             double dataMax, double defMin, double defMax);
+
+struct MagnitudeAxisRules
+{
+    double floor = 1.0;          // data maximum never below this
+    bool roundUpTop = false;     // 1.15 * maximum rounded up to a whole number first
+    double gridTolerance = 1e-9; // labels while value <= top + tolerance
+    bool truncateLabels = false; // whole-number labels truncated instead of rounded
+};
+
+// Range of a magnitude plot (bottom 0 when automatic) with a nice step.
+YAxis magnitudeAxis(std::optional<double> yMin, std::optional<double> yMax, double dataMax,
+                    const MagnitudeAxisRules& rules);
+
+// A fixed pair counts only when its maximum lies above its minimum; anything
+// else would make the grid endless and the mapping divide by zero.
+bool isFixedRange(std::optional<double> yMin, std::optional<double> yMax);
+
+// The 501 curve frequencies, 10 Hz to 1 kHz.
+const QList<double>& curveFrequencies();
+// n + 1 log-spaced frequencies 10^(1 + 2i/n), i = 0..n.
+QList<double> logFrequencies(int n);
+
+double frequencyX(const QRectF& plot, double hz);
+double valueY(const QRectF& plot, const YAxis& axis, double v);
+
+// A pen on a solid brush with square caps and bevel joins, as every plot line uses.
+QPen plotPen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine);
+
+// Application font at the given point size.
+QFont plotFont(double pointSize, bool bold = false);
+
+void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned);
+void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
+                       const QList<CursorEntry>& entries);
+void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color,
+                     const QString& text);
+
+// Common base of the response plots: the models, the drive power, an optional
+// fixed y range and the frequency under the pointer, plus the shared frame.
+class PlotBase : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PlotBase(int minimumHeight, double power, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+    void setModels(const QList<BoxModel>& models, int currentIndex);
+    void clear();
+    void setYRange(double min, double max);
+    void resetYRange();
+    void setPower(double watts);
+    void setPerDriverMode(bool on);
+
+    // power times the number of drivers in per-driver mode, else power.
+    double modelPower(const BoxModel& m) const;
+
+    const QList<BoxModel>& modelList() const { return models; }
+    int currentModelIndex() const { return currentIndex; }
+    double drivePower() const { return power; }
+    bool isPerDriverMode() const { return perDriverMode; }
+    double cursorFrequency() const { return cursorHz; }
+
+    // The plot rectangle inside a drawing area of the given geometry.
+    QRectF plotRect(const QRectF& area) const;
+
+    // Draws the whole plot into area; the paint event and the report both use it.
+    virtual void paint(QPainter& p, const QRectF& area) = 0;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+    // Right margin of the plot rectangle; the voltage plot keeps room for two axes.
+    virtual double rightMargin() const { return 16.0; }
+
+    // Every input a plot's curves depend on passes through here, so a cached
+    // computation is valid exactly while the revision is unchanged.
+    void inputsChanged();
+    quint64 revision() const { return m_revision; }
+
+    // Steps 2 and 4 to 8 of the frame: backgrounds, grid, labels, titles, axes.
+    void drawFrame(QPainter& p, const QRectF& area, const QRectF& plot, const YAxis& axis,
+                   const QString& yTitle) const;
+    void drawNoDataMessage(QPainter& p, const QRectF& plot, const QString& message) const;
+
+    QList<BoxModel> models;
+    int currentIndex = -1;
+    double power = 1.0;
+    bool perDriverMode = false;
+    double cursorHz = -1.0;
+    std::optional<double> yMin;
+    std::optional<double> yMax;
+
+private:
+    quint64 m_revision = 0;
+};

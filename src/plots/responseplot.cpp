@@ -1,0 +1,507 @@
+#include "plots/modelplots.h"
+
+#include "app/theme.h"
+#include "sim/filt.h"
+#include "sim/pp.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kRangeSteps = 300;
+
+QColor withAlpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
+}
+
+double powerDb(double watts)
+{
+    return watts > 0.0 ? 10.0 * std::log10(watts) : 0.0;
+}
+
+// Raw radiated terms (2*pi*f*|U|) at one frequency: the main curve first,
+// then the two secondary curves where the design has them.
+struct Raw
+{
+    double main = 0.0;
+    double secondary[2] = {0.0, 0.0};
+};
+
+double levelFromRaw(double raw, double ref, double baseDb)
+{
+    if (!(raw > 0.0))
+        return kNaN;
+    return baseDb + 20.0 * std::log10(raw / ref);
+}
+
+double closedBoxRelativeDb(const BoxModel& m, double f)
+{
+    const double x = f / m.systemFc;
+    const double d = (1.0 - x * x) * (1.0 - x * x) + (x / m.systemQtc) * (x / m.systemQtc);
+    if (!(d > 0.0))
+        return kNaN;
+    return 10.0 * std::log10(x * x * x * x / d);
+}
+
+QString dbText(double v)
+{
+    return QStringLiteral("%1 dB").arg(v, 0, 'f', 1);
+}
+
+} // namespace
+
+ResponsePlot::ResponsePlot(QWidget* parent) : PlotBase(300, 1.0, parent) {}
+
+void ResponsePlot::setCabinEnv(const std::optional<cabingain::CabinEnv>& env)
+{
+    cabinEnv = env;
+    inputsChanged();
+}
+
+double ResponsePlot::cabinTermDb(const cabingain::CabinEnv& env, double f)
+{
+    if (f <= 0.0)
+        return 0.0;
+    double g = env.gain;
+    if (env.f0 > 0.0 && env.Q > 0.0) {
+        const double x = f / env.f0;
+        g = env.gain - 10.0 * std::log10(std::max(1e-12, (x / env.Q) * (x / env.Q) + (1 - x * x) * (1 - x * x)));
+    }
+    return (g + std::sqrt(g * g + 4.0)) / 2.0;
+}
+
+double ResponsePlot::levelOffsetDb(const BoxModel& m, const std::optional<cabingain::CabinEnv>& env,
+                                   double f)
+{
+    // |H|^2 floored at 1e-24 is the -240 dB floor of 20 log10(max(|H|, 1e-12)).
+    const double h = 10.0 * std::log10(std::max(hpfPowerScale(m, f), 1e-24));
+    const double c = env ? cabinTermDb(*env, f) : 0.0;
+    return h + c;
+}
+
+QString ResponsePlot::yTitle() const
+{
+    return QStringLiteral("SPL  (dB, %1 %2 / 1 m)")
+        .arg(QString::number(power, 'g', 3), perDriverMode ? QStringLiteral("W/driver") : QStringLiteral("W"));
+}
+
+namespace {
+
+Raw rawAt(const BoxModel& m, int encType, double f, double watts)
+{
+    Raw r;
+    const double w = kTwoPi * f;
+    if (encType == EncType::Vented) {
+        const pp::PortedResult s = pp::portedSolve(m, f, watts);
+        r.main = w * std::abs(s.uCone - s.uPort);
+        r.secondary[0] = w * std::abs(s.uCone);
+        r.secondary[1] = w * std::abs(s.uPort);
+    } else {
+        const pp::BandpassResult s = pp::bandpassSolve(m, f, watts);
+        if (encType == EncType::Bandpass6) {
+            r.main = w * std::abs(s.uFront - s.uRear);
+            r.secondary[0] = w * std::abs(s.uFront);
+            r.secondary[1] = w * std::abs(s.uRear);
+        } else {
+            r.main = w * std::abs(s.uFront);
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+ResponsePlot::ModelCurves ResponsePlot::computeCurves(const BoxModel& m) const
+{
+    ModelCurves c;
+    switch (m.encType) {
+    case EncType::Vented: c.kind = Kind::Vented; break;
+    case EncType::Bandpass4: c.kind = Kind::Bandpass4; break;
+    case EncType::Bandpass6: c.kind = Kind::Bandpass6; break;
+    default: c.kind = Kind::Closed; break;
+    }
+    const double watts = modelPower(m);
+    c.p = powerDb(watts);
+    const QList<double>& freqs = curveFrequencies();
+    const int n = int(freqs.size());
+
+    if (c.kind == Kind::Closed) {
+        if (!(m.systemFc > 0.0 && m.systemQtc > 0.0))
+            return c;
+        c.drawn = true;
+        c.baseDb = m.sensitivityDb;
+        c.main.resize(n);
+        for (int i = 0; i < n; ++i)
+            c.main[i] = c.baseDb + c.p + levelOffsetDb(m, cabinEnv, freqs[i]) + closedBoxRelativeDb(m, freqs[i]);
+        return c;
+    }
+
+    QList<Raw> raws;
+    if (c.kind == Kind::Vented) {
+        if (!pp::hasPortedData(m) || !(m.sensitivityDb > 0.0))
+            return c;
+        c.ref = pp::portedSplRaw(m, 1000.0, watts);
+        if (!(c.ref > 0.0))
+            return c;
+        c.baseDb = m.sensitivityDb;
+        raws.resize(n);
+        for (int i = 0; i < n; ++i)
+            raws[i] = rawAt(m, m.encType, freqs[i], watts);
+    } else {
+        const bool ok = c.kind == Kind::Bandpass6 ? pp::hasBP6Data(m) : pp::hasBP4Data(m);
+        if (!ok)
+            return c;
+        raws.resize(n);
+        double peak = 0.0;
+        for (int i = 0; i < n; ++i) {
+            raws[i] = rawAt(m, m.encType, freqs[i], watts);
+            peak = std::max(peak, raws[i].main);
+        }
+        if (!(peak > 0.0))
+            return c;
+        c.ref = peak;
+        c.baseDb = m.bpRefSplDb > 0.0 ? m.bpRefSplDb : 100.0;
+    }
+    c.drawn = true;
+    const bool hasSecondary = c.kind != Kind::Bandpass4;
+    c.main.resize(n);
+    if (hasSecondary) {
+        c.secondary[0].resize(n);
+        c.secondary[1].resize(n);
+    }
+    for (int i = 0; i < n; ++i) {
+        const double base = c.baseDb + c.p + levelOffsetDb(m, cabinEnv, freqs[i]);
+        c.main[i] = levelFromRaw(raws[i].main, c.ref, base);
+        if (hasSecondary) {
+            c.secondary[0][i] = levelFromRaw(raws[i].secondary[0], c.ref, base);
+            c.secondary[1][i] = levelFromRaw(raws[i].secondary[1], c.ref, base);
+        }
+    }
+    return c;
+}
+
+void ResponsePlot::rangePass(const BoxModel& m, const ModelCurves& c, double& lo, double& hi,
+                             bool& any) const
+{
+    if (!c.drawn)
+        return;
+    if (c.kind == Kind::Closed && !(m.sensitivityDb > 0.0))
+        return;
+    static const QList<double> freqs = logFrequencies(kRangeSteps);
+    const double watts = modelPower(m);
+    const int n = int(freqs.size());
+
+    auto enter = [&](double v, double floorDb) {
+        if (!std::isfinite(v) || !(v > floorDb))
+            return;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    };
+
+    if (c.kind == Kind::Closed) {
+        for (double f : freqs)
+            enter(c.baseDb + c.p + levelOffsetDb(m, cabinEnv, f) + closedBoxRelativeDb(m, f), -200.0);
+        any = true;
+        return;
+    }
+    if (c.kind == Kind::Vented) {
+        for (double f : freqs) {
+            const double raw = rawAt(m, m.encType, f, watts).main;
+            enter(levelFromRaw(raw, c.ref, c.baseDb + c.p + levelOffsetDb(m, cabinEnv, f)),
+                  -std::numeric_limits<double>::infinity());
+        }
+        any = true;
+        return;
+    }
+    // The bandpass range is referred to its peak over the range points.
+    QList<double> raws(n);
+    double peak = 0.0;
+    for (int i = 0; i < n; ++i) {
+        raws[i] = rawAt(m, m.encType, freqs[i], watts).main;
+        peak = std::max(peak, raws[i]);
+    }
+    if (!(peak > 0.0))
+        return;
+    for (int i = 0; i < n; ++i)
+        enter(levelFromRaw(raws[i], peak, c.baseDb + c.p + levelOffsetDb(m, cabinEnv, freqs[i])), -100.0);
+    any = true;
+}
+
+void ResponsePlot::ensureComputed()
+{
+    if (cache.revision == revision())
+        return;
+    cache = Cache();
+    cache.revision = revision();
+
+    double lo = 1e9;
+    double hi = -1e9;
+    bool anyRange = false;
+    for (const BoxModel& m : models) {
+        cache.curves << computeCurves(m);
+        cache.hasData = cache.hasData || cache.curves.last().drawn;
+        rangePass(m, cache.curves.last(), lo, hi, anyRange);
+    }
+    cache.axis = dbAxis(yMin, yMax, anyRange, lo, hi, 70.0, 100.0);
+
+    for (int i = 0; i < models.size(); ++i) {
+        const BoxModel& m = models.at(i);
+        const ModelCurves& c = cache.curves.at(i);
+        bool listed = false;
+        switch (c.kind) {
+        case Kind::Closed: listed = m.systemFc > 0.0 && m.systemQtc > 0.0; break;
+        case Kind::Vented: listed = c.drawn; break;
+        case Kind::Bandpass4:
+        case Kind::Bandpass6: listed = c.drawn && m.bpRefSplDb > 0.0; break;
+        }
+        if (!listed)
+            continue;
+        const bool hl = i == currentIndex;
+        cache.legend << LegendEntry{m.color, m.name, Qt::SolidLine, hl, false};
+        if (c.kind == Kind::Vented) {
+            cache.legend << LegendEntry{m.color, QStringLiteral("Cone"), Qt::DashLine, hl, true};
+            cache.legend << LegendEntry{m.color, QStringLiteral("Port"), Qt::DotLine, hl, true};
+        } else if (c.kind == Kind::Bandpass6) {
+            cache.legend << LegendEntry{m.color, QStringLiteral("Front port"), Qt::DotLine, hl, true};
+            cache.legend << LegendEntry{m.color, QStringLiteral("Rear port"), Qt::DashLine, hl, true};
+        }
+    }
+    if (cabinEnv && !cache.legend.isEmpty()) {
+        const cabingain::CabinEnv& e = *cabinEnv;
+        const QString text = QStringLiteral("in-cabin  f0=%1 Hz  Q=%2  %3%4 dB")
+                                 .arg(e.f0, 0, 'f', 0)
+                                 .arg(e.Q, 0, 'f', 1)
+                                 .arg(e.gain >= 0.0 ? QStringLiteral("+") : QString())
+                                 .arg(e.gain, 0, 'f', 0);
+        cache.legend << LegendEntry{Theme::instance()->plotTickLabel(), text, Qt::DotLine, false, true};
+    }
+}
+
+void ResponsePlot::ensurePaths(const QRectF& plot)
+{
+    ensureComputed();
+    if (cache.pathsValid && cache.pathRect == plot)
+        return;
+    cache.pathRect = plot;
+    cache.pathsValid = true;
+    cache.paths.clear();
+    const QList<double>& freqs = curveFrequencies();
+    auto build = [&](const QList<double>& values) {
+        QPainterPath path;
+        bool started = false;
+        for (int i = 0; i < values.size(); ++i) {
+            if (!std::isfinite(values[i]))
+                continue;
+            const QPointF pt(frequencyX(plot, freqs[i]), valueY(plot, cache.axis, values[i]));
+            if (started)
+                path.lineTo(pt);
+            else
+                path.moveTo(pt);
+            started = true;
+        }
+        return path;
+    };
+    for (const ModelCurves& c : cache.curves) {
+        Paths p;
+        if (c.drawn) {
+            p.main = build(c.main);
+            p.secondary[0] = build(c.secondary[0]);
+            p.secondary[1] = build(c.secondary[1]);
+        }
+        cache.paths << p;
+    }
+}
+
+bool ResponsePlot::hasData()
+{
+    ensureComputed();
+    return cache.hasData;
+}
+
+const YAxis& ResponsePlot::yAxis()
+{
+    ensureComputed();
+    return cache.axis;
+}
+
+const QList<LegendEntry>& ResponsePlot::legendEntries()
+{
+    ensureComputed();
+    return cache.legend;
+}
+
+QList<double> ResponsePlot::mainCurve(int modelIndex)
+{
+    ensureComputed();
+    if (modelIndex < 0 || modelIndex >= cache.curves.size())
+        return {};
+    return cache.curves.at(modelIndex).main;
+}
+
+QList<CursorEntry> ResponsePlot::cursorEntries(const QRectF& plot)
+{
+    ensureComputed();
+    QList<CursorEntry> entries;
+    const double f = cursorHz;
+    if (!(f > 0.0))
+        return entries;
+    for (int i = 0; i < models.size(); ++i) {
+        const BoxModel& m = models.at(i);
+        const ModelCurves& c = cache.curves.at(i);
+        const bool hl = i == currentIndex;
+        auto add = [&](const QColor& color, const QString& name, double v) {
+            if (std::isfinite(v))
+                entries << CursorEntry{color, hl, name, valueY(plot, cache.axis, v), dbText(v)};
+        };
+        if (!c.drawn)
+            continue;
+        if (c.kind == Kind::Closed) {
+            if (!(m.sensitivityDb > 0.0))
+                continue;
+            add(m.color, m.name,
+                c.baseDb + c.p + levelOffsetDb(m, cabinEnv, f) + closedBoxRelativeDb(m, f));
+            continue;
+        }
+        const Raw raw = rawAt(m, m.encType, f, modelPower(m));
+        const double base = c.baseDb + c.p + levelOffsetDb(m, cabinEnv, f);
+        if (c.kind == Kind::Vented) {
+            add(m.color, m.name + QStringLiteral(" (total)"), levelFromRaw(raw.main, c.ref, base));
+            const QColor sub = withAlpha(m.color, hl ? 200 : 120);
+            if (raw.secondary[0] > 0.0)
+                add(sub, QStringLiteral("  cone"), levelFromRaw(raw.secondary[0], c.ref, base));
+            if (raw.secondary[1] > 0.0)
+                add(sub, QStringLiteral("  port"), levelFromRaw(raw.secondary[1], c.ref, base));
+        } else {
+            // Bandpass: the drawn curve's value, referred to the same peak.
+            add(m.color, m.name, levelFromRaw(raw.main, c.ref, base));
+        }
+    }
+    return entries;
+}
+
+void ResponsePlot::drawModel(QPainter& p, int index, bool current) const
+{
+    const BoxModel& m = models.at(index);
+    const ModelCurves& c = cache.curves.at(index);
+    const Paths& paths = cache.paths.at(index);
+    if (!c.drawn)
+        return;
+    p.setBrush(Qt::NoBrush);
+    p.setPen(current ? plotPen(m.color, 3.0) : plotPen(withAlpha(m.color, 100), 1.8));
+    p.drawPath(paths.main);
+    if (c.kind == Kind::Vented || c.kind == Kind::Bandpass6) {
+        const QColor col = withAlpha(m.color, current ? 160 : 70);
+        const double w = current ? 1.8 : 1.2;
+        // Vented: cone dashed, port dotted; 6th order: front dotted, rear dashed.
+        const Qt::PenStyle first = c.kind == Kind::Vented ? Qt::DashLine : Qt::DotLine;
+        const Qt::PenStyle second = c.kind == Kind::Vented ? Qt::DotLine : Qt::DashLine;
+        p.setPen(plotPen(col, w, first));
+        p.drawPath(paths.secondary[0]);
+        p.setPen(plotPen(col, w, second));
+        p.drawPath(paths.secondary[1]);
+    }
+}
+
+void ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m) const
+{
+    auto marker = [&](double f, int alpha, Qt::PenStyle style, double width, const QString& label,
+                      double labelTop) {
+        if (!(f > 10.0 && f < 1000.0))
+            return;
+        const QColor col = withAlpha(m.color, alpha);
+        const double x = frequencyX(plot, f);
+        p.setPen(plotPen(col, width, style));
+        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        drawMarkerLabel(p, plot, x, labelTop, col, label);
+    };
+    const bool vented = m.encType == EncType::Vented;
+    const double tuning = vented ? m.fb : m.systemFc;
+    marker(tuning, 180, Qt::DashLine, 1.2,
+           QStringLiteral("%1 = %2 Hz").arg(vented ? QStringLiteral("fb") : QStringLiteral("Fc")).arg(tuning, 0, 'f', 1),
+           plot.y() + 4.0);
+    marker(m.f3dB, 140, Qt::DashLine, 1.2, QStringLiteral("f\u208B\u2083 = %1 Hz").arg(m.f3dB, 0, 'f', 1),
+           plot.y() + 22.0);
+    if (vented)
+        marker(m.portF2H, 110, Qt::DotLine, 1.0,
+               QStringLiteral("f\u2082H = %1 Hz").arg(m.portF2H, 0, 'f', 1), plot.y() + 40.0);
+}
+
+void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m) const
+{
+    // A bandpass curve is referred to its passband level, not to the driver's
+    // sensitivity; its lines must sit there for the -3 dB line to meet the
+    // curve at the f-3 marker.
+    const bool bandpass = m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6;
+    if (!(m.sensitivityDb > 0.0))
+        return;
+    const double level = bandpass ? (m.bpRefSplDb > 0.0 ? m.bpRefSplDb : 100.0) : m.sensitivityDb;
+    const Theme* theme = Theme::instance();
+    p.setFont(plotFont(7.0));
+    const double r = powerDb(modelPower(m)) + level;
+    const YAxis& axis = cache.axis;
+    auto line = [&](double level, const QPen& pen, const QColor& labelColor, const QString& label,
+                    double labelOffset) {
+        if (level < axis.bottom || level > axis.top)
+            return;
+        const double y = valueY(plot, axis, level);
+        p.setPen(pen);
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        // Labelled at the left end: the top right corner holds the legend,
+        // and the reference level lies near the top of the automatic range.
+        p.setPen(plotPen(labelColor, 1.0));
+        p.drawText(QRectF(plot.left() + 4.0, y + labelOffset, 40.0, 12.0), Qt::AlignLeft | Qt::AlignVCenter,
+                   label);
+    };
+    const QColor band = withAlpha(m.color, 110);
+    line(r + 3.0, plotPen(band, 1.0, Qt::DashLine), band, QStringLiteral("+3 dB"), -13.0);
+    line(r, plotPen(theme->plotDimLine(), 1.0, Qt::DashLine), theme->plotTickLabel(), QStringLiteral("ref"), -13.0);
+    line(r - 3.0, plotPen(band, 1.0, Qt::DashLine), band, QStringLiteral("\u22123 dB"), 2.0);
+}
+
+void ResponsePlot::paint(QPainter& p, const QRectF& area)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF plot = plotRect(area);
+    ensurePaths(plot);
+    drawFrame(p, area, plot, cache.axis, yTitle());
+
+    if (cache.hasData) {
+        p.save();
+        p.setClipRect(plot);
+        for (int i = 0; i < models.size(); ++i)
+            if (i != currentIndex)
+                drawModel(p, i, false);
+        const bool hasCurrent = currentIndex >= 0 && currentIndex < models.size();
+        if (hasCurrent)
+            drawModel(p, currentIndex, true);
+        p.restore();
+
+        drawLegend(p, plot, cache.legend, true);
+        if (hasCurrent) {
+            drawMarkers(p, plot, models.at(currentIndex));
+            drawReferenceLines(p, plot, models.at(currentIndex));
+        }
+        if (cursorHz > 0.0)
+            drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
+    } else {
+        drawNoDataMessage(p, plot, QStringLiteral("Add a model to see its frequency response."));
+    }
+    p.restore();
+}
+
+void ResponsePlot::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paint(p, QRectF(rect()));
+}

@@ -1,0 +1,283 @@
+#include "app/theme.h"
+#include "plots/plotbase.h"
+#include "plottesting.h"
+#include "support/testmain.h"
+
+#include <QPainter>
+#include <QSettings>
+
+#include <cmath>
+
+using namespace plottest;
+
+namespace {
+
+// The smallest plot: the frame and a fixed legend, nothing model-specific.
+class FramePlot : public PlotBase
+{
+public:
+    FramePlot() : PlotBase(300, 1.0) {}
+    QList<LegendEntry> legend;
+    void paint(QPainter& p, const QRectF& area) override
+    {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF plot = plotRect(area);
+        drawFrame(p, area, plot, dbAxis(yMin, yMax, false, 0, 0, 70, 100), QStringLiteral("Level"));
+        drawLegend(p, plot, legend, true);
+    }
+};
+
+std::optional<double> opt(double v)
+{
+    return std::isnan(v) ? std::nullopt : std::optional<double>(v);
+}
+
+} // namespace
+
+class TestPlotBase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Theme::instance()->setMode(Theme::Mode::Dark); }
+
+    void dbRange_data();
+    void dbRange();
+    void magnitudeRange_data();
+    void magnitudeRange();
+    void modelPower_data();
+    void modelPower();
+    void curveSampling();
+    void cursorFrequencyFromPointer();
+    void framePixels_data();
+    void framePixels();
+    void longLegendNameStaysInItsRoom();
+};
+
+void TestPlotBase::dbRange_data()
+{
+    QTest::addColumn<double>("fixedMin");
+    QTest::addColumn<double>("fixedMax");
+    QTest::addColumn<bool>("hasData");
+    QTest::addColumn<double>("dataMin");
+    QTest::addColumn<double>("dataMax");
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<QString>("labels");
+    const double none = std::nan("");
+    // Expected values by hand from top = 5 ceil((max+3)/5), bottom = 5 floor((min-3)/5).
+    QTest::newRow("90..92") << none << none << true << 90.0 << 92.0 << 85.0 << 95.0 << "85 90 95";
+    QTest::newRow("61.2..104.9") << none << none << true << 61.2 << 104.9 << 55.0 << 110.0
+                                 << "55 60 65 70 75 80 85 90 95 100 105 110";
+    QTest::newRow("no data: 70..100 defaults") << none << none << false << 0.0 << 0.0 << 65.0 << 105.0
+                                               << "65 70 75 80 85 90 95 100 105";
+    QTest::newRow("narrow data widened to 10 dB") << none << none << true << 80.0 << 80.5 << 75.0 << 85.0
+                                                  << "75 80 85";
+    QTest::newRow("pass without values: defaults") << none << none << true << 1e9 << -1e9 << 65.0 << 105.0
+                                                   << "65 70 75 80 85 90 95 100 105";
+    QTest::newRow("fixed") << 62.5 << 80.0 << true << 90.0 << 92.0 << 62.5 << 80.0 << "62 67 72 77";
+    QTest::newRow("fixed max equal to min is automatic")
+        << 80.0 << 80.0 << true << 90.0 << 92.0 << 85.0 << 95.0 << "85 90 95";
+    QTest::newRow("fixed max below min is automatic")
+        << 100.0 << 60.0 << true << 90.0 << 92.0 << 85.0 << 95.0 << "85 90 95";
+    QTest::newRow("only one bound is automatic") << 60.0 << none << true << 90.0 << 92.0 << 85.0 << 95.0
+                                                 << "85 90 95";
+}
+
+void TestPlotBase::dbRange()
+{
+    QFETCH(double, fixedMin);
+    QFETCH(double, fixedMax);
+    QFETCH(bool, hasData);
+    QFETCH(double, dataMin);
+    QFETCH(double, dataMax);
+    QFETCH(double, bottom);
+    QFETCH(double, top);
+    QFETCH(QString, labels);
+    const YAxis a = dbAxis(opt(fixedMin), opt(fixedMax), hasData, dataMin, dataMax, 70.0, 100.0);
+    QCOMPARE(a.bottom, bottom);
+    QCOMPARE(a.top, top);
+    QCOMPARE(a.labels.join(QLatin1Char(' ')), labels);
+    QCOMPARE(a.values.size(), a.labels.size());
+}
+
+void TestPlotBase::magnitudeRange_data()
+{
+    QTest::addColumn<double>("fixedMin");
+    QTest::addColumn<double>("fixedMax");
+    QTest::addColumn<double>("dataMax");
+    QTest::addColumn<double>("floor");
+    QTest::addColumn<bool>("roundUp");
+    QTest::addColumn<double>("tolerance");
+    QTest::addColumn<bool>("truncate");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<QString>("labels");
+    const double none = std::nan("");
+    // By hand: t = 1.15 M, s = t/5, step = ceil(s/10^e) 10^e, top = ceil(t/step) step.
+    QTest::newRow("excursion without data") << none << none << 0.0 << 1.0 << true << 1e-9 << false << 2.0
+                                            << 0.4 << "0.0 0.4 0.8 1.2 1.6 2.0";
+    QTest::newRow("velocity without data") << none << none << 0.0 << 1.0 << false << 1e-9 << false << 1.2
+                                           << 0.3 << "0.0 0.3 0.6 0.9 1.2";
+    QTest::newRow("group delay without data") << none << none << 5.0 << 10.0 << false << 0.01 << true << 12.0
+                                              << 3.0 << "0 3 6 9 12";
+    QTest::newRow("excursion 7.7 mm") << none << none << 7.7 << 1.0 << true << 1e-9 << false << 10.0 << 2.0
+                                      << "0 2 4 6 8 10";
+    QTest::newRow("velocity 20 m/s") << none << none << 20.0 << 1.0 << false << 1e-9 << false << 25.0 << 5.0
+                                     << "0 5 10 15 20 25";
+    QTest::newRow("fixed, labels rounded") << 0.5 << 20.5 << 3.0 << 1.0 << false << 1e-9 << false << 20.5
+                                           << 4.0 << "1 5 9 13 17 21";
+    QTest::newRow("fixed, labels truncated") << 0.5 << 20.5 << 3.0 << 10.0 << false << 0.01 << true << 20.5
+                                             << 4.0 << "0 4 8 12 16 20";
+    QTest::newRow("fixed max not above min is automatic")
+        << 5.0 << 5.0 << 20.0 << 1.0 << false << 1e-9 << false << 25.0 << 5.0 << "0 5 10 15 20 25";
+}
+
+void TestPlotBase::magnitudeRange()
+{
+    QFETCH(double, fixedMin);
+    QFETCH(double, fixedMax);
+    QFETCH(double, dataMax);
+    QFETCH(double, floor);
+    QFETCH(bool, roundUp);
+    QFETCH(double, tolerance);
+    QFETCH(bool, truncate);
+    QFETCH(double, top);
+    QFETCH(double, step);
+    QFETCH(QString, labels);
+    const YAxis a = magnitudeAxis(opt(fixedMin), opt(fixedMax), dataMax,
+                                  MagnitudeAxisRules{floor, roundUp, tolerance, truncate});
+    QVERIFY(qAbs(a.top - top) < 1e-12);
+    QVERIFY(qAbs(a.step - step) < 1e-12);
+    QCOMPARE(a.labels.join(QLatin1Char(' ')), labels);
+}
+
+void TestPlotBase::modelPower_data()
+{
+    QTest::addColumn<bool>("perDriver");
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<double>("watts");
+    QTest::newRow("whole model") << false << 4 << 10.0;
+    QTest::newRow("per driver, 4 drivers") << true << 4 << 40.0;
+    QTest::newRow("per driver, 0 drivers counts as 1") << true << 0 << 10.0;
+    QTest::newRow("per driver, negative count counts as 1") << true << -3 << 10.0;
+}
+
+void TestPlotBase::modelPower()
+{
+    QFETCH(bool, perDriver);
+    QFETCH(int, drivers);
+    QFETCH(double, watts);
+    FramePlot plot;
+    plot.setPower(10.0);
+    plot.setPerDriverMode(perDriver);
+    BoxModel m;
+    m.numDrivers = drivers;
+    QCOMPARE(plot.modelPower(m), watts);
+}
+
+void TestPlotBase::curveSampling()
+{
+    const QList<double>& f = curveFrequencies();
+    QCOMPARE(f.size(), 501);
+    QCOMPARE(f.first(), 10.0);
+    QCOMPARE(f.at(250), 100.0);
+    QCOMPARE(f.last(), 1000.0);
+    QCOMPARE(logFrequencies(300).size(), 301);
+}
+
+void TestPlotBase::cursorFrequencyFromPointer()
+{
+    FramePlot plot;
+    plot.resize(800, 400); // plot rectangle x 58..784, y 16..358
+    QCOMPARE(plot.plotRect(QRectF(plot.rect())), QRectF(58, 16, 726, 342));
+    QCOMPARE(plot.cursorFrequency(), -1.0);
+
+    moveMouse(plot, QPointF(58, 200));
+    QCOMPARE(plot.cursorFrequency(), 10.0);
+    moveMouse(plot, QPointF(784, 358));
+    QCOMPARE(plot.cursorFrequency(), 1000.0);
+    moveMouse(plot, QPointF(421, 16));
+    QCOMPARE(plot.cursorFrequency(), 100.0);
+    // 0.02 px is about 0.013 Hz at 100 Hz: below the 0.05 Hz threshold, kept.
+    moveMouse(plot, QPointF(421.02, 100));
+    QCOMPARE(plot.cursorFrequency(), 100.0);
+    moveMouse(plot, QPointF(422, 100));
+    QVERIFY(qAbs(plot.cursorFrequency() - 100.636) < 0.01);
+
+    moveMouse(plot, QPointF(30, 100)); // inside the widget, left of the rectangle
+    QCOMPARE(plot.cursorFrequency(), -1.0);
+    moveMouse(plot, QPointF(421, 370)); // below the rectangle
+    QCOMPARE(plot.cursorFrequency(), -1.0);
+
+    moveMouse(plot, QPointF(421, 100));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&plot, &leave);
+    QCOMPARE(plot.cursorFrequency(), -1.0);
+}
+
+void TestPlotBase::framePixels_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Mode::Dark);
+    QTest::newRow("light") << int(Theme::Mode::Light);
+}
+
+void TestPlotBase::framePixels()
+{
+    QFETCH(int, mode);
+    Theme* theme = Theme::instance();
+    theme->setMode(Theme::Mode(mode));
+    FramePlot plot;
+    const QImage img = render(plot, 800, 400);
+    // Plot rectangle 58..784 x 16..358; default range 65..105 dB, so the grid
+    // lies at y = 16 + (105 - v) * 342 / 40 and x(f) = 58 + (log10 f - 1) * 363.
+    QCOMPARE(img.pixelColor(5, 5), theme->pageBg());
+    QCOMPARE(img.pixelColor(790, 200), theme->pageBg());
+    QCOMPARE(img.pixelColor(430, 200), theme->plotBg());
+
+    // Vertical grid line at 100 Hz (x = 421) and a horizontal one at 85 dB (y = 187).
+    const int yBetween = 200; // between the 85 and 80 dB lines
+    QVERIFY(isBlend(img.pixelColor(421, yBetween), theme->plotBg(), theme->gridLine()));
+    QVERIFY(isBlend(img.pixelColor(430, 187), theme->plotBg(), theme->gridLine()));
+    // No grid line at 10 Hz other than the axis; none between 100 and 200 Hz.
+    QCOMPARE(img.pixelColor(480, yBetween), theme->plotBg());
+    const double x20 = 58 + std::log10(2.0) * 363;
+    QVERIFY(isBlend(img.pixelColor(int(x20), yBetween), theme->plotBg(), theme->gridLine()));
+
+    // Axes: 1.5 px plotAxis lines centred on the left and bottom edges cover
+    // three quarters of the pixel on either side.
+    QVERIFY(near(img.pixelColor(58, 200), over(theme->plotAxis(), 191, theme->plotBg()), 8));
+    QVERIFY(near(img.pixelColor(57, 200), over(theme->plotAxis(), 191, theme->pageBg()), 8));
+    QVERIFY(near(img.pixelColor(400, 357), over(theme->plotAxis(), 191, theme->plotBg()), 8));
+    QVERIFY(near(img.pixelColor(400, 358), over(theme->plotAxis(), 191, theme->pageBg()), 8));
+
+    // Tick labels and titles: the strongest text pixel of each box is its colour.
+    auto textColour = [&](QRect box) { return strongestPixel(img, box, theme->pageBg()); };
+    QVERIFY(near(textColour(QRect(401, 360, 40, 14)), theme->plotTickLabel(), 40)); // "100"
+    QVERIFY(near(textColour(QRect(26, 180, 28, 16)), theme->plotTickLabel(), 40));   // "85"
+    QVERIFY(near(textColour(QRect(340, 378, 160, 16)), theme->plotAxis(), 40));     // "Frequency (Hz)"
+    QVERIFY(near(textColour(QRect(4, 150, 20, 80)), theme->plotAxis(), 40));        // y title
+    // Nothing is written between the labels of 100 and 200 Hz.
+    QCOMPARE(textColour(QRect(445, 360, 60, 14)), theme->pageBg());
+}
+
+void TestPlotBase::longLegendNameStaysInItsRoom()
+{
+    FramePlot plot;
+    const QString longName = QStringLiteral("A very long model name that cannot fit in the legend room at all %1")
+                                 .arg(QString(40, QLatin1Char('x')));
+    plot.legend = {LegendEntry{Qt::red, longName, Qt::SolidLine, true, false}};
+    const QImage img = render(plot, 800, 400);
+    const QColor text = Theme::instance()->plotAxis();
+    // Room: 0.45 * 726 = 326.7 px, so the row starts at 784 - 326.7 - 6 = 451.3.
+    QVERIFY(countColour(img, QRect(452, 24, 330, 16), text, 30) > 10);
+    QCOMPARE(countColour(img, QRect(300, 24, 150, 16), text, 30), 0);
+    QCOMPARE(strongestPixel(img, QRect(786, 24, 14, 16), Theme::instance()->pageBg()),
+             Theme::instance()->pageBg());
+    // The highlighted sample line is the colour itself, 2.5 px at the row top + 6.
+    QVERIFY(near(img.pixelColor(460, 30), Qt::red, 2));
+}
+
+KORVAN_TEST_MAIN(TestPlotBase)
+#include "tst_plotbase.moc"

@@ -1,0 +1,469 @@
+#include "app/theme.h"
+#include "plots/modelplots.h"
+#include "plottesting.h"
+#include "sim/modelcalc.h"
+#include "support/testmain.h"
+
+#include <cmath>
+
+using namespace plottest;
+
+namespace {
+
+// One 12-inch-class driver in each enclosure type, recalculated as the
+// enclosure page would.
+BoxModel makeModel(int type, const QString& name, QColor color)
+{
+    BoxModel m;
+    m.name = name;
+    m.color = color;
+    m.fs = 30;
+    m.Vas_L = 50;
+    m.Qts = 0.38;
+    m.Qes = 0.42;
+    m.Qms = 4.0;
+    m.Re = 5.6;
+    m.mms_g = 60;
+    m.BL = 10;
+    m.Sd_cm2 = 500;
+    m.encType = type;
+    m.volumeL = type == EncType::Sealed ? 30 : type == EncType::Vented ? 50 : type == EncType::Bandpass4 ? 20 : 30;
+    m.fb = type == EncType::Vented ? 32 : 40;
+    m.volumeFront_L = 25;
+    m.fbFront = type == EncType::Bandpass4 ? 60 : 80;
+    m.portWidth_mm = 100;
+    m.portFrontWidth_mm = 100;
+    recalculateModel(m);
+    return m;
+}
+
+// A closed box with its results set by hand: Fc 100 Hz (curve point 250), Qtc 1/sqrt(2).
+BoxModel handSealed(double sens = 90.0)
+{
+    BoxModel m;
+    m.name = QStringLiteral("hand");
+    m.color = QColor(0x20, 0xc0, 0x40);
+    m.systemFc = 100.0;
+    m.systemQtc = 0.7071067811865476;
+    m.sensitivityDb = sens;
+    return m;
+}
+
+const QColor kOrange(0xF5, 0x9E, 0x0B);
+const QColor kTeal(0x5E, 0xEA, 0xD4);
+const QColor kPink(0xF4, 0x72, 0xB6);
+const QColor kLime(0xA3, 0xE6, 0x35);
+
+QList<BoxModel> fourModels()
+{
+    return {makeModel(EncType::Sealed, QStringLiteral("Sealed"), kOrange),
+            makeModel(EncType::Vented, QStringLiteral("Vented"), kTeal),
+            makeModel(EncType::Bandpass4, QStringLiteral("BP4"), kPink),
+            makeModel(EncType::Bandpass6, QStringLiteral("BP6"), kLime)};
+}
+
+QStringList legendLabels(ResponsePlot& plot)
+{
+    QStringList out;
+    for (const LegendEntry& e : plot.legendEntries())
+        out << QStringLiteral("%1%2%3").arg(e.sub ? QStringLiteral("-") : QString(), e.label,
+                                            e.highlighted ? QStringLiteral("*") : QString());
+    return out;
+}
+
+} // namespace
+
+class TestResponsePlot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Theme::instance()->setMode(Theme::Mode::Dark); }
+
+    void title_data();
+    void title();
+    void closedBoxLevels();
+    void offsets_data();
+    void offsets();
+    void perDriverPowerShiftsLevels();
+    void legendRows();
+    void cabinLegendRow_data();
+    void cabinLegendRow();
+    void bandpassWithoutReferenceStillDrawn();
+    void autoRangeCoversTheCurves();
+    void noDataShowsHint();
+    void modelColoursInPlotArea_data();
+    void modelColoursInPlotArea();
+    void harmonicMarker_data();
+    void harmonicMarker();
+    void cursorReadout();
+    void cursorBoxFlipsNearRightEdge();
+    void cachedImageEqualsFreshPlot();
+};
+
+void TestResponsePlot::title_data()
+{
+    QTest::addColumn<double>("power");
+    QTest::addColumn<bool>("perDriver");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("1 W per driver") << 1.0 << true << "SPL  (dB, 1 W/driver / 1 m)";
+    QTest::newRow("2.5 W") << 2.5 << false << "SPL  (dB, 2.5 W / 1 m)";
+    QTest::newRow("100 W") << 100.0 << false << "SPL  (dB, 100 W / 1 m)";
+    QTest::newRow("1000 W in exponent form") << 1000.0 << false << "SPL  (dB, 1e+03 W / 1 m)";
+}
+
+void TestResponsePlot::title()
+{
+    QFETCH(double, power);
+    QFETCH(bool, perDriver);
+    QFETCH(QString, title);
+    ResponsePlot plot;
+    plot.setPower(power);
+    plot.setPerDriverMode(perDriver);
+    QCOMPARE(plot.yTitle(), title);
+}
+
+void TestResponsePlot::closedBoxLevels()
+{
+    // At x = 1 with Qtc = 1/sqrt(2): D = 2, level = sensitivity - 3.01 dB (by hand).
+    ResponsePlot plot;
+    plot.setModels({handSealed()}, 0);
+    const QList<double> curve = plot.mainCurve(0);
+    QCOMPARE(curve.size(), 501);
+    QVERIFY(qAbs(curve.at(250) - (90.0 - 3.0103)) < 1e-3);
+    // Far above Fc the closed box reads its sensitivity; an octave below it falls 12 dB/oct.
+    QVERIFY(qAbs(curve.at(500) - 90.0) < 1e-3);
+}
+
+void TestResponsePlot::offsets_data()
+{
+    QTest::addColumn<int>("hpfOrder");
+    QTest::addColumn<double>("f");
+    QTest::addColumn<bool>("cabin");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<double>("tolerance");
+    // Butterworth values by hand: |H| at the corner is 1/sqrt(2) for both orders;
+    // order 4 one octave below: 10 log10(1 + 2^8) = 24.10 dB.
+    QTest::newRow("no filter") << 0 << 20.0 << false << 0.0 << 1e-12;
+    QTest::newRow("order 2 at its corner") << 2 << 20.0 << false << -3.0103 << 1e-3;
+    QTest::newRow("order 3 acts as order 2") << 3 << 20.0 << false << -3.0103 << 1e-3;
+    QTest::newRow("order 4 at its corner") << 4 << 20.0 << false << -3.0103 << 1e-3;
+    QTest::newRow("order 4 an octave below") << 4 << 10.0 << false << -24.0993 << 1e-3;
+    // Cabin 30 Hz, Q 3, +6 dB: (g + sqrt(g^2 + 4)) / 2 with g = 6 well below f0,
+    // g = 6 + 20 log10 3 = 15.542 at f0, and g -> -inf far above.
+    QTest::newRow("cabin well below f0") << 0 << 0.3 << true << 6.1623 << 2e-3;
+    QTest::newRow("cabin at f0") << 0 << 30.0 << true << 15.6061 << 2e-3;
+    QTest::newRow("cabin far above f0") << 0 << 3000.0 << true << 0.0 << 0.02; // g = -74 dB
+    QTest::newRow("cabin at 0 Hz adds nothing") << 0 << 0.0 << true << 0.0 << 1e-12;
+}
+
+void TestResponsePlot::offsets()
+{
+    QFETCH(int, hpfOrder);
+    QFETCH(double, f);
+    QFETCH(bool, cabin);
+    QFETCH(double, expected);
+    QFETCH(double, tolerance);
+    BoxModel m = handSealed();
+    m.hpfOrder = hpfOrder;
+    m.hpfFreq = 20.0;
+    const std::optional<cabingain::CabinEnv> env =
+        cabin ? std::optional<cabingain::CabinEnv>(cabingain::CabinEnv{30.0, 3.0, 6.0}) : std::nullopt;
+    const double got = ResponsePlot::levelOffsetDb(m, env, f);
+    QVERIFY2(qAbs(got - expected) < tolerance, qPrintable(QString::number(got, 'f', 5)));
+}
+
+void TestResponsePlot::perDriverPowerShiftsLevels()
+{
+    BoxModel four = handSealed();
+    four.numDrivers = 4;
+    BoxModel vented = makeModel(EncType::Vented, QStringLiteral("V"), kTeal);
+    vented.numDrivers = 2;
+    ResponsePlot plot;
+    plot.setModels({four}, 0);
+    const QList<double> whole = plot.mainCurve(0);
+    plot.setPerDriverMode(true);
+    const QList<double> per = plot.mainCurve(0);
+    for (int i : {0, 250, 500})
+        QVERIFY(qAbs(per.at(i) - whole.at(i) - 6.0206) < 1e-3); // 10 log10 4
+
+    // Vented at 100 W: the level at 1 kHz is the sensitivity plus 20 dB, as the
+    // reference is taken at the same power.
+    plot.setPerDriverMode(false);
+    plot.setPower(100.0);
+    plot.setModels({makeModel(EncType::Vented, QStringLiteral("V"), kTeal)}, 0);
+    QVERIFY(qAbs(plot.mainCurve(0).at(500) - (plot.modelList().at(0).sensitivityDb + 20.0)) < 1e-9);
+}
+
+void TestResponsePlot::legendRows()
+{
+    ResponsePlot plot;
+    QList<BoxModel> models = fourModels();
+    BoxModel noData; // fails every check: no row
+    noData.name = QStringLiteral("empty");
+    models.insert(1, noData);
+    plot.setModels(models, 2);
+    QCOMPARE(legendLabels(plot), (QStringList{QStringLiteral("Sealed"), QStringLiteral("Vented*"),
+                                              QStringLiteral("-Cone*"), QStringLiteral("-Port*"),
+                                              QStringLiteral("BP4"), QStringLiteral("BP6"),
+                                              QStringLiteral("-Front port"), QStringLiteral("-Rear port")}));
+    const QList<LegendEntry>& rows = plot.legendEntries();
+    QCOMPARE(rows.at(2).style, Qt::DashLine); // cone
+    QCOMPARE(rows.at(3).style, Qt::DotLine);  // port
+    QCOMPARE(rows.at(6).style, Qt::DotLine);  // front port
+    QCOMPARE(rows.at(7).style, Qt::DashLine); // rear port
+
+    plot.setModels(models, 7); // out of range: nothing highlighted
+    for (const LegendEntry& e : plot.legendEntries())
+        QVERIFY(!e.highlighted);
+}
+
+void TestResponsePlot::cabinLegendRow_data()
+{
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("negative gain") << -2.4 << "in-cabin  f0=30 Hz  Q=3.0  -2 dB";
+    QTest::newRow("positive gain") << 6.0 << "in-cabin  f0=30 Hz  Q=3.0  +6 dB";
+}
+
+void TestResponsePlot::cabinLegendRow()
+{
+    QFETCH(double, gain);
+    QFETCH(QString, text);
+    ResponsePlot plot;
+    plot.setCabinEnv(cabingain::CabinEnv{30.0, 3.0, gain});
+    QVERIFY(plot.legendEntries().isEmpty()); // no models: no cabin row either
+    plot.setModels({handSealed()}, 0);
+    const LegendEntry last = plot.legendEntries().last();
+    QCOMPARE(last.label, text);
+    QVERIFY(last.sub);
+    QCOMPARE(last.style, Qt::DotLine);
+    QCOMPARE(last.color, Theme::instance()->plotTickLabel());
+    plot.setCabinEnv(std::nullopt);
+    QCOMPARE(plot.legendEntries().size(), 1);
+}
+
+void TestResponsePlot::bandpassWithoutReferenceStillDrawn()
+{
+    BoxModel bp = makeModel(EncType::Bandpass4, QStringLiteral("BP4"), kPink);
+    bp.bpRefSplDb = 0.0;
+    ResponsePlot plot;
+    plot.setModels({bp}, 0);
+    QVERIFY(plot.hasData());
+    QVERIFY(plot.legendEntries().isEmpty());
+    const QList<double> c = plot.mainCurve(0);
+    const double peak = *std::max_element(c.begin(), c.end());
+    QVERIFY(qAbs(peak - 100.0) < 1e-9); // 100 dB fallback at 1 W, no offset
+}
+
+void TestResponsePlot::autoRangeCoversTheCurves()
+{
+    ResponsePlot plot;
+    plot.setPower(100.0);
+    plot.setModels(fourModels(), 1);
+    const YAxis& a = plot.yAxis();
+    double lo = 1e9, hi = -1e9;
+    for (int i = 0; i < 4; ++i)
+        for (double v : plot.mainCurve(i))
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+    // The range pass samples 301 points, the curve 501: same extremes to a fraction of a dB.
+    QVERIFY(a.top >= hi + 3.0 - 0.1 && a.top < hi + 8.0);
+    QVERIFY(a.bottom <= lo - 3.0 + 0.1 && a.bottom > lo - 8.0);
+    QCOMPARE(std::fmod(a.top, 5.0), 0.0);
+
+    plot.setYRange(60.0, 130.0);
+    QCOMPARE(plot.yAxis().bottom, 60.0);
+    QCOMPARE(plot.yAxis().top, 130.0);
+    plot.setYRange(130.0, 60.0); // unusable pair: automatic
+    QCOMPARE(plot.yAxis().top, a.top);
+    plot.resetYRange();
+    QCOMPARE(plot.yAxis().top, a.top);
+}
+
+void TestResponsePlot::noDataShowsHint()
+{
+    Theme* theme = Theme::instance();
+    ResponsePlot plot;
+    BoxModel noData;
+    noData.name = QStringLiteral("nothing");
+    noData.color = kOrange;
+    noData.encType = EncType::Vented;
+    plot.setModels({noData}, 0);
+    QVERIFY(!plot.hasData());
+    QCOMPARE(plot.yAxis().bottom, 65.0);
+    QCOMPARE(plot.yAxis().top, 105.0);
+    QVERIFY(plot.legendEntries().isEmpty());
+    moveMouse(plot, QPointF(421, 100));
+    const QImage img = render(plot, 800, 400);
+    const QRect inside(60, 18, 722, 338);
+    QCOMPARE(countColour(img, inside, kOrange, 40), 0);
+    QCOMPARE(countColour(img, inside, theme->accent(), 20), 0); // no cursor line or box
+    // The message is centred in the plot rectangle (centre 421, 187) in plotDimLine.
+    QVERIFY(near(strongestPixel(img, QRect(300, 175, 240, 24), theme->plotBg()), theme->plotDimLine(), 30));
+    QCOMPARE(strongestPixel(img, QRect(425, 20, 100, 30), theme->plotBg()), theme->plotBg());
+}
+
+void TestResponsePlot::modelColoursInPlotArea_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dark") << int(Theme::Mode::Dark);
+    QTest::newRow("light") << int(Theme::Mode::Light);
+}
+
+void TestResponsePlot::modelColoursInPlotArea()
+{
+    QFETCH(int, mode);
+    Theme* theme = Theme::instance();
+    theme->setMode(Theme::Mode(mode));
+    ResponsePlot plot;
+    plot.setModels({makeModel(EncType::Sealed, QStringLiteral("S"), kOrange),
+                    makeModel(EncType::Vented, QStringLiteral("V"), kTeal)},
+                   0);
+    const QImage img = render(plot, 800, 400);
+    QCOMPARE(img.pixelColor(3, 3), theme->pageBg());
+    // Below the legend, inside the rectangle.
+    const QRect area(60, 130, 722, 226);
+    // The current model in its full colour (the 3 px pen has solid centre pixels).
+    QVERIFY(countColour(img, area, kOrange, 3) > 100);
+    // The other model only at alpha 100 over the plot background.
+    QCOMPARE(countColour(img, area, kTeal, 10), 0);
+    QVERIFY(countColour(img, area, over(kTeal, 100, theme->plotBg()), 3) > 50);
+}
+
+void TestResponsePlot::harmonicMarker_data()
+{
+    QTest::addColumn<double>("f2h");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("1250 Hz: off the axis") << 1250.0 << false;
+    QTest::newRow("0: never computed") << 0.0 << false;
+    QTest::newRow("8 Hz: off the axis") << 8.0 << false;
+    QTest::newRow("430 Hz") << 430.0 << true;
+}
+
+void TestResponsePlot::harmonicMarker()
+{
+    QFETCH(double, f2h);
+    QFETCH(bool, drawn);
+    BoxModel v = makeModel(EncType::Vented, QStringLiteral("V"), kTeal);
+    ResponsePlot plot;
+    plot.setModels({v}, 0);
+    const QImage without = render(plot, 800, 400);
+    v.portF2H = f2h;
+    plot.setModels({v}, 0);
+    const QImage with = render(plot, 800, 400);
+    QCOMPARE(with != without, drawn);
+    if (drawn) {
+        // The dotted line runs at x(430) = 58 + log10(43) * 363 = 650.9 (by hand);
+        // its label box starts 4 px right of it at the third label row (top 56).
+        int changedOffLine = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (with.pixel(x, y) != without.pixel(x, y) && (x < 649 || x > 653)
+                    && !(y >= 56 && y < 75 && x > 653 && x < 760))
+                    ++changedOffLine;
+        QCOMPARE(changedOffLine, 0);
+        QVERIFY(with.pixel(651, 300) != without.pixel(651, 300));
+    }
+}
+
+void TestResponsePlot::cursorReadout()
+{
+    Theme* theme = Theme::instance();
+    ResponsePlot plot;
+    plot.resize(800, 400);
+    BoxModel sealed = handSealed();
+    plot.setModels({makeModel(EncType::Vented, QStringLiteral("Vented"), kTeal), sealed}, 0);
+    const QImage before = render(plot, 800, 400);
+
+    moveMouse(plot, QPointF(421, 200)); // exactly 100 Hz
+    QCOMPARE(plot.cursorFrequency(), 100.0);
+    const QRectF rect = plot.plotRect(QRectF(plot.rect()));
+    const QList<CursorEntry> e = plot.cursorEntries(rect);
+    QCOMPARE(e.size(), 4);
+    QCOMPARE(e.at(0).name, QStringLiteral("Vented (total)"));
+    QCOMPARE(e.at(1).name, QStringLiteral("  cone"));
+    QCOMPARE(e.at(2).name, QStringLiteral("  port"));
+    QCOMPARE(e.at(3).name, QStringLiteral("hand"));
+    // The read-out shows the curve's own values at 100 Hz (curve point 250).
+    QCOMPARE(e.at(0).value, QStringLiteral("%1 dB").arg(plot.mainCurve(0).at(250), 0, 'f', 1));
+    QCOMPARE(e.at(3).value, QStringLiteral("87.0 dB")); // 90 - 3.01
+    QCOMPARE(e.at(3).y, valueY(rect, plot.yAxis(), 90.0 - 10.0 * std::log10(2.0)));
+    QCOMPARE(e.at(1).color.alpha(), 200);
+    QCOMPARE(e.at(3).color, sealed.color);
+
+    const QImage img = render(plot, 800, 400);
+    // Dashed cursor line at x = 421 and the box to its right: left = 431,
+    // top = 24, with the 2 px accent strip at its left edge.
+    QVERIFY(near(img.pixelColor(432, 40), theme->accent(), 2));
+    QVERIFY(near(strongestPixel(img, QRect(441, 28, 120, 14), theme->plotCursorBg()), theme->accentLight(), 40));
+    // A dot on the sealed curve where it crosses the cursor line.
+    const int dotY = int(std::lround(e.at(3).y));
+    QVERIFY(near(img.pixelColor(421, dotY), sealed.color, 10));
+
+    // Off the rectangle inside the widget: the read-out is gone.
+    moveMouse(plot, QPointF(30, 200));
+    QCOMPARE(plot.cursorFrequency(), -1.0);
+    QCOMPARE(render(plot, 800, 400), before);
+}
+
+void TestResponsePlot::cursorBoxFlipsNearRightEdge()
+{
+    Theme* theme = Theme::instance();
+    ResponsePlot plot;
+    plot.resize(800, 400);
+    plot.setModels({handSealed()}, 0);
+    moveMouse(plot, QPointF(760, 200));
+    const QImage img = render(plot, 800, 400);
+    auto stripAt = [&](int x) { return near(img.pixelColor(x, 40), theme->accent(), 2); };
+    QVERIFY(!stripAt(771));
+    int strip = -1;
+    for (int x = 600; x < 750; ++x)
+        if (stripAt(x) && stripAt(x + 1)) {
+            strip = x;
+            break;
+        }
+    QVERIFY(strip > 0);
+}
+
+void TestResponsePlot::cachedImageEqualsFreshPlot()
+{
+    const QList<BoxModel> models = fourModels();
+    ResponsePlot warm;
+    warm.resize(900, 450);
+    warm.setModels(models, 1);
+    warm.setPower(10.0);
+    render(warm, 900, 450);
+    // Change every input once and come back, with paints in between.
+    warm.setPower(50.0);
+    warm.setPerDriverMode(true);
+    warm.setCabinEnv(cabingain::CabinEnv{35.0, 2.0, 8.0});
+    warm.setYRange(70.0, 130.0);
+    render(warm, 900, 450);
+    render(warm, 700, 350); // another size
+    warm.setModels(models.mid(0, 2), 0);
+    render(warm, 900, 450);
+    warm.setModels(models, 1);
+    warm.setPerDriverMode(false);
+    warm.resetYRange();
+    moveMouse(warm, QPointF(300, 150));
+    render(warm, 900, 450);
+    moveMouse(warm, QPointF(500, 150));
+    Theme::instance()->setMode(Theme::Mode::Light);
+    const QImage cached = render(warm, 900, 450);
+
+    ResponsePlot fresh;
+    fresh.resize(900, 450);
+    fresh.setModels(models, 1);
+    fresh.setPower(50.0);
+    fresh.setCabinEnv(cabingain::CabinEnv{35.0, 2.0, 8.0});
+    moveMouse(fresh, QPointF(500, 150));
+    QCOMPARE(cached, render(fresh, 900, 450));
+    // The theme switch reached the cached legend too.
+    QCOMPARE(warm.legendEntries().last().color, Theme::instance()->plotTickLabel());
+}
+
+KORVAN_TEST_MAIN(TestResponsePlot)
+#include "tst_responseplot.moc"
