@@ -7,20 +7,19 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QRadioButton>
-#include <QVBoxLayout>
-#include <QFileInfo>
-#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <memory>
 
