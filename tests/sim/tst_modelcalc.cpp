@@ -140,10 +140,10 @@ void TstModelCalc::isobaricPairs()
     QCOMPARE(e.addedMass_g, 0.0);
 }
 
-// Expected values: reference_values.py, "recalculation". The sealed row is
-// also plain by hand: k = √(80/60), fs' = 30/k, alpha = 80/40 = 2, so
-// Fc = 30/k·√3 = 45 Hz and Qtc = (4·0.4/4.4)·k·√3 = 8/11. The isobaric sealed
-// row by hand: Vas 40 L on 40 L (alpha 1), Fc = 30·√2, Qtc = (4/11)·√2,
+// Expected values: reference_values.py, "recalculation" (and "vented fb 800").
+// The sealed row is also plain by hand: k = √(80/60), fs' = 30/k, alpha =
+// 80/40 = 2, so Fc = 30/k·√3 = 45 Hz and Qtc = (4·0.4/4.4)·k·√3 = 8/11. The
+// isobaric sealed row by hand: Vas 40 L on 40 L (alpha 1), Fc = 30·√2, Qtc = (4/11)·√2,
 // eta0 half the driver's; f3dB from the closed form of the test below.
 void TstModelCalc::recalculatedResults_data()
 {
@@ -178,6 +178,13 @@ void TstModelCalc::recalculatedResults_data()
 
     QTest::newRow("vented") << vented() << 1.6 << 32.0 << 0.0 << 44.8751188811 << kDriverEta0
                             << 89.2107816882 << 0.0 << 0.0 << 0.0 << 0.0;
+    // Tuned to 800 Hz the response at 500 Hz is 0.2401 × the one at 1 kHz,
+    // below the -3 dB level, so no corner is searched.
+    BoxModel ventedHigh = vented();
+    ventedHigh.fb = 800.0;
+    QTest::newRow("vented, 500 Hz already below -3 dB")
+        << ventedHigh << 1.6 << 800.0 << 0.0 << 0.0 << kDriverEta0 << 89.2107816882 << 0.0 << 0.0
+        << 0.0 << 0.0;
     QTest::newRow("4th-order bandpass")
         << bandpass4() << 0.0 << 60.0 << 0.0 << 39.0700268977 << kDriverEta0 << 89.2107816882
         << 39.0700268977 << 115.881531482 << 3.00268442062 << 92.9236193004;
