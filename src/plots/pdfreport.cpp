@@ -1,41 +1,69 @@
 #include "plots/pdfreport.h"
 
 #include "app/prompts.h"
+#include "plots/modelplots.h"
 
 #include <QBuffer>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QRadioButton>
-#include <QVBoxLayout>
-#include <QFileInfo>
-#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <memory>
 
 namespace {
 
+// Image size in pixels; the document shows each image 1000 units wide.
 constexpr int kPlotWidth = 2000;
 constexpr int kPlotHeight = 1150;
+// The plots are laid out at half the image size and drawn at twice the
+// pixel density. Laid out at the full 2000 pixels, their 8-point labels and
+// thin curves shrink to about 2.5 points on paper and cannot be read.
+constexpr qreal kPlotPixelRatio = 2.0;
 
-// The plot images, keyed as the document's image resources name them.
+// Draws one plot off-screen into a white pixmap, with the current theme's
+// colours and no model highlighted. The widget lives only for this call.
+QPixmap renderPlot(std::unique_ptr<PlotBase> plot, const QList<BoxModel>& selected,
+                   const PdfReportOptions& options, bool takesPower)
+{
+    plot->setAttribute(Qt::WA_DontShowOnScreen);
+    plot->resize(qRound(kPlotWidth / kPlotPixelRatio), qRound(kPlotHeight / kPlotPixelRatio));
+    if (takesPower) {
+        plot->setPower(options.powerW);
+        plot->setPerDriverMode(options.perDriverMode);
+    }
+    plot->setModels(selected, -1);
+    plot->ensurePolished();
+    QPixmap pixmap(kPlotWidth, kPlotHeight);
+    pixmap.setDevicePixelRatio(kPlotPixelRatio);
+    pixmap.fill(Qt::white);
+    plot->render(&pixmap, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return pixmap;
+}
+
+// The plot images in report order, keyed as the document's image resources
+// name them.
 QList<QPair<QString, QPixmap>> renderPlots(const QList<BoxModel>& selected,
                                            const PdfReportOptions& options)
 {
-    Q_UNUSED(selected);
-    Q_UNUSED(options);
     QList<QPair<QString, QPixmap>> images;
-    for (const char* key : {"spl", "gd", "volt", "exc", "pv"}) {
+    images.append({QStringLiteral("spl"),
+                   renderPlot(std::make_unique<ResponsePlot>(), selected, options, true)});
+    // GAP: the group-delay, voltage, excursion and port-velocity plots have
+    // not landed yet; blank images hold their places until they do.
+    for (const char* key : {"gd", "volt", "exc", "pv"}) {
         QPixmap pixmap(kPlotWidth, kPlotHeight);
         pixmap.fill(Qt::white);
         images.append({QString::fromLatin1(key), pixmap});

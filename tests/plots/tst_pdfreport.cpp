@@ -1,5 +1,6 @@
 #include "plots/pdfreport.h"
 
+#include "app/theme.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -130,6 +131,12 @@ QString runTool(const QString& tool, const QStringList& args)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
+        && qAbs(a.blue() - b.blue()) < tolerance;
 }
 
 bool haveTool(const QString& tool)
@@ -443,6 +450,22 @@ void TestPdfReport::writesReadablePdf()
     }
     QCOMPARE(pages, (QList<int>{2, 2, 3, 3, 4}));
 
+    // Each image is a drawn plot: 2000 x 1150 pixels, mostly the theme's
+    // plot background (within the JPEG error) rather than blank paper.
+    runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, dir.filePath(QStringLiteral("img"))});
+    const QColor plotBg = Theme::instance()->plotBg();
+    const int drawnPlots = 1; // GAP: only the SPL plot has landed so far
+    for (int i = 0; i < drawnPlots; ++i) {
+        const QImage image(dir.filePath(QStringLiteral("img-%1.png").arg(i, 3, 10, QLatin1Char('0'))));
+        QCOMPARE(image.size(), QSize(2000, 1150));
+        int background = 0;
+        int samples = 0;
+        for (int y = 0; y < image.height(); y += 10)
+            for (int x = 0; x < image.width(); x += 10, ++samples)
+                background += near(image.pixelColor(x, y), plotBg, 12);
+        QVERIFY2(background > samples / 3, qPrintable(QString::number(i)));
+    }
+
     // The comparison page holds no plot, so each model colour found there
     // comes from its legend swatch.
     const QString prefix = dir.filePath(QStringLiteral("page"));
@@ -456,9 +479,7 @@ void TestPdfReport::writesReadablePdf()
         int hits = 0;
         for (int y = 0; y < page.height(); ++y)
             for (int x = 0; x < page.width(); ++x) {
-                const QColor c = page.pixelColor(x, y);
-                hits += qAbs(c.red() - m.color.red()) < 8 && qAbs(c.green() - m.color.green()) < 8
-                     && qAbs(c.blue() - m.color.blue()) < 8;
+                hits += near(page.pixelColor(x, y), m.color, 8);
             }
         QVERIFY2(hits >= 9, qPrintable(m.color.name())); // at least a 3 x 3 block
     }
