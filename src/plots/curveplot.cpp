@@ -110,10 +110,12 @@ void CurvePlot::paintPlot(QPainter& p, const QRectF& area)
 
 void CurvePlot::paintCursor(QPainter& p, const QRectF& area)
 {
-    const QRectF plot = plotRect(area);
-    ensureComputed();
-    if (!m_computed.hasData || !(cursorHz > 0.0))
+    if (!(cursorHz > 0.0))
         return;
+    ensureComputed();
+    if (!m_computed.hasData)
+        return;
+    const QRectF plot = plotRect(area);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
