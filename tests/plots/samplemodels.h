@@ -45,3 +45,40 @@ inline BoxModel closedForm(double fc, double qtc)
 }
 
 } // namespace samples
+
+#include "plots/plotbase.h"
+#include "plottesting.h"
+
+namespace samples {
+
+// Size of the offscreen renders and of the widget whose pointer the tests move.
+constexpr int kWidth = 800;
+constexpr int kHeight = 400;
+
+inline QRectF plotArea(const PlotBase& plot) { return plot.plotRect(QRectF(0, 0, kWidth, kHeight)); }
+
+// Moves the pointer over the plot to the given frequency.
+inline void pointAt(PlotBase& plot, double hz)
+{
+    plot.resize(kWidth, kHeight);
+    const QRectF r = plotArea(plot);
+    plottest::moveMouse(plot, QPointF(frequencyX(r, hz), r.center().y()));
+}
+
+inline QStringList texts(const QList<CursorEntry>& entries)
+{
+    QStringList out;
+    for (const CursorEntry& e : entries)
+        out << e.name + QStringLiteral(": ") + e.value;
+    return out;
+}
+
+inline QStringList labels(const QList<LegendEntry>& entries)
+{
+    QStringList out;
+    for (const LegendEntry& e : entries)
+        out << e.label;
+    return out;
+}
+
+} // namespace samples
