@@ -454,8 +454,7 @@ void TestPdfReport::writesReadablePdf()
     // plot background (within the JPEG error) rather than blank paper.
     runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, dir.filePath(QStringLiteral("img"))});
     const QColor plotBg = Theme::instance()->plotBg();
-    const int drawnPlots = 1; // GAP: only the SPL plot has landed so far
-    for (int i = 0; i < drawnPlots; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const QImage image(dir.filePath(QStringLiteral("img-%1.png").arg(i, 3, 10, QLatin1Char('0'))));
         QCOMPARE(image.size(), QSize(2000, 1150));
         int background = 0;
