@@ -71,6 +71,7 @@ BoxModel ventedModel()
     m.portWidth_mm = 75;
     m.portWalls = 1; // not shown for a round port
     m.color = QColor(QStringLiteral("#10b010"));
+    m.visible = false; // hidden on the enclosure page: still offered, drawn and tabulated
     return m;
 }
 
@@ -537,8 +538,7 @@ void TestPdfReport::refusesWithoutModels()
 void TestPdfReport::selectionDialog()
 {
     ScriptedPrompts prompts;
-    QList<BoxModel> models = threeTypes();
-    models[1].visible = false; // hidden on the page, still offered
+    const QList<BoxModel> models = threeTypes();
     PdfReportOptions o = options();
     o.modelIndices = {0, 2};
     SelectionAnswer answer;
