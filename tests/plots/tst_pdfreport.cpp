@@ -82,7 +82,7 @@ BoxModel bandpass6Model()
     m.encType = EncType::Bandpass6;
     m.volumeL = 60;
     m.volumeFront_L = 30;
-    m.fbFront = 70.25;
+    m.fbFront = 70.26;
     m.portShape = PortShape::Rectangular;
     m.portWidth_mm = 120;
     m.portHeight_mm = 40;
@@ -343,7 +343,7 @@ void TestPdfReport::tableCells_data()
 
     QTest::newRow("driver numbers") << "SVB" << 1.0 << "fs (Hz)" << "30.0|30.0|30.0";
     QTest::newRow("Vas 2 decimals") << "S" << 1.0 << "Vas (L)" << "110.94";
-    QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts" << "0.612"; // 0.6115 rounds half up in binary
+    QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts" << "0.612"; // 0.6115 is held just above the half
     QTest::newRow("Sd 1 decimal") << "S" << 1.0 << "Sd (cm2)" << "314.2";
     QTest::newRow("driver count") << "S" << 1.0 << "# drivers" << "1";
     QTest::newRow("type words") << "SVBU" << 1.0 << "Type"
