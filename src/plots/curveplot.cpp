@@ -76,7 +76,7 @@ void CurvePlot::ensurePaths(const QRectF& plot)
     }
 }
 
-void CurvePlot::paint(QPainter& p, const QRectF& area)
+void CurvePlot::paintPlot(QPainter& p, const QRectF& area)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -102,18 +102,22 @@ void CurvePlot::paint(QPainter& p, const QRectF& area)
         p.restore();
 
         drawLegend(p, plot, m_computed.legend, legendRightAligned());
-        if (cursorHz > 0.0)
-            drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
     } else {
         drawNoDataMessage(p, plot, noDataMessage());
     }
     p.restore();
 }
 
-void CurvePlot::paintEvent(QPaintEvent*)
+void CurvePlot::paintCursor(QPainter& p, const QRectF& area)
 {
-    QPainter p(this);
-    paint(p, QRectF(rect()));
+    const QRectF plot = plotRect(area);
+    ensureComputed();
+    if (!m_computed.hasData || !(cursorHz > 0.0))
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
+    p.restore();
 }
 
 QPen CurvePlot::mainPen(const QColor& c, bool current, Qt::PenStyle style)

@@ -25,8 +25,6 @@ public:
 
     using PlotBase::PlotBase;
 
-    void paint(QPainter& p, const QRectF& area) override;
-
     // What the next paint shows, for the report and for tests.
     bool hasData();
     const YAxis& yAxis();
@@ -54,7 +52,8 @@ protected:
     virtual void drawBeforeCurves(QPainter&, const QRectF& /*area*/, const QRectF& /*plot*/) {}
     virtual QList<CursorEntry> readOut(double hz, const QRectF& plot) const = 0;
 
-    void paintEvent(QPaintEvent* event) override;
+    void paintPlot(QPainter& p, const QRectF& area) override;
+    void paintCursor(QPainter& p, const QRectF& area) override;
 
     // Valid after ensureComputed(); paint() and the accessors call it.
     const Computed& computed() const { return m_computed; }

@@ -21,8 +21,6 @@ public:
     void setCabinEnv(const std::optional<cabingain::CabinEnv>& env);
     const std::optional<cabingain::CabinEnv>& cabin() const { return cabinEnv; }
 
-    void paint(QPainter& p, const QRectF& area) override;
-
     // What the next paint shows, for the report and for tests.
     QString yTitle() const;
     bool hasData();
@@ -40,7 +38,8 @@ public:
     static double cabinTermDb(const cabingain::CabinEnv& env, double f);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintPlot(QPainter& p, const QRectF& area) override;
+    void paintCursor(QPainter& p, const QRectF& area) override;
 
 private:
     enum class Kind { Closed, Vented, Bandpass4, Bandpass6 };

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -360,6 +361,60 @@ void PlotBase::inputsChanged()
 {
     ++m_revision;
     update();
+}
+
+namespace {
+
+bool isWhole(double v)
+{
+    return std::abs(v - std::round(v)) < 1e-9;
+}
+
+} // namespace
+
+void PlotBase::paint(QPainter& p, const QRectF& area)
+{
+    // The layer is an exact stand-in only where copying opaque pixels is what
+    // drawing would have produced: a raster device, whole-pixel placement, no
+    // scaling, plain source-over at full opacity.
+    const QTransform t = p.deviceTransform();
+    const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    const bool useLayer = raster && t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0
+                          && isWhole(t.m11()) && isWhole(t.dx() + area.x() * t.m11())
+                          && isWhole(t.dy() + area.y() * t.m11()) && isWhole(area.width() * t.m11())
+                          && isWhole(area.height() * t.m11()) && p.opacity() == 1.0
+                          && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!useLayer) {
+        m_layer = QImage();
+        paintDirect(p, area);
+        return;
+    }
+    const double scale = t.m11();
+    const QSize pixels(int(std::lround(area.width() * scale)), int(std::lround(area.height() * scale)));
+    if (m_layerRevision != m_revision || m_layer.size() != pixels || m_layer.devicePixelRatio() != scale) {
+        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(scale);
+        m_layer.fill(Qt::transparent);
+        QPainter lp(&m_layer);
+        lp.translate(-area.topLeft());
+        paintPlot(lp, area);
+        lp.end();
+        m_layerRevision = m_revision;
+    }
+    p.drawImage(area.topLeft(), m_layer);
+    paintCursor(p, area);
+}
+
+void PlotBase::paintDirect(QPainter& p, const QRectF& area)
+{
+    paintPlot(p, area);
+    paintCursor(p, area);
+}
+
+void PlotBase::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paint(p, QRectF(rect()));
 }
 
 void PlotBase::mouseMoveEvent(QMouseEvent* event)

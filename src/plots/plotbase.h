@@ -3,6 +3,7 @@
 #include "sim/boxmodel.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPen>
 #include <QRectF>
@@ -114,11 +115,20 @@ public:
     QRectF plotRect(const QRectF& area) const;
 
     // Draws the whole plot into area; the paint event and the report both use it.
-    virtual void paint(QPainter& p, const QRectF& area) = 0;
+    // On a raster device everything below the cursor read-out is kept as an
+    // image until an input changes, so a pointer move costs one copy.
+    void paint(QPainter& p, const QRectF& area);
+    // The same drawing without the kept image, straight onto the device.
+    void paintDirect(QPainter& p, const QRectF& area);
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+
+    // Everything up to the cursor read-out, then the read-out alone.
+    virtual void paintPlot(QPainter& p, const QRectF& area) = 0;
+    virtual void paintCursor(QPainter& p, const QRectF& area) = 0;
+    void paintEvent(QPaintEvent* event) override;
 
     // Right margin of the plot rectangle; the voltage plot keeps room for two axes.
     virtual double rightMargin() const { return 16.0; }
@@ -143,4 +153,6 @@ protected:
 
 private:
     quint64 m_revision = 0;
+    QImage m_layer;
+    quint64 m_layerRevision = ~quint64(0);
 };

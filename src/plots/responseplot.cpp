@@ -4,7 +4,6 @@
 #include "sim/filt.h"
 #include "sim/pp.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -468,7 +467,7 @@ void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const Box
     line(r - 3.0, plotPen(band, 1.0, Qt::DashLine), band, QStringLiteral("\u22123 dB"), 2.0);
 }
 
-void ResponsePlot::paint(QPainter& p, const QRectF& area)
+void ResponsePlot::paintPlot(QPainter& p, const QRectF& area)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -492,16 +491,22 @@ void ResponsePlot::paint(QPainter& p, const QRectF& area)
             drawMarkers(p, plot, models.at(currentIndex));
             drawReferenceLines(p, plot, models.at(currentIndex));
         }
-        if (cursorHz > 0.0)
-            drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
     } else {
         drawNoDataMessage(p, plot, QStringLiteral("Add a model to see its frequency response."));
     }
     p.restore();
 }
 
-void ResponsePlot::paintEvent(QPaintEvent*)
+void ResponsePlot::paintCursor(QPainter& p, const QRectF& area)
 {
-    QPainter p(this);
-    paint(p, QRectF(rect()));
+    if (!(cursorHz > 0.0))
+        return;
+    const QRectF plot = plotRect(area);
+    ensureComputed();
+    if (!cache.hasData)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
+    p.restore();
 }

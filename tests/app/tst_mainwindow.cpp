@@ -124,6 +124,11 @@ private:
     void clickTitle() { QTest::mouseClick(window->findChild<QLabel*>(QStringLiteral("appTitleInner"))->parentWidget(), Qt::LeftButton); }
 
 private slots:
+    void initTestCase()
+    {
+        // The test main gives each test program a home folder of its own.
+        QVERIFY(databasePath().startsWith(QDir::tempPath()));
+    }
     void init()
     {
         QSettings().clear();

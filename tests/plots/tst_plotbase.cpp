@@ -16,15 +16,17 @@ namespace {
 class FramePlot : public PlotBase
 {
 public:
+    using PlotBase::paint;
     FramePlot() : PlotBase(300, 1.0) {}
     QList<LegendEntry> legend;
-    void paint(QPainter& p, const QRectF& area) override
+    void paintPlot(QPainter& p, const QRectF& area) override
     {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF plot = plotRect(area);
         drawFrame(p, area, plot, dbAxis(yMin, yMax, false, 0, 0, 70, 100), QStringLiteral("Level"));
         drawLegend(p, plot, legend, true);
     }
+    void paintCursor(QPainter&, const QRectF&) override {}
 };
 
 std::optional<double> opt(double v)

@@ -140,11 +140,13 @@ void TstModelCalc::isobaricPairs()
     QCOMPARE(e.addedMass_g, 0.0);
 }
 
-// Expected values: reference_values.py, "recalculation". The sealed row is
-// also plain by hand: k = √(80/60), fs' = 30/k, alpha = 80/40 = 2, so
-// Fc = 30/k·√3 = 45 Hz and Qtc = (4·0.4/4.4)·k·√3 = 8/11. The isobaric sealed
-// row by hand: Vas 40 L on 40 L (alpha 1), Fc = 30·√2, Qtc = (4/11)·√2,
-// eta0 half the driver's; f3dB from the closed form of the test below.
+// Expected values: reference_values.py, "recalculation" (and "vented fb 800").
+// The sealed row is also plain by hand: k = √(80/60), fs' = 30/k, alpha =
+// 80/40 = 2, so Fc = 30/k·√3 = 45 Hz and Qtc = (4·0.4/4.4)·k·√3 = 8/11. The
+// isobaric sealed row by hand: Vas 40 L on 40 L (alpha 1), Fc = 30·√2, Qtc = (4/11)·√2,
+// eta0 half the driver's; f3dB from the closed form of the test below. Rows
+// that start with earlier bandpass results and a port harmonic show that a
+// closed or vented box keeps them and a bandpass overwrites only its own.
 void TstModelCalc::recalculatedResults_data()
 {
     QTest::addColumn<BoxModel>("model");
@@ -166,7 +168,7 @@ void TstModelCalc::recalculatedResults_data()
         << sealedMass << 2.0 << 45.0 << 8.0 / 11.0 << 43.786797765 << 0.00294578262059
         << 86.7120069561 << 0.0 << 0.0 << 0.0 << 0.0;
 
-    BoxModel sealedIso = driverOnly();
+    BoxModel sealedIso = withBandpassResults(driverOnly());
     sealedIso.volumeL = 40.0;
     sealedIso.mounting = Mounting::Isobaric;
     const double fcIso = 30.0 * std::sqrt(2.0), qIso = 4.0 / 11.0 * std::sqrt(2.0);
@@ -174,15 +176,22 @@ void TstModelCalc::recalculatedResults_data()
     QTest::newRow("sealed isobaric pair")
         << sealedIso << 1.0 << fcIso << qIso
         << fcIso * std::sqrt((xIso + std::sqrt(xIso * xIso + 4.0)) / 2.0) << kDriverEta0 / 2.0
-        << 10.0 * std::log10(kDriverEta0 / 2.0) + 112.02 << 0.0 << 0.0 << 0.0 << 0.0;
+        << 10.0 * std::log10(kDriverEta0 / 2.0) + 112.02 << 11.0 << 222.0 << 3.3 << 94.4;
 
     QTest::newRow("vented") << vented() << 1.6 << 32.0 << 0.0 << 44.8751188811 << kDriverEta0
                             << 89.2107816882 << 0.0 << 0.0 << 0.0 << 0.0;
+    // Tuned to 800 Hz the response at 500 Hz is 0.2401 × the one at 1 kHz,
+    // below the -3 dB level, so no corner is searched.
+    BoxModel ventedHigh = withBandpassResults(vented());
+    ventedHigh.fb = 800.0;
+    QTest::newRow("vented, 500 Hz already below -3 dB")
+        << ventedHigh << 1.6 << 800.0 << 0.0 << 0.0 << kDriverEta0 << 89.2107816882 << 11.0
+        << 222.0 << 3.3 << 94.4;
     QTest::newRow("4th-order bandpass")
         << bandpass4() << 0.0 << 60.0 << 0.0 << 39.0700268977 << kDriverEta0 << 89.2107816882
         << 39.0700268977 << 115.881531482 << 3.00268442062 << 92.9236193004;
 
-    BoxModel bp6Iso = bandpass6();
+    BoxModel bp6Iso = withBandpassResults(bandpass6());
     bp6Iso.mounting = Mounting::Isobaric;
     bp6Iso.wiringMode = WiringMode::Parallel;
     bp6Iso.numDrivers = 2;
@@ -232,7 +241,7 @@ void TstModelCalc::recalculatedResults()
     QCOMPARE(model.Vas_L, before.Vas_L);
     QCOMPARE(model.addedMass_g, before.addedMass_g);
     QCOMPARE(model.mounting, before.mounting);
-    QCOMPARE(model.portF2H, 0.0);
+    QCOMPARE(model.portF2H, before.portF2H);
 }
 
 // -3 dB point of the second-order high-pass, by hand:
