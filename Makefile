@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -30,7 +30,34 @@ test: build
 bench: build
 	@cmake --build $(BUILD_DIR) --target benches -j $(JOBS) 2>/dev/null || true
 	@set -e; for b in $(BUILD_DIR)/bench_*; do \
-	  [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b"; done
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b"; done
+
+# libFuzzer targets for the file readers, in their own clang build. Every
+# library is instrumented too (fuzzer-no-link), so coverage guides the search
+# through our parsers; Qt itself stays uninstrumented. Crashes land in
+# $(FUZZ_BUILD_DIR)/findings/<target>/, the growing corpus in .../corpus/.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := fuzz_csvimport fuzz_kvbox fuzz_kvproj
+FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
+fuzz:
+	@scripts/setup-deps.sh clang libclang-rt-14-dev
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" \
+	  -DKORVAN_BUILD_FUZZ=ON -DKORVAN_BUILD_TESTS=OFF -DKORVAN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) --target $(FUZZ_TARGETS) -j $(JOBS)
+	@set -e; pids=""; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$t $(FUZZ_BUILD_DIR)/findings/$$t; \
+	  dict=""; [ -f fuzz/$$t.dict ] && dict="-dict=fuzz/$$t.dict"; \
+	  echo "== $$t for $(FUZZ_SECONDS) s (log: $(FUZZ_BUILD_DIR)/$$t.log)"; \
+	  $(FUZZ_BUILD_DIR)/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 $$dict \
+	    -artifact_prefix=$(FUZZ_BUILD_DIR)/findings/$$t/ \
+	    $(FUZZ_BUILD_DIR)/corpus/$$t fuzz/corpus/$$t >$(FUZZ_BUILD_DIR)/$$t.log 2>&1 & \
+	  pids="$$pids $$!"; done; \
+	status=0; for p in $$pids; do wait $$p || status=1; done; \
+	for t in $(FUZZ_TARGETS); do echo "== $$t"; tail -n 3 $(FUZZ_BUILD_DIR)/$$t.log; done; \
+	exit $$status
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libbenchmark-dev
   fonts-dejavu-core fonts-liberation fonts-jetbrains-mono
+  poppler-utils
   "$@"
 )
 

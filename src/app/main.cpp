@@ -1,15 +1,31 @@
+#include "app/mainwindow.h"
+#include "app/theme.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QFont>
+#include <QIcon>
+#include <QStyleFactory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvan"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvan – T/S Parameter Manager"));
     QApplication::setOrganizationName(QStringLiteral("Korvan"));
     QApplication::setApplicationVersion(QStringLiteral("1.4.0"));
-    QLabel window(QStringLiteral("Korvan – Thiele/Small Parameter Manager"));
-    window.setWindowTitle(QStringLiteral("Korvan – Thiele/Small Parameter Manager"));
-    window.resize(640, 200);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Korvan.ico")));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    // First use of the theme: the names above choose the settings store that
+    // keeps the colour mode.
+    Theme::instance()->applyToApplication(&app);
+
+    QFont font(QStringLiteral("IBM Plex Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(10);
+    QApplication::setFont(font);
+
+    MainWindow window;
     window.show();
     return app.exec();
 }

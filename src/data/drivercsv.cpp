@@ -2,9 +2,11 @@
 
 #include <QDate>
 #include <QHash>
-#include <QLocale>
+#include <QVarLengthArray>
 
+#include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace drivercsv {
 
@@ -73,16 +75,38 @@ void finishRow(QString& cell, QStringList& row, QList<QStringList>& rows)
     row.clear();
 }
 
-// The C locale, but a thousands separator makes a cell unreadable instead of
-// silently scaling the number.
-const QLocale& numberLocale()
+// Reads a cell the way the C library reads a number in the C locale (point
+// as decimal separator, optional sign and exponent), but whatever locale the
+// process runs in. A thousands-style comma makes the cell unreadable rather
+// than scaling the number, and "inf" or "nan" are unreadable too: they would
+// poison every result computed from the driver.
+bool parseNumber(QStringView cell, double& value)
 {
-    static const QLocale locale = [] {
-        QLocale l = QLocale::c();
-        l.setNumberOptions(QLocale::RejectGroupSeparator);
-        return l;
-    }();
-    return locale;
+    QVarLengthArray<char, 64> buf;
+    for (QChar ch : cell) {
+        if (ch.unicode() > 0x7f)
+            return false;
+        buf.append(char(ch.unicode()));
+    }
+    const char* first = buf.constData();
+    const char* last = first + buf.size();
+    // from_chars takes a minus but not a plus.
+    if (buf.size() > 1 && buf[0] == '+' && buf[1] != '-' && buf[1] != '+')
+        ++first;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+// %.15g, independent of the process locale.
+void appendNumber(QString& out, double v)
+{
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    out += QLatin1String(buf, result.ptr - buf);
 }
 
 // The database's make and model columns are NOT NULL and bind a null text as
@@ -119,10 +143,10 @@ QString exportCsv(const QList<DriverRecord>& records)
         if (r.date_measured.isValid())
             out += r.date_measured.toString(QLatin1String(kDateFormat));
         out += comma + csvField(r.measured_by);
-        // QString::number is locale-independent, so the file never carries a
-        // decimal comma whatever the user's locale.
-        for (const NumberColumn& c : kNumberColumns)
-            out += comma + QString::number(r.*c.field, 'g', 15);
+        for (const NumberColumn& c : kNumberColumns) {
+            out += comma;
+            appendNumber(out, r.*c.field);
+        }
         out += comma + csvField(r.notes);
         out += QLatin1Char('\n');
     }
@@ -136,38 +160,45 @@ QList<QStringList> parseCsv(const QString& text)
     QString cell;
     bool inQuotes = false;
 
+    const QChar* const data = text.constData();
+    const qsizetype n = text.size();
     // Spreadsheet programs often save UTF-8 with a byte-order mark; it must not
     // become part of the first header name.
-    const qsizetype start = text.startsWith(kByteOrderMark) ? 1 : 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = start; i < n; ++i) {
-        const QChar ch = text.at(i);
-        if (inQuotes) {
-            if (ch == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    cell += QLatin1Char('"');
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                cell += ch;
-            }
+    qsizetype i = (n > 0 && data[0] == kByteOrderMark) ? 1 : 0;
+    auto isSpecial = [](QChar ch, bool quoted) {
+        return ch == QLatin1Char('"')
+               || (!quoted && (ch == QLatin1Char(',') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')));
+    };
+    while (i < n) {
+        // Copy a run of ordinary characters at once; only quotes, commas and
+        // line ends need the state machine.
+        qsizetype runEnd = i;
+        while (runEnd < n && !isSpecial(data[runEnd], inQuotes))
+            ++runEnd;
+        if (runEnd > i) {
+            cell.append(data + i, runEnd - i);
+            i = runEnd;
             continue;
         }
-        if (ch == QLatin1Char('"')) {
+
+        const QChar ch = data[i++];
+        if (inQuotes) {
+            // Only a quote stops a quoted run.
+            if (i < n && data[i] == QLatin1Char('"')) {
+                cell += QLatin1Char('"');
+                ++i;
+            } else {
+                inQuotes = false;
+            }
+        } else if (ch == QLatin1Char('"')) {
             inQuotes = true;
         } else if (ch == QLatin1Char(',')) {
             row.append(cell);
             cell.clear();
-        } else if (ch == QLatin1Char('\n')) {
-            finishRow(cell, row, rows);
-        } else if (ch == QLatin1Char('\r')) {
-            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+        } else {
+            if (ch == QLatin1Char('\r') && i < n && data[i] == QLatin1Char('\n'))
                 ++i;
             finishRow(cell, row, rows);
-        } else {
-            cell += ch;
         }
     }
     if (!cell.isEmpty() || !row.isEmpty())
@@ -199,27 +230,40 @@ ImportResult importCsv(const QString& text)
     }
     result.ok = true;
 
-    QList<QPair<QString, double DriverRecord::*>> numberKeys;
-    for (const NumberColumn& c : kNumberColumns)
-        numberKeys.append({QString::fromLatin1(c.header).toLower(), c.field});
+    auto column = [&](const QString& key) { return columnOf.value(key, -1); };
+    const int makeColumn = column(QStringLiteral("make"));
+    const int modelColumn = column(QStringLiteral("model"));
+    const int measuredByColumn = column(QStringLiteral("measured_by"));
+    const int notesColumn = column(QStringLiteral("notes"));
     const QString dateKey = QStringLiteral("date");
+    const int dateColumn = column(dateKey);
+    struct NumberCell
+    {
+        QString key;
+        int column;
+        double DriverRecord::*field;
+    };
+    std::vector<NumberCell> numberCells;
+    for (const NumberColumn& c : kNumberColumns) {
+        const QString key = QString::fromLatin1(c.header).toLower();
+        numberCells.push_back({key, column(key), c.field});
+    }
 
+    result.records.reserve(rows.size() - 1);
     for (int r = 1; r < rows.size(); ++r) {
         const QStringList& cells = rows.at(r);
-        auto cellOf = [&](const QString& key) {
-            const int i = columnOf.value(key, -1);
-            return (i >= 0 && i < cells.size()) ? cells.at(i) : QString();
-        };
+        // A column the header lacks, or a row too short to reach it, is empty.
+        auto cellAt = [&cells](int i) { return (i >= 0 && i < cells.size()) ? cells.at(i) : QString(); };
 
         DriverRecord rec;
-        rec.make = nonNull(cellOf(QStringLiteral("make")).trimmed());
-        rec.model = nonNull(cellOf(QStringLiteral("model")).trimmed());
+        rec.make = nonNull(cellAt(makeColumn).trimmed());
+        rec.model = nonNull(cellAt(modelColumn).trimmed());
         if (rec.make.isEmpty() && rec.model.isEmpty())
             continue;
-        rec.measured_by = cellOf(QStringLiteral("measured_by")).trimmed();
-        rec.notes = cellOf(QStringLiteral("notes"));
+        rec.measured_by = cellAt(measuredByColumn).trimmed();
+        rec.notes = cellAt(notesColumn);
 
-        const QString dateText = cellOf(dateKey).trimmed();
+        const QString dateText = cellAt(dateColumn).trimmed();
         rec.date_measured = QDate::fromString(dateText, QLatin1String(kDateFormat));
         if (!rec.date_measured.isValid()) {
             rec.date_measured = QDate::currentDate();
@@ -227,19 +271,12 @@ ImportResult importCsv(const QString& text)
                 result.issues.append({r, dateKey, dateText});
         }
 
-        for (const auto& [key, field] : numberKeys) {
-            const QString cell = cellOf(key).trimmed();
+        for (const NumberCell& n : numberCells) {
+            const QString cell = cellAt(n.column).trimmed();
             if (cell.isEmpty())
                 continue;
-            bool ok = false;
-            const double v = numberLocale().toDouble(cell, &ok);
-            // "inf" and "nan" parse as numbers but would poison every result
-            // computed from the driver.
-            if (ok && std::isfinite(v)) {
-                rec.*field = v;
-            } else {
-                result.issues.append({r, key, cell});
-            }
+            if (!parseNumber(cell, rec.*n.field))
+                result.issues.append({r, n.key, cell});
         }
         result.records.append(rec);
     }

@@ -183,9 +183,9 @@ QVariant valueAt(const QSqlQuery& query, int index)
     return index < 0 ? QVariant() : query.value(index);
 }
 
-DriverRecord readRow(const QSqlQuery& query, const ColumnIndex& columns)
+// Fills a default record `r` from the current row.
+void readRow(const QSqlQuery& query, const ColumnIndex& columns, DriverRecord& r)
 {
-    DriverRecord r;
     auto value = [&](int field) { return valueAt(query, columns.field[field]); };
 
     const QVariant id = valueAt(query, columns.id);
@@ -211,7 +211,6 @@ DriverRecord readRow(const QSqlQuery& query, const ColumnIndex& columns)
     // A NULL series resistor means the usual 50 Ω, not a short circuit.
     if (valueAt(query, columns.field[kRSeries]).isNull())
         r.r_series = 50.0;
-    return r;
 }
 
 } // namespace
@@ -244,10 +243,15 @@ bool DriverDatabase::open()
         return false;
     }
 
-    // Write-ahead logging so readers are not blocked by a writer.
-    QSqlQuery pragma(m_db);
-    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    // Write-ahead logging so readers are not blocked by a writer. The list
+    // sorts whole rows of the table; kept in memory, that sort does not spill
+    // to temporary files.
+    {
+        QSqlQuery pragma(m_db);
+        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        pragma.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    }
 
     // A half-upgraded table must not be used: the reads and writes expect
     // every column, so the rest of the program should see a closed database.
@@ -336,15 +340,22 @@ void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& r) const
 
 DriverRecord DriverDatabase::fromQuery(QSqlQuery& query) const
 {
-    return readRow(query, ColumnIndex(query.record()));
+    DriverRecord record;
+    readRow(query, ColumnIndex(query.record()), record);
+    return record;
 }
 
 QList<DriverRecord> DriverDatabase::readAll(QSqlQuery& query) const
 {
+    // Records are large; growing the list row by row would move every one
+    // of them several times over.
     QList<DriverRecord> records;
+    records.reserve(driverCount());
     const ColumnIndex columns(query.record());
     while (query.next())
-        records.append(readRow(query, columns));
+        readRow(query, columns, records.emplaceBack());
+    if (records.size() < records.capacity() / 2)
+        records.squeeze();
     return records;
 }
 

@@ -22,7 +22,8 @@ public:
     DriverDatabase& operator=(const DriverDatabase&) = delete;
 
     // Opens the file and creates or upgrades the table; on any failure the
-    // connection is left closed and lastError() says why.
+    // connection is left closed and lastError() says why. Opening an open
+    // database does nothing and succeeds.
     bool open();
     void close();
     bool isOpen() const;

@@ -7,13 +7,12 @@
 #include <array>
 #include <utility>
 
-// Name of the first field in which two records differ, or an empty text when
-// they agree field for field (doubles compared exactly: a stored REAL gives the
-// same double back). Null and empty texts count as equal.
-inline QString recordDifference(const DriverRecord& a, const DriverRecord& b)
+using RecordNumber = std::pair<const char*, double DriverRecord::*>;
+
+// Every double field of a record, with its name.
+inline const std::array<RecordNumber, 34>& recordNumbers()
 {
-    using Number = std::pair<const char*, double DriverRecord::*>;
-    static const std::array<Number, 34> numbers = {{
+    static const std::array<RecordNumber, 34> numbers = {{
         {"v_meas", &DriverRecord::v_meas}, {"r_series", &DriverRecord::r_series},
         {"Re", &DriverRecord::Re},         {"fs", &DriverRecord::fs},
         {"Zmax", &DriverRecord::Zmax},     {"f1", &DriverRecord::f1},
@@ -32,6 +31,14 @@ inline QString recordDifference(const DriverRecord& a, const DriverRecord& b)
         {"Pe", &DriverRecord::Pe},         {"Hg", &DriverRecord::Hg},
         {"Vd", &DriverRecord::Vd},         {"spl", &DriverRecord::spl},
     }};
+    return numbers;
+}
+
+// Name of the first field in which two records differ, or an empty text when
+// they agree field for field (doubles compared exactly: a stored REAL gives the
+// same double back). Null and empty texts count as equal.
+inline QString recordDifference(const DriverRecord& a, const DriverRecord& b)
+{
     if (a.id != b.id)
         return QStringLiteral("id");
     if (a.make != b.make)
@@ -46,7 +53,7 @@ inline QString recordDifference(const DriverRecord& a, const DriverRecord& b)
         return QStringLiteral("notes");
     if (a.voltage_mode != b.voltage_mode)
         return QStringLiteral("voltage_mode");
-    for (const Number& n : numbers) {
+    for (const RecordNumber& n : recordNumbers()) {
         if (a.*n.second != b.*n.second)
             return QString::fromLatin1(n.first);
     }

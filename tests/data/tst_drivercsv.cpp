@@ -1,7 +1,7 @@
 #include "data/drivercsv.h"
 
-#include <QLocale>
-#include <QStandardPaths>
+#include "guilesstestmain.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -80,6 +80,8 @@ private slots:
     void header_data();
     void header();
     void importRows();
+    void numberCells_data();
+    void numberCells();
     void roundTrip();
 };
 
@@ -157,6 +159,7 @@ void TestDriverCsv::exportNumbers_data()
     QTest::newRow("plain") << 110.94 << "110.94";
     QTest::newRow("binary noise hidden") << 0.1 + 0.2 << "0.3";
     QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "-0";
     QTest::newRow("negative") << -2.5 << "-2.5";
     QTest::newRow("integer") << 1234567.0 << "1234567";
     QTest::newRow("large") << 123456789012345678.0 << "1.23456789012346e+17";
@@ -301,6 +304,48 @@ void TestDriverCsv::importRows()
     QVERIFY(makeOnly.model.isEmpty() && !makeOnly.model.isNull());
 }
 
+void TestDriverCsv::numberCells_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plus sign") << "+5" << true << 5.0;
+    QTest::newRow("spaces trimmed") << "  -2.5e-3 " << true << -0.0025;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    QTest::newRow("trailing point") << "5." << true << 5.0;
+    QTest::newRow("capital exponent") << "1E3" << true << 1000.0;
+    QTest::newRow("signed exponent") << "1e+2" << true << 100.0;
+    QTest::newRow("large exponent") << "-1e308" << true << -1e308;
+    QTest::newRow("many digits")
+        << "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899"
+        << true << 3.141592653589793;
+    QTest::newRow("subnormal") << "5e-324" << true << 5e-324;
+    QTest::newRow("decimal comma") << "\"0,355\"" << false << 0.0;
+    QTest::newRow("thousands comma") << "\"1,000\"" << false << 0.0;
+    QTest::newRow("hex") << "0x10" << false << 0.0;
+    QTest::newRow("dangling exponent") << "1.5e" << false << 0.0;
+    QTest::newRow("two signs") << "+-5" << false << 0.0;
+    QTest::newRow("double minus") << "--5" << false << 0.0;
+    QTest::newRow("unit suffix") << "30Hz" << false << 0.0;
+    QTest::newRow("full-width digit") << QStringLiteral("５") << false << 0.0;
+    QTest::newRow("nan") << "nan" << false << 0.0;
+    QTest::newRow("NaN") << "NaN" << false << 0.0;
+    QTest::newRow("minus infinity") << "-inf" << false << 0.0;
+    QTest::newRow("Infinity") << "Infinity" << false << 0.0;
+    QTest::newRow("overflow") << "1e309" << false << 0.0;
+}
+
+void TestDriverCsv::numberCells()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, readable);
+    QFETCH(double, value);
+    const ImportResult r = drivercsv::importCsv("make,model,re,fs,qts\nA,B,6," + cell + ",0.4\n");
+    QCOMPARE(r.records.size(), 1);
+    QCOMPARE(r.records.first().fs, value);
+    QCOMPARE(issueTexts(r), readable ? QStringList() : QStringList{"1|fs|" + cell.trimmed().remove('"')});
+}
+
 void TestDriverCsv::roundTrip()
 {
     DriverRecord awkward;
@@ -353,13 +398,6 @@ void TestDriverCsv::roundTrip()
     QCOMPARE(r.records.at(1).date_measured, QDate(1999, 12, 31));
 }
 
-int main(int argc, char** argv)
-{
-    QLocale::setDefault(QLocale::c());
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
-    TestDriverCsv tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+KORVAN_GUILESS_TEST_MAIN(TestDriverCsv)
 
 #include "tst_drivercsv.moc"

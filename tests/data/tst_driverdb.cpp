@@ -17,12 +17,11 @@ namespace {
 
 // Column names of a new file, in file order.
 const QStringList kNewFileColumns = {
-    "id",        "make", "model", "date_measured", "v_meas", "r_series", "voltage_mode", "measured_by",
-    "notes",     "Re",   "fs",    "Zmax",          "f1",     "f2",       "delta_m",      "fo",
-    "Dd",        "Zmin", "f3",    "Z12",           "fs_verify", "R0",    "Qms",          "Qes",
-    "Qts",       "mms",  "Rms",   "BL",            "Cms",    "Sd",       "Vas",          "Le",
-    "Znom",      "fLe",  "KLe",   "Xmax",          "Xlim",   "Pe",       "Hg",           "Vd",
-    "is_dvc",    "dvc_wiring", "field_origins", "user_entered_fields", "spl",
+    "id", "make", "model", "date_measured", "v_meas", "r_series", "voltage_mode", "measured_by", "notes",
+    "Re", "fs", "Zmax", "f1", "f2", "delta_m", "fo", "Dd", "Zmin", "f3",
+    "Z12", "fs_verify", "R0", "Qms", "Qes", "Qts", "mms", "Rms", "BL", "Cms", "Sd", "Vas", "Le",
+    "Znom", "fLe", "KLe", "Xmax", "Xlim", "Pe", "Hg", "Vd",
+    "is_dvc", "dvc_wiring", "field_origins", "user_entered_fields", "spl",
 };
 
 // A record with every field set to a value of its own.
@@ -34,22 +33,11 @@ DriverRecord everyFieldSet()
     r.date_measured = QDate(2024, 5, 1);
     r.measured_by = QStringLiteral("Ann Example");
     r.notes = QStringLiteral("line one,\nline two; 100% \"quoted\"");
-    r.v_meas = 2.5;
-    r.r_series = 47.0;
     r.voltage_mode = int(VoltageMode::PeakToPeak);
-    double value = 1.0;
-    for (double DriverRecord::*f : {&DriverRecord::Re,  &DriverRecord::fs,   &DriverRecord::Zmax, &DriverRecord::f1,
-                                    &DriverRecord::f2,  &DriverRecord::delta_m, &DriverRecord::fo, &DriverRecord::Dd,
-                                    &DriverRecord::Zmin, &DriverRecord::f3,  &DriverRecord::Z12,  &DriverRecord::fs_verify,
-                                    &DriverRecord::R0,  &DriverRecord::Qms,  &DriverRecord::Qes,  &DriverRecord::Qts,
-                                    &DriverRecord::mms, &DriverRecord::Rms,  &DriverRecord::BL,   &DriverRecord::Cms,
-                                    &DriverRecord::Sd,  &DriverRecord::Vas,  &DriverRecord::Le,   &DriverRecord::Znom,
-                                    &DriverRecord::fLe, &DriverRecord::KLe,  &DriverRecord::Xmax, &DriverRecord::Xlim,
-                                    &DriverRecord::Pe,  &DriverRecord::Hg,   &DriverRecord::Vd,   &DriverRecord::spl}) {
-        // Distinct values with full mantissas, so a swapped column shows.
-        r.*f = value / 3.0;
-        value += 1.0;
-    }
+    // Distinct values, so a swapped column shows.
+    int i = 0;
+    for (const RecordNumber& n : recordNumbers())
+        r.*n.second = ++i / 7.0;
     r.is_dvc = true;
     r.dvc_wiring = int(DvcWiring::Parallel);
     r.field_origins = std::numeric_limits<qint64>::min() | 0xdfe; // high bit set
@@ -143,6 +131,7 @@ private slots:
     void readingToleratesNullsAndBadDates();
     void updatingADeletedDriverFails();
     void idsRestartAfterClearingAll();
+    void failedClearAllKeepsEveryRow();
     void deleteDriver();
     void allDriversOrder();
     void searchDrivers_data();
@@ -257,7 +246,7 @@ void TstDriverDatabase::valuesAreStoredInTheirFileForm()
     QCOMPARE(storedCells(dbPath(), dated.id, columns),
              QStringList({"text:Acme \"Pro\", Ltd.", "text:2024-05-01", "text:Ann Example",
                           "text:line one,\nline two; 100% \"quoted\"", "integer:1", "integer:1", "integer:1",
-                          "integer:-9223372036854772226", "integer:-1", "real:0.3333333333333333"}));
+                          "integer:-9223372036854772226", "integer:-1", "real:0.42857142857142855"}));
     QCOMPARE(storedCells(dbPath(), bare.id, columns),
              QStringList({"text:", "null:", "null:", "null:", "integer:0", "integer:0", "integer:0", "integer:0",
                           "integer:0", "real:0"}));
@@ -271,7 +260,7 @@ void TstDriverDatabase::readingToleratesNullsAndBadDates()
     }
     withRawConnection(dbPath(), [](QSqlDatabase& raw) {
         execAll(raw, {"INSERT INTO drivers (id, make, model, date_measured, v_meas, r_series, Re, is_dvc, "
-                      "field_origins) VALUES (7, 'A', 'B', 'last spring', NULL, NULL, NULL, NULL, NULL)"});
+                      "field_origins) VALUES (7, 'A', 'B', 'last spring', NULL, NULL, NULL, 2, NULL)"});
     });
     DriverDatabase db(dbPath());
     QVERIFY(db.open());
@@ -281,7 +270,7 @@ void TstDriverDatabase::readingToleratesNullsAndBadDates()
     QCOMPARE(r.r_series, 50.0); // a missing series resistor is the usual 50 Ω
     QCOMPARE(r.v_meas, 0.0);
     QCOMPARE(r.Re, 0.0);
-    QCOMPARE(r.is_dvc, false);
+    QCOMPARE(r.is_dvc, true); // any non-zero integer
     QCOMPARE(r.field_origins, qint64(0));
 }
 
@@ -332,6 +321,36 @@ void TstDriverDatabase::idsRestartAfterClearingAll()
     QCOMPARE(next.id, 1);
 }
 
+void TstDriverDatabase::failedClearAllKeepsEveryRow()
+{
+    {
+        DriverDatabase db(dbPath());
+        QVERIFY(db.open());
+        for (const char* model : {"a", "b"}) {
+            DriverRecord r = named("Acme", model);
+            QVERIFY(db.saveDriver(r));
+        }
+    }
+    withRawConnection(dbPath(), [](QSqlDatabase& raw) {
+        execAll(raw, {"CREATE TRIGGER guard BEFORE DELETE ON drivers WHEN old.model = 'b' "
+                      "BEGIN SELECT RAISE(ABORT, 'driver b is locked'); END"});
+    });
+
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    QVERIFY(!db.clearAllDrivers());
+    QVERIFY2(db.lastError().contains(QLatin1String("driver b is locked")), qPrintable(db.lastError()));
+    QCOMPARE(models(db.allDrivers()), QStringList({"a", "b"}));
+
+    // The failed transaction was ended: a later save is committed for good
+    // and survives closing the file.
+    DriverRecord later = named("Acme", "c");
+    QVERIFY(db.saveDriver(later));
+    db.close();
+    QVERIFY(db.open());
+    QCOMPARE(db.driverCount(), 3);
+}
+
 void TstDriverDatabase::deleteDriver()
 {
     DriverDatabase db(dbPath());
@@ -355,8 +374,8 @@ void TstDriverDatabase::allDriversOrder()
     QVERIFY(db.open());
     const QDate older(2023, 1, 1), newer(2024, 5, 1);
     QList<DriverRecord> records = {
-        named("Acme", "undated"),           named("Acme", "older", older), named("beta", "b-newer", newer),
-        named("Zeta", "z-newer", newer),    named("Acme", "newer-2", newer), named("Acme", "newer-1", newer),
+        named("Acme", "undated"),         named("Acme", "older", older),     named("beta", "b-newer", newer),
+        named("Zeta", "z-newer", newer),  named("Acme", "newer-2", newer),   named("Acme", "newer-1", newer),
     };
     for (DriverRecord& r : records)
         QVERIFY(db.saveDriver(r));

@@ -1,7 +1,7 @@
 #include "data/paramcheck.h"
 
-#include <QLocale>
-#include <QStandardPaths>
+#include "guilesstestmain.h"
+
 #include <QtTest>
 
 using paramcheck::DriverParams;
@@ -147,13 +147,6 @@ void TestParamCheck::warnings()
     QCOMPARE(QStringList(paramcheck::driverParamWarnings(params)), expected);
 }
 
-int main(int argc, char** argv)
-{
-    QLocale::setDefault(QLocale::c());
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
-    TestParamCheck tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+KORVAN_GUILESS_TEST_MAIN(TestParamCheck)
 
 #include "tst_paramcheck.moc"

@@ -1,0 +1,260 @@
+#include "app/mainwindow.h"
+
+#include "app/prompts.h"
+#include "data/driverdb.h"
+#include "enclosure/enclosurewidget.h"
+#include "entry/datasheetentrywidget.h"
+#include "entry/quickentrywidget.h"
+#include "entry/tswizard.h"
+#include "library/driverdetailwidget.h"
+#include "library/driverlistwidget.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QSettings>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+
+namespace {
+
+enum Page { EnclosurePage = 0, DriverListPage = 1, DriverDetailPage = 2, QuickEntryPage = 3, DatasheetPage = 4 };
+
+// A driver read back counts only when it is complete enough to show; the
+// database answers an unknown id with a default record, which never is.
+bool isFound(const DriverRecord& record)
+{
+    return !record.make.isEmpty() && !record.model.isEmpty() && record.fs > 0;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Korvan – Thiele/Small Parameter Manager"));
+    setMinimumSize(1280, 800);
+    resize(1440, 900);
+
+    database = new DriverDatabase(QString());
+    if (!database->open()) {
+        // No retry: the run goes on with a closed database, which every page
+        // and the status texts treat as empty.
+        prompts::critical(nullptr, QStringLiteral("Database error"),
+                          QStringLiteral("Cannot open driver database:\n") + database->lastError());
+    }
+
+    buildCentralWidget();
+    buildSidebar();
+    buildShortcuts();
+    updateStatusBar();
+    restoreWindowState();
+    applyStoredEnvironment();
+}
+
+MainWindow::~MainWindow()
+{
+    database->close();
+    // The pages keep a pointer to the database, so it must outlive them.
+    delete takeCentralWidget();
+    delete database;
+}
+
+void MainWindow::buildCentralWidget()
+{
+    pageStack = new QStackedWidget;
+
+    enclosurePage = new EnclosureWidget(database);
+    pageStack->addWidget(enclosurePage);
+    connect(enclosurePage, &EnclosureWidget::editDriverRequested, this, &MainWindow::onEditRequested);
+
+    driverListPage = new DriverListWidget(database);
+    pageStack->addWidget(driverListPage);
+    connect(driverListPage, &DriverListWidget::driverSelected, this, &MainWindow::showDetail);
+    connect(driverListPage, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
+    connect(driverListPage, &DriverListWidget::deleteRequested, this, &MainWindow::onDatabaseChanged);
+    connect(driverListPage, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
+
+    driverDetailPage = new DriverDetailWidget;
+    pageStack->addWidget(driverDetailPage);
+    connect(driverDetailPage, &DriverDetailWidget::editRequested, this, &MainWindow::onEditRequested);
+    connect(driverDetailPage, &DriverDetailWidget::deleteRequested, this, &MainWindow::onDeleteRequested);
+    connect(driverDetailPage, &DriverDetailWidget::useRequested, this, &MainWindow::onUseDriverRequested);
+    connect(driverDetailPage, &DriverDetailWidget::reopenQuickRequested, this,
+            &MainWindow::reopenAsQuickMeasurement);
+
+    quickEntryPage = new QuickEntryWidget(database);
+    pageStack->addWidget(quickEntryPage);
+    connect(quickEntryPage, &QuickEntryWidget::recordCalculated, this, &MainWindow::onRecordReady);
+
+    datasheetPage = new DatasheetEntryWidget(database);
+    pageStack->addWidget(datasheetPage);
+    connect(datasheetPage, &DatasheetEntryWidget::driverSaved, this, &MainWindow::onDriverSaved);
+
+    pageStack->setCurrentIndex(EnclosurePage);
+}
+
+void MainWindow::buildShortcuts()
+{
+    const auto add = [this](const QKeySequence& keys, void (MainWindow::*slot)()) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    const auto native = [](const char* text) {
+        return QKeySequence(QString::fromLatin1(text), QKeySequence::NativeText);
+    };
+    add(native("Ctrl+1"), &MainWindow::showEnclosureModel);
+    add(native("Ctrl+2"), &MainWindow::showDatabase);
+    add(native("Ctrl+3"), &MainWindow::showQuickMeasurement);
+    add(native("Ctrl+4"), &MainWindow::showDatasheetEntry);
+    add(native("Ctrl+5"), &MainWindow::launchWizard);
+    add(native("Ctrl+,"), &MainWindow::showAdvancedSettings);
+    add(QKeySequence(QKeySequence::HelpContents), &MainWindow::showAbout);
+}
+
+void MainWindow::updateStatusBar()
+{
+    const bool open = database->isOpen();
+    const int count = open ? database->driverCount() : 0;
+    if (sidebarFooter) {
+        const QString fileName = database->path().section(QLatin1Char('/'), -1);
+        // A closed database must not pass for an empty one.
+        if (!open)
+            sidebarFooter->setText(QStringLiteral("Database not open\n%1").arg(fileName));
+        else
+            sidebarFooter->setText(QStringLiteral("Database: %1 driver%2\n%3")
+                                       .arg(count)
+                                       .arg(count == 1 ? QString() : QStringLiteral("s"), fileName));
+    }
+    if (!open)
+        statusBar()->showMessage(QStringLiteral("Database not open"));
+    else
+        statusBar()->showMessage(QStringLiteral("Database open: %1  (%2 drivers)").arg(database->path()).arg(count));
+}
+
+void MainWindow::restoreWindowState()
+{
+    const QSettings settings;
+    restoreGeometry(settings.value(QStringLiteral("ui/mainGeometry")).toByteArray());
+    if (!settings.value(QStringLiteral("ui/sidebarExpanded"), true).toBool()) {
+        sidebarExpanded = false;
+        sidebar->setFixedWidth(48);
+        applySidebarState();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("ui/mainGeometry"), saveGeometry());
+    settings.setValue(QStringLiteral("ui/sidebarExpanded"), sidebarExpanded);
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showEnclosureModel()
+{
+    enclosurePage->refreshDriverList();
+    pageStack->setCurrentIndex(EnclosurePage);
+    enclosurePage->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showDatabase()
+{
+    driverListPage->refresh();
+    pageStack->setCurrentIndex(DriverListPage);
+    driverListPage->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showQuickMeasurement()
+{
+    quickEntryPage->clear();
+    pageStack->setCurrentIndex(QuickEntryPage);
+}
+
+void MainWindow::showDatasheetEntry()
+{
+    datasheetPage->clear();
+    pageStack->setCurrentIndex(DatasheetPage);
+}
+
+void MainWindow::launchWizard()
+{
+    auto* wizard = new TSWizard(this);
+    connect(wizard, &TSWizard::recordReady, this, &MainWindow::onRecordReady);
+    wizard->exec();
+    wizard->deleteLater();
+}
+
+void MainWindow::onRecordReady(DriverRecord record)
+{
+    datasheetPage->loadRecord(record);
+    pageStack->setCurrentIndex(DatasheetPage);
+}
+
+void MainWindow::onUseDriverRequested(int id)
+{
+    enclosurePage->refreshDriverList();
+    enclosurePage->addDriverModel(id);
+    pageStack->setCurrentIndex(EnclosurePage);
+}
+
+void MainWindow::showDetail(int id)
+{
+    if (!database->isOpen())
+        return;
+    const DriverRecord record = database->loadDriver(id);
+    if (!isFound(record))
+        return;
+    driverDetailPage->loadDriver(record);
+    pageStack->setCurrentIndex(DriverDetailPage);
+}
+
+void MainWindow::onEditRequested(int id)
+{
+    const DriverRecord record = database->loadDriver(id);
+    if (!isFound(record))
+        return;
+    datasheetPage->loadRecord(record);
+    pageStack->setCurrentIndex(DatasheetPage);
+}
+
+void MainWindow::reopenAsQuickMeasurement(int id)
+{
+    const DriverRecord record = database->loadDriver(id);
+    if (!isFound(record))
+        return;
+    quickEntryPage->loadRecord(record);
+    pageStack->setCurrentIndex(QuickEntryPage);
+}
+
+void MainWindow::onDeleteRequested(int id)
+{
+    const DriverRecord record = database->loadDriver(id);
+    const auto answer = prompts::question(this, QStringLiteral("Delete driver"),
+                                          QStringLiteral("Permanently delete  %1 %2?").arg(record.make, record.model),
+                                          QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    database->deleteDriver(id);
+    driverDetailPage->clear();
+    driverListPage->refresh();
+    pageStack->setCurrentIndex(DriverListPage);
+    updateStatusBar();
+}
+
+void MainWindow::onDatabaseChanged()
+{
+    driverListPage->refresh();
+    updateStatusBar();
+}
+
+void MainWindow::onDriverSaved(int id)
+{
+    updateStatusBar();
+    enclosurePage->refreshDriverList();
+    if (id >= 0)
+        showDetail(id);
+}

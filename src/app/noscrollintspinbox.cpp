@@ -1,0 +1,13 @@
+#include "app/noscrollintspinbox.h"
+
+#include <QWheelEvent>
+
+NoScrollIntSpinBox::NoScrollIntSpinBox(QWidget* parent)
+    : SelectOnClickSpinBox<QSpinBox>(parent)
+{
+}
+
+void NoScrollIntSpinBox::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
+}

@@ -1,0 +1,13 @@
+#include "app/noscrollspinbox.h"
+
+#include <QWheelEvent>
+
+NoScrollSpinBox::NoScrollSpinBox(QWidget* parent)
+    : FlexibleDoubleSpinBox(parent)
+{
+}
+
+void NoScrollSpinBox::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
+}

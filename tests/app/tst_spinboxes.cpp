@@ -1,0 +1,176 @@
+#include "app/flexibledoublespinbox.h"
+#include "app/noscrollintspinbox.h"
+#include "app/noscrollspinbox.h"
+#include "app/wheelwhenfocusedintspinbox.h"
+#include "app/wheelwhenfocusedspinbox.h"
+#include "support/testmain.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+// Returns whether the field kept the turn; one it ignores goes on to the
+// surrounding page (Qt passes an ignored wheel event to the parent).
+bool turnWheel(QWidget* target)
+{
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+    return event.isAccepted();
+}
+
+double valueOf(QAbstractSpinBox* box)
+{
+    if (auto* d = qobject_cast<QDoubleSpinBox*>(box))
+        return d->value();
+    return static_cast<QSpinBox*>(box)->value();
+}
+
+} // namespace
+
+class TestSpinBoxes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eitherSeparator_data();
+    void eitherSeparator();
+    void bothSeparatorsRejected();
+    void wheel_data();
+    void wheel();
+    void clickSelectsAll();
+};
+
+void TestSpinBoxes::eitherSeparator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("comma locale, point typed") << QLocale(QLocale::German) << "2.5" << "2,5";
+    QTest::newRow("comma locale, comma typed") << QLocale(QLocale::German) << "2,5" << "2,5";
+    QTest::newRow("point locale, comma typed") << QLocale::c() << "2,5" << "2.5";
+    QTest::newRow("point locale, point typed") << QLocale::c() << "2.5" << "2.5";
+}
+
+void TestSpinBoxes::eitherSeparator()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    FlexibleDoubleSpinBox box;
+    box.setLocale(locale);
+    box.setDecimals(2);
+    box.setRange(0, 100);
+    box.clear();
+    QTest::keyClicks(&box, typed);
+    QCOMPARE(box.text(), shown);
+    QCOMPARE(box.value(), 2.5);
+    QCOMPARE(box.valueFromText(typed), 2.5);
+}
+
+void TestSpinBoxes::bothSeparatorsRejected()
+{
+    FlexibleDoubleSpinBox box;
+    box.setLocale(QLocale::c());
+    box.setRange(0, 10000);
+    QString text = QStringLiteral("1,234.5");
+    int pos = text.size();
+    QCOMPARE(box.validate(text, pos), QValidator::Invalid);
+    QCOMPARE(text, QStringLiteral("1.234.5"));
+    QCOMPARE(pos, 7);
+}
+
+void TestSpinBoxes::wheel_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("steps");
+    for (const char* kind : {"NoScrollSpinBox", "NoScrollIntSpinBox"}) {
+        QTest::addRow("%s unfocused", kind) << kind << false << false;
+        QTest::addRow("%s focused", kind) << kind << true << false;
+    }
+    for (const char* kind : {"WheelWhenFocusedSpinBox", "WheelWhenFocusedIntSpinBox"}) {
+        QTest::addRow("%s unfocused", kind) << kind << false << false;
+        QTest::addRow("%s focused", kind) << kind << true << true;
+    }
+}
+
+void TestSpinBoxes::wheel()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, focused);
+    QFETCH(bool, steps);
+
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* other = new QLineEdit(&page);
+    layout->addWidget(other);
+    QAbstractSpinBox* box = nullptr;
+    if (kind == QLatin1String("NoScrollSpinBox"))
+        box = new NoScrollSpinBox(&page);
+    else if (kind == QLatin1String("NoScrollIntSpinBox"))
+        box = new NoScrollIntSpinBox(&page);
+    else if (kind == QLatin1String("WheelWhenFocusedSpinBox"))
+        box = new WheelWhenFocusedSpinBox(&page);
+    else
+        box = new WheelWhenFocusedIntSpinBox(&page);
+    layout->addWidget(box);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    (focused ? static_cast<QWidget*>(box) : other)->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(box->hasFocus(), focused);
+
+    const double before = valueOf(box);
+    QCOMPARE(turnWheel(box), steps);
+    QCOMPARE(valueOf(box), steps ? before + 1 : before);
+
+    // Qt focuses a field under the wheel when its policy includes the wheel;
+    // a wheel-when-focused field would then step on every turn.
+    if (kind.startsWith(QLatin1String("WheelWhenFocused")))
+        QVERIFY((box->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);
+}
+
+void TestSpinBoxes::clickSelectsAll()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* start = new QLineEdit(&window);
+    layout->addWidget(start);
+    auto* clicked = new FlexibleDoubleSpinBox(&window);
+    auto* tabbed = new NoScrollIntSpinBox(&window);
+    layout->addWidget(clicked);
+    layout->addWidget(tabbed);
+    clicked->setValue(12.5);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    start->setFocus(Qt::OtherFocusReason);
+
+    QLineEdit* edit = clicked->findChild<QLineEdit*>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QTRY_COMPARE(edit->selectedText(), QStringLiteral("12.50"));
+    QTest::keyClicks(clicked, QStringLiteral("7"));
+    QCOMPARE(clicked->value(), 7.0);
+
+    // Focus that a mouse click did not bring adds nothing of its own.
+    tabbed->findChild<QLineEdit*>()->deselect();
+    tabbed->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    QVERIFY(tabbed->findChild<QLineEdit*>()->selectedText().isEmpty());
+
+    // A field gone before its queued selection runs is left alone.
+    QPointer<FlexibleDoubleSpinBox> doomed = new FlexibleDoubleSpinBox(&window);
+    layout->addWidget(doomed);
+    doomed->show();
+    doomed->setFocus(Qt::MouseFocusReason);
+    delete doomed;
+    QCoreApplication::processEvents();
+    QVERIFY(doomed.isNull());
+}
+
+KORVAN_TEST_MAIN(TestSpinBoxes)
+#include "tst_spinboxes.moc"

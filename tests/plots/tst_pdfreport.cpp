@@ -1,0 +1,679 @@
+#include "plots/pdfreport.h"
+
+#include "app/theme.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// A 12-inch-class driver; the result fields are set by hand (the report
+// shows what the models hold, it does not recalculate).
+BoxModel driverModel()
+{
+    BoxModel m;
+    m.fs = 30;
+    m.Vas_L = 110.94;
+    m.Qts = 0.6115;
+    m.Qes = 0.7194;
+    m.Qms = 4.0768;
+    m.Re = 6.0;
+    m.mms_g = 35.556;
+    m.BL = 7.4762;
+    m.Sd_cm2 = 314.16;
+    m.eta0 = 0.0045;
+    m.sensitivityDb = 88.56;
+    m.f3dB = 41.25;
+    return m;
+}
+
+BoxModel sealedModel()
+{
+    BoxModel m = driverModel();
+    m.name = QStringLiteral("Sealed <b>12</b> & co");
+    m.encType = EncType::Sealed;
+    m.volumeL = 50;
+    m.alpha = 2.2188;
+    m.systemFc = 53.66;
+    m.systemQtc = 1.0937;
+    m.color = QColor(QStringLiteral("#e01010"));
+    return m;
+}
+
+BoxModel ventedModel()
+{
+    BoxModel m = driverModel();
+    m.name.clear(); // stands as "(unnamed)"
+    m.encType = EncType::Vented;
+    m.volumeL = 80;
+    m.fb = 32.5;
+    m.portShape = PortShape::Round;
+    m.portWidth_mm = 75;
+    m.portWalls = 1; // not shown for a round port
+    m.color = QColor(QStringLiteral("#10b010"));
+    m.visible = false; // hidden on the enclosure page: still offered, drawn and tabulated
+    return m;
+}
+
+BoxModel bandpass6Model()
+{
+    BoxModel m = driverModel();
+    m.name = QStringLiteral("BP6");
+    m.encType = EncType::Bandpass6;
+    m.volumeL = 60;
+    m.volumeFront_L = 30;
+    m.fbFront = 70.26;
+    m.portShape = PortShape::Rectangular;
+    m.portWidth_mm = 120;
+    m.portHeight_mm = 40;
+    m.portWalls = 2;
+    m.numPorts = 2;
+    m.portF2H = 410.34;
+    m.xmax_mm = 12.5;
+    m.color = QColor(QStringLiteral("#1010e0"));
+    return m;
+}
+
+QList<BoxModel> threeTypes()
+{
+    return {sealedModel(), ventedModel(), bandpass6Model()};
+}
+
+PdfReportOptions options(const QString& title = QStringLiteral("Test box"), double power = 1.0)
+{
+    PdfReportOptions o;
+    o.title = title;
+    o.powerW = power;
+    o.perDriverMode = true;
+    return o;
+}
+
+// The cells of the comparison row labelled `label`, or an empty list when the
+// row was left out.
+QStringList rowCells(const QString& html, const QString& label)
+{
+    const QString start = QStringLiteral("<tr><td>%1</td>").arg(label);
+    const int at = html.indexOf(start);
+    if (at < 0)
+        return {};
+    const int end = html.indexOf(QStringLiteral("</tr>"), at);
+    const QString row = html.mid(at + start.size(), end - at - start.size());
+    QStringList cells;
+    static const QRegularExpression cell(QStringLiteral("<td align='right'>(.*?)</td>"));
+    for (auto it = cell.globalMatch(row); it.hasNext();)
+        cells << it.next().captured(1);
+    return cells;
+}
+
+QString runTool(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
+        && qAbs(a.blue() - b.blue()) < tolerance;
+}
+
+bool haveTool(const QString& tool)
+{
+    return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+// Records where the save dialog would open and with which filter.
+class SavePrompts : public ScriptedPrompts
+{
+public:
+    QString proposedPath;
+    QString filter;
+
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter_) override
+    {
+        proposedPath = dir;
+        filter = filter_;
+        return ScriptedPrompts::saveFileName(parent, caption, dir, filter_);
+    }
+};
+
+// Answers the model-selection dialog once it is up: `rows` lists the rows to
+// check under "Selected models" (empty `rows` with `all` keeps "All models"),
+// then OK or Cancel is pressed. `seen` tells the test the dialog did appear.
+struct SelectionAnswer
+{
+    bool all = true;
+    QList<int> rows;
+    bool accept = true;
+    bool seen = false;
+    QStringList rowTexts;
+    QList<bool> preChecked;
+    bool listEnabledAtFirst = true;
+    bool listEnabledAfterChoice = false;
+    QString windowTitle;
+    QString label;
+};
+
+void answerSelection(SelectionAnswer& answer)
+{
+    QTimer::singleShot(0, [&answer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.seen = true;
+        answer.windowTitle = dialog->windowTitle();
+        answer.label = dialog->findChild<QLabel*>()->text();
+        auto* list = dialog->findChild<QListWidget*>();
+        answer.listEnabledAtFirst = list->isEnabled();
+        for (int i = 0; i < list->count(); ++i) {
+            answer.rowTexts << list->item(i)->text();
+            answer.preChecked << (list->item(i)->checkState() == Qt::Checked);
+        }
+        const auto radios = dialog->findChildren<QRadioButton*>();
+        for (QRadioButton* r : radios) {
+            if (r->text() == (answer.all ? QLatin1String("All models") : QLatin1String("Selected models")))
+                r->click();
+        }
+        answer.listEnabledAfterChoice = list->isEnabled();
+        if (!answer.all) {
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setCheckState(answer.rows.contains(i) ? Qt::Checked : Qt::Unchecked);
+        }
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        buttons->button(answer.accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+}
+
+QList<BoxModel> manyModels(int n)
+{
+    QList<BoxModel> models;
+    for (int i = 0; i < n; ++i) {
+        BoxModel m = i % 2 ? ventedModel() : sealedModel();
+        m.name = QStringLiteral("Box %1").arg(i + 1);
+        models << m;
+    }
+    return models;
+}
+
+} // namespace
+
+class TestPdfReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void heading_data();
+    void heading();
+    void metaLine();
+    void sectionsInPageOrder();
+    void legendRows();
+    void tableCells_data();
+    void tableCells();
+
+    void writesReadablePdf();
+    void unwritableFolderFails();
+    void fullDiskKeepsOlderReport();
+
+    void refusesWithoutModels();
+    void selectionDialog();
+    void cancelledSelectionAsksNothing();
+    void noModelChosenAsksNothing();
+    void moreThanTenRefused();
+    void tenOfElevenExported();
+    void proposedFileName_data();
+    void proposedFileName();
+    void reportsSuccess();
+    void reportsWriteFailure();
+};
+
+void TestPdfReport::heading_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("empty") << QString() << QStringLiteral("<h1>Korvan Report</h1>");
+    QTest::newRow("plain") << QStringLiteral("Sub 12") << QStringLiteral("<h1>Sub 12</h1>");
+    QTest::newRow("markup") << QStringLiteral("A<i>B</i> & C")
+                            << QStringLiteral("<h1>A&lt;i&gt;B&lt;/i&gt; &amp; C</h1>");
+}
+
+void TestPdfReport::heading()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, heading);
+    const QString html = PdfReport::buildHtml(options(title), threeTypes(), nullptr);
+    QVERIFY2(html.contains(heading), qPrintable(html.left(600)));
+}
+
+void TestPdfReport::metaLine()
+{
+    const QString html = PdfReport::buildHtml(options(), threeTypes(), nullptr);
+    const QString expected
+        = QStringLiteral("<div class='meta'>Exported %1 &middot; 3 model(s): "
+                         "Sealed &lt;b&gt;12&lt;/b&gt; &amp; co, (unnamed), BP6</div>")
+              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    QVERIFY2(html.contains(expected), qPrintable(html.left(900)));
+}
+
+void TestPdfReport::sectionsInPageOrder()
+{
+    const QString html = PdfReport::buildHtml(options(), {sealedModel()}, nullptr);
+    // Reduce the document to its structure: page breaks, legends, headings
+    // and images, in document order.
+    static const QRegularExpression token(QStringLiteral(
+        "<div class='pagebreak'></div>|<table cellpadding='2' cellspacing='0' style='font-size:8pt; "
+        "margin-bottom:8pt;'>|<h[123]>(.*?)</h[123]>|<p class='plot'><img src='plot://(\\w+)' "
+        "width='1000'></p>|<img"));
+    QStringList seen;
+    for (auto it = token.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const QString t = m.captured(0);
+        if (t.startsWith(QLatin1String("<div")))
+            seen << QStringLiteral("break");
+        else if (t.startsWith(QLatin1String("<table")))
+            seen << QStringLiteral("legend");
+        else if (!m.captured(2).isEmpty())
+            seen << QStringLiteral("img ") + m.captured(2);
+        else if (t == QLatin1String("<img"))
+            seen << QStringLiteral("bare img"); // an image outside its own paragraph
+        else
+            seen << m.captured(1);
+    }
+    const QStringList expected = {
+        QStringLiteral("Test box"),   QStringLiteral("break"),        QStringLiteral("legend"),
+        QStringLiteral("SPL Response"), QStringLiteral("img spl"),    QStringLiteral("Group Delay"),
+        QStringLiteral("img gd"),     QStringLiteral("break"),        QStringLiteral("Voltage Demand"),
+        QStringLiteral("img volt"),   QStringLiteral("Cone Excursion"), QStringLiteral("img exc"),
+        QStringLiteral("break"),      QStringLiteral("Port Velocity"), QStringLiteral("img pv"),
+        QStringLiteral("break"),      QStringLiteral("Model Comparison"), QStringLiteral("legend"),
+        QStringLiteral("Driver T/S"), QStringLiteral("Enclosure &amp; Port"),
+        QStringLiteral("Results & Output"),
+    };
+    QCOMPARE(seen, expected);
+    QVERIFY(html.startsWith(QLatin1String("<html><head><style>body { font-family: sans-serif;")));
+    QVERIFY(html.endsWith(QLatin1String("</table></body></html>")));
+}
+
+void TestPdfReport::legendRows()
+{
+    const QString html = PdfReport::buildHtml(options(), threeTypes(), nullptr);
+    const QStringList rows = {
+        QStringLiteral("<td><span style='color:#e01010; font-size:12pt;'>&#9632;</span></td><td><b>M1</b></td>"
+                       "<td>Sealed &lt;b&gt;12&lt;/b&gt; &amp; co</td></tr>"),
+        QStringLiteral("<td><span style='color:#10b010; font-size:12pt;'>&#9632;</span></td><td><b>M2</b></td><td>(unnamed)</td></tr>"),
+        QStringLiteral("<td><span style='color:#1010e0; font-size:12pt;'>&#9632;</span></td><td><b>M3</b></td><td>BP6</td></tr>"),
+    };
+    for (const QString& row : rows)
+        QCOMPARE(html.count(row), 2); // on the plot page and on the comparison page
+    QVERIFY(!html.contains(QLatin1String("<b>M4</b>")));
+}
+
+void TestPdfReport::tableCells_data()
+{
+    // Models by letter: S sealed, V vented (round port, no second harmonic),
+    // B 6th-order bandpass (rectangular port), U an unknown type code.
+    // An empty expectation means the row is left out.
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<double>("power");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("cells");
+
+    QTest::newRow("driver numbers") << "SVB" << 1.0 << "fs (Hz)" << "30.0|30.0|30.0";
+    QTest::newRow("Vas 2 decimals") << "S" << 1.0 << "Vas (L)" << "110.94";
+    QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts" << "0.612"; // 0.6115 is held just above the half
+    QTest::newRow("Sd 1 decimal") << "S" << 1.0 << "Sd (cm2)" << "314.2";
+    QTest::newRow("driver count") << "S" << 1.0 << "# drivers" << "1";
+    QTest::newRow("type words") << "SVBU" << 1.0 << "Type"
+                                << "Sealed|Vented|Bandpass (6th order)|Unknown";
+    QTest::newRow("fb ported only") << "SVB" << 1.0 << "fb (Hz)" << "&mdash;|32.5|35.0";
+    QTest::newRow("front chamber") << "SVB" << 1.0 << "Front vol (L)" << "&mdash;|&mdash;|30.00";
+    QTest::newRow("front tuning") << "SVB" << 1.0 << "Front fb (Hz)" << "&mdash;|&mdash;|70.3";
+    QTest::newRow("sealed results") << "SVB" << 1.0 << "Qtc" << "1.094|&mdash;|&mdash;";
+    QTest::newRow("port shape") << "SVBU" << 1.0 << "Port shape"
+                                << "&mdash;|Round|Rectangular|&mdash;";
+    QTest::newRow("port size") << "SVB" << 1.0 << "Port size (mm)" << "&mdash;|D 75.0|120.0 x 40.0";
+    QTest::newRow("walls rectangular only") << "SVB" << 1.0 << "Shared walls"
+                                            << "&mdash;|&mdash;|2";
+    QTest::newRow("port count") << "SVB" << 1.0 << "# ports" << "&mdash;|1|2";
+    QTest::newRow("second harmonic") << "SVB" << 1.0 << "2nd harmonic (Hz)"
+                                     << "&mdash;|&mdash;|410.3";
+    QTest::newRow("efficiency in percent") << "S" << 1.0 << "eta0 (%)" << "0.450";
+    QTest::newRow("xmax where given") << "SB" << 1.0 << "Xmax (mm)" << "&mdash;|12.50";
+    QTest::newRow("applied power") << "SV" << 100.0 << "Applied power (W)" << "100.00|100.00";
+    QTest::newRow("passband at 100 W") << "S" << 100.0 << "Passband SPL (dB)" << "108.6";
+    QTest::newRow("no power") << "S" << 0.0 << "Applied power (W)" << "0.00";
+    // Floored at 1e-6 W: 88.56 - 60.
+    QTest::newRow("passband at 0 W") << "S" << 0.0 << "Passband SPL (dB)" << "28.6";
+
+    QTest::newRow("sealed only: no fb") << "SS" << 1.0 << "fb (Hz)" << "";
+    QTest::newRow("sealed only: no QL") << "SS" << 1.0 << "QL" << "";
+    QTest::newRow("sealed only: no port") << "S" << 1.0 << "Port size (mm)" << "";
+    QTest::newRow("sealed only: no ports") << "S" << 1.0 << "# ports" << "";
+    QTest::newRow("vented only: no alpha") << "V" << 1.0 << "alpha" << "";
+    QTest::newRow("vented only: no Fc") << "V" << 1.0 << "Fc (Hz)" << "";
+    QTest::newRow("vented only: no front") << "V" << 1.0 << "Front fb (Hz)" << "";
+    QTest::newRow("round only: no walls") << "V" << 1.0 << "Shared walls" << "";
+    QTest::newRow("no harmonic anywhere") << "SV" << 1.0 << "2nd harmonic (Hz)" << "";
+    QTest::newRow("no xlim anywhere") << "SVB" << 1.0 << "Xlim (mm)" << "";
+}
+
+void TestPdfReport::tableCells()
+{
+    QFETCH(QString, set);
+    QFETCH(double, power);
+    QFETCH(QString, label);
+    QFETCH(QString, cells);
+
+    QList<BoxModel> models;
+    for (QChar c : set) {
+        if (c == 'S')
+            models << sealedModel();
+        else if (c == 'V')
+            models << ventedModel();
+        else if (c == 'B')
+            models << bandpass6Model();
+        else {
+            BoxModel u = ventedModel();
+            u.encType = 7;
+            models << u;
+        }
+    }
+    const QString html = PdfReport::buildHtml(options(QString(), power), models, nullptr);
+    const QStringList expected
+        = cells.isEmpty() ? QStringList() : cells.split(QLatin1Char('|'));
+    QCOMPARE(rowCells(html, label), expected);
+    QVERIFY(html.contains(QStringLiteral("<td style='background:#eee;'><b>M%1</b></td></tr>")
+                              .arg(models.size())));
+}
+
+void TestPdfReport::writesReadablePdf()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    QString error;
+    QVERIFY2(PdfReport::writeReport(path, threeTypes(), options(), nullptr, &error),
+             qPrintable(error));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(5), QByteArray("%PDF-"));
+    file.close();
+
+    if (!haveTool(QStringLiteral("pdfinfo")) || !haveTool(QStringLiteral("pdftotext"))
+        || !haveTool(QStringLiteral("pdfimages")) || !haveTool(QStringLiteral("pdftoppm")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+
+    const QString info = runTool(QStringLiteral("pdfinfo"), {path});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+5\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:.*\\(A4\\)"))),
+             qPrintable(info));
+
+    const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path,
+                                                                QStringLiteral("-")});
+    for (const char* expected :
+         {"Test box", "3 model(s): Sealed <b>12</b> & co, (unnamed), BP6", "SPL Response",
+          "Group Delay", "Voltage Demand", "Cone Excursion", "Port Velocity", "Model Comparison",
+          "Driver T/S", "Enclosure & Port", "Results & Output", "Bandpass (6th order)", "D 75.0",
+          "120.0 x 40.0", "0.450", "410.3"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+
+    // Two plots on each of pages 2 and 3, the last one on page 4.
+    const QString images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    QList<int> pages;
+    for (const QString& line : images.split(QLatin1Char('\n')).mid(2)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() > 3 && f.at(2) == QLatin1String("image"))
+            pages << f.at(0).toInt();
+    }
+    QCOMPARE(pages, (QList<int>{2, 2, 3, 3, 4}));
+
+    // Each image is a drawn plot: 2000 x 1150 pixels, mostly the theme's
+    // plot background (within the JPEG error) rather than blank paper.
+    runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, dir.filePath(QStringLiteral("img"))});
+    const QColor plotBg = Theme::instance()->plotBg();
+    for (int i = 0; i < 5; ++i) {
+        const QImage image(dir.filePath(QStringLiteral("img-%1.png").arg(i, 3, 10, QLatin1Char('0'))));
+        QCOMPARE(image.size(), QSize(2000, 1150));
+        int background = 0;
+        int samples = 0;
+        for (int y = 0; y < image.height(); y += 10)
+            for (int x = 0; x < image.width(); x += 10, ++samples)
+                background += near(image.pixelColor(x, y), plotBg, 12);
+        QVERIFY2(background > samples / 3, qPrintable(QString::number(i)));
+    }
+
+    // The comparison page holds no plot, so each model colour found there
+    // comes from its legend swatch.
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                         QStringLiteral("100"), QStringLiteral("-f"),
+                                         QStringLiteral("5"), QStringLiteral("-l"),
+                                         QStringLiteral("5"), path, prefix});
+    const QImage page(prefix + QStringLiteral("-5.png"));
+    QVERIFY(!page.isNull());
+    for (const BoxModel& m : threeTypes()) {
+        int hits = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                hits += near(page.pixelColor(x, y), m.color, 8);
+            }
+        QVERIFY2(hits >= 9, qPrintable(m.color.name())); // at least a 3 x 3 block
+    }
+}
+
+void TestPdfReport::unwritableFolderFails()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/report.pdf"));
+    QString error;
+    QVERIFY(!PdfReport::writeReport(path, threeTypes(), options(), nullptr, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestPdfReport::fullDiskKeepsOlderReport()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older report");
+    }
+
+    // A file-size limit makes writes past 64 KiB fail as a full disk would.
+    rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool ok = PdfReport::writeReport(path, threeTypes(), options(), nullptr, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!ok);
+    QVERIFY(!error.isEmpty());
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("older report"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+}
+
+void TestPdfReport::refusesWithoutModels()
+{
+    ScriptedPrompts prompts;
+    QVERIFY(!PdfReport::exportToFile(nullptr, {}, options(), nullptr));
+    QCOMPARE(prompts.calls.size(), 1);
+    QCOMPARE(prompts.calls.at(0).icon, QMessageBox::Information);
+    QCOMPARE(prompts.calls.at(0).title, QStringLiteral("PDF Export"));
+    QCOMPARE(prompts.calls.at(0).text, QStringLiteral("Add at least one model before exporting."));
+}
+
+void TestPdfReport::selectionDialog()
+{
+    ScriptedPrompts prompts;
+    const QList<BoxModel> models = threeTypes();
+    PdfReportOptions o = options();
+    o.modelIndices = {0, 2};
+    SelectionAnswer answer;
+    answer.all = false;
+    answer.accept = false;
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, models, o, nullptr));
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.windowTitle, QStringLiteral("Export PDF Report"));
+    QCOMPARE(answer.label, QStringLiteral("Which models should be included in the report?"));
+    QCOMPARE(answer.rowTexts,
+             (QStringList{QStringLiteral("Sealed <b>12</b> & co"), QStringLiteral("Model 2"),
+                          QStringLiteral("BP6")}));
+    QCOMPARE(answer.preChecked, (QList<bool>{true, false, true}));
+    QVERIFY(!answer.listEnabledAtFirst);
+    QVERIFY(answer.listEnabledAfterChoice); // "Selected models" enables it
+}
+
+void TestPdfReport::cancelledSelectionAsksNothing()
+{
+    ScriptedPrompts prompts;
+    SelectionAnswer answer;
+    answer.all = false;
+    answer.rows = {0};
+    answer.accept = false;
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
+    QVERIFY(answer.seen);
+    QVERIFY(prompts.calls.isEmpty());
+}
+
+void TestPdfReport::noModelChosenAsksNothing()
+{
+    ScriptedPrompts prompts;
+    SelectionAnswer answer;
+    answer.all = false; // every row unchecked
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
+    QVERIFY(answer.seen);
+    QVERIFY(prompts.calls.isEmpty());
+}
+
+void TestPdfReport::moreThanTenRefused()
+{
+    ScriptedPrompts prompts;
+    SelectionAnswer answer;
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, manyModels(11), options(), nullptr));
+    QVERIFY(answer.seen);
+    QCOMPARE(prompts.calls.size(), 1);
+    QCOMPARE(prompts.calls.at(0).title, QStringLiteral("PDF Export"));
+    QCOMPARE(prompts.calls.at(0).text,
+             QStringLiteral("This report compares up to 10 models. You selected 11 — please choose "
+                            "10 or fewer."));
+}
+
+void TestPdfReport::tenOfElevenExported()
+{
+    if (!haveTool(QStringLiteral("pdftotext")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ten.pdf"));
+    ScriptedPrompts prompts;
+    prompts.fileAnswers << path;
+    SelectionAnswer answer;
+    answer.all = false;
+    answer.rows = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10}; // all but "Box 5"
+    answerSelection(answer);
+    QVERIFY(PdfReport::exportToFile(nullptr, manyModels(11), options(), nullptr));
+
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY(text.contains(QLatin1String("10 model(s): Box 1, Box 2, Box 3, Box 4, Box 6,")));
+    QVERIFY(text.contains(QLatin1String("Box 11")));
+    QVERIFY(!text.contains(QLatin1String("Box 5")));
+    QVERIFY(text.contains(QLatin1String("M10")));
+    QVERIFY(!text.contains(QLatin1String("M11")));
+}
+
+void TestPdfReport::proposedFileName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("empty title") << QString() << QStringLiteral("enclosure.pdf");
+    QTest::newRow("markup kept") << QStringLiteral("A<B & C") << QStringLiteral("A<B & C.pdf");
+}
+
+void TestPdfReport::proposedFileName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, fileName);
+    SavePrompts prompts; // no answer: the save dialog is cancelled
+    SelectionAnswer answer;
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(title), nullptr));
+    QCOMPARE(prompts.calls.size(), 1); // the save dialog, and no message after it
+    QCOMPARE(prompts.calls.at(0).kind, QStringLiteral("save"));
+    QCOMPARE(prompts.calls.at(0).title, QStringLiteral("Export PDF"));
+    QCOMPARE(prompts.proposedPath, QDir::homePath() + QLatin1Char('/') + fileName);
+    QCOMPARE(prompts.filter, QStringLiteral("PDF Document (*.pdf)"));
+}
+
+void TestPdfReport::reportsSuccess()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("my report"));
+    ScriptedPrompts prompts;
+    prompts.fileAnswers << path; // taken as it comes: no suffix added
+    SelectionAnswer answer;
+    answerSelection(answer);
+    QVERIFY(PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(prompts.calls.size(), 2);
+    QCOMPARE(prompts.calls.at(1).icon, QMessageBox::Information);
+    QCOMPARE(prompts.calls.at(1).title, QStringLiteral("PDF Export"));
+    QCOMPARE(prompts.calls.at(1).text, QStringLiteral("Report exported to my report"));
+}
+
+void TestPdfReport::reportsWriteFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/report.pdf"));
+    ScriptedPrompts prompts;
+    prompts.fileAnswers << path;
+    SelectionAnswer answer;
+    answerSelection(answer);
+    QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
+    QCOMPARE(prompts.calls.size(), 2);
+    QCOMPARE(prompts.calls.at(1).icon, QMessageBox::Critical);
+    QCOMPARE(prompts.calls.at(1).title, QStringLiteral("PDF Export"));
+    QVERIFY2(prompts.calls.at(1).text.startsWith(
+                 QStringLiteral("The report could not be written to %1:\n").arg(path)),
+             qPrintable(prompts.calls.at(1).text));
+    QVERIFY(!QFile::exists(path));
+}
+
+KORVAN_TEST_MAIN(TestPdfReport)
+
+#include "tst_pdfreport.moc"
