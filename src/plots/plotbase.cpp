@@ -20,12 +20,6 @@ constexpr double kBottomMargin = 42.0;
 
 const double kGridHz[] = {20, 30, 50, 70, 100, 200, 300, 500, 700, 1000};
 
-QColor withAlpha(QColor c, int alpha)
-{
-    c.setAlpha(alpha);
-    return c;
-}
-
 double niceStep(double s)
 {
     const double e = std::floor(std::log10(s));
@@ -52,6 +46,12 @@ QFont monoFont(bool bold)
 }
 
 } // namespace
+
+QColor withAlpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
+}
 
 bool isFixedRange(std::optional<double> yMin, std::optional<double> yMax)
 {

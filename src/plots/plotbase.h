@@ -73,6 +73,9 @@ QList<double> logFrequencies(int n);
 double frequencyX(const QRectF& plot, double hz);
 double valueY(const QRectF& plot, const YAxis& axis, double v);
 
+// c with its alpha replaced, as the curve and legend pens take their colours.
+QColor withAlpha(QColor c, int alpha);
+
 // A pen on a solid brush with square caps and bevel joins, as every plot line uses.
 QPen plotPen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine);
 

@@ -17,12 +17,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kRangeSteps = 300;
 
-QColor withAlpha(QColor c, int alpha)
-{
-    c.setAlpha(alpha);
-    return c;
-}
-
 double powerDb(double watts)
 {
     return watts > 0.0 ? 10.0 * std::log10(watts) : 0.0;
