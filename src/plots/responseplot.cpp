@@ -419,13 +419,11 @@ void ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& 
 
 void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m) const
 {
-    // A bandpass curve is referred to its passband level, not to the driver's
-    // sensitivity; its lines must sit there for the -3 dB line to meet the
-    // curve at the f-3 marker.
-    const bool bandpass = m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6;
+    // Every type is referred to the driver's sensitivity, so the lines compare
+    // designs against one common level.
     if (!(m.sensitivityDb > 0.0))
         return;
-    const double level = bandpass ? (m.bpRefSplDb > 0.0 ? m.bpRefSplDb : 100.0) : m.sensitivityDb;
+    const double level = m.sensitivityDb;
     const Theme* theme = Theme::instance();
     p.setFont(plotFont(7.0));
     const double r = powerDb(modelPower(m)) + level;
