@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,14 @@ struct Fixture {
     }
 };
 
+// The machine is shared with other jobs, so each figure is also given as the
+// fastest of several repetitions.
+void listBenchmark(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 Fixture& fixture()
 {
     static Fixture f;
@@ -69,7 +79,7 @@ void BM_AllDrivers(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kDrivers);
 }
-BENCHMARK(BM_AllDrivers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllDrivers)->Apply(listBenchmark);
 
 void BM_SearchMatchingAll(benchmark::State& state)
 {
@@ -83,7 +93,7 @@ void BM_SearchMatchingAll(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kDrivers);
 }
-BENCHMARK(BM_SearchMatchingAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchMatchingAll)->Apply(listBenchmark);
 
 // Reference: the same statement stepped through Qt with no record built,
 // the floor that the list reading stands on.
@@ -103,7 +113,7 @@ void BM_StatementOnlyBaseline(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kDrivers);
 }
-BENCHMARK(BM_StatementOnlyBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementOnlyBaseline)->Apply(listBenchmark);
 
 } // namespace
 

@@ -34,8 +34,8 @@ QMessageBox::StandardButton Prompts::message(QWidget* parent, QMessageBox::Icon 
     QMessageBox box(icon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    if (box.exec() == -1)
-        return QMessageBox::NoButton;
+    box.exec();
+    // Closed without a button (Escape with no escape button): NoButton.
     return box.standardButton(box.clickedButton());
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QVarLengthArray>
+
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -80,19 +82,16 @@ void finishRow(QString& cell, QStringList& row, QList<QStringList>& rows)
 // poison every result computed from the driver.
 bool parseNumber(QStringView cell, double& value)
 {
-    char buf[64];
-    if (cell.size() >= qsizetype(sizeof buf))
-        return false; // no number the export writes is this long
-    qsizetype n = 0;
+    QVarLengthArray<char, 64> buf;
     for (QChar ch : cell) {
         if (ch.unicode() > 0x7f)
             return false;
-        buf[n++] = char(ch.unicode());
+        buf.append(char(ch.unicode()));
     }
-    const char* first = buf;
-    const char* last = buf + n;
+    const char* first = buf.constData();
+    const char* last = first + buf.size();
     // from_chars takes a minus but not a plus.
-    if (n > 1 && buf[0] == '+' && buf[1] != '-' && buf[1] != '+')
+    if (buf.size() > 1 && buf[0] == '+' && buf[1] != '-' && buf[1] != '+')
         ++first;
     double v = 0;
     const auto [end, ec] = std::from_chars(first, last, v);

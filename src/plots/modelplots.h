@@ -1,10 +1,10 @@
 #pragma once
 
+#include "plots/curveplot.h"
 #include "plots/plotbase.h"
 #include "sim/cabingain.h"
 
 #include <QList>
-#include <QPainterPath>
 
 #include <optional>
 
@@ -19,8 +19,6 @@ public:
 
     void setCabinEnv(const std::optional<cabingain::CabinEnv>& env);
     const std::optional<cabingain::CabinEnv>& cabin() const { return cabinEnv; }
-
-    void paint(QPainter& p, const QRectF& area) override;
 
     // What the next paint shows, for the report and for tests.
     QString yTitle() const;
@@ -39,7 +37,8 @@ public:
     static double cabinTermDb(const cabingain::CabinEnv& env, double f);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintPlot(QPainter& p, const QRectF& area) override;
+    void paintCursor(QPainter& p, const QRectF& area) override;
 
 private:
     enum class Kind { Closed, Vented, Bandpass4, Bandpass6 };
@@ -57,8 +56,8 @@ private:
 
     struct Paths
     {
-        QPainterPath main;
-        QPainterPath secondary[2];
+        QPolygonF main;
+        QPolygonF secondary[2];
     };
 
     // Solver results are kept until an input changes, so a pointer move only
@@ -79,10 +78,149 @@ private:
     void ensurePaths(const QRectF& plot);
     ModelCurves computeCurves(const BoxModel& m) const;
     void rangePass(const BoxModel& m, const ModelCurves& c, double& lo, double& hi, bool& any) const;
-    void drawModel(QPainter& p, int index, bool current) const;
+    void drawModel(QPainter& p, const QRectF& plot, int index, bool current) const;
     void drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m) const;
     void drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m) const;
 
     std::optional<cabingain::CabinEnv> cabinEnv;
     Cache cache;
+};
+
+// Group delay of the small-signal acoustic output with the subsonic filter's
+// delay added; the drive power plays no part.
+class GroupDelayPlot : public CurvePlot
+{
+    Q_OBJECT
+
+public:
+    explicit GroupDelayPlot(QWidget* parent = nullptr);
+
+    static bool hasDelayData(const BoxModel& m);
+    // ms at f; empty where the closed form of a sealed or baffle model has no value.
+    static std::optional<double> delayMs(const BoxModel& m, double f);
+
+protected:
+    void compute(Computed& out) const override;
+    QString yTitle() const override;
+    QString noDataMessage() const override;
+    QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
+};
+
+// RMS amplifier voltage and current and the input impedance, each on its own
+// scale: axes() holds the voltage, current and impedance axes in that order.
+class VoltagePlot : public CurvePlot
+{
+    Q_OBJECT
+
+public:
+    struct Values
+    {
+        double volts = 0.0;
+        double amps = 0.0;
+        double ohms = 0.0;
+    };
+
+    explicit VoltagePlot(QWidget* parent = nullptr);
+
+    // The power of one amplifier channel: one driver's share when wired separately.
+    double channelPower(const BoxModel& m) const;
+    // Values at f for that channel power through the model's subsonic filter;
+    // empty where the impedance is not positive.
+    static std::optional<Values> valuesAt(const BoxModel& m, double f, double channelWatts);
+    // The DC resistance the amplifier sees through the wiring.
+    static double reLineOhms(const BoxModel& m);
+
+protected:
+    void compute(Computed& out) const override;
+    QString yTitle() const override;
+    QString noDataMessage() const override;
+    bool legendRightAligned() const override { return false; }
+    void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
+    QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
+    double rightMargin() const override { return 88.0; }
+};
+
+// Peak cone displacement at the drive power, with each model's Xmax and Xlim.
+class ExcursionPlot : public CurvePlot
+{
+    Q_OBJECT
+
+public:
+    explicit ExcursionPlot(QWidget* parent = nullptr);
+
+    // mm at f at this plot's power for m, through its subsonic filter.
+    double excursionAt(const BoxModel& m, double f) const;
+
+protected:
+    void compute(Computed& out) const override;
+    QString yTitle() const override;
+    QString noDataMessage() const override;
+    void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
+    QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
+};
+
+enum class PVKind : int { Ported = 0, BandpassFront = 1, BandpassRear = 2 };
+
+// One drawn port-speed curve.
+struct PVCurve
+{
+    int modelIndex = -1;
+    PVKind kind = PVKind::Ported;
+    QString suffix; // after the model name in the legend and the read-out
+    Qt::PenStyle style = Qt::SolidLine;
+};
+
+// Air speed in one port of that kind in m/s at drive power P; 0 without solver data.
+double pvVelocity(const BoxModel& m, double f, double P, PVKind kind);
+
+// Air speed in the ports of vented and bandpass models, with the speed
+// limits of the current model's ports.
+class PortVelocityPlot : public CurvePlot
+{
+    Q_OBJECT
+
+public:
+    explicit PortVelocityPlot(QWidget* parent = nullptr);
+
+    QList<PVCurve> curveList() const;
+    // Speed limits of the current model's ports, each once, in curve order.
+    QList<double> limitLines() const;
+    // m/s of a curve at f at this plot's power, through the model's subsonic filter.
+    double velocityAt(const PVCurve& c, double f) const;
+
+protected:
+    void compute(Computed& out) const override;
+    QString yTitle() const override;
+    QString noDataMessage() const override;
+    void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
+    QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
+};
+
+// The highest SPL before the cone reaches Xmax or a port its speed limit,
+// and the SPL at the rated thermal power. Drive power, per-driver mode and
+// the subsonic filter play no part.
+class MaxSplPlot : public CurvePlot
+{
+    Q_OBJECT
+
+public:
+    struct Curve
+    {
+        int modelIndex = -1;
+        QList<QPointF> limit;   // (Hz, dB)
+        QList<QPointF> thermal; // (Hz, dB); may be empty
+    };
+
+    explicit MaxSplPlot(QWidget* parent = nullptr);
+
+    const QList<Curve>& curves();
+
+protected:
+    void compute(Computed& out) const override;
+    QString yTitle() const override;
+    QString noDataMessage() const override;
+    QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
+
+private:
+    mutable QList<Curve> m_curves; // written by compute()
 };

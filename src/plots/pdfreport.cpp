@@ -1,46 +1,71 @@
 #include "plots/pdfreport.h"
 
 #include "app/prompts.h"
+#include "plots/modelplots.h"
 
 #include <QBuffer>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QRadioButton>
-#include <QVBoxLayout>
-#include <QFileInfo>
-#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <memory>
 
 namespace {
 
+// Image size in pixels; the document shows each image 1000 units wide.
 constexpr int kPlotWidth = 2000;
 constexpr int kPlotHeight = 1150;
+// The plots are laid out at half the image size and drawn at twice the
+// pixel density. Laid out at the full 2000 pixels, their 8-point labels and
+// thin curves shrink to about 2.5 points on paper and cannot be read.
+constexpr qreal kPlotPixelRatio = 2.0;
 
-// The plot images, keyed as the document's image resources name them.
+// Draws one plot off-screen into a white pixmap, with the current theme's
+// colours and no model highlighted. The widget lives only for this call.
+QPixmap renderPlot(std::unique_ptr<PlotBase> plot, const QList<BoxModel>& selected,
+                   const PdfReportOptions& options, bool takesPower)
+{
+    plot->setAttribute(Qt::WA_DontShowOnScreen);
+    plot->resize(qRound(kPlotWidth / kPlotPixelRatio), qRound(kPlotHeight / kPlotPixelRatio));
+    if (takesPower) {
+        plot->setPower(options.powerW);
+        plot->setPerDriverMode(options.perDriverMode);
+    }
+    plot->setModels(selected, -1);
+    plot->ensurePolished();
+    QPixmap pixmap(kPlotWidth, kPlotHeight);
+    pixmap.setDevicePixelRatio(kPlotPixelRatio);
+    pixmap.fill(Qt::white);
+    plot->render(&pixmap, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return pixmap;
+}
+
+// The plot images in report order, keyed as the document's image resources
+// name them.
 QList<QPair<QString, QPixmap>> renderPlots(const QList<BoxModel>& selected,
                                            const PdfReportOptions& options)
 {
-    Q_UNUSED(selected);
-    Q_UNUSED(options);
-    QList<QPair<QString, QPixmap>> images;
-    for (const char* key : {"spl", "gd", "volt", "exc", "pv"}) {
-        QPixmap pixmap(kPlotWidth, kPlotHeight);
-        pixmap.fill(Qt::white);
-        images.append({QString::fromLatin1(key), pixmap});
-    }
-    return images;
+    // The group-delay plot takes no drive power and no per-driver mode.
+    return {
+        {QStringLiteral("spl"), renderPlot(std::make_unique<ResponsePlot>(), selected, options, true)},
+        {QStringLiteral("gd"), renderPlot(std::make_unique<GroupDelayPlot>(), selected, options, false)},
+        {QStringLiteral("volt"), renderPlot(std::make_unique<VoltagePlot>(), selected, options, true)},
+        {QStringLiteral("exc"), renderPlot(std::make_unique<ExcursionPlot>(), selected, options, true)},
+        {QStringLiteral("pv"), renderPlot(std::make_unique<PortVelocityPlot>(), selected, options, true)},
+    };
 }
 
 // Asks which of the models go into the report. Returns false when the user

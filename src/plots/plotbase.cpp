@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,59 @@ QPen plotPen(const QColor& color, double width, Qt::PenStyle style)
 {
     QPen pen(QBrush(color, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::BevelJoin);
     return pen;
+}
+
+void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRectF& clip)
+{
+    if (pts.isEmpty())
+        return;
+    auto pathOf = [&](qsizetype first, qsizetype last) {
+        QPainterPath path;
+        path.moveTo(pts[first]);
+        for (qsizetype i = first + 1; i <= last; ++i)
+            path.lineTo(pts[i]);
+        return path;
+    };
+    const QTransform t = p.deviceTransform();
+    const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    const bool wholePixels = t.type() <= QTransform::TxScale && t.m11() == t.m22()
+                             && std::abs(t.m11() - std::round(t.m11())) < 1e-9
+                             && std::abs(t.dx() - std::round(t.dx())) < 1e-9
+                             && std::abs(t.dy() - std::round(t.dy())) < 1e-9;
+    p.save();
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    // The raster engine phases a dash pattern in its own way near the clip,
+    // so a dashed curve split into strips would not match; it stays whole.
+    if (!raster || !wholePixels || pts.size() < 2 || pen.style() != Qt::SolidLine) {
+        p.setClipRect(clip);
+        p.drawPath(pathOf(0, pts.size() - 1));
+        p.restore();
+        return;
+    }
+    // Strips meet on whole pixels, so every pixel is filled once; the strokes of
+    // segments further than this from a strip (caps and bevels included) cannot
+    // reach into it.
+    constexpr int kStrip = 128;
+    const double reach = 2.0 * std::max(1.0, pen.widthF()) + 2.0;
+    const int left = int(std::floor(clip.left()));
+    const int right = int(std::ceil(clip.right()));
+    qsizetype first = 0;
+    for (int x0 = left; x0 < right; x0 += kStrip) {
+        const int x1 = std::min(right, x0 + kStrip);
+        while (first + 1 < pts.size() && pts[first + 1].x() < x0 - reach)
+            ++first;
+        if (pts[first].x() > x1 + reach)
+            continue; // the curve starts further right
+        qsizetype last = first;
+        while (last + 1 < pts.size() && pts[last].x() <= x1 + reach)
+            ++last;
+        if (last + 1 < pts.size())
+            ++last;
+        p.setClipRect(QRectF(x0, clip.top(), x1 - x0, clip.height()).intersected(clip));
+        p.drawPath(pathOf(first, last));
+    }
+    p.restore();
 }
 
 QFont plotFont(double pointSize, bool bold)
@@ -360,6 +414,60 @@ void PlotBase::inputsChanged()
 {
     ++m_revision;
     update();
+}
+
+namespace {
+
+bool isWhole(double v)
+{
+    return std::abs(v - std::round(v)) < 1e-9;
+}
+
+} // namespace
+
+void PlotBase::paint(QPainter& p, const QRectF& area)
+{
+    // The layer is an exact stand-in only where copying opaque pixels is what
+    // drawing would have produced: a raster device, whole-pixel placement, no
+    // scaling, plain source-over at full opacity.
+    const QTransform t = p.deviceTransform();
+    const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    const bool useLayer = raster && t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0
+                          && isWhole(t.m11()) && isWhole(t.dx() + area.x() * t.m11())
+                          && isWhole(t.dy() + area.y() * t.m11()) && isWhole(area.width() * t.m11())
+                          && isWhole(area.height() * t.m11()) && p.opacity() == 1.0
+                          && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!useLayer) {
+        m_layer = QImage();
+        paintDirect(p, area);
+        return;
+    }
+    const double scale = t.m11();
+    const QSize pixels(int(std::lround(area.width() * scale)), int(std::lround(area.height() * scale)));
+    if (m_layerRevision != m_revision || m_layer.size() != pixels || m_layer.devicePixelRatio() != scale) {
+        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(scale);
+        m_layer.fill(Qt::transparent);
+        QPainter lp(&m_layer);
+        lp.translate(-area.topLeft());
+        paintPlot(lp, area);
+        lp.end();
+        m_layerRevision = m_revision;
+    }
+    p.drawImage(area.topLeft(), m_layer);
+    paintCursor(p, area);
+}
+
+void PlotBase::paintDirect(QPainter& p, const QRectF& area)
+{
+    paintPlot(p, area);
+    paintCursor(p, area);
+}
+
+void PlotBase::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paint(p, QRectF(rect()));
 }
 
 void PlotBase::mouseMoveEvent(QMouseEvent* event)

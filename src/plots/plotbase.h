@@ -3,8 +3,10 @@
 #include "sim/boxmodel.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPen>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -74,6 +76,13 @@ double valueY(const QRectF& plot, const YAxis& axis, double v);
 // A pen on a solid brush with square caps and bevel joins, as every plot line uses.
 QPen plotPen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine);
 
+// Strokes the polyline through points (pixel coordinates, x ascending) exactly
+// as one QPainterPath would, clipped to clip.
+// On a raster device a solid curve is drawn in vertical strips, each from the few
+// segments that can reach it: the rasteriser's cost grows with the height of
+// what it fills at once, and a whole curve spans most of the plot.
+void strokeCurve(QPainter& p, const QPolygonF& points, const QPen& pen, const QRectF& clip);
+
 // Application font at the given point size.
 QFont plotFont(double pointSize, bool bold = false);
 
@@ -114,11 +123,20 @@ public:
     QRectF plotRect(const QRectF& area) const;
 
     // Draws the whole plot into area; the paint event and the report both use it.
-    virtual void paint(QPainter& p, const QRectF& area) = 0;
+    // On a raster device everything below the cursor read-out is kept as an
+    // image until an input changes, so a pointer move costs one copy.
+    void paint(QPainter& p, const QRectF& area);
+    // The same drawing without the kept image, straight onto the device.
+    void paintDirect(QPainter& p, const QRectF& area);
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+
+    // Everything up to the cursor read-out, then the read-out alone.
+    virtual void paintPlot(QPainter& p, const QRectF& area) = 0;
+    virtual void paintCursor(QPainter& p, const QRectF& area) = 0;
+    void paintEvent(QPaintEvent* event) override;
 
     // Right margin of the plot rectangle; the voltage plot keeps room for two axes.
     virtual double rightMargin() const { return 16.0; }
@@ -143,4 +161,6 @@ protected:
 
 private:
     quint64 m_revision = 0;
+    QImage m_layer;
+    quint64 m_layerRevision = ~quint64(0);
 };

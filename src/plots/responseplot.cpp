@@ -4,7 +4,6 @@
 #include "sim/filt.h"
 #include "sim/pp.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -297,19 +296,11 @@ void ResponsePlot::ensurePaths(const QRectF& plot)
     cache.paths.clear();
     const QList<double>& freqs = curveFrequencies();
     auto build = [&](const QList<double>& values) {
-        QPainterPath path;
-        bool started = false;
-        for (int i = 0; i < values.size(); ++i) {
-            if (!std::isfinite(values[i]))
-                continue;
-            const QPointF pt(frequencyX(plot, freqs[i]), valueY(plot, cache.axis, values[i]));
-            if (started)
-                path.lineTo(pt);
-            else
-                path.moveTo(pt);
-            started = true;
-        }
-        return path;
+        QPolygonF pts;
+        for (int i = 0; i < values.size(); ++i)
+            if (std::isfinite(values[i]))
+                pts << QPointF(frequencyX(plot, freqs[i]), valueY(plot, cache.axis, values[i]));
+        return pts;
     };
     for (const ModelCurves& c : cache.curves) {
         Paths p;
@@ -389,26 +380,22 @@ QList<CursorEntry> ResponsePlot::cursorEntries(const QRectF& plot)
     return entries;
 }
 
-void ResponsePlot::drawModel(QPainter& p, int index, bool current) const
+void ResponsePlot::drawModel(QPainter& p, const QRectF& plot, int index, bool current) const
 {
     const BoxModel& m = models.at(index);
     const ModelCurves& c = cache.curves.at(index);
     const Paths& paths = cache.paths.at(index);
     if (!c.drawn)
         return;
-    p.setBrush(Qt::NoBrush);
-    p.setPen(current ? plotPen(m.color, 3.0) : plotPen(withAlpha(m.color, 100), 1.8));
-    p.drawPath(paths.main);
+    strokeCurve(p, paths.main, current ? plotPen(m.color, 3.0) : plotPen(withAlpha(m.color, 100), 1.8), plot);
     if (c.kind == Kind::Vented || c.kind == Kind::Bandpass6) {
         const QColor col = withAlpha(m.color, current ? 160 : 70);
         const double w = current ? 1.8 : 1.2;
         // Vented: cone dashed, port dotted; 6th order: front dotted, rear dashed.
         const Qt::PenStyle first = c.kind == Kind::Vented ? Qt::DashLine : Qt::DotLine;
         const Qt::PenStyle second = c.kind == Kind::Vented ? Qt::DotLine : Qt::DashLine;
-        p.setPen(plotPen(col, w, first));
-        p.drawPath(paths.secondary[0]);
-        p.setPen(plotPen(col, w, second));
-        p.drawPath(paths.secondary[1]);
+        strokeCurve(p, paths.secondary[0], plotPen(col, w, first), plot);
+        strokeCurve(p, paths.secondary[1], plotPen(col, w, second), plot);
     }
 }
 
@@ -468,7 +455,7 @@ void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const Box
     line(r - 3.0, plotPen(band, 1.0, Qt::DashLine), band, QStringLiteral("\u22123 dB"), 2.0);
 }
 
-void ResponsePlot::paint(QPainter& p, const QRectF& area)
+void ResponsePlot::paintPlot(QPainter& p, const QRectF& area)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -477,31 +464,34 @@ void ResponsePlot::paint(QPainter& p, const QRectF& area)
     drawFrame(p, area, plot, cache.axis, yTitle());
 
     if (cache.hasData) {
-        p.save();
-        p.setClipRect(plot);
         for (int i = 0; i < models.size(); ++i)
             if (i != currentIndex)
-                drawModel(p, i, false);
+                drawModel(p, plot, i, false);
         const bool hasCurrent = currentIndex >= 0 && currentIndex < models.size();
         if (hasCurrent)
-            drawModel(p, currentIndex, true);
-        p.restore();
+            drawModel(p, plot, currentIndex, true);
 
         drawLegend(p, plot, cache.legend, true);
         if (hasCurrent) {
             drawMarkers(p, plot, models.at(currentIndex));
             drawReferenceLines(p, plot, models.at(currentIndex));
         }
-        if (cursorHz > 0.0)
-            drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
     } else {
         drawNoDataMessage(p, plot, QStringLiteral("Add a model to see its frequency response."));
     }
     p.restore();
 }
 
-void ResponsePlot::paintEvent(QPaintEvent*)
+void ResponsePlot::paintCursor(QPainter& p, const QRectF& area)
 {
-    QPainter p(this);
-    paint(p, QRectF(rect()));
+    if (!(cursorHz > 0.0))
+        return;
+    const QRectF plot = plotRect(area);
+    ensureComputed();
+    if (!cache.hasData)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
+    p.restore();
 }

@@ -35,6 +35,8 @@ private slots:
     void globalSheetHasNoPlaceholders_data();
     void globalSheetHasNoPlaceholders();
     void curvePalettePerMode();
+    void fontFamiliesFallBack_data();
+    void fontFamiliesFallBack();
 };
 
 void TestTheme::themedReplacesPlaceholders_data()
@@ -231,6 +233,35 @@ void TestTheme::curvePalettePerMode()
     QCOMPARE(light.size(), 8);
     QCOMPARE(light.first(), QColor(0xB4, 0x53, 0x09));
     QCOMPARE(light.at(4), QColor(0x03, 0x69, 0xA1));
+}
+
+void TestTheme::fontFamiliesFallBack_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("acceptable");
+    QTest::addColumn<bool>("fixedPitch");
+    QTest::newRow("sans") << "IBM Plex Sans"
+                          << QStringList{"IBM Plex Sans", "Helvetica Neue", "Liberation Sans", "DejaVu Sans"} << false;
+    QTest::newRow("serif") << "IBM Plex Serif" << QStringList{"IBM Plex Serif", "Liberation Serif", "DejaVu Serif"}
+                           << false;
+    QTest::newRow("mono") << "IBM Plex Mono"
+                          << QStringList{"IBM Plex Mono", "JetBrains Mono", "Fira Mono", "Liberation Mono",
+                                         "DejaVu Sans Mono"}
+                          << true;
+}
+
+// Where the Plex families are missing, a plot's QFont and a widget's style
+// sheet must land on the same stand-in, and a mono face must stay mono.
+void TestTheme::fontFamiliesFallBack()
+{
+    QFETCH(QString, family);
+    QFETCH(QStringList, acceptable);
+    QFETCH(bool, fixedPitch);
+    Theme::installFontFallbacks();
+    const QFontInfo info{QFont(family)};
+    QVERIFY2(acceptable.contains(info.family()), qPrintable(info.family()));
+    if (fixedPitch)
+        QVERIFY(info.fixedPitch());
 }
 
 KORVAN_TEST_MAIN(TestTheme)

@@ -316,6 +316,9 @@ void TestDriverCsv::numberCells_data()
     QTest::newRow("capital exponent") << "1E3" << true << 1000.0;
     QTest::newRow("signed exponent") << "1e+2" << true << 100.0;
     QTest::newRow("large exponent") << "-1e308" << true << -1e308;
+    QTest::newRow("many digits")
+        << "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899"
+        << true << 3.141592653589793;
     QTest::newRow("subnormal") << "5e-324" << true << 5e-324;
     QTest::newRow("decimal comma") << "\"0,355\"" << false << 0.0;
     QTest::newRow("thousands comma") << "\"1,000\"" << false << 0.0;

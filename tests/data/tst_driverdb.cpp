@@ -17,12 +17,11 @@ namespace {
 
 // Column names of a new file, in file order.
 const QStringList kNewFileColumns = {
-    "id",        "make", "model", "date_measured", "v_meas", "r_series", "voltage_mode", "measured_by",
-    "notes",     "Re",   "fs",    "Zmax",          "f1",     "f2",       "delta_m",      "fo",
-    "Dd",        "Zmin", "f3",    "Z12",           "fs_verify", "R0",    "Qms",          "Qes",
-    "Qts",       "mms",  "Rms",   "BL",            "Cms",    "Sd",       "Vas",          "Le",
-    "Znom",      "fLe",  "KLe",   "Xmax",          "Xlim",   "Pe",       "Hg",           "Vd",
-    "is_dvc",    "dvc_wiring", "field_origins", "user_entered_fields", "spl",
+    "id", "make", "model", "date_measured", "v_meas", "r_series", "voltage_mode", "measured_by", "notes",
+    "Re", "fs", "Zmax", "f1", "f2", "delta_m", "fo", "Dd", "Zmin", "f3",
+    "Z12", "fs_verify", "R0", "Qms", "Qes", "Qts", "mms", "Rms", "BL", "Cms", "Sd", "Vas", "Le",
+    "Znom", "fLe", "KLe", "Xmax", "Xlim", "Pe", "Hg", "Vd",
+    "is_dvc", "dvc_wiring", "field_origins", "user_entered_fields", "spl",
 };
 
 // A record with every field set to a value of its own.
@@ -375,8 +374,8 @@ void TstDriverDatabase::allDriversOrder()
     QVERIFY(db.open());
     const QDate older(2023, 1, 1), newer(2024, 5, 1);
     QList<DriverRecord> records = {
-        named("Acme", "undated"),           named("Acme", "older", older), named("beta", "b-newer", newer),
-        named("Zeta", "z-newer", newer),    named("Acme", "newer-2", newer), named("Acme", "newer-1", newer),
+        named("Acme", "undated"),         named("Acme", "older", older),     named("beta", "b-newer", newer),
+        named("Zeta", "z-newer", newer),  named("Acme", "newer-2", newer),   named("Acme", "newer-1", newer),
     };
     for (DriverRecord& r : records)
         QVERIFY(db.saveDriver(r));

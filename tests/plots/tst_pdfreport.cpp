@@ -1,5 +1,6 @@
 #include "plots/pdfreport.h"
 
+#include "app/theme.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -70,6 +71,7 @@ BoxModel ventedModel()
     m.portWidth_mm = 75;
     m.portWalls = 1; // not shown for a round port
     m.color = QColor(QStringLiteral("#10b010"));
+    m.visible = false; // hidden on the enclosure page: still offered, drawn and tabulated
     return m;
 }
 
@@ -80,7 +82,7 @@ BoxModel bandpass6Model()
     m.encType = EncType::Bandpass6;
     m.volumeL = 60;
     m.volumeFront_L = 30;
-    m.fbFront = 70.25;
+    m.fbFront = 70.26;
     m.portShape = PortShape::Rectangular;
     m.portWidth_mm = 120;
     m.portHeight_mm = 40;
@@ -130,6 +132,12 @@ QString runTool(const QString& tool, const QStringList& args)
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
+        && qAbs(a.blue() - b.blue()) < tolerance;
 }
 
 bool haveTool(const QString& tool)
@@ -335,7 +343,7 @@ void TestPdfReport::tableCells_data()
 
     QTest::newRow("driver numbers") << "SVB" << 1.0 << "fs (Hz)" << "30.0|30.0|30.0";
     QTest::newRow("Vas 2 decimals") << "S" << 1.0 << "Vas (L)" << "110.94";
-    QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts" << "0.612"; // 0.6115 rounds half up in binary
+    QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts" << "0.612"; // 0.6115 is held just above the half
     QTest::newRow("Sd 1 decimal") << "S" << 1.0 << "Sd (cm2)" << "314.2";
     QTest::newRow("driver count") << "S" << 1.0 << "# drivers" << "1";
     QTest::newRow("type words") << "SVBU" << 1.0 << "Type"
@@ -443,6 +451,21 @@ void TestPdfReport::writesReadablePdf()
     }
     QCOMPARE(pages, (QList<int>{2, 2, 3, 3, 4}));
 
+    // Each image is a drawn plot: 2000 x 1150 pixels, mostly the theme's
+    // plot background (within the JPEG error) rather than blank paper.
+    runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, dir.filePath(QStringLiteral("img"))});
+    const QColor plotBg = Theme::instance()->plotBg();
+    for (int i = 0; i < 5; ++i) {
+        const QImage image(dir.filePath(QStringLiteral("img-%1.png").arg(i, 3, 10, QLatin1Char('0'))));
+        QCOMPARE(image.size(), QSize(2000, 1150));
+        int background = 0;
+        int samples = 0;
+        for (int y = 0; y < image.height(); y += 10)
+            for (int x = 0; x < image.width(); x += 10, ++samples)
+                background += near(image.pixelColor(x, y), plotBg, 12);
+        QVERIFY2(background > samples / 3, qPrintable(QString::number(i)));
+    }
+
     // The comparison page holds no plot, so each model colour found there
     // comes from its legend swatch.
     const QString prefix = dir.filePath(QStringLiteral("page"));
@@ -456,9 +479,7 @@ void TestPdfReport::writesReadablePdf()
         int hits = 0;
         for (int y = 0; y < page.height(); ++y)
             for (int x = 0; x < page.width(); ++x) {
-                const QColor c = page.pixelColor(x, y);
-                hits += qAbs(c.red() - m.color.red()) < 8 && qAbs(c.green() - m.color.green()) < 8
-                     && qAbs(c.blue() - m.color.blue()) < 8;
+                hits += near(page.pixelColor(x, y), m.color, 8);
             }
         QVERIFY2(hits >= 9, qPrintable(m.color.name())); // at least a 3 x 3 block
     }
@@ -517,8 +538,7 @@ void TestPdfReport::refusesWithoutModels()
 void TestPdfReport::selectionDialog()
 {
     ScriptedPrompts prompts;
-    QList<BoxModel> models = threeTypes();
-    models[1].visible = false; // hidden on the page, still offered
+    const QList<BoxModel> models = threeTypes();
     PdfReportOptions o = options();
     o.modelIndices = {0, 2};
     SelectionAnswer answer;

@@ -1,7 +1,7 @@
 #include "app/theme.h"
 #include "plots/modelplots.h"
+#include "plotfixtures.h"
 #include "plottesting.h"
-#include "sim/modelcalc.h"
 #include "support/testmain.h"
 
 #include <cmath>
@@ -9,33 +9,6 @@
 using namespace plottest;
 
 namespace {
-
-// One 12-inch-class driver in each enclosure type, recalculated as the
-// enclosure page would.
-BoxModel makeModel(int type, const QString& name, QColor color)
-{
-    BoxModel m;
-    m.name = name;
-    m.color = color;
-    m.fs = 30;
-    m.Vas_L = 50;
-    m.Qts = 0.38;
-    m.Qes = 0.42;
-    m.Qms = 4.0;
-    m.Re = 5.6;
-    m.mms_g = 60;
-    m.BL = 10;
-    m.Sd_cm2 = 500;
-    m.encType = type;
-    m.volumeL = type == EncType::Sealed ? 30 : type == EncType::Vented ? 50 : type == EncType::Bandpass4 ? 20 : 30;
-    m.fb = type == EncType::Vented ? 32 : 40;
-    m.volumeFront_L = 25;
-    m.fbFront = type == EncType::Bandpass4 ? 60 : 80;
-    m.portWidth_mm = 100;
-    m.portFrontWidth_mm = 100;
-    recalculateModel(m);
-    return m;
-}
 
 // A closed box with its results set by hand: Fc 100 Hz (curve point 250), Qtc 1/sqrt(2).
 BoxModel handSealed(double sens = 90.0)
@@ -99,6 +72,7 @@ private slots:
     void cursorReadout();
     void cursorBoxFlipsNearRightEdge();
     void cachedImageEqualsFreshPlot();
+    void cachedLayerEqualsDirectDrawing();
 };
 
 void TestResponsePlot::title_data()
@@ -463,6 +437,34 @@ void TestResponsePlot::cachedImageEqualsFreshPlot()
     QCOMPARE(cached, render(fresh, 900, 450));
     // The theme switch reached the cached legend too.
     QCOMPARE(warm.legendEntries().last().color, Theme::instance()->plotTickLabel());
+}
+
+void TestResponsePlot::cachedLayerEqualsDirectDrawing()
+{
+    ResponsePlot plot;
+    plot.resize(900, 450);
+    plot.setPower(100.0);
+    plot.setCabinEnv(cabingain::CabinEnv{30.0, 3.0, 6.0});
+    plot.setModels(fourModels(), 1);
+    moveMouse(plot, QPointF(400, 200));
+    render(plot, 900, 450);
+    moveMouse(plot, QPointF(600, 200)); // the kept image is reused under a new cursor
+    QImage direct(900, 450, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::magenta);
+    {
+        QPainter p(&direct);
+        plot.paintDirect(p, QRectF(0, 0, 900, 450));
+    }
+    QCOMPARE(render(plot, 900, 450), direct);
+
+    // Placed at an offset inside a larger image, as a report page would.
+    QImage big(1000, 500, QImage::Format_ARGB32_Premultiplied);
+    big.fill(Qt::magenta);
+    {
+        QPainter p(&big);
+        plot.paint(p, QRectF(40, 30, 900, 450));
+    }
+    QCOMPARE(big.copy(40, 30, 900, 450), direct);
 }
 
 KORVAN_TEST_MAIN(TestResponsePlot)

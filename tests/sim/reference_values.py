@@ -67,10 +67,10 @@ def solve(m, f, chambers):
     return ucone, flows, zmag
 
 
-def iterate(m, f, P, make, iterated):
+def iterate(m, f, P, make, iterated, cap=24):
     speeds = [0.0] * len(iterated)
     if P > 0:
-        for _ in range(24):
+        for _ in range(cap):
             ucone, flows, zmag = solve(m, f, make(speeds))
             V = math.sqrt(P * zmag) if zmag > 0 else 0
             done = True
@@ -87,11 +87,11 @@ def iterate(m, f, P, make, iterated):
     return ucone, flows, zmag, speeds
 
 
-def ported(m, f, P):
+def ported(m, f, P, cap=24):
     a1 = area(m.get("portShape", 0), m["portWidth_mm"], m.get("portHeight_mm", 50))
     n = m.get("numPorts", 1)
     make = lambda s: [(m["volumeL"], m["fb"], m["QL"], a1, n, m.get("portFlare", 0), s[0], True, True)]
-    ucone, flows, zmag, speeds = iterate(m, f, P, make, [(True, max(1, n) * max(1e-9, a1))])
+    ucone, flows, zmag, speeds = iterate(m, f, P, make, [(True, max(1, n) * max(1e-9, a1))], cap)
     return ucone, flows[0], zmag, speeds[0]
 
 
@@ -245,6 +245,17 @@ if __name__ == "__main__":
     for f, P in [(25, 0), (25, 100), (50, 100), (120, 100)]:
         u, p, z, v = ported(VENTED, f, P)
         print(f, P, fmt(z), fmt(abs(u)), fmt(abs(p)), fmt(v))
+    print("== vented 120 Hz 1 W, port speed under 1 m/s (zMag, |uCone|, |uPort|, vPort)")
+    u, p, z, v = ported(VENTED, 120, 1)
+    print(fmt(z), fmt(abs(u)), fmt(abs(p)), fmt(v))
+    print("== port geometry and flare, vented 32 Hz 100 W (zMag, |uPort|, vPort)")
+    for name, extra in (("one end flared", dict(portFlare=1)), ("both ends flared", dict(portFlare=2)),
+                        ("flare code 7", dict(portFlare=7)), ("two ports", dict(numPorts=2)),
+                        ("rectangular 100x40", dict(portShape=1, portWidth_mm=100.0, portHeight_mm=40.0)),
+                        ("shape code 2, 100x40", dict(portShape=2, portWidth_mm=100.0, portHeight_mm=40.0)),
+                        ("straight", {})):
+        u, p, z, v = ported(dict(VENTED, **extra), 32, 100)
+        print(name, fmt(z), fmt(abs(p)), fmt(v))
     print("== vented N=3 at 40 Hz, 10 W (zMag, |uCone|, vPort) by wiring")
     for w in (0, 1, 2):
         u, p, z, v = ported(dict(VENTED, numDrivers=3, wiringMode=w), 40, 10)
@@ -262,6 +273,9 @@ if __name__ == "__main__":
                      ("vented", VENTED), ("bp4", BP4),
                      ("bp6 iso parallel 2", dict(BP6, mounting=1, wiringMode=1, numDrivers=2))):
         print(name, {k: fmt(v) for k, v in recalc(mm).items()})
+    hi = dict(VENTED, fb=800.0)
+    print("vented fb 800: A(500)/A(1000) =", fmt(vented_level(hi, 500) / vented_level(hi, 1000)),
+          "< 0.7079, so f3dB is 0")
     print("== bandpassResponse (fLow, fHigh, peakDb, rippleDb)")
     for name, mm in (("bp4", BP4), ("bp6", BP6)):
         for trim in (0.0, 0.12):
@@ -271,15 +285,32 @@ if __name__ == "__main__":
         px = power_within(5.0, lambda p: vented_disp(dict(VENTED, xmax_mm=5.0), f, p))
         pp = power_within(17, lambda p: ported(VENTED, f, p)[3])
         print("vented xmax 5", f, fmt(px), fmt(pp), "->", (1, fmt(pp)) if px > pp else (0, fmt(px)))
+    for flare in (1, 2):
+        vf = dict(VENTED, xmax_mm=5.0, portFlare=flare)
+        px = power_within(5.0, lambda p: vented_disp(vf, 32, p))
+        pp = power_within(LIMIT[flare], lambda p: ported(vf, 32, p)[3])
+        print("vented xmax 5 flare", flare, 32, fmt(px), fmt(pp))
+    big = dict(VENTED, xmax_mm=1000.0)
+    print("vented xmax 1000 at 200 Hz, 20000 W: displacement", fmt(vented_disp(big, 200, 20000)),
+          "port speed", fmt(ported(big, 200, 20000)[3]))
+    print("vented xmax 1e-6 at 32 Hz, 1e-4 W: displacement", fmt(vented_disp(dict(VENTED, xmax_mm=1e-6), 32, 1e-4)))
     for f in (45, 90):
         m6 = dict(BP6, xmax_mm=8.0)
         px = power_within(8.0, lambda p: bp_disp(m6, f, p))
         pf = power_within(17, lambda p: bandpass(m6, f, p)[5])
         pr = power_within(17, lambda p: bandpass(m6, f, p)[4])
         print("bp6 xmax 8", f, fmt(px), "front", fmt(pf), "rear", fmt(pr))
+    m6 = dict(BP6, xmax_mm=8.0, portFrontFlare=2)
+    print("bp6 xmax 8 front both ends flared 90", fmt(power_within(8.0, lambda p: bp_disp(m6, 90, p))),
+          "front", fmt(power_within(LIMIT[2], lambda p: bandpass(m6, 90, p)[5])),
+          "rear", fmt(power_within(17, lambda p: bandpass(m6, 90, p)[4])))
     print("== zero-width round port, vented, 40 Hz 100 W (zMag, |uPort|, vPort)")
     u, p, z, v = ported(dict(VENTED, portWidth_mm=0.0), 40, 100)
     print(fmt(z), fmt(abs(p)), fmt(v))
+    print("== zero-width port, vented 15 Hz 1000 W: the 24-evaluation cap (zMag, vPort; vPort with cap 25 and 200)")
+    nop = dict(VENTED, portWidth_mm=0.0)
+    u, p, z, v = ported(nop, 15, 1000)
+    print(fmt(z), fmt(v), fmt(ported(nop, 15, 1000, 25)[3]), fmt(ported(nop, 15, 1000, 200)[3]))
     print("== zero-width port, vented xmax 5 at 32 Hz: px")
     nop = dict(VENTED, portWidth_mm=0.0, xmax_mm=5.0)
     print(fmt(power_within(5.0, lambda p: vented_disp(nop, 32, p))))

@@ -45,8 +45,8 @@ private slots:
 
     void groupDelayOfHighPassOrders_data();
     void groupDelayOfHighPassOrders();
-    void groupDelayWithoutFilterOrFrequency_data();
-    void groupDelayWithoutFilterOrFrequency();
+    void groupDelayEdgesAndStep_data();
+    void groupDelayEdgesAndStep();
     void hpfPowerScale_data();
     void hpfPowerScale();
     void closedFormImpedanceAndWiring_data();
@@ -90,7 +90,11 @@ void TstFilt::groupDelayOfHighPassOrders()
     SIM_COMPARE_REL(filt::groupDelayMs(order, fc, f), expectedMs, 1e-3);
 }
 
-void TstFilt::groupDelayWithoutFilterOrFrequency_data()
+// No filter or no frequency gives 0. The other rows are the central
+// difference itself, -arg(H((f+h)/fc)·conj(H((f-h)/fc)))/(4π·h)·1000 with
+// h = max(0.02, 0.002·f), by a short script: they differ from the exact delay
+// by about 1e-6, so they pin the step.
+void TstFilt::groupDelayEdgesAndStep_data()
 {
     QTest::addColumn<int>("order");
     QTest::addColumn<double>("fc");
@@ -103,9 +107,11 @@ void TstFilt::groupDelayWithoutFilterOrFrequency_data()
     // Half step 0.02 Hz exceeds f, so the lower point is H = 1: the one-sided
     // difference -arg(H(0.03/20))/(4π·0.02)·1000, by a short script.
     QTest::newRow("order 4 at 0.01 Hz") << 4 << 20.0 << 0.01 << 15.595951419111813;
+    QTest::newRow("order 4 at 5 Hz, step 0.02 Hz") << 4 << 20.0 << 5.0 << 21.371334264372187;
+    QTest::newRow("order 4 at 31 Hz, step 0.062 Hz") << 4 << 20.0 << 31.0 << 11.061038689636158;
 }
 
-void TstFilt::groupDelayWithoutFilterOrFrequency()
+void TstFilt::groupDelayEdgesAndStep()
 {
     QFETCH(int, order);
     QFETCH(double, fc);
@@ -358,7 +364,10 @@ void TstFilt::maxPowerClosedForm()
 
 // reference_values.py, "maxPowerAt" and "bp4 xmax 8" (the port of width 0:
 // power_within(5, vented_disp(VENTED with portWidth_mm 0, 32 Hz)) = 80.4685):
-// the smaller of the excursion and port-speed powers, with its cause.
+// the smaller of the excursion and port-speed powers, with its cause. Flared
+// ports are held to 22 and 28 m/s. At 200 Hz with Xmax 1000 mm both limits
+// lie beyond 20000 W (6.63 mm, 2.48 m/s there), and a tie counts as the
+// excursion limit; an Xmax of 1e-6 mm is already passed at 1e-4 W (7.8e-4 mm).
 void TstFilt::maxPowerPorted_data()
 {
     QTest::addColumn<BoxModel>("model");
@@ -373,13 +382,28 @@ void TstFilt::maxPowerPorted_data()
     b6.xmax_mm = 8.0;
     BoxModel noPort = v;
     noPort.portWidth_mm = 0.0;
+    BoxModel oneEnd = v;
+    oneEnd.portFlare = PortFlare::OneEndFlared;
+    BoxModel bothEnds = v;
+    bothEnds.portFlare = PortFlare::BothEndsFlared;
+    BoxModel hugeXmax = v;
+    hugeXmax.xmax_mm = 1000.0;
+    BoxModel tinyXmax = v;
+    tinyXmax.xmax_mm = 1e-6;
+    BoxModel b6Flared = b6;
+    b6Flared.portFrontFlare = PortFlare::BothEndsFlared;
     QTest::newRow("vented 20 Hz excursion") << v << 20.0 << 0 << 36.4843275057;
     QTest::newRow("vented 32 Hz port") << v << 32.0 << 1 << 216.895689409;
     QTest::newRow("vented 60 Hz excursion") << v << 60.0 << 0 << 48.2922707889;
     QTest::newRow("vented without port area") << noPort << 32.0 << 0 << 80.4685403269;
+    QTest::newRow("vented 32 Hz one end flared") << oneEnd << 32.0 << 1 << 350.912202479;
+    QTest::newRow("vented 32 Hz both ends flared") << bothEnds << 32.0 << 1 << 532.121557105;
+    QTest::newRow("vented 200 Hz both limits beyond range") << hugeXmax << 200.0 << 0 << 20000.0;
+    QTest::newRow("vented Xmax passed at the smallest power") << tinyXmax << 32.0 << 0 << 0.0;
     QTest::newRow("4th order front port") << b4 << 50.0 << 1 << 194.152272132;
     QTest::newRow("6th order rear port") << b6 << 45.0 << 1 << 236.961347319;
     QTest::newRow("6th order front port") << b6 << 90.0 << 1 << 110.78101349;
+    QTest::newRow("6th order front port both ends flared") << b6Flared << 90.0 << 1 << 259.190256354;
 }
 
 void TstFilt::maxPowerPorted()

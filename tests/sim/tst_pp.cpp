@@ -23,6 +23,8 @@ private slots:
     void losslessVentedMatchesTextbookHighPass();
     void portedSolveMatchesReference_data();
     void portedSolveMatchesReference();
+    void portGeometryAndFlare_data();
+    void portGeometryAndFlare();
     void wiringModes_data();
     void wiringModes();
     void bandpassSolveMatchesReference_data();
@@ -31,6 +33,7 @@ private slots:
     void smallSignalHasNoPortSpeed_data();
     void smallSignalHasNoPortSpeed();
     void zeroWidthPortStaysFinite();
+    void speedIterationStopsAfter24Evaluations();
     void dataChecks_data();
     void dataChecks();
     void portVelocityDataChecks_data();
@@ -80,7 +83,8 @@ void TstPp::losslessVentedMatchesTextbookHighPass()
     }
 }
 
-// Expected values: reference_values.py, "vented solve".
+// Expected values: reference_values.py, "vented solve" and "vented 120 Hz 1 W"
+// (a port speed under 1 m/s, where the iteration's tolerance is absolute).
 void TstPp::portedSolveMatchesReference_data()
 {
     QTest::addColumn<double>("f");
@@ -97,6 +101,8 @@ void TstPp::portedSolveMatchesReference_data()
                                  << 0.00162750399098 << 10.3572780481;
     QTest::newRow("100 W 120 Hz") << 120.0 << 100.0 << 6.98519472387 << 0.00220915807024
                                   << 0.000168960145786 << 1.01072886124;
+    QTest::newRow("1 W 120 Hz") << 120.0 << 1.0 << 6.98506503023 << 0.00220922034073
+                                << 0.000168982928238 << 0.100993024673;
 }
 
 void TstPp::portedSolveMatchesReference()
@@ -117,6 +123,55 @@ void TstPp::portedSolveMatchesReference()
         SIM_COMPARE_REL(r.vPort, vPort, 1e-8);
     SIM_COMPARE_REL(pp::portedSplRaw(vented(), f, P), kTwoPi * f * std::abs(r.uCone - r.uPort),
                     1e-12);
+}
+
+// 32 Hz, 100 W; reference_values.py, "port geometry and flare". The flare sets
+// the loss factor K; with two ports the speed loss stays on one port's area
+// while the speed is the flow over both; any shape code but 0 is rectangular
+// and any flare code but 1 and 2 is straight.
+void TstPp::portGeometryAndFlare_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::addColumn<double>("zMag");
+    QTest::addColumn<double>("uPort");
+    QTest::addColumn<double>("vPort");
+    auto with = [](auto change) {
+        BoxModel m = vented();
+        change(m);
+        return m;
+    };
+    QTest::newRow("straight") << vented() << 6.67459354938 << 0.00202082061604 << 11.8168028131;
+    QTest::newRow("one end flared") << with([](BoxModel& m) { m.portFlare = PortFlare::OneEndFlared; })
+                                    << 6.56960739276 << 0.00207794795475 << 12.0546760663;
+    QTest::newRow("both ends flared")
+        << with([](BoxModel& m) { m.portFlare = PortFlare::BothEndsFlared; }) << 6.45443160223
+        << 0.00213845571902 << 12.2968416992;
+    QTest::newRow("flare code 7 as straight") << with([](BoxModel& m) { m.portFlare = 7; })
+                                              << 6.67459354938 << 0.00202082061604 << 11.8168028131;
+    QTest::newRow("two ports") << with([](BoxModel& m) { m.numPorts = 2; }) << 6.54177686641
+                               << 0.00209276320632 << 6.05740573608;
+    QTest::newRow("rectangular 100 x 40") << with([](BoxModel& m) {
+        m.portShape = PortShape::Rectangular;
+        m.portWidth_mm = 100.0;
+        m.portHeight_mm = 40.0;
+    }) << 6.72808623701 << 0.0019908814013 << 12.9094385317;
+    QTest::newRow("shape code 2 as rectangular") << with([](BoxModel& m) {
+        m.portShape = 2;
+        m.portWidth_mm = 100.0;
+        m.portHeight_mm = 40.0;
+    }) << 6.72808623701 << 0.0019908814013 << 12.9094385317;
+}
+
+void TstPp::portGeometryAndFlare()
+{
+    QFETCH(BoxModel, model);
+    QFETCH(double, zMag);
+    QFETCH(double, uPort);
+    QFETCH(double, vPort);
+    const pp::PortedResult r = pp::portedSolve(model, 32.0, 100.0);
+    SIM_COMPARE_REL(r.zMag, zMag, 1e-9);
+    SIM_COMPARE_REL(std::abs(r.uPort), uPort, 1e-9);
+    SIM_COMPARE_REL(r.vPort, vPort, 1e-8);
 }
 
 // Three drivers, 40 Hz, 10 W; reference_values.py, "vented N=3". Series and
@@ -256,6 +311,18 @@ void TstPp::zeroWidthPortStaysFinite()
     QVERIFY(std::isfinite(r.zMag) && std::isfinite(r.vPort) && std::isfinite(std::abs(r.uPort)));
     SIM_COMPARE_REL(r.zMag, 8.00535449415, 1e-8);
     SIM_COMPARE_REL(r.vPort, 39.0400813002, 1e-7);
+}
+
+// reference_values.py, "the 24-evaluation cap": with no port area at 15 Hz and
+// 1000 W the damped speed is still moving after 24 evaluations (60.52 m/s;
+// 58.96 after 25, 58.94 when left to converge), so the cap decides the result.
+void TstPp::speedIterationStopsAfter24Evaluations()
+{
+    BoxModel m = vented();
+    m.portWidth_mm = 0.0;
+    const pp::PortedResult r = pp::portedSolve(m, 15.0, 1000.0);
+    SIM_COMPARE_REL(r.vPort, 60.5229869348, 1e-9);
+    SIM_COMPARE_REL(r.zMag, 6.12948751578, 1e-9);
 }
 
 void TstPp::dataChecks_data()

@@ -1,0 +1,136 @@
+#include "app/theme.h"
+#include "plots/modelplots.h"
+#include "sim/modelcalc.h"
+#include "../tests/plots/plotfixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kWidth = 1400;
+constexpr int kHeight = 700;
+
+// Ten designs of one driver with different boxes and tunings, with the
+// large-signal data the excursion and maximum-SPL plots read.
+QList<BoxModel> tenModels(int type)
+{
+    const QList<QColor> palette = Theme::instance()->curvePalette();
+    QList<BoxModel> models;
+    for (int i = 0; i < 10; ++i) {
+        BoxModel m = plottest::makeModel(type, QStringLiteral("Model %1").arg(i + 1),
+                                         palette.at(i % palette.size()));
+        m.volumeL += 4 * i;
+        m.fb += i;
+        m.fbFront += 2 * i;
+        m.xmax_mm = 8.0;
+        m.xlim_mm = 14.0;
+        m.pe_W = 300.0;
+        recalculateModel(m);
+        models << m;
+    }
+    return models;
+}
+
+void moveTo(QWidget& w, double x)
+{
+    const QPointF pos(x, kHeight / 2.0);
+    QMouseEvent ev(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &ev);
+}
+
+template <class Plot>
+void setUp(Plot& plot)
+{
+    plot.resize(kWidth, kHeight);
+    plot.setPower(100.0);
+    plot.setPerDriverMode(true);
+}
+
+// Every input changed: all curves and ranges are computed again, then painted.
+template <class Plot>
+void BM_FullRecomputeAndPaint(benchmark::State& state)
+{
+    const QList<BoxModel> models = tenModels(int(state.range(0)));
+    Plot plot;
+    setUp(plot);
+    moveTo(plot, 600);
+    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        plot.setModels(models, 0);
+        QPainter p(&img);
+        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+// A pointer move: curves and the kept layer stay, the read-out is computed and drawn.
+template <class Plot>
+void BM_CursorMove(benchmark::State& state)
+{
+    Plot plot;
+    setUp(plot);
+    plot.setModels(tenModels(int(state.range(0))), 0);
+    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&img);
+        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
+    }
+    double x = 300;
+    for (auto _ : state) {
+        x = x > 1200 ? 300 : x + 7;
+        moveTo(plot, x);
+        QPainter p(&img);
+        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+// The maximum-SPL recompute alone: 201 power-limit searches per model.
+void BM_MaxSplRecompute(benchmark::State& state)
+{
+    const QList<BoxModel> models = tenModels(int(state.range(0)));
+    MaxSplPlot plot;
+    for (auto _ : state) {
+        plot.setModels(models, 0);
+        benchmark::DoNotOptimize(plot.hasData());
+    }
+}
+
+#define KORVAN_PLOT_BENCH(Plot)                                                                    \
+    BENCHMARK_TEMPLATE(BM_FullRecomputeAndPaint, Plot)                                             \
+        ->Arg(EncType::Vented)                                                                     \
+        ->Arg(EncType::Bandpass6)                                                                  \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_TEMPLATE(BM_CursorMove, Plot)                                                        \
+        ->Arg(EncType::Vented)                                                                     \
+        ->Arg(EncType::Bandpass6)                                                                  \
+        ->Unit(benchmark::kMillisecond)
+
+KORVAN_PLOT_BENCH(GroupDelayPlot);
+KORVAN_PLOT_BENCH(VoltagePlot);
+KORVAN_PLOT_BENCH(ExcursionPlot);
+KORVAN_PLOT_BENCH(PortVelocityPlot);
+KORVAN_PLOT_BENCH(MaxSplPlot);
+BENCHMARK(BM_MaxSplRecompute)->Arg(EncType::Vented)->Arg(EncType::Bandpass6)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvan"));
+    QApplication::setOrganizationName(QStringLiteral("Korvan"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,111 @@
+#include "app/theme.h"
+#include "plots/modelplots.h"
+#include "sim/modelcalc.h"
+#include "../tests/plots/plotfixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kWidth = 1400;
+constexpr int kHeight = 700;
+
+// Ten vented designs of one driver with different boxes and tunings.
+QList<BoxModel> tenVentedModels()
+{
+    const QList<QColor> palette = Theme::instance()->curvePalette();
+    QList<BoxModel> models;
+    for (int i = 0; i < 10; ++i) {
+        BoxModel m = plottest::makeModel(EncType::Vented, QStringLiteral("Vented %1").arg(i + 1),
+                                         palette.at(i % palette.size()));
+        m.volumeL = 30 + 5 * i;
+        m.fb = 28 + i;
+        m.portF2H = 400 + 10 * i;
+        recalculateModel(m);
+        models << m;
+    }
+    return models;
+}
+
+void moveTo(QWidget& w, double x)
+{
+    const QPointF pos(x, kHeight / 2.0);
+    QMouseEvent ev(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &ev);
+}
+
+// Every input changed: all curves and the range are computed again, then painted.
+void BM_SplFullRecomputeAndPaint(benchmark::State& state)
+{
+    const QList<BoxModel> models = tenVentedModels();
+    ResponsePlot plot;
+    plot.resize(kWidth, kHeight);
+    plot.setPower(100.0);
+    moveTo(plot, 600);
+    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        plot.setModels(models, 0);
+        QPainter p(&img);
+        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_SplFullRecomputeAndPaint)->Unit(benchmark::kMillisecond);
+
+// A pointer move: the curves come from the cache, only the frame is repainted.
+void BM_SplCursorMove(benchmark::State& state)
+{
+    ResponsePlot plot;
+    plot.resize(kWidth, kHeight);
+    plot.setPower(100.0);
+    plot.setModels(tenVentedModels(), 0);
+    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&img);
+        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
+    }
+    double x = 300;
+    for (auto _ : state) {
+        x = x > 1200 ? 300 : x + 7;
+        moveTo(plot, x);
+        QPainter p(&img);
+        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_SplCursorMove)->Unit(benchmark::kMillisecond);
+
+// The solver share of the full run: curves and range only, nothing painted.
+void BM_SplComputeOnly(benchmark::State& state)
+{
+    const QList<BoxModel> models = tenVentedModels();
+    ResponsePlot plot;
+    plot.setPower(100.0);
+    for (auto _ : state) {
+        plot.setModels(models, 0);
+        benchmark::DoNotOptimize(plot.hasData());
+    }
+}
+BENCHMARK(BM_SplComputeOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvan"));
+    QApplication::setOrganizationName(QStringLiteral("Korvan"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

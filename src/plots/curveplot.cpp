@@ -1,0 +1,134 @@
+#include "plots/curveplot.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+bool CurvePlot::hasData()
+{
+    ensureComputed();
+    return m_computed.hasData;
+}
+
+const YAxis& CurvePlot::yAxis()
+{
+    ensureComputed();
+    return m_computed.axes.first();
+}
+
+const QList<YAxis>& CurvePlot::axes()
+{
+    ensureComputed();
+    return m_computed.axes;
+}
+
+const QList<LegendEntry>& CurvePlot::legendEntries()
+{
+    ensureComputed();
+    return m_computed.legend;
+}
+
+const QList<CurvePlot::Line>& CurvePlot::lines()
+{
+    ensureComputed();
+    return m_computed.lines;
+}
+
+QList<CursorEntry> CurvePlot::cursorEntries(const QRectF& plot)
+{
+    ensureComputed();
+    if (!(cursorHz > 0.0) || !m_computed.hasData)
+        return {};
+    return readOut(cursorHz, plot);
+}
+
+void CurvePlot::ensureComputed()
+{
+    if (m_revision == revision())
+        return;
+    m_revision = revision();
+    m_computed = Computed();
+    compute(m_computed);
+    m_pathsValid = false;
+}
+
+void CurvePlot::ensurePaths(const QRectF& plot)
+{
+    ensureComputed();
+    if (m_pathsValid && m_pathRect == plot)
+        return;
+    m_pathRect = plot;
+    m_pathsValid = true;
+    m_paths.clear();
+    for (const Line& line : m_computed.lines) {
+        const YAxis& axis = m_computed.axes.at(line.axis);
+        QPainterPath path;
+        for (const QPointF& pt : line.points) {
+            if (!std::isfinite(pt.y()))
+                continue;
+            const QPointF px(frequencyX(plot, pt.x()), valueY(plot, axis, pt.y()));
+            if (path.elementCount() == 0)
+                path.moveTo(px);
+            else
+                path.lineTo(px);
+        }
+        m_paths << path;
+    }
+}
+
+void CurvePlot::paintPlot(QPainter& p, const QRectF& area)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF plot = plotRect(area);
+    ensurePaths(plot);
+    drawFrame(p, area, plot, m_computed.axes.first(), yTitle());
+    drawBeforeCurves(p, area, plot);
+
+    if (m_computed.hasData) {
+        p.save();
+        p.setClipRect(plot);
+        p.setBrush(Qt::NoBrush);
+        // The current model's curves last, so that they lie on top.
+        for (bool current : {false, true}) {
+            for (int i = 0; i < m_computed.lines.size(); ++i) {
+                const Line& line = m_computed.lines.at(i);
+                if ((line.modelIndex == currentIndex) != current)
+                    continue;
+                p.setPen(line.pen);
+                p.drawPath(m_paths.at(i));
+            }
+        }
+        p.restore();
+
+        drawLegend(p, plot, m_computed.legend, legendRightAligned());
+    } else {
+        drawNoDataMessage(p, plot, noDataMessage());
+    }
+    p.restore();
+}
+
+void CurvePlot::paintCursor(QPainter& p, const QRectF& area)
+{
+    if (!(cursorHz > 0.0))
+        return;
+    ensureComputed();
+    if (!m_computed.hasData)
+        return;
+    const QRectF plot = plotRect(area);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
+    p.restore();
+}
+
+QPen CurvePlot::mainPen(const QColor& c, bool current, Qt::PenStyle style)
+{
+    return current ? plotPen(c, 3.0, style) : plotPen(withAlpha(c, 100), 1.8, style);
+}
+
+QColor CurvePlot::withAlpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "plots/plotbase.h"
+
+#include <QPainterPath>
+#include <QPen>
+
+// The part the group-delay, voltage, excursion, port-velocity and maximum-SPL
+// plots share: what a paint shows is computed once per input revision (so a
+// pointer move only repaints) and turned into pixel paths once per plot
+// rectangle.
+class CurvePlot : public PlotBase
+{
+    Q_OBJECT
+
+public:
+    // One drawn curve: (Hz, value) points, non-finite values left out.
+    struct Line
+    {
+        int modelIndex = -1;
+        int axis = 0; // index into axes(); 0 is the frame's y axis
+        QList<QPointF> points;
+        QPen pen;
+    };
+
+    using PlotBase::PlotBase;
+
+    // What the next paint shows, for the report and for tests.
+    bool hasData();
+    const YAxis& yAxis();
+    const QList<YAxis>& axes();
+    const QList<LegendEntry>& legendEntries();
+    const QList<Line>& lines();
+    // Read-out lines at the cursor frequency; empty when the cursor is off the plot.
+    QList<CursorEntry> cursorEntries(const QRectF& plot);
+
+protected:
+    // What one computation fills in; reset before every computation.
+    struct Computed
+    {
+        bool hasData = false;
+        QList<YAxis> axes{YAxis()};
+        QList<LegendEntry> legend;
+        QList<Line> lines;
+    };
+
+    virtual void compute(Computed& out) const = 0;
+    virtual QString yTitle() const = 0;
+    virtual QString noDataMessage() const = 0;
+    virtual bool legendRightAligned() const { return true; }
+    // Drawn after the frame and before the curves, unclipped.
+    virtual void drawBeforeCurves(QPainter&, const QRectF& /*area*/, const QRectF& /*plot*/) {}
+    virtual QList<CursorEntry> readOut(double hz, const QRectF& plot) const = 0;
+
+    void paintPlot(QPainter& p, const QRectF& area) override;
+    void paintCursor(QPainter& p, const QRectF& area) override;
+
+    // Valid after ensureComputed(); paint() and the accessors call it.
+    const Computed& computed() const { return m_computed; }
+    void ensureComputed();
+
+    // The frame's pens for curves: the main curve and the fainter secondary ones.
+    static QPen mainPen(const QColor& c, bool current, Qt::PenStyle style = Qt::SolidLine);
+    static QColor withAlpha(QColor c, int alpha);
+
+private:
+    void ensurePaths(const QRectF& plot);
+
+    Computed m_computed;
+    quint64 m_revision = ~quint64(0);
+    QRectF m_pathRect;
+    bool m_pathsValid = false;
+    QList<QPainterPath> m_paths;
+};

@@ -1,0 +1,142 @@
+#include "plots/modelplots.h"
+
+#include "app/theme.h"
+#include "sim/filt.h"
+#include "sim/pp.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kRangeSteps = 80;
+const MagnitudeAxisRules kRules{1.0, false, 1e-9, false};
+
+} // namespace
+
+double pvVelocity(const BoxModel& m, double f, double P, PVKind kind)
+{
+    switch (kind) {
+    case PVKind::Ported: return pp::portedSolve(m, f, P).vPort;
+    case PVKind::BandpassFront: return pp::bandpassSolve(m, f, P).vFront;
+    case PVKind::BandpassRear: return pp::bandpassSolve(m, f, P).vRear;
+    }
+    return 0.0;
+}
+
+PortVelocityPlot::PortVelocityPlot(QWidget* parent) : CurvePlot(280, 100.0, parent) {}
+
+double PortVelocityPlot::velocityAt(const PVCurve& c, double f) const
+{
+    const BoxModel& m = models.at(c.modelIndex);
+    return pvVelocity(m, f, modelPower(m) * hpfPowerScale(m, f), c.kind);
+}
+
+QList<PVCurve> PortVelocityPlot::curveList() const
+{
+    QList<PVCurve> list;
+    for (int i = 0; i < models.size(); ++i) {
+        const BoxModel& m = models.at(i);
+        if (m.encType == EncType::Vented) {
+            if (pp::hasPortedData(m) && pp::mainPortArea_m2(m) > 0.0)
+                list << PVCurve{i, PVKind::Ported, QString(), Qt::SolidLine};
+        } else if (m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6) {
+            if (pp::hasBandpassPortVelocityData(m, true))
+                list << PVCurve{i, PVKind::BandpassFront, QStringLiteral(" (front)"), Qt::SolidLine};
+            if (pp::hasBandpassPortVelocityData(m, false))
+                list << PVCurve{i, PVKind::BandpassRear, QStringLiteral(" (rear)"), Qt::DashLine};
+        }
+    }
+    return list;
+}
+
+QList<double> PortVelocityPlot::limitLines() const
+{
+    QList<double> limits;
+    if (currentIndex < 0 || currentIndex >= models.size())
+        return limits;
+    const BoxModel& m = models.at(currentIndex);
+    for (const PVCurve& c : curveList()) {
+        if (c.modelIndex != currentIndex)
+            continue;
+        const double limit =
+            portSpeedLimit(c.kind == PVKind::BandpassFront ? m.portFrontFlare : m.portFlare);
+        if (!limits.contains(limit))
+            limits << limit;
+    }
+    return limits;
+}
+
+void PortVelocityPlot::compute(Computed& out) const
+{
+    const QList<PVCurve> list = curveList();
+    out.hasData = !list.isEmpty();
+    double maxSpeed = 0.0;
+    const QList<double> rangeFreqs = logFrequencies(kRangeSteps);
+    for (const PVCurve& c : list) {
+        const BoxModel& m = models.at(c.modelIndex);
+        out.legend << LegendEntry{m.color, m.name + c.suffix, c.style, c.modelIndex == currentIndex,
+                                  false};
+        for (double f : rangeFreqs) {
+            const double v = velocityAt(c, f);
+            if (std::isfinite(v))
+                maxSpeed = std::max(maxSpeed, v);
+        }
+    }
+    out.axes[0] = magnitudeAxis(yMin, yMax, maxSpeed, kRules);
+
+    for (const PVCurve& c : list) {
+        Line line{c.modelIndex, 0, {},
+                  mainPen(models.at(c.modelIndex).color, c.modelIndex == currentIndex, c.style)};
+        for (double f : curveFrequencies()) {
+            const double v = velocityAt(c, f);
+            line.points << QPointF(f, std::isfinite(v) ? v : kNaN);
+        }
+        out.lines << line;
+    }
+}
+
+QString PortVelocityPlot::yTitle() const
+{
+    return QStringLiteral("Port Air Velocity  (m/s peak)");
+}
+
+QString PortVelocityPlot::noDataMessage() const
+{
+    return QStringLiteral("Select a ported or bandpass enclosure to see port velocity.");
+}
+
+QList<CursorEntry> PortVelocityPlot::readOut(double hz, const QRectF& plot) const
+{
+    QList<CursorEntry> entries;
+    for (const PVCurve& c : curveList()) {
+        const BoxModel& m = models.at(c.modelIndex);
+        const double v = velocityAt(c, hz);
+        if (!std::isfinite(v))
+            continue;
+        entries << CursorEntry{m.color, c.modelIndex == currentIndex, m.name + c.suffix,
+                               valueY(plot, computed().axes[0], v),
+                               QStringLiteral("%1 m/s").arg(v, 0, 'f', 2)};
+    }
+    return entries;
+}
+
+void PortVelocityPlot::drawBeforeCurves(QPainter& p, const QRectF&, const QRectF& plot)
+{
+    const YAxis& axis = computed().axes[0];
+    const QColor error = Theme::instance()->statusError();
+    p.setFont(plotFont(7.0));
+    for (double limit : limitLines()) {
+        if (limit < axis.bottom || limit > axis.top)
+            continue;
+        const double y = valueY(plot, axis, limit);
+        p.setPen(plotPen(error, 1.0, Qt::DashLine));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        p.drawText(QRectF(plot.left() + 4.0, y - 13.0, 90.0, 12.0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("%1 m/s limit").arg(std::llround(limit)));
+    }
+    p.setFont(plotFont(8.0));
+}

@@ -1,0 +1,598 @@
+#include "app/guide.h"
+#include "app/mainwindow.h"
+#include "app/theme.h"
+#include "data/driverdb.h"
+#include "enclosure/enclosurewidget.h"
+#include "entry/datasheetentrywidget.h"
+#include "entry/quickentrywidget.h"
+#include "entry/tswizard.h"
+#include "library/driverdetailwidget.h"
+#include "library/driverlistwidget.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString databasePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("korvan_drivers.db"));
+}
+
+DriverRecord stubDriver(const QString& make, const QString& model)
+{
+    DriverRecord d;
+    d.make = make;
+    d.model = model;
+    d.fs = 35.0;
+    d.Qts = 0.4;
+    d.Vas = 0.03;
+    return d;
+}
+
+// Stores drivers before a window opens: the store allows one open
+// connection at a time, and the window holds it for its whole life.
+QList<int> seedDrivers(const QList<DriverRecord>& drivers)
+{
+    QList<int> ids;
+    DriverDatabase db(QString{});
+    if (!db.open())
+        return ids;
+    for (DriverRecord d : drivers) {
+        db.saveDriver(d);
+        ids.append(d.id);
+    }
+    db.close();
+    return ids;
+}
+
+// Receives the URLs that the window hands to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// Runs `action` on the active modal dialog once the nested loop runs; the
+// flag stays false when no dialog appeared.
+void onModal(bool* seen, std::function<void(QWidget*)> action)
+{
+    QTimer::singleShot(0, [seen, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            *seen = true;
+            action(modal);
+        }
+    });
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<MainWindow> window;
+    QList<int> ids;
+
+    void openWindow()
+    {
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    QStackedWidget* stack() const { return window->findChild<QStackedWidget*>(); }
+    int page() const { return stack()->currentIndex(); }
+    template <class T> T* pageOf() const { return window->findChild<T*>(); }
+    QList<QPushButton*> nav() const { return window->findChildren<QPushButton*>(QStringLiteral("sidebarNav")); }
+    QLabel* footer() const { return window->findChildren<QLabel*>(QStringLiteral("appSub")).last(); }
+    QLabel* subtitle() const { return window->findChildren<QLabel*>(QStringLiteral("appSub")).first(); }
+    QLabel* wordmark() const { return window->findChild<QLabel*>(QStringLiteral("appTitleInner")); }
+    QWidget* sidebar() const { return window->findChild<QWidget*>(QStringLiteral("sidebar")); }
+    QComboBox* chooser() const { return pageOf<EnclosureWidget>()->findChild<QComboBox*>(); }
+    QTableWidget* table() const { return pageOf<DriverListWidget>()->findChild<QTableWidget*>(); }
+    QString status() const { return window->statusBar()->currentMessage(); }
+    QList<bool> checkedNav() const
+    {
+        const auto buttons = nav();
+        return {buttons[0]->isChecked(), buttons[1]->isChecked(), buttons[2]->isChecked()};
+    }
+    void clickTitle() { QTest::mouseClick(window->findChild<QLabel*>(QStringLiteral("appTitleInner"))->parentWidget(), Qt::LeftButton); }
+
+private slots:
+    void initTestCase()
+    {
+        // The test main gives each test program a home folder of its own.
+        QVERIFY(databasePath().startsWith(QDir::tempPath()));
+    }
+    void init()
+    {
+        QSettings().clear();
+        Theme::instance()->setMode(Theme::Mode::Dark);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void cleanup()
+    {
+        window.reset();
+        prompts.reset();
+    }
+
+    void firstStart_data();
+    void firstStart();
+    void unopenableDatabase();
+    void navigation_data();
+    void navigation();
+    void newEntryMenu();
+    void wizardRunsModally();
+    void routing_data();
+    void routing();
+    void missingDriverChangesNothing();
+    void deleteAsksFirst();
+    void stateSurvivesRestart();
+    void themeSwitchWhileCollapsed();
+    void guideLookup();
+    void educateOpensGuide();
+    void iconCompiledIn();
+};
+
+void TestMainWindow::firstStart_data()
+{
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<QString>("footerCount");
+    QTest::newRow("empty") << 0 << "Database: 0 drivers";
+    QTest::newRow("one") << 1 << "Database: 1 driver";
+    QTest::newRow("two") << 2 << "Database: 2 drivers";
+}
+
+void TestMainWindow::firstStart()
+{
+    QFETCH(int, drivers);
+    QFETCH(QString, footerCount);
+    QList<DriverRecord> records;
+    for (int i = 0; i < drivers; ++i)
+        records.append(stubDriver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i)));
+    QCOMPARE(seedDrivers(records).size(), drivers);
+
+    openWindow();
+    QVERIFY(prompts->calls.isEmpty());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Korvan – Thiele/Small Parameter Manager"));
+    QCOMPARE(window->size(), QSize(1440, 900));
+    QCOMPARE(window->minimumSize(), QSize(1280, 800));
+    QCOMPARE(page(), 0);
+    QCOMPARE(sidebar()->width(), 210);
+    QCOMPARE(checkedNav(), (QList<bool>{true, false, false}));
+    // The status bar has no singular; the footer has.
+    QCOMPARE(status(), QStringLiteral("Database open: %1  (%2 drivers)").arg(databasePath()).arg(drivers));
+    QCOMPARE(footer()->text(), footerCount + QStringLiteral("\nkorvan_drivers.db"));
+    QCOMPARE(chooser()->count(), 1 + drivers);
+    QCOMPARE(table()->rowCount(), drivers);
+}
+
+void TestMainWindow::unopenableDatabase()
+{
+    // A folder where the database file should be cannot be opened as one.
+    QVERIFY(QDir().mkpath(databasePath()));
+    openWindow();
+
+    QCOMPARE(prompts->calls.size(), 1);
+    const ScriptedPrompts::Call& box = prompts->calls.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Database error"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("Cannot open driver database:\n")), qPrintable(box.text));
+    QVERIFY(box.text.size() > QStringLiteral("Cannot open driver database:\n").size());
+    QCOMPARE(box.parent, nullptr);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    QCOMPARE(status(), QStringLiteral("Database not open"));
+    QCOMPARE(footer()->text(), QStringLiteral("Database not open\nkorvan_drivers.db"));
+    // The window carries on: pages work on the closed database.
+    QCOMPARE(chooser()->count(), 1);
+    QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(page(), 1);
+    QCOMPARE(table()->rowCount(), 0);
+    emit pageOf<DriverListWidget>()->driverSelected(1);
+    QCOMPARE(page(), 1);
+}
+
+void TestMainWindow::navigation_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QList<bool>>("checked");
+    const QList<bool> first{true, false, false};
+    const QList<bool> second{false, true, false};
+    const QList<bool> third{false, false, true};
+    QTest::newRow("Ctrl+1") << "Ctrl+1" << 0 << first;
+    QTest::newRow("Ctrl+2") << "Ctrl+2" << 1 << second;
+    QTest::newRow("Ctrl+3") << "Ctrl+3" << 3 << third;
+    QTest::newRow("Ctrl+4") << "Ctrl+4" << 4 << third;
+    QTest::newRow("entry Enclosure Model") << "nav0" << 0 << first;
+    QTest::newRow("entry Driver Database") << "nav1" << 1 << second;
+}
+
+void TestMainWindow::navigation()
+{
+    QFETCH(QString, how);
+    QFETCH(int, target);
+    QFETCH(QList<bool>, checked);
+    ids = seedDrivers({stubDriver(QStringLiteral("Acme"), QStringLiteral("W8"))});
+    openWindow();
+
+    // Make every page stale, so the refresh on the way is visible.
+    chooser()->clear();
+    table()->setRowCount(0);
+    pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickMake"))->setText(QStringLiteral("old"));
+    pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->setText(QStringLiteral("old"));
+    // Start from another page than the target, with a text field focused:
+    // the shortcuts act on the whole window.
+    stack()->setCurrentIndex(target == 0 ? 2 : 0);
+    QLineEdit* field = pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickModel"));
+    field->setFocus();
+
+    if (how.startsWith(QLatin1String("nav"))) {
+        QTest::mouseClick(nav().at(how.mid(3).toInt()), Qt::LeftButton);
+    } else {
+        const QKeySequence keys(how);
+        QTest::keySequence(window.get(), keys);
+    }
+    QCOMPARE(page(), target);
+    QCOMPARE(checkedNav(), checked);
+    switch (target) {
+    case 0:
+        QCOMPARE(chooser()->count(), 2);
+        break;
+    case 1:
+        QCOMPARE(table()->rowCount(), 1);
+        break;
+    case 3:
+        QVERIFY(pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickMake"))->text().isEmpty());
+        break;
+    case 4:
+        QVERIFY(pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->text().isEmpty());
+        break;
+    }
+
+    // Clicking the entry of the current page again leaves it checked.
+    if (target <= 1) {
+        QTest::mouseClick(nav().at(target), Qt::LeftButton);
+        QCOMPARE(checkedNav(), checked);
+    }
+}
+
+void TestMainWindow::newEntryMenu()
+{
+    openWindow();
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("sidebarMenu"));
+    QVERIFY(menu);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(texts, (QStringList{QStringLiteral("⚡  Quick Measurement\tCtrl+3"),
+                                 QStringLiteral("🔬  Guided Wizard\tCtrl+5"), QStringLiteral("-"),
+                                 QStringLiteral("📋  Manual / Datasheet\tCtrl+4")}));
+
+    // Opened and closed without a choice: the marks stay as they were.
+    QTimer::singleShot(50, menu, &QMenu::close);
+    QTest::mouseClick(nav().at(2), Qt::LeftButton);
+    QCOMPARE(page(), 0);
+    QCOMPARE(checkedNav(), (QList<bool>{true, false, false}));
+
+    menu->actions().at(0)->trigger();
+    QCOMPARE(page(), 3);
+    menu->actions().at(3)->trigger();
+    QCOMPARE(page(), 4);
+    QCOMPARE(checkedNav(), (QList<bool>{false, false, true}));
+}
+
+void TestMainWindow::wizardRunsModally()
+{
+    openWindow();
+    QSettings().setValue(QStringLiteral("wizard/userName"), QStringLiteral("Ann"));
+
+    // Cancelled: nothing changes.
+    bool seen = false;
+    onModal(&seen, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+5")));
+    QVERIFY(seen);
+    QCOMPARE(page(), 0);
+
+    // Finished: the datasheet is filled and current when the wizard closes.
+    // (Without a window manager nothing hands the activation back.)
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    seen = false;
+    QString title;
+    onModal(&seen, [&title](QWidget* modal) {
+        title = modal->windowTitle();
+        if (auto* wizard = qobject_cast<TSWizard*>(modal))
+            wizard->accept();
+    });
+    QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+5")));
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Korvan – T/S Parameter Wizard"));
+    QCOMPARE(page(), 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window->findChildren<TSWizard*>().isEmpty());
+}
+
+void TestMainWindow::routing_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<int>("target");
+    QTest::newRow("list driverSelected") << "list.driverSelected" << 2;
+    QTest::newRow("list editRequested") << "list.editRequested" << 4;
+    QTest::newRow("list useRequested") << "list.useRequested" << 0;
+    QTest::newRow("list deleteRequested") << "list.deleteRequested" << 3;
+    QTest::newRow("detail editRequested") << "detail.editRequested" << 4;
+    QTest::newRow("detail useRequested") << "detail.useRequested" << 0;
+    QTest::newRow("detail reopenQuickRequested") << "detail.reopenQuickRequested" << 3;
+    QTest::newRow("quick recordCalculated") << "quick.recordCalculated" << 4;
+    QTest::newRow("datasheet driverSaved") << "datasheet.driverSaved" << 2;
+    QTest::newRow("datasheet driverSaved -1") << "datasheet.driverSavedNone" << 3;
+    QTest::newRow("enclosure editDriverRequested") << "enclosure.editDriverRequested" << 4;
+}
+
+void TestMainWindow::routing()
+{
+    QFETCH(QString, signal);
+    QFETCH(int, target);
+    ids = seedDrivers({stubDriver(QStringLiteral("Acme"), QStringLiteral("W8")),
+                       stubDriver(QStringLiteral("Brand"), QStringLiteral("T25"))});
+    QCOMPARE(ids.size(), 2);
+    const int id = ids.at(1);
+    openWindow();
+    stack()->setCurrentIndex(3);
+    // Stale views, so that a refresh on the way shows.
+    chooser()->clear();
+    table()->setRowCount(0);
+    window->statusBar()->showMessage(QStringLiteral("stale"));
+
+    auto* list = pageOf<DriverListWidget>();
+    auto* detail = pageOf<DriverDetailWidget>();
+    DriverRecord calculated = stubDriver(QStringLiteral("Calc"), QStringLiteral("Q1"));
+    if (signal == QLatin1String("list.driverSelected"))
+        emit list->driverSelected(id);
+    else if (signal == QLatin1String("list.editRequested"))
+        emit list->editRequested(id);
+    else if (signal == QLatin1String("list.useRequested"))
+        emit list->useRequested(id);
+    else if (signal == QLatin1String("list.deleteRequested"))
+        emit list->deleteRequested(-1);
+    else if (signal == QLatin1String("detail.editRequested"))
+        emit detail->editRequested(id);
+    else if (signal == QLatin1String("detail.useRequested"))
+        emit detail->useRequested(id);
+    else if (signal == QLatin1String("detail.reopenQuickRequested"))
+        emit detail->reopenQuickRequested(id);
+    else if (signal == QLatin1String("quick.recordCalculated"))
+        emit pageOf<QuickEntryWidget>()->recordCalculated(calculated);
+    else if (signal == QLatin1String("datasheet.driverSaved"))
+        emit pageOf<DatasheetEntryWidget>()->driverSaved(id);
+    else if (signal == QLatin1String("datasheet.driverSavedNone"))
+        emit pageOf<DatasheetEntryWidget>()->driverSaved(-1);
+    else if (signal == QLatin1String("enclosure.editDriverRequested"))
+        emit pageOf<EnclosureWidget>()->editDriverRequested(id);
+    else
+        QFAIL("unknown signal");
+
+    QCOMPARE(page(), target);
+    QVERIFY(prompts->calls.isEmpty());
+    const auto text = [this](const char* name) {
+        return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    };
+    if (signal.startsWith(QLatin1String("datasheet.")) || signal == QLatin1String("list.deleteRequested")) {
+        // Database-changed notices refresh the status bar.
+        QCOMPARE(status(), QStringLiteral("Database open: %1  (2 drivers)").arg(databasePath()));
+    }
+    if (signal.startsWith(QLatin1String("datasheet.")))
+        QCOMPARE(chooser()->count(), 3);
+    if (signal == QLatin1String("list.deleteRequested"))
+        QCOMPARE(table()->rowCount(), 2);
+    switch (target) {
+    case 0:
+        // The chooser was refilled before the model was added for the driver.
+        QCOMPARE(chooser()->count(), 3);
+        QCOMPARE(chooser()->currentData().toInt(), id);
+        break;
+    case 2:
+        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailTitle"))->text(), QStringLiteral("Brand T25"));
+        break;
+    case 4:
+        QCOMPARE(text("datasheetMake"), signal.startsWith(QLatin1String("quick")) ? QStringLiteral("Calc")
+                                                                                   : QStringLiteral("Brand"));
+        break;
+    case 3:
+        if (signal.startsWith(QLatin1String("detail")))
+            QCOMPARE(text("quickModel"), QStringLiteral("T25"));
+        break;
+    }
+}
+
+void TestMainWindow::missingDriverChangesNothing()
+{
+    DriverRecord noModel = stubDriver(QStringLiteral("Acme"), QString());
+    DriverRecord noFs = stubDriver(QStringLiteral("Acme"), QStringLiteral("Z"));
+    noFs.fs = 0;
+    ids = seedDrivers({noModel, noFs});
+    openWindow();
+    stack()->setCurrentIndex(1);
+    for (int id : {ids.at(0), ids.at(1), 999}) {
+        emit pageOf<DriverListWidget>()->driverSelected(id);
+        emit pageOf<DriverListWidget>()->editRequested(id);
+        emit pageOf<DriverDetailWidget>()->reopenQuickRequested(id);
+        QCOMPARE(page(), 1);
+    }
+}
+
+void TestMainWindow::deleteAsksFirst()
+{
+    ids = seedDrivers({stubDriver(QStringLiteral("Acme"), QStringLiteral("W8")),
+                       stubDriver(QStringLiteral("Brand"), QStringLiteral("T25"))});
+    const int id = ids.at(0);
+    openWindow();
+    emit pageOf<DriverListWidget>()->driverSelected(id);
+    QCOMPARE(page(), 2);
+    auto* detail = pageOf<DriverDetailWidget>();
+
+    prompts->buttonAnswers = {QMessageBox::No};
+    emit detail->deleteRequested(id);
+    QCOMPARE(prompts->calls.size(), 1);
+    QCOMPARE(prompts->calls[0].title, QStringLiteral("Delete driver"));
+    QCOMPARE(prompts->calls[0].text, QStringLiteral("Permanently delete  Acme W8?"));
+    QCOMPARE(prompts->calls[0].parent, window.get());
+    QCOMPARE(prompts->calls[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(page(), 2);
+    QCOMPARE(table()->rowCount(), 2);
+
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    emit detail->deleteRequested(id);
+    QCOMPARE(page(), 1);
+    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailTitle"))->text(), QStringLiteral("–"));
+    QCOMPARE(status(), QStringLiteral("Database open: %1  (1 drivers)").arg(databasePath()));
+    QCOMPARE(footer()->text(), QStringLiteral("Database: 1 driver\nkorvan_drivers.db"));
+}
+
+void TestMainWindow::stateSurvivesRestart()
+{
+    openWindow();
+    window->resize(1500, 960);
+    clickTitle();
+    // Collapsing shows the narrow look at once.
+    for (QPushButton* b : nav())
+        QVERIFY(b->text().isEmpty());
+    QVERIFY(!subtitle()->isVisible());
+    QVERIFY(!footer()->isVisible());
+    QCOMPARE(wordmark()->text(), QStringLiteral("<center><span style='color:#d97706;'>Kor</span></center>"));
+    QTRY_COMPARE(sidebar()->width(), 48);
+    const QSize size = window->size();
+    window->close();
+    window.reset();
+
+    QSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("ui/sidebarExpanded")).toBool(), false);
+    openWindow();
+    QCOMPARE(window->size(), size);
+    QCOMPARE(sidebar()->width(), 48);
+    QVERIFY(nav().at(0)->text().isEmpty());
+    QVERIFY(!footer()->isVisible());
+
+    // Expanding waits for the room before the full look returns.
+    clickTitle();
+    QTRY_COMPARE(sidebar()->width(), 210);
+    QTRY_COMPARE(nav().at(2)->text(), QStringLiteral("New Entry  ▾"));
+    QCOMPARE(nav().at(0)->text(), QStringLiteral("Enclosure Model"));
+    QVERIFY(subtitle()->isVisible());
+    QCOMPARE(wordmark()->text(),
+             QStringLiteral("<span style='color:#d97706;'>Kor</span><span style='color:#bab3a4;'>van</span>"));
+    window->close();
+    QCOMPARE(QSettings().value(QStringLiteral("ui/sidebarExpanded")).toBool(), true);
+}
+
+void TestMainWindow::themeSwitchWhileCollapsed()
+{
+    QSettings().setValue(QStringLiteral("ui/sidebarExpanded"), false);
+    openWindow();
+    Theme::instance()->setMode(Theme::Mode::Light);
+    QCOMPARE(wordmark()->text(), QStringLiteral("<center><span style='color:#b45309;'>Kor</span></center>"));
+    QVERIFY(nav().at(1)->text().isEmpty());
+    QVERIFY(nav().at(0)->styleSheet().contains(QStringLiteral("border-left:3px solid #b45309;")));
+    QCOMPARE(sidebar()->styleSheet(), QStringLiteral("#sidebar { background-color: #e8e0cb; }"));
+    // The checked icon is painted in the light accent.
+    const QImage checkedIcon = nav().at(0)->icon().pixmap(QSize(18, 18), 2.0, QIcon::Normal, QIcon::On).toImage();
+    bool accentFound = false;
+    for (int y = 0; y < checkedIcon.height() && !accentFound; ++y)
+        for (int x = 0; x < checkedIcon.width() && !accentFound; ++x)
+            accentFound = checkedIcon.pixelColor(x, y).alpha() == 255 && checkedIcon.pixelColor(x, y).rgb() == QColor(0xB4, 0x53, 0x09).rgb();
+    QVERIFY(accentFound);
+}
+
+void TestMainWindow::guideLookup()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString relative = QString::fromUtf8(kGuideRelativePath);
+    const QString app = dir.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(app));
+    QCOMPARE(findGuide(app), QString());
+
+    const auto place = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly);
+    };
+    const QString above = dir.filePath(relative);
+    QVERIFY(place(above));
+    QCOMPARE(findGuide(app), QFileInfo(above).absoluteFilePath());
+
+    const QString beside = app + QLatin1Char('/') + relative;
+    QVERIFY(place(beside));
+    QCOMPARE(findGuide(app), QFileInfo(beside).absoluteFilePath());
+}
+
+void TestMainWindow::educateOpensGuide()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    openWindow();
+    QPushButton* educate = nav().at(4);
+    QCOMPARE(educate->toolTip(), QStringLiteral("Open the interactive Thiele/Small report in your browser"));
+
+    // The build places the guide beside its programs, this test among them.
+    const QString guide = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromUtf8(kGuideRelativePath);
+    QVERIFY2(QFile::exists(guide), qPrintable(guide));
+    QTest::mouseClick(educate, Qt::LeftButton);
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(guide).absoluteFilePath())});
+    QVERIFY(prompts->calls.isEmpty());
+
+    // Without it, a warning names where it was expected.
+    const QString aside = guide + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(guide, aside));
+    QTest::mouseClick(educate, Qt::LeftButton);
+    QVERIFY(QFile::rename(aside, guide));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(prompts->calls.size(), 1);
+    QCOMPARE(prompts->calls[0].icon, QMessageBox::Warning);
+    QCOMPARE(prompts->calls[0].title, QStringLiteral("Educate"));
+    QCOMPARE(prompts->calls[0].text,
+             QStringLiteral("Could not find the interactive Thiele/Small report.\nExpected at:  <application "
+                            "folder>/Resources/Thiele-Small Report (interactive).html"));
+    QCOMPARE(prompts->calls[0].parent, window.get());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void TestMainWindow::iconCompiledIn()
+{
+    const QIcon icon(QStringLiteral(":/Korvan.ico"));
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+    QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+}
+
+KORVAN_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
