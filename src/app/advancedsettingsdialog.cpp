@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -46,7 +48,8 @@ constexpr RangeRowSpec kRangeRows[] = {
     {"Voltage:", "V", 0.0, 500.0, 0, "volt"},
     {"Excursion:", "mm", 0.0, 200.0, 1, "exc"},
 };
-static_assert(std::size(kRangeRows) == 4, "one row per plot-range pair");
+static_assert(std::size(kRangeRows) == std::tuple_size_v<std::decay_t<decltype(PlotRangeSettings::pairs())>>,
+              "one row per plot-range pair");
 
 // The set-up order matters: decimals before the value, so a stored value is
 // shown (and later stored) rounded to what the field displays.

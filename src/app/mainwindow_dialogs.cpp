@@ -11,9 +11,9 @@
 
 namespace {
 
-// The conditions are clamped into the ranges the dialog offers, so the
-// speed can only be unusable if the formula itself breaks; the check keeps
-// NaN or infinity out of the simulation's global in any case.
+// The page refuses only c <= 0, and NaN or infinity in the simulation's
+// global would reach every result. Clamped air conditions always give a
+// usable speed; this is the last guard should that ever change.
 void applySpeedOfSound(EnclosureWidget* page, double c_mps)
 {
     if (isUsableSpeedOfSound(c_mps))

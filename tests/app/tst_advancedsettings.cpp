@@ -1,0 +1,501 @@
+#include "app/advancedsettingsdialog.h"
+#include "app/airconditions.h"
+#include "app/mainwindow.h"
+#include "app/theme.h"
+#include "enclosure/enclosurewidget.h"
+#include "sim/pp.h"
+#include "support/modaldialog.h"
+#include "support/privatehome.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStatusBar>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using Values = QMap<QString, QVariant>;
+
+Values storedValues()
+{
+    QSettings settings;
+    Values values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+void store(const Values& values)
+{
+    QSettings settings;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        settings.setValue(it.key(), it.value());
+}
+
+QDoubleSpinBox* spin(QWidget* dialog, const char* name)
+{
+    return dialog->findChild<QDoubleSpinBox*>(QLatin1String(name));
+}
+
+QCheckBox* fixedBox(QWidget* dialog, const char* prefix)
+{
+    return dialog->findChild<QCheckBox*>(QLatin1String(prefix) + QStringLiteral("Fixed"));
+}
+
+QString readout(QWidget* dialog)
+{
+    return dialog->findChild<QLabel*>(QStringLiteral("ResultValue"))->text();
+}
+
+QRadioButton* radio(QWidget* dialog, const QString& text)
+{
+    return qobject_cast<QRadioButton*>(buttonNamed(dialog, text));
+}
+
+} // namespace
+
+class TestAdvancedSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    PrivateHome home;
+    std::unique_ptr<ScriptedPrompts> prompts;
+
+    // The window with the stored settings applied, as at start-up.
+    std::unique_ptr<MainWindow> startWindow() { return std::make_unique<MainWindow>(); }
+    static EnclosureWidget* enclosurePage(MainWindow& window) { return window.findChild<EnclosureWidget*>(); }
+
+private slots:
+    void init()
+    {
+        QSettings().clear();
+        Theme::instance()->setMode(Theme::Mode::Dark);
+        QSettings().clear();
+        pp::g_C = 344.0;
+        prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void cleanup()
+    {
+        prompts.reset();
+        QSettings().clear();
+    }
+
+    void speedOfSound_data();
+    void speedOfSound();
+    void startUpSpeedFromStoredAir_data();
+    void startUpSpeedFromStoredAir();
+    void startUpPlotRanges_data();
+    void startUpPlotRanges();
+    void dialogStartsFromDefaults();
+    void readoutFollowsFields_data();
+    void readoutFollowsFields();
+    void storeWritesEveryKey();
+    void storedValuesRoundedToFields();
+    void freePairKeysRemoved();
+    void resetToDefaults();
+    void cancelWritesNothing();
+    void themeRevertedOnCancel();
+    void themeKeptAndSavedOnOk();
+    void okAppliesToWindow();
+    void invertedFixedPairRefused_data();
+    void invertedFixedPairRefused();
+};
+
+// Expected values from this script (Python 3), an independent transcription
+// of the formula:
+//   import math
+//   def c(T, RH, p):
+//       ps = 611.657 * math.exp(17.502 * T / (T + 240.97))
+//       h = (RH / 100) * ps / (100 * p)
+//       return 331.3 * math.sqrt((T + 273.15) / 273.15) * math.sqrt(1 + 0.032 * h)
+void TestAdvancedSettings::speedOfSound_data()
+{
+    QTest::addColumn<double>("temperatureC");
+    QTest::addColumn<double>("humidityPct");
+    QTest::addColumn<double>("pressureHPa");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("defaults") << 20.0 << 50.0 << 1013.25 << 343.27799911133707;
+    QTest::newRow("dry air at 0 °C") << 0.0 << 0.0 << 1013.25 << 331.3;
+    QTest::newRow("dry air at 20 °C") << 20.0 << 0.0 << 1013.25 << 343.21462268256795;
+    QTest::newRow("coldest, dry, lowest pressure") << -40.0 << 0.0 << 800.0 << 306.08253062487097;
+    QTest::newRow("hottest, saturated, lowest pressure") << 60.0 << 100.0 << 800.0 << 367.34498712089334;
+    QTest::newRow("humid summer") << 35.0 << 90.0 << 950.0 << 352.1861132365866;
+    QTest::newRow("frost, high pressure") << -10.0 << 30.0 << 1100.0 << 325.18309009876407;
+}
+
+void TestAdvancedSettings::speedOfSound()
+{
+    QFETCH(double, temperatureC);
+    QFETCH(double, humidityPct);
+    QFETCH(double, pressureHPa);
+    QFETCH(double, expected);
+    QVERIFY2(std::abs(::speedOfSound(temperatureC, humidityPct, pressureHPa) - expected) < 1e-9,
+             qPrintable(QString::number(::speedOfSound(temperatureC, humidityPct, pressureHPa), 'g', 17)));
+}
+
+void TestAdvancedSettings::startUpSpeedFromStoredAir_data()
+{
+    QTest::addColumn<Values>("stored");
+    QTest::addColumn<double>("expected");
+    const auto c = [](double t, double rh, double p) { return ::speedOfSound(t, rh, p); };
+    QTest::newRow("nothing stored") << Values{} << c(20, 50, 1013.25);
+    QTest::newRow("stored values")
+        << Values{{"env/temperatureC", 35.0}, {"env/humidityPct", 90.0}, {"env/pressureHPa", 950.0}}
+        << c(35, 90, 950);
+    // Hand-edited files: values outside the dialog's limits are clamped into them.
+    QTest::newRow("above the limits")
+        << Values{{"env/temperatureC", 500.0}, {"env/humidityPct", 250.0}, {"env/pressureHPa", 5000.0}}
+        << c(60, 100, 1100);
+    QTest::newRow("below the limits")
+        << Values{{"env/temperatureC", -300.0}, {"env/humidityPct", -20.0}, {"env/pressureHPa", 0.0}}
+        << c(-40, 0, 800);
+    // Unclamped, -300 °C alone would put the root of a negative number into the speed.
+    QTest::newRow("below absolute zero") << Values{{"env/temperatureC", -300.0}} << c(-40, 50, 1013.25);
+    QTest::newRow("no numbers")
+        << Values{{"env/temperatureC", "nan"}, {"env/humidityPct", "inf"}, {"env/pressureHPa", "warm"}}
+        << c(20, 50, 1013.25);
+}
+
+void TestAdvancedSettings::startUpSpeedFromStoredAir()
+{
+    QFETCH(Values, stored);
+    QFETCH(double, expected);
+    store(stored);
+    auto window = startWindow();
+    QVERIFY(std::isfinite(pp::g_C));
+    QVERIFY2(std::abs(pp::g_C - expected) < 1e-9, qPrintable(QString::number(pp::g_C, 'g', 17)));
+}
+
+void TestAdvancedSettings::startUpPlotRanges_data()
+{
+    QTest::addColumn<Values>("stored");
+    QTest::addColumn<QList<double>>("expected"); // splMin, splMax, ..., excMax; NaN = empty
+    const double e = std::nan("");
+    QTest::newRow("nothing stored") << Values{} << QList<double>{e, e, e, e, e, e, e, e};
+    QTest::newRow("every pair")
+        << Values{{"plot/splMin", 40.0}, {"plot/splMax", 110.0}, {"plot/gdMin", 0.0}, {"plot/gdMax", 25.0},
+                  {"plot/voltMin", 1.0}, {"plot/voltMax", 40.0}, {"plot/excMin", 0.0}, {"plot/excMax", 12.5}}
+        << QList<double>{40, 110, 0, 25, 1, 40, 0, 12.5};
+    QTest::newRow("only the SPL minimum") << Values{{"plot/splMin", 40.0}} << QList<double>{e, e, e, e, e, e, e, e};
+    QTest::newRow("maximum not above minimum")
+        << Values{{"plot/splMin", 90.0}, {"plot/splMax", 90.0}, {"plot/gdMin", 30.0}, {"plot/gdMax", 10.0},
+                  {"plot/excMin", 0.0}, {"plot/excMax", 8.0}}
+        << QList<double>{e, e, e, e, e, e, 0, 8};
+    QTest::newRow("no numbers")
+        << Values{{"plot/splMin", "nan"}, {"plot/splMax", 100.0}, {"plot/voltMin", "low"}, {"plot/voltMax", 5.0}}
+        << QList<double>{e, e, e, e, e, e, e, e};
+}
+
+void TestAdvancedSettings::startUpPlotRanges()
+{
+    QFETCH(Values, stored);
+    QFETCH(QList<double>, expected);
+    store(stored);
+    auto window = startWindow();
+    const PlotRangeSettings r = enclosurePage(*window)->plotRanges();
+    const std::optional<double> got[] = {r.splMin, r.splMax, r.gdMin, r.gdMax,
+                                         r.voltMin, r.voltMax, r.excMin, r.excMax};
+    for (int i = 0; i < 8; ++i) {
+        if (std::isnan(expected[i]))
+            QVERIFY2(!got[i].has_value(), qPrintable(QStringLiteral("bound %1 is set").arg(i)));
+        else
+            QCOMPARE(got[i].value_or(-1e9), expected[i]);
+    }
+}
+
+void TestAdvancedSettings::dialogStartsFromDefaults()
+{
+    AdvancedSettingsDialog dialog({});
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Advanced Settings"));
+    QVERIFY(radio(&dialog, QStringLiteral("Dark"))->isChecked());
+    QVERIFY(!radio(&dialog, QStringLiteral("Light"))->isChecked());
+    QCOMPARE(spin(&dialog, "temperature")->value(), 20.0);
+    QCOMPARE(spin(&dialog, "humidity")->value(), 50.0);
+    QCOMPARE(spin(&dialog, "pressure")->value(), 1013.25);
+    QCOMPARE(spin(&dialog, "temperature")->text(), QStringLiteral("20.0 °C"));
+    QCOMPARE(readout(&dialog), QStringLiteral("343.28 m/s"));
+    QCOMPARE(spin(&dialog, "seriesResistor")->value(), 50.0);
+    QCOMPARE(spin(&dialog, "appliedVoltage")->value(), 1.0);
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->text(), QString());
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("defaultNotes"))->text(), QString());
+
+    // A pair never fixed shows the ends of its field range, disabled.
+    const struct { const char* prefix; double low; double high; } rows[] = {
+        {"spl", -40, 140}, {"gd", 0, 500}, {"volt", 0, 500}, {"exc", 0, 200}};
+    for (const auto& row : rows) {
+        const QByteArray prefix(row.prefix);
+        QVERIFY(!fixedBox(&dialog, row.prefix)->isChecked());
+        QCOMPARE(spin(&dialog, prefix + "Min")->value(), row.low);
+        QCOMPARE(spin(&dialog, prefix + "Max")->value(), row.high);
+        QVERIFY(!spin(&dialog, prefix + "Min")->isEnabled());
+        QVERIFY(!spin(&dialog, prefix + "Max")->isEnabled());
+    }
+    QCOMPARE(spin(&dialog, "splMin")->text(), QStringLiteral("-40 dB"));
+    QCOMPARE(spin(&dialog, "excMax")->text(), QStringLiteral("200.0 mm"));
+
+    fixedBox(&dialog, "gd")->click();
+    QVERIFY(spin(&dialog, "gdMin")->isEnabled());
+    QVERIFY(spin(&dialog, "gdMax")->isEnabled());
+}
+
+void TestAdvancedSettings::readoutFollowsFields_data()
+{
+    QTest::addColumn<double>("temperatureC");
+    QTest::addColumn<double>("humidityPct");
+    QTest::addColumn<double>("pressureHPa");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("dry air at 0 °C") << 0.0 << 0.0 << 1013.25 << "331.30 m/s";
+    QTest::newRow("only the humidity changed to 0") << 20.0 << 0.0 << 1013.25 << "343.21 m/s";
+    QTest::newRow("humid summer") << 35.0 << 90.0 << 950.0 << "352.19 m/s";
+}
+
+void TestAdvancedSettings::readoutFollowsFields()
+{
+    QFETCH(double, temperatureC);
+    QFETCH(double, humidityPct);
+    QFETCH(double, pressureHPa);
+    QFETCH(QString, expected);
+    AdvancedSettingsDialog dialog({});
+    spin(&dialog, "temperature")->setValue(temperatureC);
+    spin(&dialog, "humidity")->setValue(humidityPct);
+    spin(&dialog, "pressure")->setValue(pressureHPa);
+    QCOMPARE(readout(&dialog), expected);
+}
+
+void TestAdvancedSettings::storeWritesEveryKey()
+{
+    PlotRangeSettings current;
+    current.voltMin = 2.0;
+    current.voltMax = 30.0;
+    AdvancedSettingsDialog dialog(current);
+    QVERIFY(fixedBox(&dialog, "volt")->isChecked());
+    QCOMPARE(spin(&dialog, "voltMin")->value(), 2.0);
+    QCOMPARE(spin(&dialog, "voltMax")->value(), 30.0);
+
+    spin(&dialog, "temperature")->setValue(25.5);
+    spin(&dialog, "humidity")->setValue(60);
+    spin(&dialog, "pressure")->setValue(990.5);
+    fixedBox(&dialog, "spl")->click(); // never fixed: keeps the range ends
+    spin(&dialog, "seriesResistor")->setValue(100);
+    spin(&dialog, "appliedVoltage")->setValue(2.5);
+    dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->setText(QStringLiteral("  Ada "));
+    dialog.findChild<QLineEdit*>(QStringLiteral("defaultNotes"))->setText(QStringLiteral("<b>bench</b>"));
+    dialog.store();
+
+    const Values expected{
+        {"ui/themeMode", "dark"},         {"env/temperatureC", 25.5},   {"env/humidityPct", 60.0},
+        {"env/pressureHPa", 990.5},       {"plot/splMin", -40.0},       {"plot/splMax", 140.0},
+        {"plot/voltMin", 2.0},            {"plot/voltMax", 30.0},       {"wizard/defaultRs", 100.0},
+        {"wizard/defaultVmeas", 2.5},     {"wizard/userName", "  Ada "}, {"wizard/defaultNotes", "<b>bench</b>"},
+    };
+    const Values stored = storedValues();
+    QCOMPARE(stored.keys(), expected.keys());
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (it.value().typeId() == QMetaType::Double)
+            QCOMPARE(stored.value(it.key()).toDouble(), it.value().toDouble());
+        else
+            QCOMPARE(stored.value(it.key()).toString(), it.value().toString());
+    }
+}
+
+void TestAdvancedSettings::storedValuesRoundedToFields()
+{
+    store({{"env/humidityPct", 47.6}, {"env/temperatureC", 99.0}, {"wizard/defaultVmeas", 0.12345}});
+    AdvancedSettingsDialog dialog({});
+    QCOMPARE(spin(&dialog, "humidity")->text(), QStringLiteral("48 %"));
+    QCOMPARE(spin(&dialog, "temperature")->value(), 60.0);
+    dialog.store();
+    QSettings settings;
+    QCOMPARE(settings.value("env/humidityPct").toDouble(), 48.0);
+    QCOMPARE(settings.value("env/temperatureC").toDouble(), 60.0);
+    QCOMPARE(settings.value("wizard/defaultVmeas").toDouble(), 0.123);
+}
+
+void TestAdvancedSettings::freePairKeysRemoved()
+{
+    const Values pairs{{"plot/splMin", 40.0}, {"plot/splMax", 110.0}, {"plot/gdMin", 0.0}, {"plot/gdMax", 25.0},
+                       {"plot/voltMin", 1.0}, {"plot/voltMax", 40.0}, {"plot/excMin", 0.0}, {"plot/excMax", 12.5}};
+    store(pairs);
+    PlotRangeSettings current = PlotRangeSettings::fromSettings(QSettings());
+    AdvancedSettingsDialog dialog(current);
+    fixedBox(&dialog, "spl")->click();
+    fixedBox(&dialog, "exc")->click();
+    dialog.store();
+    const Values stored = storedValues();
+    for (const char* key : {"plot/splMin", "plot/splMax", "plot/excMin", "plot/excMax"})
+        QVERIFY2(!stored.contains(QLatin1String(key)), key);
+    for (const char* key : {"plot/gdMin", "plot/gdMax", "plot/voltMin", "plot/voltMax"})
+        QCOMPARE(stored.value(QLatin1String(key)).toDouble(), pairs.value(QLatin1String(key)).toDouble());
+
+    // At the next start those plots choose their own range.
+    auto window = startWindow();
+    const PlotRangeSettings r = enclosurePage(*window)->plotRanges();
+    QVERIFY(!r.splMin && !r.splMax && !r.excMin && !r.excMax);
+    QCOMPARE(r.gdMax.value_or(-1), 25.0);
+}
+
+void TestAdvancedSettings::resetToDefaults()
+{
+    store({{"env/temperatureC", 30.0}, {"env/humidityPct", 10.0}, {"env/pressureHPa", 900.0},
+           {"wizard/defaultRs", 10.0}, {"wizard/defaultVmeas", 4.0}, {"wizard/userName", "Ada"},
+           {"wizard/defaultNotes", "bench"}});
+    PlotRangeSettings current;
+    current.excMin = 1.0;
+    current.excMax = 9.0;
+    AdvancedSettingsDialog dialog(current);
+    dialog.show();
+    radio(&dialog, QStringLiteral("Light"))->click();
+    buttonNamed(&dialog, QStringLiteral("Reset to defaults"))->click();
+    QVERIFY(dialog.isVisible());
+
+    QCOMPARE(spin(&dialog, "temperature")->value(), 20.0);
+    QCOMPARE(spin(&dialog, "humidity")->value(), 50.0);
+    QCOMPARE(spin(&dialog, "pressure")->value(), 1013.25);
+    QCOMPARE(readout(&dialog), QStringLiteral("343.28 m/s"));
+    QVERIFY(!fixedBox(&dialog, "exc")->isChecked());
+    QVERIFY(!spin(&dialog, "excMin")->isEnabled());
+    QCOMPARE(spin(&dialog, "excMin")->value(), 1.0); // disabled, value kept
+    QCOMPARE(spin(&dialog, "excMax")->value(), 9.0);
+    QCOMPARE(spin(&dialog, "seriesResistor")->value(), 50.0);
+    QCOMPARE(spin(&dialog, "appliedVoltage")->value(), 1.0);
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->text(), QString());
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("defaultNotes"))->text(), QString());
+    QCOMPARE(Theme::instance()->mode(), Theme::Mode::Light); // the theme is not reset
+}
+
+void TestAdvancedSettings::cancelWritesNothing()
+{
+    store({{"env/temperatureC", 30.0}, {"plot/gdMin", 0.0}, {"plot/gdMax", 25.0}, {"wizard/userName", "Ada"}});
+    const Values before = storedValues();
+    MainWindow window;
+    const PlotRangeSettings rangesBefore = enclosurePage(window)->plotRanges();
+    const double speedBefore = pp::g_C;
+
+    bool seen = false;
+    answerNextModal(seen, [](QDialog* dialog) {
+        spin(dialog, "temperature")->setValue(-5);
+        fixedBox(dialog, "spl")->click();
+        buttonNamed(dialog, QStringLiteral("Reset to defaults"))->click();
+        buttonNamed(dialog, QStringLiteral("Cancel"))->click();
+    });
+    QMetaObject::invokeMethod(&window, "showAdvancedSettings");
+    QVERIFY(seen);
+    QCOMPARE(storedValues(), before);
+    QCOMPARE(pp::g_C, speedBefore);
+    QCOMPARE(enclosurePage(window)->plotRanges().gdMax, rangesBefore.gdMax);
+    QVERIFY(!enclosurePage(window)->plotRanges().splMin);
+    QCOMPARE(window.statusBar()->currentMessage().startsWith(QStringLiteral("Speed of sound")), false);
+}
+
+void TestAdvancedSettings::themeRevertedOnCancel()
+{
+    AdvancedSettingsDialog dialog({});
+    radio(&dialog, QStringLiteral("Light"))->click();
+    QCOMPARE(Theme::instance()->mode(), Theme::Mode::Light); // live
+    QCOMPARE(QSettings().value("ui/themeMode").toString(), QStringLiteral("light"));
+    radio(&dialog, QStringLiteral("Dark"))->click();
+    radio(&dialog, QStringLiteral("Light"))->click();
+    dialog.reject();
+    QCOMPARE(Theme::instance()->mode(), Theme::Mode::Dark);
+    QCOMPARE(QSettings().value("ui/themeMode").toString(), QStringLiteral("dark"));
+}
+
+void TestAdvancedSettings::themeKeptAndSavedOnOk()
+{
+    MainWindow window;
+    bool seen = false;
+    answerNextModal(seen, [](QDialog* dialog) {
+        radio(dialog, QStringLiteral("Light"))->click();
+        QSettings().remove("ui/themeMode"); // so only the OK path can write it again
+        buttonNamed(dialog, QStringLiteral("OK"))->click();
+    });
+    QMetaObject::invokeMethod(&window, "showAdvancedSettings");
+    QVERIFY(seen);
+    QCOMPARE(Theme::instance()->mode(), Theme::Mode::Light);
+    QCOMPARE(QSettings().value("ui/themeMode").toString(), QStringLiteral("light"));
+}
+
+void TestAdvancedSettings::okAppliesToWindow()
+{
+    MainWindow window;
+    QPointer<QDialog> shown;
+    bool seen = false;
+    QWidget* parent = nullptr;
+    answerNextModal(seen, [&shown, &parent](QDialog* dialog) {
+        shown = dialog;
+        parent = dialog->parentWidget();
+        fixedBox(dialog, "gd")->click(); // 0 … 500 ms
+        buttonNamed(dialog, QStringLiteral("OK"))->click();
+    });
+    QMetaObject::invokeMethod(&window, "showAdvancedSettings");
+    QVERIFY(seen);
+    QCOMPARE(parent, &window);
+
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Speed of sound updated to 343.28 m/s  (T=20.0°C, RH=50%, P=1013.3 hPa)"));
+    QVERIFY(std::abs(pp::g_C - 343.27799911133707) < 1e-9);
+    const PlotRangeSettings r = enclosurePage(window)->plotRanges();
+    QCOMPARE(r.gdMin.value_or(-1), 0.0);
+    QCOMPARE(r.gdMax.value_or(-1), 500.0);
+    QVERIFY(!r.splMin && !r.voltMin && !r.excMin);
+    QCOMPARE(QSettings().value("plot/gdMax").toDouble(), 500.0);
+
+    // Handed to deferred deletion once exec() returned.
+    QVERIFY(shown);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!shown);
+}
+
+void TestAdvancedSettings::invertedFixedPairRefused_data()
+{
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("SPL equal") << QByteArray("spl") << 90.0 << 90.0
+                               << "SPL Response: the maximum must be above the minimum.";
+    QTest::newRow("excursion inverted") << QByteArray("exc") << 12.5 << 3.0
+                                        << "Excursion: the maximum must be above the minimum.";
+}
+
+void TestAdvancedSettings::invertedFixedPairRefused()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(QString, message);
+    MainWindow window;
+    bool seen = false;
+    bool stillOpen = false;
+    answerNextModal(seen, [&](QDialog* dialog) {
+        spin(dialog, "temperature")->setValue(0);
+        fixedBox(dialog, prefix.constData())->click();
+        spin(dialog, prefix + "Min")->setValue(min);
+        spin(dialog, prefix + "Max")->setValue(max);
+        buttonNamed(dialog, QStringLiteral("OK"))->click();
+        stillOpen = dialog->isVisible();
+        buttonNamed(dialog, QStringLiteral("Cancel"))->click();
+    });
+    QMetaObject::invokeMethod(&window, "showAdvancedSettings");
+    QVERIFY(seen);
+    QVERIFY(stillOpen);
+    QCOMPARE(prompts->calls.size(), 1);
+    QCOMPARE(prompts->calls[0].icon, QMessageBox::Warning);
+    QCOMPARE(prompts->calls[0].title, QStringLiteral("Validation error"));
+    QCOMPARE(prompts->calls[0].text, message);
+    QCOMPARE(storedValues(), Values{});
+    QCOMPARE(pp::g_C, ::speedOfSound(20, 50, 1013.25)); // from start-up only
+    QVERIFY(!enclosurePage(window)->plotRanges().splMin && !enclosurePage(window)->plotRanges().excMin);
+}
+
+KORVAN_TEST_MAIN(TestAdvancedSettings)
+#include "tst_advancedsettings.moc"
