@@ -17,7 +17,6 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <iterator>
 #include <type_traits>
 
@@ -62,10 +61,7 @@ FlexibleDoubleSpinBox* makeSpin(double low, double high, double step, int decima
     spin->setDecimals(decimals);
     spin->setValue(value);
     spin->setSuffix(suffix);
-    // The width is a minimum: the longest value with its suffix must not be
-    // cut off in whatever monospaced font the desktop supplies.
-    spin->ensurePolished();
-    spin->setFixedWidth(std::max(width, spin->sizeHint().width()));
+    spin->setFixedWidth(width);
     spin->setObjectName(objectName);
     return spin;
 }
@@ -218,14 +214,6 @@ QWidget* AdvancedSettingsDialog::buildRangeGroup(const PlotRangeSettings& ranges
         rowLayout->addWidget(new QLabel(QStringLiteral("Max:")));
         rowLayout->addWidget(row.max);
         form->addRow(QLatin1String(spec.caption), rowWidget);
-    }
-    // One width for every bound keeps the Min and Max columns aligned.
-    int width = 0;
-    for (const RangeRow& row : rangeRows)
-        width = std::max({width, row.min->minimumWidth(), row.max->minimumWidth()});
-    for (RangeRow& row : rangeRows) {
-        row.min->setFixedWidth(width);
-        row.max->setFixedWidth(width);
     }
     return group;
 }

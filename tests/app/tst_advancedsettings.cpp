@@ -96,6 +96,8 @@ private slots:
     void startUpPlotRanges_data();
     void startUpPlotRanges();
     void dialogStartsFromDefaults();
+    void fieldSetUp_data();
+    void fieldSetUp();
     void readoutFollowsFields_data();
     void readoutFollowsFields();
     void storeWritesEveryKey();
@@ -245,6 +247,51 @@ void TestAdvancedSettings::dialogStartsFromDefaults()
     fixedBox(&dialog, "gd")->click();
     QVERIFY(spin(&dialog, "gdMin")->isEnabled());
     QVERIFY(spin(&dialog, "gdMax")->isEnabled());
+}
+
+void TestAdvancedSettings::fieldSetUp_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("width");
+    QTest::newRow("temperature") << QByteArray("temperature") << -40.0 << 60.0 << 0.5 << 1 << " °C" << 130;
+    QTest::newRow("humidity") << QByteArray("humidity") << 0.0 << 100.0 << 1.0 << 0 << " %" << 130;
+    QTest::newRow("pressure") << QByteArray("pressure") << 800.0 << 1100.0 << 1.0 << 2 << " hPa" << 130;
+    QTest::newRow("SPL minimum") << QByteArray("splMin") << -40.0 << 140.0 << 1.0 << 0 << " dB" << 80;
+    QTest::newRow("SPL maximum") << QByteArray("splMax") << -40.0 << 140.0 << 1.0 << 0 << " dB" << 80;
+    QTest::newRow("group-delay minimum") << QByteArray("gdMin") << 0.0 << 500.0 << 1.0 << 0 << " ms" << 80;
+    QTest::newRow("group-delay maximum") << QByteArray("gdMax") << 0.0 << 500.0 << 1.0 << 0 << " ms" << 80;
+    QTest::newRow("voltage minimum") << QByteArray("voltMin") << 0.0 << 500.0 << 1.0 << 0 << " V" << 80;
+    QTest::newRow("voltage maximum") << QByteArray("voltMax") << 0.0 << 500.0 << 1.0 << 0 << " V" << 80;
+    QTest::newRow("excursion minimum") << QByteArray("excMin") << 0.0 << 200.0 << 1.0 << 1 << " mm" << 80;
+    QTest::newRow("excursion maximum") << QByteArray("excMax") << 0.0 << 200.0 << 1.0 << 1 << " mm" << 80;
+    QTest::newRow("series resistor") << QByteArray("seriesResistor") << 1.0 << 1000.0 << 1.0 << 1 << " Ω" << 130;
+    QTest::newRow("applied voltage") << QByteArray("appliedVoltage") << 0.01 << 50.0 << 0.1 << 3 << " V" << 130;
+}
+
+void TestAdvancedSettings::fieldSetUp()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    QFETCH(QString, suffix);
+    QFETCH(int, width);
+    AdvancedSettingsDialog dialog({});
+    dialog.show(); // the widths as laid out on screen
+    QDoubleSpinBox* field = spin(&dialog, name.constData());
+    QVERIFY(field);
+    QCOMPARE(field->minimum(), low);
+    QCOMPARE(field->maximum(), high);
+    QCOMPARE(field->singleStep(), step);
+    QCOMPARE(field->decimals(), decimals);
+    QCOMPARE(field->suffix(), suffix);
+    QCOMPARE(field->width(), width);
 }
 
 void TestAdvancedSettings::readoutFollowsFields_data()
