@@ -273,12 +273,8 @@ PlotRangeSettings AdvancedSettingsDialog::plotRanges() const
     return ranges;
 }
 
-void AdvancedSettingsDialog::store() const
+void AdvancedSettingsDialog::writeMeasurementDefaults(QSettings& settings) const
 {
-    Theme::instance()->saveToSettings();
-    QSettings settings;
-    airConditions().writeToSettings(settings);
-    plotRanges().writeToSettings(settings);
     settings.setValue(QLatin1String(kSeriesResistorKey), seriesResistorField->value());
     settings.setValue(QLatin1String(kAppliedVoltageKey), voltageField->value());
     settings.setValue(QLatin1String(kUserNameKey), userNameField->text());
