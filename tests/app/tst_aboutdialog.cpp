@@ -1,7 +1,6 @@
 #include "app/aboutdialog.h"
 #include "app/mainwindow.h"
 #include "support/modaldialog.h"
-#include "support/privatehome.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -84,8 +83,6 @@ bool clickText(QTextBrowser* browser, const QString& text)
 class TestAboutDialog : public QObject
 {
     Q_OBJECT
-
-    PrivateHome home;
 
 private slots:
     void init() { QSettings().clear(); }

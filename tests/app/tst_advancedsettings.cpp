@@ -5,7 +5,6 @@
 #include "enclosure/enclosurewidget.h"
 #include "sim/pp.h"
 #include "support/modaldialog.h"
-#include "support/privatehome.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -82,7 +81,6 @@ class TestAdvancedSettings : public QObject
     Q_OBJECT
 
 private:
-    PrivateHome home;
     std::unique_ptr<ScriptedPrompts> prompts;
 
     // The window with the stored settings applied, as at start-up.
