@@ -9,7 +9,10 @@
 #include "support/testmain.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -109,6 +112,7 @@ private slots:
     void startUpPlotRanges_data();
     void startUpPlotRanges();
     void dialogStartsFromDefaults();
+    void textsAsShown();
     void fieldSetUp_data();
     void fieldSetUp();
     void readoutFollowsFields_data();
@@ -261,6 +265,79 @@ void TestAdvancedSettings::dialogStartsFromDefaults()
     fixedBox(&dialog, "gd")->click();
     QVERIFY(spin(&dialog, "gdMin")->isEnabled());
     QVERIFY(spin(&dialog, "gdMax")->isEnabled());
+}
+
+// The dialog from top to bottom as the user reads it: each group's title and
+// form spacing, then its row captions and explanatory lines ("= " marks a
+// line in the application's caption style).
+void TestAdvancedSettings::textsAsShown()
+{
+    AdvancedSettingsDialog dialog({});
+    QCOMPARE(dialog.minimumWidth(), 420);
+    QStringList shown;
+    QLayout* layout = dialog.layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* widget = layout->itemAt(i)->widget();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            QCOMPARE(label->objectName(), QStringLiteral("FormCaption"));
+            QVERIFY(label->wordWrap());
+            shown << QStringLiteral("= ") + label->text();
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            auto* form = qobject_cast<QFormLayout*>(group->layout());
+            QVERIFY(form);
+            shown << QStringLiteral("[%1, spacing %2]").arg(group->title()).arg(form->spacing());
+            for (int row = 0; row < form->rowCount(); ++row) {
+                if (QLayoutItem* caption = form->itemAt(row, QFormLayout::LabelRole)) {
+                    shown << qobject_cast<QLabel*>(caption->widget())->text();
+                    continue;
+                }
+                auto* line = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::SpanningRole)->widget());
+                QCOMPARE(line->objectName(), QStringLiteral("FormCaption"));
+                QVERIFY(line->wordWrap());
+                shown << QStringLiteral("= ") + line->text();
+            }
+        } else {
+            QVERIFY(qobject_cast<QDialogButtonBox*>(widget));
+            QCOMPARE(i, layout->count() - 1);
+        }
+    }
+    const QStringList expected{
+        "[Appearance, spacing 8]",
+        "Theme:",
+        "= The theme switches live across all pages.",
+        "[Air Conditions, spacing 8]",
+        "Temperature:",
+        "Relative humidity:",
+        "Air pressure:",
+        "Speed of sound:",
+        "= Affects all vented-box enclosure calculations.\nFormula: ISO 9613-1 / Cramer (1993).",
+        "[Plot Y-axis Ranges, spacing 6]",
+        "SPL Response:",
+        "Group Delay:",
+        "Voltage:",
+        "Excursion:",
+        "[Measurement Defaults, spacing 8]",
+        "Series resistor Rₛ:",
+        "Applied voltage V:",
+        "Your name:",
+        "Default notes:",
+        "= Used as the starting values for the Guided Wizard and Quick Measurement.",
+    };
+    QCOMPARE(shown, expected);
+
+    // Inside a range row, and the texts the empty line edits show.
+    QStringList rowTexts;
+    for (QWidget* child : spin(&dialog, "gdMin")->parentWidget()->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(child))
+            rowTexts << label->text();
+        else if (auto* box = qobject_cast<QCheckBox*>(child))
+            rowTexts << box->text();
+    }
+    QCOMPARE(rowTexts, (QStringList{"Fixed", "Min:", "Max:"}));
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->placeholderText(),
+             QStringLiteral("pre-fills \"Measured by\""));
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("defaultNotes"))->placeholderText(),
+             QStringLiteral("e.g. gear used, room conditions…"));
 }
 
 void TestAdvancedSettings::fieldSetUp_data()
