@@ -148,6 +148,7 @@ private slots:
     void readingToleratesNullsAndBadDates();
     void updatingADeletedDriverFails();
     void idsRestartAfterClearingAll();
+    void clearAllWithoutAnIdCounter();
     void failedClearAllKeepsEveryRow();
     void deleteDriver();
     void allDriversOrder();
@@ -336,6 +337,22 @@ void TstDriverDatabase::idsRestartAfterClearingAll()
     DriverRecord next = named("Acme", "e");
     QVERIFY(db.saveDriver(next));
     QCOMPARE(next.id, 1);
+}
+
+void TstDriverDatabase::clearAllWithoutAnIdCounter()
+{
+    // A file whose table was made without AUTOINCREMENT has no sqlite_sequence
+    // table at all; clearing it must not trip over the missing counter.
+    withRawConnection(dbPath(), [](QSqlDatabase& raw) {
+        execAll(raw, {"CREATE TABLE drivers (id INTEGER PRIMARY KEY, make TEXT NOT NULL, model TEXT NOT NULL)",
+                      "INSERT INTO drivers (make, model) VALUES ('Acme', 'W10')"});
+    });
+    DriverDatabase db(dbPath());
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(db.driverCount(), 1);
+    QVERIFY2(db.clearAllDrivers(), qPrintable(db.lastError()));
+    QCOMPARE(db.driverCount(), 0);
+    QVERIFY(db.lastError().isEmpty());
 }
 
 void TstDriverDatabase::failedClearAllKeepsEveryRow()
