@@ -9,11 +9,13 @@ include(GNUInstallDirs)
 set(KORVAN_GUIDE "${CMAKE_CURRENT_SOURCE_DIR}/resources/Thiele-Small Report (interactive).html")
 set(KORVAN_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/korvan")
 
-add_custom_target(korvan_guide ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory "$<TARGET_FILE_DIR:korvan>/Resources"
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${KORVAN_GUIDE}" "$<TARGET_FILE_DIR:korvan>/Resources/"
+set(KORVAN_BUILD_GUIDE "${CMAKE_CURRENT_BINARY_DIR}/Resources/Thiele-Small Report (interactive).html")
+add_custom_command(OUTPUT "${KORVAN_BUILD_GUIDE}"
+  COMMAND ${CMAKE_COMMAND} -E copy "${KORVAN_GUIDE}" "${KORVAN_BUILD_GUIDE}"
+  DEPENDS "${KORVAN_GUIDE}"
   COMMENT "Placing the guide beside the program"
   VERBATIM)
+add_custom_target(korvan_guide ALL DEPENDS "${KORVAN_BUILD_GUIDE}")
 
 install(TARGETS korvan RUNTIME DESTINATION "${KORVAN_PROGRAM_DIR}")
 install(FILES "${KORVAN_GUIDE}" DESTINATION "${KORVAN_PROGRAM_DIR}/Resources")

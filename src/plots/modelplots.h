@@ -5,7 +5,6 @@
 #include "sim/cabingain.h"
 
 #include <QList>
-#include <QPainterPath>
 
 #include <optional>
 
@@ -57,8 +56,8 @@ private:
 
     struct Paths
     {
-        QPainterPath main;
-        QPainterPath secondary[2];
+        QPolygonF main;
+        QPolygonF secondary[2];
     };
 
     // Solver results are kept until an input changes, so a pointer move only
@@ -79,7 +78,7 @@ private:
     void ensurePaths(const QRectF& plot);
     ModelCurves computeCurves(const BoxModel& m) const;
     void rangePass(const BoxModel& m, const ModelCurves& c, double& lo, double& hi, bool& any) const;
-    void drawModel(QPainter& p, int index, bool current) const;
+    void drawModel(QPainter& p, const QRectF& plot, int index, bool current) const;
     void drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m) const;
     void drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m) const;
 

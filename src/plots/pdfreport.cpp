@@ -58,17 +58,14 @@ QPixmap renderPlot(std::unique_ptr<PlotBase> plot, const QList<BoxModel>& select
 QList<QPair<QString, QPixmap>> renderPlots(const QList<BoxModel>& selected,
                                            const PdfReportOptions& options)
 {
-    QList<QPair<QString, QPixmap>> images;
-    images.append({QStringLiteral("spl"),
-                   renderPlot(std::make_unique<ResponsePlot>(), selected, options, true)});
-    // GAP: the group-delay, voltage, excursion and port-velocity plots have
-    // not landed yet; blank images hold their places until they do.
-    for (const char* key : {"gd", "volt", "exc", "pv"}) {
-        QPixmap pixmap(kPlotWidth, kPlotHeight);
-        pixmap.fill(Qt::white);
-        images.append({QString::fromLatin1(key), pixmap});
-    }
-    return images;
+    // The group-delay plot takes no drive power and no per-driver mode.
+    return {
+        {QStringLiteral("spl"), renderPlot(std::make_unique<ResponsePlot>(), selected, options, true)},
+        {QStringLiteral("gd"), renderPlot(std::make_unique<GroupDelayPlot>(), selected, options, false)},
+        {QStringLiteral("volt"), renderPlot(std::make_unique<VoltagePlot>(), selected, options, true)},
+        {QStringLiteral("exc"), renderPlot(std::make_unique<ExcursionPlot>(), selected, options, true)},
+        {QStringLiteral("pv"), renderPlot(std::make_unique<PortVelocityPlot>(), selected, options, true)},
+    };
 }
 
 // Asks which of the models go into the report. Returns false when the user

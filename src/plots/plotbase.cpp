@@ -151,6 +151,59 @@ QPen plotPen(const QColor& color, double width, Qt::PenStyle style)
     return pen;
 }
 
+void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRectF& clip)
+{
+    if (pts.isEmpty())
+        return;
+    auto pathOf = [&](qsizetype first, qsizetype last) {
+        QPainterPath path;
+        path.moveTo(pts[first]);
+        for (qsizetype i = first + 1; i <= last; ++i)
+            path.lineTo(pts[i]);
+        return path;
+    };
+    const QTransform t = p.deviceTransform();
+    const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    const bool wholePixels = t.type() <= QTransform::TxScale && t.m11() == t.m22()
+                             && std::abs(t.m11() - std::round(t.m11())) < 1e-9
+                             && std::abs(t.dx() - std::round(t.dx())) < 1e-9
+                             && std::abs(t.dy() - std::round(t.dy())) < 1e-9;
+    p.save();
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    // The raster engine phases a dash pattern in its own way near the clip,
+    // so a dashed curve split into strips would not match; it stays whole.
+    if (!raster || !wholePixels || pts.size() < 2 || pen.style() != Qt::SolidLine) {
+        p.setClipRect(clip);
+        p.drawPath(pathOf(0, pts.size() - 1));
+        p.restore();
+        return;
+    }
+    // Strips meet on whole pixels, so every pixel is filled once; the strokes of
+    // segments further than this from a strip (caps and bevels included) cannot
+    // reach into it.
+    constexpr int kStrip = 128;
+    const double reach = 2.0 * std::max(1.0, pen.widthF()) + 2.0;
+    const int left = int(std::floor(clip.left()));
+    const int right = int(std::ceil(clip.right()));
+    qsizetype first = 0;
+    for (int x0 = left; x0 < right; x0 += kStrip) {
+        const int x1 = std::min(right, x0 + kStrip);
+        while (first + 1 < pts.size() && pts[first + 1].x() < x0 - reach)
+            ++first;
+        if (pts[first].x() > x1 + reach)
+            continue; // the curve starts further right
+        qsizetype last = first;
+        while (last + 1 < pts.size() && pts[last].x() <= x1 + reach)
+            ++last;
+        if (last + 1 < pts.size())
+            ++last;
+        p.setClipRect(QRectF(x0, clip.top(), x1 - x0, clip.height()).intersected(clip));
+        p.drawPath(pathOf(first, last));
+    }
+    p.restore();
+}
+
 QFont plotFont(double pointSize, bool bold)
 {
     QFont f = QGuiApplication::font();

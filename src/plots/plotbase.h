@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPen>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,13 @@ double valueY(const QRectF& plot, const YAxis& axis, double v);
 
 // A pen on a solid brush with square caps and bevel joins, as every plot line uses.
 QPen plotPen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine);
+
+// Strokes the polyline through points (pixel coordinates, x ascending) exactly
+// as one QPainterPath would, clipped to clip.
+// On a raster device a solid curve is drawn in vertical strips, each from the few
+// segments that can reach it: the rasteriser's cost grows with the height of
+// what it fills at once, and a whole curve spans most of the plot.
+void strokeCurve(QPainter& p, const QPolygonF& points, const QPen& pen, const QRectF& clip);
 
 // Application font at the given point size.
 QFont plotFont(double pointSize, bool bold = false);

@@ -296,19 +296,11 @@ void ResponsePlot::ensurePaths(const QRectF& plot)
     cache.paths.clear();
     const QList<double>& freqs = curveFrequencies();
     auto build = [&](const QList<double>& values) {
-        QPainterPath path;
-        bool started = false;
-        for (int i = 0; i < values.size(); ++i) {
-            if (!std::isfinite(values[i]))
-                continue;
-            const QPointF pt(frequencyX(plot, freqs[i]), valueY(plot, cache.axis, values[i]));
-            if (started)
-                path.lineTo(pt);
-            else
-                path.moveTo(pt);
-            started = true;
-        }
-        return path;
+        QPolygonF pts;
+        for (int i = 0; i < values.size(); ++i)
+            if (std::isfinite(values[i]))
+                pts << QPointF(frequencyX(plot, freqs[i]), valueY(plot, cache.axis, values[i]));
+        return pts;
     };
     for (const ModelCurves& c : cache.curves) {
         Paths p;
@@ -388,26 +380,22 @@ QList<CursorEntry> ResponsePlot::cursorEntries(const QRectF& plot)
     return entries;
 }
 
-void ResponsePlot::drawModel(QPainter& p, int index, bool current) const
+void ResponsePlot::drawModel(QPainter& p, const QRectF& plot, int index, bool current) const
 {
     const BoxModel& m = models.at(index);
     const ModelCurves& c = cache.curves.at(index);
     const Paths& paths = cache.paths.at(index);
     if (!c.drawn)
         return;
-    p.setBrush(Qt::NoBrush);
-    p.setPen(current ? plotPen(m.color, 3.0) : plotPen(withAlpha(m.color, 100), 1.8));
-    p.drawPath(paths.main);
+    strokeCurve(p, paths.main, current ? plotPen(m.color, 3.0) : plotPen(withAlpha(m.color, 100), 1.8), plot);
     if (c.kind == Kind::Vented || c.kind == Kind::Bandpass6) {
         const QColor col = withAlpha(m.color, current ? 160 : 70);
         const double w = current ? 1.8 : 1.2;
         // Vented: cone dashed, port dotted; 6th order: front dotted, rear dashed.
         const Qt::PenStyle first = c.kind == Kind::Vented ? Qt::DashLine : Qt::DotLine;
         const Qt::PenStyle second = c.kind == Kind::Vented ? Qt::DotLine : Qt::DashLine;
-        p.setPen(plotPen(col, w, first));
-        p.drawPath(paths.secondary[0]);
-        p.setPen(plotPen(col, w, second));
-        p.drawPath(paths.secondary[1]);
+        strokeCurve(p, paths.secondary[0], plotPen(col, w, first), plot);
+        strokeCurve(p, paths.secondary[1], plotPen(col, w, second), plot);
     }
 }
 
@@ -476,15 +464,12 @@ void ResponsePlot::paintPlot(QPainter& p, const QRectF& area)
     drawFrame(p, area, plot, cache.axis, yTitle());
 
     if (cache.hasData) {
-        p.save();
-        p.setClipRect(plot);
         for (int i = 0; i < models.size(); ++i)
             if (i != currentIndex)
-                drawModel(p, i, false);
+                drawModel(p, plot, i, false);
         const bool hasCurrent = currentIndex >= 0 && currentIndex < models.size();
         if (hasCurrent)
-            drawModel(p, currentIndex, true);
-        p.restore();
+            drawModel(p, plot, currentIndex, true);
 
         drawLegend(p, plot, cache.legend, true);
         if (hasCurrent) {

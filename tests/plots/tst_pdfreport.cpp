@@ -71,6 +71,7 @@ BoxModel ventedModel()
     m.portWidth_mm = 75;
     m.portWalls = 1; // not shown for a round port
     m.color = QColor(QStringLiteral("#10b010"));
+    m.visible = false; // hidden on the enclosure page: still offered, drawn and tabulated
     return m;
 }
 
@@ -81,7 +82,7 @@ BoxModel bandpass6Model()
     m.encType = EncType::Bandpass6;
     m.volumeL = 60;
     m.volumeFront_L = 30;
-    m.fbFront = 70.25;
+    m.fbFront = 70.26;
     m.portShape = PortShape::Rectangular;
     m.portWidth_mm = 120;
     m.portHeight_mm = 40;
@@ -342,7 +343,7 @@ void TestPdfReport::tableCells_data()
 
     QTest::newRow("driver numbers") << "SVB" << 1.0 << "fs (Hz)" << "30.0|30.0|30.0";
     QTest::newRow("Vas 2 decimals") << "S" << 1.0 << "Vas (L)" << "110.94";
-    QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts" << "0.612"; // 0.6115 rounds half up in binary
+    QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts" << "0.612"; // 0.6115 is held just above the half
     QTest::newRow("Sd 1 decimal") << "S" << 1.0 << "Sd (cm2)" << "314.2";
     QTest::newRow("driver count") << "S" << 1.0 << "# drivers" << "1";
     QTest::newRow("type words") << "SVBU" << 1.0 << "Type"
@@ -454,8 +455,7 @@ void TestPdfReport::writesReadablePdf()
     // plot background (within the JPEG error) rather than blank paper.
     runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, dir.filePath(QStringLiteral("img"))});
     const QColor plotBg = Theme::instance()->plotBg();
-    const int drawnPlots = 1; // GAP: only the SPL plot has landed so far
-    for (int i = 0; i < drawnPlots; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const QImage image(dir.filePath(QStringLiteral("img-%1.png").arg(i, 3, 10, QLatin1Char('0'))));
         QCOMPARE(image.size(), QSize(2000, 1150));
         int background = 0;
@@ -538,8 +538,7 @@ void TestPdfReport::refusesWithoutModels()
 void TestPdfReport::selectionDialog()
 {
     ScriptedPrompts prompts;
-    QList<BoxModel> models = threeTypes();
-    models[1].visible = false; // hidden on the page, still offered
+    const QList<BoxModel> models = threeTypes();
     PdfReportOptions o = options();
     o.modelIndices = {0, 2};
     SelectionAnswer answer;

@@ -4,6 +4,7 @@
 #include "support/testmain.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QSettings>
 
 #include <cmath>
@@ -54,6 +55,8 @@ private slots:
     void framePixels_data();
     void framePixels();
     void longLegendNameStaysInItsRoom();
+    void stripStrokeEqualsOnePath_data();
+    void stripStrokeEqualsOnePath();
 };
 
 void TestPlotBase::dbRange_data()
@@ -279,6 +282,57 @@ void TestPlotBase::longLegendNameStaysInItsRoom()
              Theme::instance()->pageBg());
     // The highlighted sample line is the colour itself, 2.5 px at the row top + 6.
     QVERIFY(near(img.pixelColor(460, 30), Qt::red, 2));
+}
+
+void TestPlotBase::stripStrokeEqualsOnePath_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("alpha");
+    QTest::addColumn<int>("firstPoint");
+    QTest::newRow("current main") << 3.0 << int(Qt::SolidLine) << 255 << 0;
+    QTest::newRow("other main") << 1.8 << int(Qt::SolidLine) << 100 << 0;
+    QTest::newRow("curve starting at 200 Hz") << 1.8 << int(Qt::SolidLine) << 100 << 325;
+    QTest::newRow("current dashed") << 1.8 << int(Qt::DashLine) << 160 << 0;
+    QTest::newRow("other dotted") << 1.2 << int(Qt::DotLine) << 70 << 0;
+}
+
+void TestPlotBase::stripStrokeEqualsOnePath()
+{
+    QFETCH(double, width);
+    QFETCH(int, style);
+    QFETCH(int, alpha);
+    QFETCH(int, firstPoint);
+    // A resonance-like curve over 501 points that leaves the clip at both ends,
+    // with steep flanks and a sharp dip (bevel joins at acute angles).
+    QPolygonF pts;
+    for (int i = firstPoint; i <= 500; ++i) {
+        const double x = 58 + i * 2.652;
+        const double y = 650 - 900 * std::exp(-std::pow((i - 150) / 60.0, 2)) + 200 * std::abs(std::sin(i / 23.0))
+                         + (i == 320 ? 180 : 0);
+        pts << QPointF(x, y);
+    }
+    const QRectF clip(58, 16, 1326, 642);
+    const QPen pen = plotPen(QColor(0xF5, 0x9E, 0x0B, alpha), width, Qt::PenStyle(style));
+    auto draw = [&](bool strips) {
+        QImage img(1400, 700, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(0x14, 0x18, 0x1F));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (strips) {
+            strokeCurve(p, pts, pen, clip);
+        } else {
+            QPainterPath path;
+            path.addPolygon(pts);
+            p.setClipRect(clip);
+            p.setPen(pen);
+            p.drawPath(path);
+        }
+        return img;
+    };
+    const QImage whole = draw(false);
+    QVERIFY(whole != QImage(whole.size(), whole.format())); // something was drawn
+    QCOMPARE(draw(true), whole);
 }
 
 KORVAN_TEST_MAIN(TestPlotBase)

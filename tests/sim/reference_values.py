@@ -67,10 +67,10 @@ def solve(m, f, chambers):
     return ucone, flows, zmag
 
 
-def iterate(m, f, P, make, iterated):
+def iterate(m, f, P, make, iterated, cap=24):
     speeds = [0.0] * len(iterated)
     if P > 0:
-        for _ in range(24):
+        for _ in range(cap):
             ucone, flows, zmag = solve(m, f, make(speeds))
             V = math.sqrt(P * zmag) if zmag > 0 else 0
             done = True
@@ -87,11 +87,11 @@ def iterate(m, f, P, make, iterated):
     return ucone, flows, zmag, speeds
 
 
-def ported(m, f, P):
+def ported(m, f, P, cap=24):
     a1 = area(m.get("portShape", 0), m["portWidth_mm"], m.get("portHeight_mm", 50))
     n = m.get("numPorts", 1)
     make = lambda s: [(m["volumeL"], m["fb"], m["QL"], a1, n, m.get("portFlare", 0), s[0], True, True)]
-    ucone, flows, zmag, speeds = iterate(m, f, P, make, [(True, max(1, n) * max(1e-9, a1))])
+    ucone, flows, zmag, speeds = iterate(m, f, P, make, [(True, max(1, n) * max(1e-9, a1))], cap)
     return ucone, flows[0], zmag, speeds[0]
 
 
@@ -307,6 +307,10 @@ if __name__ == "__main__":
     print("== zero-width round port, vented, 40 Hz 100 W (zMag, |uPort|, vPort)")
     u, p, z, v = ported(dict(VENTED, portWidth_mm=0.0), 40, 100)
     print(fmt(z), fmt(abs(p)), fmt(v))
+    print("== zero-width port, vented 15 Hz 1000 W: the 24-evaluation cap (zMag, vPort; vPort with cap 25 and 200)")
+    nop = dict(VENTED, portWidth_mm=0.0)
+    u, p, z, v = ported(nop, 15, 1000)
+    print(fmt(z), fmt(v), fmt(ported(nop, 15, 1000, 25)[3]), fmt(ported(nop, 15, 1000, 200)[3]))
     print("== zero-width port, vented xmax 5 at 32 Hz: px")
     nop = dict(VENTED, portWidth_mm=0.0, xmax_mm=5.0)
     print(fmt(power_within(5.0, lambda p: vented_disp(nop, 32, p))))

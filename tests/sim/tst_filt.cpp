@@ -45,8 +45,8 @@ private slots:
 
     void groupDelayOfHighPassOrders_data();
     void groupDelayOfHighPassOrders();
-    void groupDelayWithoutFilterOrFrequency_data();
-    void groupDelayWithoutFilterOrFrequency();
+    void groupDelayEdgesAndStep_data();
+    void groupDelayEdgesAndStep();
     void hpfPowerScale_data();
     void hpfPowerScale();
     void closedFormImpedanceAndWiring_data();
@@ -90,7 +90,11 @@ void TstFilt::groupDelayOfHighPassOrders()
     SIM_COMPARE_REL(filt::groupDelayMs(order, fc, f), expectedMs, 1e-3);
 }
 
-void TstFilt::groupDelayWithoutFilterOrFrequency_data()
+// No filter or no frequency gives 0. The other rows are the central
+// difference itself, -arg(H((f+h)/fc)·conj(H((f-h)/fc)))/(4π·h)·1000 with
+// h = max(0.02, 0.002·f), by a short script: they differ from the exact delay
+// by about 1e-6, so they pin the step.
+void TstFilt::groupDelayEdgesAndStep_data()
 {
     QTest::addColumn<int>("order");
     QTest::addColumn<double>("fc");
@@ -103,9 +107,11 @@ void TstFilt::groupDelayWithoutFilterOrFrequency_data()
     // Half step 0.02 Hz exceeds f, so the lower point is H = 1: the one-sided
     // difference -arg(H(0.03/20))/(4π·0.02)·1000, by a short script.
     QTest::newRow("order 4 at 0.01 Hz") << 4 << 20.0 << 0.01 << 15.595951419111813;
+    QTest::newRow("order 4 at 5 Hz, step 0.02 Hz") << 4 << 20.0 << 5.0 << 21.371334264372187;
+    QTest::newRow("order 4 at 31 Hz, step 0.062 Hz") << 4 << 20.0 << 31.0 << 11.061038689636158;
 }
 
-void TstFilt::groupDelayWithoutFilterOrFrequency()
+void TstFilt::groupDelayEdgesAndStep()
 {
     QFETCH(int, order);
     QFETCH(double, fc);

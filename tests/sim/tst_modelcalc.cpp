@@ -13,8 +13,16 @@ namespace {
 // 4π²·30³·0.080 / (344³·0.4) = 0.0052369469.
 constexpr double kDriverEta0 = 0.005236946881041384;
 
-BoxModel withBandpassResults(BoxModel m)
+// Results of an earlier recalculation, as a model carries them until the
+// next one.
+BoxModel withEarlierResults(BoxModel m)
 {
+    m.alpha = 1.25;
+    m.systemFc = 99.0;
+    m.systemQtc = 0.9;
+    m.f3dB = 77.0;
+    m.eta0 = 0.5;
+    m.sensitivityDb = 90.0;
     m.bpFLow = 11.0;
     m.bpFHigh = 222.0;
     m.rippleDb = 3.3;
@@ -145,8 +153,9 @@ void TstModelCalc::isobaricPairs()
 // 80/40 = 2, so Fc = 30/k·√3 = 45 Hz and Qtc = (4·0.4/4.4)·k·√3 = 8/11. The
 // isobaric sealed row by hand: Vas 40 L on 40 L (alpha 1), Fc = 30·√2, Qtc = (4/11)·√2,
 // eta0 half the driver's; f3dB from the closed form of the test below. Rows
-// that start with earlier bandpass results and a port harmonic show that a
-// closed or vented box keeps them and a bandpass overwrites only its own.
+// that start with earlier results show that every common result is rewritten,
+// that a closed or vented box keeps the bandpass results and the port
+// harmonic, and that a bandpass rewrites its own.
 void TstModelCalc::recalculatedResults_data()
 {
     QTest::addColumn<BoxModel>("model");
@@ -168,7 +177,7 @@ void TstModelCalc::recalculatedResults_data()
         << sealedMass << 2.0 << 45.0 << 8.0 / 11.0 << 43.786797765 << 0.00294578262059
         << 86.7120069561 << 0.0 << 0.0 << 0.0 << 0.0;
 
-    BoxModel sealedIso = withBandpassResults(driverOnly());
+    BoxModel sealedIso = withEarlierResults(driverOnly());
     sealedIso.volumeL = 40.0;
     sealedIso.mounting = Mounting::Isobaric;
     const double fcIso = 30.0 * std::sqrt(2.0), qIso = 4.0 / 11.0 * std::sqrt(2.0);
@@ -182,7 +191,7 @@ void TstModelCalc::recalculatedResults_data()
                             << 89.2107816882 << 0.0 << 0.0 << 0.0 << 0.0;
     // Tuned to 800 Hz the response at 500 Hz is 0.2401 × the one at 1 kHz,
     // below the -3 dB level, so no corner is searched.
-    BoxModel ventedHigh = withBandpassResults(vented());
+    BoxModel ventedHigh = withEarlierResults(vented());
     ventedHigh.fb = 800.0;
     QTest::newRow("vented, 500 Hz already below -3 dB")
         << ventedHigh << 1.6 << 800.0 << 0.0 << 0.0 << kDriverEta0 << 89.2107816882 << 11.0
@@ -191,7 +200,7 @@ void TstModelCalc::recalculatedResults_data()
         << bandpass4() << 0.0 << 60.0 << 0.0 << 39.0700268977 << kDriverEta0 << 89.2107816882
         << 39.0700268977 << 115.881531482 << 3.00268442062 << 92.9236193004;
 
-    BoxModel bp6Iso = withBandpassResults(bandpass6());
+    BoxModel bp6Iso = withEarlierResults(bandpass6());
     bp6Iso.mounting = Mounting::Isobaric;
     bp6Iso.wiringMode = WiringMode::Parallel;
     bp6Iso.numDrivers = 2;
@@ -270,7 +279,7 @@ void TstModelCalc::sealedCornerFollowsQtc()
 // By hand: x = 1/Qts² - 2 = 5.5625, f3 = 30·√((x + √(x² + 4))/2) = 71.85493 Hz.
 void TstModelCalc::infiniteBaffleNeedsNoVolume()
 {
-    BoxModel m = withBandpassResults(driverOnly());
+    BoxModel m = withEarlierResults(driverOnly());
     m.encType = EncType::InfiniteBaffle;
     m.volumeL = 0.0;
     recalculateModel(m);
@@ -304,9 +313,7 @@ void TstModelCalc::missingDriverDataClearsCommonResults_data()
 void TstModelCalc::missingDriverDataClearsCommonResults()
 {
     QFETCH(BoxModel, model);
-    model = withBandpassResults(model);
-    model.alpha = model.systemFc = model.systemQtc = model.f3dB = model.eta0 = 1.0;
-    model.sensitivityDb = 90.0;
+    model = withEarlierResults(model);
     recalculateModel(model);
     QCOMPARE(model.alpha, 0.0);
     QCOMPARE(model.systemFc, 0.0);
@@ -319,7 +326,7 @@ void TstModelCalc::missingDriverDataClearsCommonResults()
 
 void TstModelCalc::missingPortedDataClearsOnlyItsCorner()
 {
-    BoxModel v = withBandpassResults(vented());
+    BoxModel v = withEarlierResults(vented());
     v.QL = 0.0;
     recalculateModel(v);
     QCOMPARE(v.f3dB, 0.0);
@@ -328,10 +335,12 @@ void TstModelCalc::missingPortedDataClearsOnlyItsCorner()
     SIM_COMPARE_REL(v.eta0, kDriverEta0, 1e-12);
     verifyBandpassResultsKept(v);
 
-    BoxModel b = withBandpassResults(bandpass6());
+    BoxModel b = withEarlierResults(bandpass6());
     b.QLFront = 0.0;
     recalculateModel(b);
+    QCOMPARE(b.alpha, 0.0);
     QCOMPARE(b.systemFc, 80.0);
+    QCOMPARE(b.systemQtc, 0.0);
     QCOMPARE(b.f3dB, 0.0);
     QCOMPARE(b.bpFLow, 0.0);
     QCOMPARE(b.bpFHigh, 0.0);

@@ -33,6 +33,7 @@ private slots:
     void smallSignalHasNoPortSpeed_data();
     void smallSignalHasNoPortSpeed();
     void zeroWidthPortStaysFinite();
+    void speedIterationStopsAfter24Evaluations();
     void dataChecks_data();
     void dataChecks();
     void portVelocityDataChecks_data();
@@ -310,6 +311,18 @@ void TstPp::zeroWidthPortStaysFinite()
     QVERIFY(std::isfinite(r.zMag) && std::isfinite(r.vPort) && std::isfinite(std::abs(r.uPort)));
     SIM_COMPARE_REL(r.zMag, 8.00535449415, 1e-8);
     SIM_COMPARE_REL(r.vPort, 39.0400813002, 1e-7);
+}
+
+// reference_values.py, "the 24-evaluation cap": with no port area at 15 Hz and
+// 1000 W the damped speed is still moving after 24 evaluations (60.52 m/s;
+// 58.96 after 25, 58.94 when left to converge), so the cap decides the result.
+void TstPp::speedIterationStopsAfter24Evaluations()
+{
+    BoxModel m = vented();
+    m.portWidth_mm = 0.0;
+    const pp::PortedResult r = pp::portedSolve(m, 15.0, 1000.0);
+    SIM_COMPARE_REL(r.vPort, 60.5229869348, 1e-9);
+    SIM_COMPARE_REL(r.zMag, 6.12948751578, 1e-9);
 }
 
 void TstPp::dataChecks_data()

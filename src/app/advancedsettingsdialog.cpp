@@ -1,0 +1,335 @@
+#include "app/advancedsettingsdialog.h"
+
+#include "app/flexibledoublespinbox.h"
+#include "app/prompts.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kSeriesResistorKey = "wizard/defaultRs";
+const char* const kAppliedVoltageKey = "wizard/defaultVmeas";
+const char* const kUserNameKey = "wizard/userName";
+const char* const kNotesKey = "wizard/defaultNotes";
+
+constexpr double kDefaultSeriesResistor_Ohm = 50.0;
+constexpr double kDefaultAppliedVoltage_V = 1.0;
+
+// One row of the ranges group, in the order of PlotRangeSettings::pairs().
+struct RangeRowSpec
+{
+    const char* caption;
+    const char* unit;
+    double low;
+    double high;
+    int decimals;
+    const char* objectPrefix;
+};
+
+constexpr RangeRowSpec kRangeRows[] = {
+    {"SPL Response:", "dB", -40.0, 140.0, 0, "spl"},
+    {"Group Delay:", "ms", 0.0, 500.0, 0, "gd"},
+    {"Voltage:", "V", 0.0, 500.0, 0, "volt"},
+    {"Excursion:", "mm", 0.0, 200.0, 1, "exc"},
+};
+static_assert(std::size(kRangeRows) == 4, "one row per plot-range pair");
+
+// The set-up order matters: decimals before the value, so a stored value is
+// shown (and later stored) rounded to what the field displays.
+FlexibleDoubleSpinBox* makeSpin(double low, double high, double step, int decimals, double value,
+                                const QString& suffix, int width, const QString& objectName)
+{
+    auto* spin = new FlexibleDoubleSpinBox;
+    spin->setRange(low, high);
+    spin->setSingleStep(step);
+    spin->setDecimals(decimals);
+    spin->setValue(value);
+    spin->setSuffix(suffix);
+    // The width is a minimum: the longest value with its suffix must not be
+    // cut off in whatever monospaced font the desktop supplies.
+    spin->ensurePolished();
+    spin->setFixedWidth(std::max(width, spin->sizeHint().width()));
+    spin->setObjectName(objectName);
+    return spin;
+}
+
+// The application sheet makes every widget's background transparent, which
+// leaves the check and radio indicators without any outline or fill.
+const char* const kIndicatorSheet =
+    "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %border2%; "
+    "background: %input%; }"
+    "QRadioButton::indicator { border-radius: 7px; }"
+    "QCheckBox::indicator:checked { background: %accent%; border-color: %accent%; }"
+    "QRadioButton::indicator:checked { border-color: %accent%; background: qradialgradient(cx:0.5, cy:0.5, "
+    "radius:0.5, fx:0.5, fy:0.5, stop:0 %accent%, stop:0.5 %accent%, stop:0.6 %input%); }";
+
+QLabel* makeCaption(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("FormCaption"));
+    label->setWordWrap(true);
+    return label;
+}
+
+QFormLayout* makeForm(QGroupBox* group, int spacing)
+{
+    auto* form = new QFormLayout(group);
+    form->setSpacing(spacing);
+    return form;
+}
+
+} // namespace
+
+AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& ranges, QWidget* parent)
+    : QDialog(parent)
+    , initialMode(Theme::instance()->mode())
+{
+    setWindowTitle(QStringLiteral("Advanced Settings"));
+    setMinimumWidth(420);
+    setStyleSheet(themed(QLatin1String(kIndicatorSheet)));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildAppearanceGroup());
+    layout->addWidget(buildAirGroup());
+    layout->addWidget(makeCaption(
+        QStringLiteral("Affects all vented-box enclosure calculations.\nFormula: ISO 9613-1 / Cramer (1993).")));
+    layout->addWidget(buildRangeGroup(ranges));
+    layout->addWidget(buildDefaultsGroup());
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* reset = new QPushButton(QStringLiteral("Reset to defaults"));
+    buttons->addButton(reset, QDialogButtonBox::ResetRole);
+    connect(reset, &QPushButton::clicked, this, &AdvancedSettingsDialog::resetToDefaults);
+    connect(buttons, &QDialogButtonBox::accepted, this, &AdvancedSettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &AdvancedSettingsDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QWidget* AdvancedSettingsDialog::buildAppearanceGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("Appearance"));
+    auto* form = makeForm(group, 8);
+
+    auto* dark = new QRadioButton(QStringLiteral("Dark"));
+    auto* light = new QRadioButton(QStringLiteral("Light"));
+    themeButtons = new QButtonGroup(this);
+    themeButtons->setExclusive(true);
+    themeButtons->addButton(dark, 0);
+    themeButtons->addButton(light, 1);
+    (initialMode == Theme::Mode::Light ? light : dark)->setChecked(true);
+    connect(themeButtons, &QButtonGroup::idClicked, this, [](int id) {
+        Theme::instance()->setMode(id == 1 ? Theme::Mode::Light : Theme::Mode::Dark);
+    });
+
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(16);
+    rowLayout->addWidget(dark);
+    rowLayout->addWidget(light);
+    rowLayout->addStretch();
+    form->addRow(QStringLiteral("Theme:"), row);
+    form->addRow(makeCaption(QStringLiteral("The theme switches live across all pages.")));
+    return group;
+}
+
+QWidget* AdvancedSettingsDialog::buildAirGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("Air Conditions"));
+    auto* form = makeForm(group, 8);
+    const AirConditions air = AirConditions::fromSettings(QSettings());
+
+    temperatureField = makeSpin(AirConditions::minTemperatureC, AirConditions::maxTemperatureC, 0.5, 1,
+                                air.temperatureC, QStringLiteral(" °C"), 130, QStringLiteral("temperature"));
+    humidityField = makeSpin(AirConditions::minHumidityPct, AirConditions::maxHumidityPct, 1.0, 0,
+                             air.humidityPct, QStringLiteral(" %"), 130, QStringLiteral("humidity"));
+    pressureField = makeSpin(AirConditions::minPressureHPa, AirConditions::maxPressureHPa, 1.0, 2,
+                             air.pressureHPa, QStringLiteral(" hPa"), 130, QStringLiteral("pressure"));
+    speedReadout = new QLabel;
+    speedReadout->setObjectName(QStringLiteral("ResultValue"));
+
+    form->addRow(QStringLiteral("Temperature:"), temperatureField);
+    form->addRow(QStringLiteral("Relative humidity:"), humidityField);
+    form->addRow(QStringLiteral("Air pressure:"), pressureField);
+    form->addRow(QStringLiteral("Speed of sound:"), speedReadout);
+
+    for (QDoubleSpinBox* field : {temperatureField, humidityField, pressureField})
+        connect(field, &QDoubleSpinBox::valueChanged, this, &AdvancedSettingsDialog::updateSpeedReadout);
+    updateSpeedReadout();
+    return group;
+}
+
+QWidget* AdvancedSettingsDialog::buildRangeGroup(const PlotRangeSettings& ranges)
+{
+    auto* group = new QGroupBox(QStringLiteral("Plot Y-axis Ranges"));
+    auto* form = makeForm(group, 6);
+    const auto& pairs = PlotRangeSettings::pairs();
+
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const RangeRowSpec& spec = kRangeRows[i];
+        const std::optional<double>& storedMin = ranges.*pairs[i].min;
+        const std::optional<double>& storedMax = ranges.*pairs[i].max;
+        const bool fixed = storedMin && storedMax;
+        const QString suffix = QLatin1Char(' ') + QLatin1String(spec.unit);
+        const QString prefix = QLatin1String(spec.objectPrefix);
+
+        RangeRow& row = rangeRows[i];
+        row.fixed = new QCheckBox(QStringLiteral("Fixed"));
+        row.fixed->setObjectName(prefix + QStringLiteral("Fixed"));
+        row.fixed->setChecked(fixed);
+        row.min = makeSpin(spec.low, spec.high, 1.0, spec.decimals, fixed ? *storedMin : spec.low, suffix, 80,
+                           prefix + QStringLiteral("Min"));
+        row.max = makeSpin(spec.low, spec.high, 1.0, spec.decimals, fixed ? *storedMax : spec.high, suffix, 80,
+                           prefix + QStringLiteral("Max"));
+        row.min->setEnabled(fixed);
+        row.max->setEnabled(fixed);
+        QDoubleSpinBox* minField = row.min;
+        QDoubleSpinBox* maxField = row.max;
+        connect(row.fixed, &QCheckBox::toggled, this, [minField, maxField](bool on) {
+            minField->setEnabled(on);
+            maxField->setEnabled(on);
+        });
+
+        auto* rowWidget = new QWidget;
+        auto* rowLayout = new QHBoxLayout(rowWidget);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(4);
+        rowLayout->addWidget(row.fixed);
+        rowLayout->addStretch();
+        rowLayout->addWidget(new QLabel(QStringLiteral("Min:")));
+        rowLayout->addWidget(row.min);
+        rowLayout->addWidget(new QLabel(QStringLiteral("Max:")));
+        rowLayout->addWidget(row.max);
+        form->addRow(QLatin1String(spec.caption), rowWidget);
+    }
+    // One width for every bound keeps the Min and Max columns aligned.
+    int width = 0;
+    for (const RangeRow& row : rangeRows)
+        width = std::max({width, row.min->minimumWidth(), row.max->minimumWidth()});
+    for (RangeRow& row : rangeRows) {
+        row.min->setFixedWidth(width);
+        row.max->setFixedWidth(width);
+    }
+    return group;
+}
+
+QWidget* AdvancedSettingsDialog::buildDefaultsGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("Measurement Defaults"));
+    auto* form = makeForm(group, 8);
+    const QSettings settings;
+
+    seriesResistorField =
+        makeSpin(1.0, 1000.0, 1.0, 1, storedFiniteDouble(settings, kSeriesResistorKey, kDefaultSeriesResistor_Ohm),
+                 QStringLiteral(" Ω"), 130, QStringLiteral("seriesResistor"));
+    voltageField =
+        makeSpin(0.01, 50.0, 0.1, 3, storedFiniteDouble(settings, kAppliedVoltageKey, kDefaultAppliedVoltage_V),
+                 QStringLiteral(" V"), 130, QStringLiteral("appliedVoltage"));
+    userNameField = new QLineEdit(settings.value(QLatin1String(kUserNameKey)).toString());
+    userNameField->setObjectName(QStringLiteral("userName"));
+    userNameField->setPlaceholderText(QStringLiteral("pre-fills \"Measured by\""));
+    notesField = new QLineEdit(settings.value(QLatin1String(kNotesKey)).toString());
+    notesField->setObjectName(QStringLiteral("defaultNotes"));
+    notesField->setPlaceholderText(QStringLiteral("e.g. gear used, room conditions…"));
+
+    form->addRow(QStringLiteral("Series resistor Rₛ:"), seriesResistorField);
+    form->addRow(QStringLiteral("Applied voltage V:"), voltageField);
+    form->addRow(QStringLiteral("Your name:"), userNameField);
+    form->addRow(QStringLiteral("Default notes:"), notesField);
+    form->addRow(makeCaption(QStringLiteral("Used as the starting values for the Guided Wizard and Quick Measurement.")));
+    return group;
+}
+
+void AdvancedSettingsDialog::updateSpeedReadout()
+{
+    speedReadout->setText(QStringLiteral("%1 m/s").arg(airConditions().speedOfSound(), 0, 'f', 2));
+}
+
+AirConditions AdvancedSettingsDialog::airConditions() const
+{
+    AirConditions air;
+    air.temperatureC = temperatureField->value();
+    air.humidityPct = humidityField->value();
+    air.pressureHPa = pressureField->value();
+    return air;
+}
+
+PlotRangeSettings AdvancedSettingsDialog::plotRanges() const
+{
+    PlotRangeSettings ranges;
+    const auto& pairs = PlotRangeSettings::pairs();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const RangeRow& row = rangeRows[i];
+        if (!row.fixed->isChecked())
+            continue;
+        ranges.*pairs[i].min = row.min->value();
+        ranges.*pairs[i].max = row.max->value();
+    }
+    return ranges;
+}
+
+void AdvancedSettingsDialog::store() const
+{
+    Theme::instance()->saveToSettings();
+    QSettings settings;
+    airConditions().writeToSettings(settings);
+    plotRanges().writeToSettings(settings);
+    settings.setValue(QLatin1String(kSeriesResistorKey), seriesResistorField->value());
+    settings.setValue(QLatin1String(kAppliedVoltageKey), voltageField->value());
+    settings.setValue(QLatin1String(kUserNameKey), userNameField->text());
+    settings.setValue(QLatin1String(kNotesKey), notesField->text());
+}
+
+void AdvancedSettingsDialog::accept()
+{
+    // A plot cannot draw an axis that ends where it starts or runs backwards,
+    // so such a pair is never stored.
+    QStringList problems;
+    for (std::size_t i = 0; i < rangeRows.size(); ++i) {
+        const RangeRow& row = rangeRows[i];
+        if (row.fixed->isChecked() && !isValidPlotRange(row.min->value(), row.max->value())) {
+            QString name = QLatin1String(kRangeRows[i].caption);
+            name.chop(1); // the caption's colon
+            problems << QStringLiteral("%1: the maximum must be above the minimum.").arg(name);
+        }
+    }
+    if (!problems.isEmpty()) {
+        prompts::warning(this, QStringLiteral("Validation error"), problems.join(QLatin1Char('\n')));
+        return;
+    }
+    QDialog::accept();
+}
+
+void AdvancedSettingsDialog::reject()
+{
+    if (Theme::instance()->mode() != initialMode)
+        Theme::instance()->setMode(initialMode);
+    QDialog::reject();
+}
+
+void AdvancedSettingsDialog::resetToDefaults()
+{
+    temperatureField->setValue(AirConditions::defaultTemperatureC);
+    humidityField->setValue(AirConditions::defaultHumidityPct);
+    pressureField->setValue(AirConditions::defaultPressureHPa);
+    for (RangeRow& row : rangeRows)
+        row.fixed->setChecked(false);
+    seriesResistorField->setValue(kDefaultSeriesResistor_Ohm);
+    voltageField->setValue(kDefaultAppliedVoltage_V);
+    userNameField->clear();
+    notesField->clear();
+}

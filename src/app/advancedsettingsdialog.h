@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/airconditions.h"
+#include "app/plotrangesettings.h"
+#include "app/theme.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+
+// Program-wide settings that belong to no document: theme (switched live),
+// air conditions, fixed plot ranges and the measurement forms' defaults.
+// It reads the settings store when built and writes it only through store().
+class AdvancedSettingsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `ranges`: the fixed ranges the enclosure page uses now.
+    explicit AdvancedSettingsDialog(const PlotRangeSettings& ranges, QWidget* parent = nullptr);
+
+    AirConditions airConditions() const;
+    // The pairs whose "Fixed" box is checked.
+    PlotRangeSettings plotRanges() const;
+
+    // Writes every setting the dialog shows, the theme mode included.
+    void store() const;
+
+public slots:
+    // Refuses a fixed pair whose maximum is not above its minimum.
+    void accept() override;
+    // Switches a theme changed in the dialog back.
+    void reject() override;
+    void resetToDefaults();
+
+private:
+    struct RangeRow
+    {
+        QCheckBox* fixed = nullptr;
+        QDoubleSpinBox* min = nullptr;
+        QDoubleSpinBox* max = nullptr;
+    };
+
+    QWidget* buildAppearanceGroup();
+    QWidget* buildAirGroup();
+    QWidget* buildRangeGroup(const PlotRangeSettings& ranges);
+    QWidget* buildDefaultsGroup();
+    void updateSpeedReadout();
+
+    Theme::Mode initialMode;
+    QButtonGroup* themeButtons = nullptr;
+    QDoubleSpinBox* temperatureField = nullptr;
+    QDoubleSpinBox* humidityField = nullptr;
+    QDoubleSpinBox* pressureField = nullptr;
+    QLabel* speedReadout = nullptr;
+    std::array<RangeRow, 4> rangeRows; // in the order of PlotRangeSettings::pairs()
+    QDoubleSpinBox* seriesResistorField = nullptr;
+    QDoubleSpinBox* voltageField = nullptr;
+    QLineEdit* userNameField = nullptr;
+    QLineEdit* notesField = nullptr;
+};
