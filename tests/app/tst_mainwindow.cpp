@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -147,6 +148,7 @@ private slots:
     void unopenableDatabase();
     void navigation_data();
     void navigation();
+    void windowShortcuts();
     void newEntryMenu();
     void wizardRunsModally();
     void routing_data();
@@ -248,11 +250,12 @@ void TestMainWindow::navigation()
     table()->setRowCount(0);
     pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickMake"))->setText(QStringLiteral("old"));
     pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->setText(QStringLiteral("old"));
-    // Start from another page than the target, with a text field focused:
-    // the shortcuts act on the whole window.
-    stack()->setCurrentIndex(target == 0 ? 2 : 0);
-    QLineEdit* field = pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickModel"));
+    // Start from another page than the target, with one of its text fields
+    // focused: the shortcuts act on the whole window.
+    stack()->setCurrentIndex(target == 3 ? 4 : 3);
+    auto* field = stack()->currentWidget()->findChild<QLineEdit*>();
     field->setFocus();
+    QVERIFY(field->hasFocus());
 
     if (how.startsWith(QLatin1String("nav"))) {
         QTest::mouseClick(nav().at(how.mid(3).toInt()), Qt::LeftButton);
@@ -282,6 +285,20 @@ void TestMainWindow::navigation()
         QTest::mouseClick(nav().at(target), Qt::LeftButton);
         QCOMPARE(checkedNav(), checked);
     }
+}
+
+// The dialogs behind Ctrl+, and F1 are not observable from here, so the
+// window's own shortcuts are checked for their keys and their reach.
+void TestMainWindow::windowShortcuts()
+{
+    openWindow();
+    QStringList keys;
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+        keys.append(shortcut->key().toString(QKeySequence::PortableText));
+        QCOMPARE(shortcut->context(), Qt::WindowShortcut);
+    }
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"Ctrl+,", "Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "F1"}));
 }
 
 void TestMainWindow::newEntryMenu()
@@ -314,12 +331,17 @@ void TestMainWindow::wizardRunsModally()
     openWindow();
     QSettings().setValue(QStringLiteral("wizard/userName"), QStringLiteral("Ann"));
 
-    // Cancelled: nothing changes.
+    // Cancelled: nothing changes. A focused text field does not keep the
+    // window's shortcut from starting the wizard.
+    stack()->setCurrentIndex(3);
+    auto* field = pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickModel"));
+    field->setFocus();
+    QVERIFY(field->hasFocus());
     bool seen = false;
     onModal(&seen, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-    QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+5")));
+    QTest::keySequence(field, QKeySequence(QStringLiteral("Ctrl+5")));
     QVERIFY(seen);
-    QCOMPARE(page(), 0);
+    QCOMPARE(page(), 3);
 
     // Finished: the datasheet is filled and current when the wizard closes.
     // (Without a window manager nothing hands the activation back.)
