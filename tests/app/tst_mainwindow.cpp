@@ -146,6 +146,7 @@ private slots:
     void firstStart_data();
     void firstStart();
     void unopenableDatabase();
+    void driverChooserLabel();
     void navigation_data();
     void navigation();
     void windowShortcuts();
@@ -219,6 +220,20 @@ void TestMainWindow::unopenableDatabase()
     QCOMPARE(table()->rowCount(), 0);
     emit pageOf<DriverListWidget>()->driverSelected(1);
     QCOMPARE(page(), 1);
+}
+
+void TestMainWindow::driverChooserLabel()
+{
+    DriverRecord noVas = stubDriver(QStringLiteral("Acme"), QStringLiteral("NoVas"));
+    noVas.Vas = 0;
+    ids = seedDrivers({stubDriver(QStringLiteral("Ac%3me"), QStringLiteral("W%4")), noVas});
+    openWindow();
+    // The manual row first; a driver without Vas cannot be modelled.
+    QCOMPARE(chooser()->count(), 2);
+    QCOMPARE(chooser()->itemText(0), QStringLiteral("(manual entry)"));
+    QCOMPARE(chooser()->itemData(0).toInt(), -1);
+    QCOMPARE(chooser()->itemText(1), QStringLiteral("Ac%3me W%4  (fₛ=35.0, Qts=0.400)"));
+    QCOMPARE(chooser()->itemData(1).toInt(), ids.at(0));
 }
 
 void TestMainWindow::navigation_data()
