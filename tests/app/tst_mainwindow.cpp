@@ -21,12 +21,14 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <memory>
@@ -520,6 +522,12 @@ void TestMainWindow::stateSurvivesRestart()
     openWindow();
     window->resize(1500, 960);
     clickTitle();
+    auto* animation = window->findChild<QVariantAnimation*>();
+    QVERIFY(animation);
+    QCOMPARE(animation->startValue().toInt(), 210);
+    QCOMPARE(animation->endValue().toInt(), 48);
+    QCOMPARE(animation->duration(), 180);
+    QCOMPARE(animation->easingCurve().type(), QEasingCurve::OutCubic);
     // Collapsing shows the narrow look at once.
     for (QPushButton* b : nav())
         QVERIFY(b->text().isEmpty());
@@ -527,6 +535,12 @@ void TestMainWindow::stateSurvivesRestart()
     QVERIFY(!footer()->isVisible());
     QCOMPARE(wordmark()->text(), QStringLiteral("<center><span style='color:#d97706;'>Kor</span></center>"));
     QTRY_COMPARE(sidebar()->width(), 48);
+    // The finished animation leaves the splitter at the collapsed width and
+    // is gone with it.
+    QTRY_VERIFY(!window->findChild<QVariantAnimation*>());
+    auto* splitter = window->findChild<QSplitter*>();
+    QCOMPARE(splitter->handleWidth(), 1);
+    QCOMPARE(splitter->sizes().first(), 48);
     const QSize size = window->size();
     window->close();
     window.reset();
@@ -560,6 +574,12 @@ void TestMainWindow::themeSwitchWhileCollapsed()
     QVERIFY(nav().at(1)->text().isEmpty());
     QVERIFY(nav().at(0)->styleSheet().contains(QStringLiteral("border-left:3px solid #b45309;")));
     QCOMPARE(sidebar()->styleSheet(), QStringLiteral("#sidebar { background-color: #e8e0cb; }"));
+    QCOMPARE(footer()->styleSheet(), QStringLiteral("color:#7c7460; font-size:8pt; padding:10px 14px;"));
+    QCOMPARE(subtitle()->styleSheet(), QStringLiteral("color:#7c7460; font-size:8pt; padding:0 14px 18px 14px;"));
+    const auto separators = sidebar()->findChildren<QFrame*>(QStringLiteral("sidebarSep"));
+    QCOMPARE(separators.size(), 2);
+    for (QFrame* line : separators)
+        QCOMPARE(line->styleSheet(), QStringLiteral("color:#cfc6ae; background:#cfc6ae; max-height:1px;"));
     // The checked icon is painted in the light accent.
     const QImage checkedIcon = nav().at(0)->icon().pixmap(QSize(18, 18), 2.0, QIcon::Normal, QIcon::On).toImage();
     bool accentFound = false;
