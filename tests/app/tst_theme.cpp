@@ -1,6 +1,7 @@
 #include "app/theme.h"
 #include "support/testmain.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
@@ -35,6 +36,7 @@ private slots:
     void globalSheetHasNoPlaceholders_data();
     void globalSheetHasNoPlaceholders();
     void curvePalettePerMode();
+    void comboArrowIsTriangle();
     void fontFamiliesFallBack_data();
     void fontFamiliesFallBack();
 };
@@ -233,6 +235,32 @@ void TestTheme::curvePalettePerMode()
     QCOMPARE(light.size(), 8);
     QCOMPARE(light.first(), QColor(0xB4, 0x53, 0x09));
     QCOMPARE(light.at(4), QColor(0x03, 0x69, 0xA1));
+}
+
+// The arrow is drawn by the style sheet's borders alone: a triangle pointing
+// down, so its rows of arrow-coloured pixels narrow from top to bottom.
+void TestTheme::comboArrowIsTriangle()
+{
+    Theme::instance()->applyToApplication(qApp);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("x"));
+    combo.resize(200, 32);
+    const QImage image = combo.grab().toImage();
+    const QColor muted = Theme::instance()->textMuted();
+    QList<int> widths;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        int width = 0;
+        for (int x = image.width() - 30; x < image.width() - 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - muted.red()) + qAbs(c.green() - muted.green()) + qAbs(c.blue() - muted.blue()) < 60)
+                ++width;
+        }
+        if (width > 0)
+            widths.append(width);
+    }
+    QVERIFY2(widths.size() >= 3, qPrintable(QString::number(widths.size())));
+    QVERIFY2(widths.first() >= 6 && widths.last() <= 2,
+             qPrintable(QStringLiteral("%1 .. %2").arg(widths.first()).arg(widths.last())));
 }
 
 void TestTheme::fontFamiliesFallBack_data()
