@@ -172,6 +172,9 @@ struct SelectionAnswer
     bool seen = false;
     QStringList rowTexts;
     QList<bool> preChecked;
+    bool allCheckedAtFirst = false;
+    bool rowsSelectable = true;
+    bool rowsCheckable = false;
     bool listEnabledAtFirst = true;
     bool listEnabledAfterChoice = false;
     QString windowTitle;
@@ -189,11 +192,18 @@ void answerSelection(SelectionAnswer& answer)
         answer.label = dialog->findChild<QLabel*>()->text();
         auto* list = dialog->findChild<QListWidget*>();
         answer.listEnabledAtFirst = list->isEnabled();
+        answer.rowsSelectable = list->selectionMode() != QAbstractItemView::NoSelection;
+        answer.rowsCheckable = list->count() > 0;
         for (int i = 0; i < list->count(); ++i) {
             answer.rowTexts << list->item(i)->text();
             answer.preChecked << (list->item(i)->checkState() == Qt::Checked);
+            answer.rowsCheckable &= bool(list->item(i)->flags() & Qt::ItemIsUserCheckable);
         }
         const auto radios = dialog->findChildren<QRadioButton*>();
+        for (QRadioButton* r : radios) {
+            if (r->text() == QLatin1String("All models"))
+                answer.allCheckedAtFirst = r->isChecked();
+        }
         for (QRadioButton* r : radios) {
             if (r->text() == (answer.all ? QLatin1String("All models") : QLatin1String("Selected models")))
                 r->click();
@@ -579,6 +589,9 @@ void TestPdfReport::selectionDialog()
              (QStringList{QStringLiteral("Sealed <b>12</b> & co"), QStringLiteral("Model 2"),
                           QStringLiteral("BP6")}));
     QCOMPARE(answer.preChecked, (QList<bool>{true, false, true}));
+    QVERIFY(answer.allCheckedAtFirst);
+    QVERIFY(answer.rowsCheckable);
+    QVERIFY(!answer.rowsSelectable);
     QVERIFY(!answer.listEnabledAtFirst);
     QVERIFY(answer.listEnabledAfterChoice); // "Selected models" enables it
 }
@@ -615,6 +628,7 @@ void TestPdfReport::moreThanTenRefused()
     QVERIFY(!PdfReport::exportToFile(nullptr, manyModels(11), options(), nullptr));
     QVERIFY(answer.seen);
     QCOMPARE(prompts.calls.size(), 1);
+    QCOMPARE(prompts.calls.at(0).icon, QMessageBox::Information);
     QCOMPARE(prompts.calls.at(0).title, QStringLiteral("PDF Export"));
     QCOMPARE(prompts.calls.at(0).text,
              QStringLiteral("This report compares up to 10 models. You selected 11 — please choose "
