@@ -43,7 +43,7 @@ BoxModel driverModel()
     m.Sd_cm2 = 314.16;
     m.eta0 = 0.0045;
     m.sensitivityDb = 88.56;
-    m.f3dB = 41.25;
+    m.f3dB = 41.26;
     return m;
 }
 
@@ -172,6 +172,9 @@ struct SelectionAnswer
     bool seen = false;
     QStringList rowTexts;
     QList<bool> preChecked;
+    bool allCheckedAtFirst = false;
+    bool rowsSelectable = true;
+    bool rowsCheckable = false;
     bool listEnabledAtFirst = true;
     bool listEnabledAfterChoice = false;
     QString windowTitle;
@@ -189,11 +192,18 @@ void answerSelection(SelectionAnswer& answer)
         answer.label = dialog->findChild<QLabel*>()->text();
         auto* list = dialog->findChild<QListWidget*>();
         answer.listEnabledAtFirst = list->isEnabled();
+        answer.rowsSelectable = list->selectionMode() != QAbstractItemView::NoSelection;
+        answer.rowsCheckable = list->count() > 0;
         for (int i = 0; i < list->count(); ++i) {
             answer.rowTexts << list->item(i)->text();
             answer.preChecked << (list->item(i)->checkState() == Qt::Checked);
+            answer.rowsCheckable &= bool(list->item(i)->flags() & Qt::ItemIsUserCheckable);
         }
         const auto radios = dialog->findChildren<QRadioButton*>();
+        for (QRadioButton* r : radios) {
+            if (r->text() == QLatin1String("All models"))
+                answer.allCheckedAtFirst = r->isChecked();
+        }
         for (QRadioButton* r : radios) {
             if (r->text() == (answer.all ? QLatin1String("All models") : QLatin1String("Selected models")))
                 r->click();
@@ -334,7 +344,8 @@ void TestPdfReport::legendRows()
 void TestPdfReport::tableCells_data()
 {
     // Models by letter: S sealed, V vented (round port, no second harmonic),
-    // B 6th-order bandpass (rectangular port), U an unknown type code.
+    // B 6th-order bandpass (rectangular port), 4 the same as a 4th-order
+    // bandpass, I an infinite baffle with an Xlim, U an unknown type code.
     // An empty expectation means the row is left out.
     QTest::addColumn<QString>("set");
     QTest::addColumn<double>("power");
@@ -344,13 +355,26 @@ void TestPdfReport::tableCells_data()
     QTest::newRow("driver numbers") << "SVB" << 1.0 << "fs (Hz)" << "30.0|30.0|30.0";
     QTest::newRow("Vas 2 decimals") << "S" << 1.0 << "Vas (L)" << "110.94";
     QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts" << "0.612"; // 0.6115 is held just above the half
+    QTest::newRow("Qes 3 decimals") << "S" << 1.0 << "Qes" << "0.719";
+    QTest::newRow("Qms 3 decimals") << "S" << 1.0 << "Qms" << "4.077";
+    QTest::newRow("Re 2 decimals") << "S" << 1.0 << "Re (Ohm)" << "6.00";
+    QTest::newRow("mms 2 decimals") << "S" << 1.0 << "mms (g)" << "35.56";
+    QTest::newRow("BL 2 decimals") << "S" << 1.0 << "BL (Tm)" << "7.48";
     QTest::newRow("Sd 1 decimal") << "S" << 1.0 << "Sd (cm2)" << "314.2";
     QTest::newRow("driver count") << "S" << 1.0 << "# drivers" << "1";
     QTest::newRow("type words") << "SVBU" << 1.0 << "Type"
                                 << "Sealed|Vented|Bandpass (6th order)|Unknown";
+    QTest::newRow("more type words") << "I4" << 1.0 << "Type"
+                                     << "Infinite Baffle|Bandpass (4th order)";
+    QTest::newRow("volume always") << "SVI" << 1.0 << "Volume (L)" << "50.00|80.00|50.00";
     QTest::newRow("fb ported only") << "SVB" << 1.0 << "fb (Hz)" << "&mdash;|32.5|35.0";
+    QTest::newRow("4th order is ported") << "I4" << 1.0 << "fb (Hz)" << "&mdash;|35.0";
+    QTest::newRow("QL ported only") << "SVB" << 1.0 << "QL" << "&mdash;|7.00|7.00";
     QTest::newRow("front chamber") << "SVB" << 1.0 << "Front vol (L)" << "&mdash;|&mdash;|30.00";
     QTest::newRow("front tuning") << "SVB" << 1.0 << "Front fb (Hz)" << "&mdash;|&mdash;|70.3";
+    QTest::newRow("4th-order front chamber") << "I4" << 1.0 << "Front vol (L)" << "&mdash;|30.00";
+    QTest::newRow("alpha sealed only") << "SVI" << 1.0 << "alpha" << "2.219|&mdash;|&mdash;";
+    QTest::newRow("Fc sealed only") << "SIB" << 1.0 << "Fc (Hz)" << "53.7|&mdash;|&mdash;";
     QTest::newRow("sealed results") << "SVB" << 1.0 << "Qtc" << "1.094|&mdash;|&mdash;";
     QTest::newRow("port shape") << "SVBU" << 1.0 << "Port shape"
                                 << "&mdash;|Round|Rectangular|&mdash;";
@@ -360,8 +384,11 @@ void TestPdfReport::tableCells_data()
     QTest::newRow("port count") << "SVB" << 1.0 << "# ports" << "&mdash;|1|2";
     QTest::newRow("second harmonic") << "SVB" << 1.0 << "2nd harmonic (Hz)"
                                      << "&mdash;|&mdash;|410.3";
+    QTest::newRow("f3 1 decimal") << "S" << 1.0 << "f3 (Hz)" << "41.3";
     QTest::newRow("efficiency in percent") << "S" << 1.0 << "eta0 (%)" << "0.450";
+    QTest::newRow("reference level") << "S" << 1.0 << "Ref SPL 1W/1m (dB)" << "88.6";
     QTest::newRow("xmax where given") << "SB" << 1.0 << "Xmax (mm)" << "&mdash;|12.50";
+    QTest::newRow("xlim where given") << "SI" << 1.0 << "Xlim (mm)" << "&mdash;|18.25";
     QTest::newRow("applied power") << "SV" << 100.0 << "Applied power (W)" << "100.00|100.00";
     QTest::newRow("passband at 100 W") << "S" << 100.0 << "Passband SPL (dB)" << "108.6";
     QTest::newRow("no power") << "S" << 0.0 << "Applied power (W)" << "0.00";
@@ -395,7 +422,16 @@ void TestPdfReport::tableCells()
             models << ventedModel();
         else if (c == 'B')
             models << bandpass6Model();
-        else {
+        else if (c == '4') {
+            BoxModel b = bandpass6Model();
+            b.encType = EncType::Bandpass4;
+            models << b;
+        } else if (c == 'I') {
+            BoxModel ib = sealedModel();
+            ib.encType = EncType::InfiniteBaffle;
+            ib.xlim_mm = 18.254;
+            models << ib;
+        } else {
             BoxModel u = ventedModel();
             u.encType = 7;
             models << u;
@@ -553,6 +589,9 @@ void TestPdfReport::selectionDialog()
              (QStringList{QStringLiteral("Sealed <b>12</b> & co"), QStringLiteral("Model 2"),
                           QStringLiteral("BP6")}));
     QCOMPARE(answer.preChecked, (QList<bool>{true, false, true}));
+    QVERIFY(answer.allCheckedAtFirst);
+    QVERIFY(answer.rowsCheckable);
+    QVERIFY(!answer.rowsSelectable);
     QVERIFY(!answer.listEnabledAtFirst);
     QVERIFY(answer.listEnabledAfterChoice); // "Selected models" enables it
 }
@@ -589,6 +628,7 @@ void TestPdfReport::moreThanTenRefused()
     QVERIFY(!PdfReport::exportToFile(nullptr, manyModels(11), options(), nullptr));
     QVERIFY(answer.seen);
     QCOMPARE(prompts.calls.size(), 1);
+    QCOMPARE(prompts.calls.at(0).icon, QMessageBox::Information);
     QCOMPARE(prompts.calls.at(0).title, QStringLiteral("PDF Export"));
     QCOMPARE(prompts.calls.at(0).text,
              QStringLiteral("This report compares up to 10 models. You selected 11 — please choose "
