@@ -262,6 +262,7 @@ private slots:
     void tableCells();
 
     void writesReadablePdf();
+    void plotsTakeReportPower();
     void unwritableFolderFails();
     void fullDiskKeepsOlderReport();
 
@@ -556,6 +557,46 @@ void TestPdfReport::writesReadablePdf()
                 hits += near(page.pixelColor(x, y), m.color, 8);
             }
         QVERIFY2(hits >= 9, qPrintable(m.color.name())); // at least a 3 x 3 block
+    }
+}
+
+void TestPdfReport::plotsTakeReportPower()
+{
+    if (!haveTool(QStringLiteral("pdfimages")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A vented box draws in all four plots; two drivers, so that the
+    // per-driver flag doubles the power.
+    BoxModel vented = ventedModel();
+    vented.numDrivers = 2;
+    const QList<BoxModel> models = {vented};
+
+    // The five plot images of a report written with `power` and `perDriver`.
+    const auto images = [&](const QString& name, double power, bool perDriver) {
+        PdfReportOptions o = options(QStringLiteral("Power"), power);
+        o.perDriverMode = perDriver;
+        const QString path = dir.filePath(name + QStringLiteral(".pdf"));
+        QList<QImage> result;
+        if (!PdfReport::writeReport(path, models, o, nullptr))
+            return result;
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, dir.filePath(name)});
+        for (int i = 0; i < 5; ++i)
+            result << QImage(dir.filePath(QStringLiteral("%1-%2.png").arg(name).arg(i, 3, 10, QLatin1Char('0'))));
+        return result;
+    };
+    const QList<QImage> base = images(QStringLiteral("base"), 1.0, true);
+    const QList<QImage> morePower = images(QStringLiteral("power"), 100.0, true);
+    const QList<QImage> allDrivers = images(QStringLiteral("total"), 1.0, false);
+    QCOMPARE(base.size(), 5);
+    QCOMPARE(morePower.size(), 5);
+    QCOMPARE(allDrivers.size(), 5);
+    // SPL, voltage, excursion and port velocity follow the report's power
+    // and per-driver flag (the group-delay plot takes neither).
+    for (int i : {0, 2, 3, 4}) {
+        QVERIFY(!base.at(i).isNull());
+        QVERIFY2(base.at(i) != morePower.at(i), qPrintable(QString::number(i)));
+        QVERIFY2(base.at(i) != allDrivers.at(i), qPrintable(QString::number(i)));
     }
 }
 
