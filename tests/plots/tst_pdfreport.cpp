@@ -572,29 +572,33 @@ void TestPdfReport::plotsTakeReportPower()
     vented.numDrivers = 2;
     const QList<BoxModel> models = {vented};
 
-    // The five plot images of a report written with `power` and `perDriver`.
+    // The five plot images of a report written with `power` and `perDriver`,
+    // as the JPEG data stored in the file (the same picture gives the same
+    // bytes).
     const auto images = [&](const QString& name, double power, bool perDriver) {
         PdfReportOptions o = options(QStringLiteral("Power"), power);
         o.perDriverMode = perDriver;
         const QString path = dir.filePath(name + QStringLiteral(".pdf"));
-        QList<QImage> result;
+        QList<QByteArray> result;
         if (!PdfReport::writeReport(path, models, o, nullptr))
             return result;
-        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, dir.filePath(name)});
-        for (int i = 0; i < 5; ++i)
-            result << QImage(dir.filePath(QStringLiteral("%1-%2.png").arg(name).arg(i, 3, 10, QLatin1Char('0'))));
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), path, dir.filePath(name)});
+        for (int i = 0; i < 5; ++i) {
+            QFile file(dir.filePath(QStringLiteral("%1-%2.jpg").arg(name).arg(i, 3, 10, QLatin1Char('0'))));
+            result << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
         return result;
     };
-    const QList<QImage> base = images(QStringLiteral("base"), 1.0, true);
-    const QList<QImage> morePower = images(QStringLiteral("power"), 100.0, true);
-    const QList<QImage> allDrivers = images(QStringLiteral("total"), 1.0, false);
+    const QList<QByteArray> base = images(QStringLiteral("base"), 1.0, true);
+    const QList<QByteArray> morePower = images(QStringLiteral("power"), 100.0, true);
+    const QList<QByteArray> allDrivers = images(QStringLiteral("total"), 1.0, false);
     QCOMPARE(base.size(), 5);
     QCOMPARE(morePower.size(), 5);
     QCOMPARE(allDrivers.size(), 5);
     // SPL, voltage, excursion and port velocity follow the report's power
     // and per-driver flag (the group-delay plot takes neither).
     for (int i : {0, 2, 3, 4}) {
-        QVERIFY(!base.at(i).isNull());
+        QVERIFY(!base.at(i).isEmpty());
         QVERIFY2(base.at(i) != morePower.at(i), qPrintable(QString::number(i)));
         QVERIFY2(base.at(i) != allDrivers.at(i), qPrintable(QString::number(i)));
     }
