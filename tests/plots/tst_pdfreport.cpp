@@ -140,6 +140,23 @@ bool near(const QColor& a, const QColor& b, int tolerance)
         && qAbs(a.blue() - b.blue()) < tolerance;
 }
 
+// Pixels where the strongest channel of `colour` stands well above the other
+// two: the curves drawn in that colour, also where they are blended thin into
+// the dark plot background and blurred by the JPEG.
+int tintedPixels(const QImage& image, const QColor& colour)
+{
+    const int r = colour.red(), g = colour.green(), b = colour.blue();
+    const int channel = r >= g && r >= b ? 0 : g >= b ? 1 : 2;
+    int hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int v[3] = {c.red(), c.green(), c.blue()};
+            hits += v[channel] - (v[0] + v[1] + v[2] - v[channel]) / 2 > 40;
+        }
+    return hits;
+}
+
 bool haveTool(const QString& tool)
 {
     return !QStandardPaths::findExecutable(tool).isEmpty();
@@ -245,6 +262,7 @@ private slots:
     void tableCells();
 
     void writesReadablePdf();
+    void plotsTakeReportPower();
     void unwritableFolderFails();
     void fullDiskKeepsOlderReport();
 
@@ -482,10 +500,29 @@ void TestPdfReport::writesReadablePdf()
     QList<int> pages;
     for (const QString& line : images.split(QLatin1Char('\n')).mid(2)) {
         const QStringList f = line.simplified().split(QLatin1Char(' '));
-        if (f.size() > 3 && f.at(2) == QLatin1String("image"))
+        if (f.size() > 13 && f.at(2) == QLatin1String("image")) {
             pages << f.at(0).toInt();
+            // 2000 pixels over 1000 units of 1/150 inch: the page is laid
+            // out at 150 dpi and each plot is shown 1000 units wide.
+            QCOMPARE(f.at(12), QStringLiteral("300"));
+            QCOMPARE(f.at(13), QStringLiteral("300"));
+        }
     }
     QCOMPARE(pages, (QList<int>{2, 2, 3, 3, 4}));
+
+    // The heading starts at the 20 mm (56.7 pt) margins, plus the document's
+    // own 4-unit margin and the glyph's side bearing (about 2.4 pt here).
+    const QString boxes = runTool(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                   QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    static const QRegularExpression firstWord(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Test</word>"));
+    const auto word = firstWord.match(boxes);
+    QVERIFY2(word.hasMatch(), qPrintable(boxes.left(800)));
+    for (int i = 1; i <= 2; ++i) {
+        const double at = word.captured(i).toDouble();
+        QVERIFY2(at > 56.6 && at < 60.7, qPrintable(word.captured(0)));
+    }
 
     // Each image is a drawn plot: 2000 x 1150 pixels, mostly the theme's
     // plot background (within the JPEG error) rather than blank paper.
@@ -500,6 +537,8 @@ void TestPdfReport::writesReadablePdf()
             for (int x = 0; x < image.width(); x += 10, ++samples)
                 background += near(image.pixelColor(x, y), plotBg, 12);
         QVERIFY2(background > samples / 3, qPrintable(QString::number(i)));
+        // The model hidden on the enclosure page is drawn like the others.
+        QVERIFY2(tintedPixels(image, ventedModel().color) > 500, qPrintable(QString::number(i)));
     }
 
     // The comparison page holds no plot, so each model colour found there
@@ -518,6 +557,50 @@ void TestPdfReport::writesReadablePdf()
                 hits += near(page.pixelColor(x, y), m.color, 8);
             }
         QVERIFY2(hits >= 9, qPrintable(m.color.name())); // at least a 3 x 3 block
+    }
+}
+
+void TestPdfReport::plotsTakeReportPower()
+{
+    if (!haveTool(QStringLiteral("pdfimages")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A vented box draws in all four plots; two drivers, so that the
+    // per-driver flag doubles the power.
+    BoxModel vented = ventedModel();
+    vented.numDrivers = 2;
+    const QList<BoxModel> models = {vented};
+
+    // The five plot images of a report written with `power` and `perDriver`,
+    // as the JPEG data stored in the file (the same picture gives the same
+    // bytes).
+    const auto images = [&](const QString& name, double power, bool perDriver) {
+        PdfReportOptions o = options(QStringLiteral("Power"), power);
+        o.perDriverMode = perDriver;
+        const QString path = dir.filePath(name + QStringLiteral(".pdf"));
+        QList<QByteArray> result;
+        if (!PdfReport::writeReport(path, models, o, nullptr))
+            return result;
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), path, dir.filePath(name)});
+        for (int i = 0; i < 5; ++i) {
+            QFile file(dir.filePath(QStringLiteral("%1-%2.jpg").arg(name).arg(i, 3, 10, QLatin1Char('0'))));
+            result << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return result;
+    };
+    const QList<QByteArray> base = images(QStringLiteral("base"), 1.0, true);
+    const QList<QByteArray> morePower = images(QStringLiteral("power"), 100.0, true);
+    const QList<QByteArray> allDrivers = images(QStringLiteral("total"), 1.0, false);
+    QCOMPARE(base.size(), 5);
+    QCOMPARE(morePower.size(), 5);
+    QCOMPARE(allDrivers.size(), 5);
+    // SPL, voltage, excursion and port velocity follow the report's power
+    // and per-driver flag (the group-delay plot takes neither).
+    for (int i : {0, 2, 3, 4}) {
+        QVERIFY(!base.at(i).isEmpty());
+        QVERIFY2(base.at(i) != morePower.at(i), qPrintable(QString::number(i)));
+        QVERIFY2(base.at(i) != allDrivers.at(i), qPrintable(QString::number(i)));
     }
 }
 
