@@ -132,7 +132,8 @@ void MainWindow::updateStatusBar()
     if (!open)
         statusBar()->showMessage(QStringLiteral("Database not open"));
     else
-        statusBar()->showMessage(QStringLiteral("Database open: %1  (%2 drivers)").arg(database->path()).arg(count));
+        statusBar()->showMessage(
+            QStringLiteral("Database open: %1  (%2 drivers)").arg(database->path(), QString::number(count)));
 }
 
 void MainWindow::restoreWindowState()

@@ -84,6 +84,9 @@ constexpr TemplatePlaceholder kTemplatePlaceholders[] = {
     {"%ACCENT_LIGHT%", AccentLight}, {"%ACCENT%", Accent},
 };
 
+// The combo arrow is a triangle made of borders. Qt mitres a border corner
+// only against a side that is not fully transparent, so the sides are an
+// all-but-transparent black and the content box is empty.
 const char* const kStylesheetTemplate = R"QSS(
 QWidget { font-family: "IBM Plex Sans", "Helvetica Neue", "Liberation Sans", sans-serif; font-size: 10pt; color: %TEXT_PRIMARY%; background: transparent; }
 QMainWindow, QDialog { background: %PAGE_BG%; }
@@ -97,7 +100,7 @@ QDoubleSpinBox:focus, QSpinBox:focus, QLineEdit:focus, QDateEdit:focus, QTextEdi
 QDoubleSpinBox:disabled, QSpinBox:disabled, QLineEdit:disabled, QComboBox:disabled { color: %TEXT_DISABLED%; background: %SUNKEN_BG%; border-bottom: 1px solid %BORDER%; }
 QDoubleSpinBox:read-only, QSpinBox:read-only, QLineEdit:read-only { color: %TEXT_MUTED%; background: %SUNKEN_BG%; }
 QComboBox::drop-down { border: none; width: 18px; }
-QComboBox::down-arrow { image: none; border-left: 4px solid transparent; border-right: 4px solid transparent; border-top: 5px solid %TEXT_MUTED%; margin-right: 6px; }
+QComboBox::down-arrow { image: none; width: 0; height: 0; border-left: 4px solid rgba(0, 0, 0, 0.01); border-right: 4px solid rgba(0, 0, 0, 0.01); border-top: 5px solid %TEXT_MUTED%; margin-right: 6px; }
 QComboBox QAbstractItemView { background: %PANEL_BG%; color: %TEXT_PRIMARY%; border: 1px solid %BORDER_STRONG%; selection-background-color: %ACCENT%; selection-color: %TEXT_ON_ACCENT%; outline: none; }
 QPushButton { background: transparent; color: %TEXT_PRIMARY%; border: 1px solid %BORDER_STRONG%; border-radius: 0; padding: 6px 18px; font-family: "IBM Plex Sans", sans-serif; font-size: 9pt; font-weight: 500; letter-spacing: 0.5px; }
 QPushButton:hover { border-color: %ACCENT%; color: %ACCENT_LIGHT%; }

@@ -444,7 +444,8 @@ bool DriverDatabase::clearAllDrivers()
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("DELETE FROM drivers")))
         return fail(query.lastError().text());
-    // sqlite_sequence only exists once an AUTOINCREMENT table has had a row.
+    // sqlite_sequence exists only in a file that has an AUTOINCREMENT table;
+    // a table made without the keyword keeps no id counter to reset.
     QSqlQuery probe(m_db);
     if (probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
         && probe.next()) {

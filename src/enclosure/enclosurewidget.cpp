@@ -41,10 +41,10 @@ void EnclosureWidget::refreshDriverList()
         for (const DriverRecord& d : drivers) {
             if (d.Qts <= 0 || d.Vas <= 0)
                 continue;
+            // One arg() call, so a percent sign in a make or model is kept.
             m_driverCombo->addItem(QStringLiteral("%1 %2  (fₛ=%3, Qts=%4)")
-                                       .arg(d.make, d.model)
-                                       .arg(d.fs, 0, 'f', 1)
-                                       .arg(d.Qts, 0, 'f', 3),
+                                       .arg(d.make, d.model, QString::number(d.fs, 'f', 1),
+                                            QString::number(d.Qts, 'f', 3)),
                                    d.id);
         }
     }

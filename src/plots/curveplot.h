@@ -14,7 +14,8 @@ class CurvePlot : public PlotBase
     Q_OBJECT
 
 public:
-    // One drawn curve: (Hz, value) points, non-finite values left out.
+    // One drawn curve through (Hz, value) points; a point whose value is not
+    // finite is passed over without breaking the curve.
     struct Line
     {
         int modelIndex = -1;
@@ -44,7 +45,7 @@ protected:
         QList<Line> lines;
     };
 
-    virtual void compute(Computed& out) const = 0;
+    virtual void compute(Computed& out) = 0;
     virtual QString yTitle() const = 0;
     virtual QString noDataMessage() const = 0;
     virtual bool legendRightAligned() const { return true; }
@@ -55,11 +56,12 @@ protected:
     void paintPlot(QPainter& p, const QRectF& area) override;
     void paintCursor(QPainter& p, const QRectF& area) override;
 
-    // Valid after ensureComputed(); paint() and the accessors call it.
+    // Valid after ensureComputed(); painting and the accessors call it.
     const Computed& computed() const { return m_computed; }
     void ensureComputed();
 
-    // The frame's pens for curves: the main curve and the fainter secondary ones.
+    // The frame's main-curve pen: the model colour at 3 px for the current
+    // model, faded to alpha 100 at 1.8 px for the others.
     static QPen mainPen(const QColor& c, bool current, Qt::PenStyle style = Qt::SolidLine);
     static QColor withAlpha(QColor c, int alpha);
 

@@ -22,7 +22,7 @@ double ExcursionPlot::excursionAt(const BoxModel& m, double f) const
     return coneDisplacement_mm(m, f, modelPower(m) * hpfPowerScale(m, f));
 }
 
-void ExcursionPlot::compute(Computed& out) const
+void ExcursionPlot::compute(Computed& out)
 {
     double maxMm = 0.0;
     const QList<double> rangeFreqs = logFrequencies(kRangeSteps);

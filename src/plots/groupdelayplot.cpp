@@ -90,7 +90,7 @@ std::optional<double> GroupDelayPlot::delayMs(const BoxModel& m, double f)
     return box + filterDelayMs(m, f);
 }
 
-void GroupDelayPlot::compute(Computed& out) const
+void GroupDelayPlot::compute(Computed& out)
 {
     double maxMs = 0.0;
     for (int i = 0; i < models.size(); ++i) {

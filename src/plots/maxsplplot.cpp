@@ -31,7 +31,7 @@ const QList<MaxSplPlot::Curve>& MaxSplPlot::curves()
     return m_curves;
 }
 
-void MaxSplPlot::compute(Computed& out) const
+void MaxSplPlot::compute(Computed& out)
 {
     m_curves.clear();
     double lo = 1e9;

@@ -100,7 +100,7 @@ public:
     static std::optional<double> delayMs(const BoxModel& m, double f);
 
 protected:
-    void compute(Computed& out) const override;
+    void compute(Computed& out) override;
     QString yTitle() const override;
     QString noDataMessage() const override;
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
@@ -131,7 +131,7 @@ public:
     static double reLineOhms(const BoxModel& m);
 
 protected:
-    void compute(Computed& out) const override;
+    void compute(Computed& out) override;
     QString yTitle() const override;
     QString noDataMessage() const override;
     bool legendRightAligned() const override { return false; }
@@ -152,7 +152,7 @@ public:
     double excursionAt(const BoxModel& m, double f) const;
 
 protected:
-    void compute(Computed& out) const override;
+    void compute(Computed& out) override;
     QString yTitle() const override;
     QString noDataMessage() const override;
     void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
@@ -189,7 +189,7 @@ public:
     double velocityAt(const PVCurve& c, double f) const;
 
 protected:
-    void compute(Computed& out) const override;
+    void compute(Computed& out) override;
     QString yTitle() const override;
     QString noDataMessage() const override;
     void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
@@ -216,11 +216,11 @@ public:
     const QList<Curve>& curves();
 
 protected:
-    void compute(Computed& out) const override;
+    void compute(Computed& out) override;
     QString yTitle() const override;
     QString noDataMessage() const override;
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
 
 private:
-    mutable QList<Curve> m_curves; // written by compute()
+    QList<Curve> m_curves; // filled by compute()
 };

@@ -70,7 +70,7 @@ QList<double> PortVelocityPlot::limitLines() const
     return limits;
 }
 
-void PortVelocityPlot::compute(Computed& out) const
+void PortVelocityPlot::compute(Computed& out)
 {
     const QList<PVCurve> list = curveList();
     out.hasData = !list.isEmpty();

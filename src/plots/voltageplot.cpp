@@ -105,7 +105,7 @@ double VoltagePlot::reLineOhms(const BoxModel& m)
     }
 }
 
-void VoltagePlot::compute(Computed& out) const
+void VoltagePlot::compute(Computed& out)
 {
     double vMax = 5.0, iMax = 0.5, zMax = 10.0;
     const QList<double> rangeFreqs = logFrequencies(kRangeSteps);

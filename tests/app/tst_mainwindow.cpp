@@ -20,12 +20,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <memory>
@@ -145,8 +148,10 @@ private slots:
     void firstStart_data();
     void firstStart();
     void unopenableDatabase();
+    void driverChooserLabel();
     void navigation_data();
     void navigation();
+    void windowShortcuts();
     void newEntryMenu();
     void wizardRunsModally();
     void routing_data();
@@ -219,6 +224,20 @@ void TestMainWindow::unopenableDatabase()
     QCOMPARE(page(), 1);
 }
 
+void TestMainWindow::driverChooserLabel()
+{
+    DriverRecord noVas = stubDriver(QStringLiteral("Acme"), QStringLiteral("NoVas"));
+    noVas.Vas = 0;
+    ids = seedDrivers({stubDriver(QStringLiteral("Ac%3me"), QStringLiteral("W%4")), noVas});
+    openWindow();
+    // The manual row first; a driver without Vas cannot be modelled.
+    QCOMPARE(chooser()->count(), 2);
+    QCOMPARE(chooser()->itemText(0), QStringLiteral("(manual entry)"));
+    QCOMPARE(chooser()->itemData(0).toInt(), -1);
+    QCOMPARE(chooser()->itemText(1), QStringLiteral("Ac%3me W%4  (fₛ=35.0, Qts=0.400)"));
+    QCOMPARE(chooser()->itemData(1).toInt(), ids.at(0));
+}
+
 void TestMainWindow::navigation_data()
 {
     QTest::addColumn<QString>("how");
@@ -248,11 +267,12 @@ void TestMainWindow::navigation()
     table()->setRowCount(0);
     pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickMake"))->setText(QStringLiteral("old"));
     pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->setText(QStringLiteral("old"));
-    // Start from another page than the target, with a text field focused:
-    // the shortcuts act on the whole window.
-    stack()->setCurrentIndex(target == 0 ? 2 : 0);
-    QLineEdit* field = pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickModel"));
+    // Start from another page than the target, with one of its text fields
+    // focused: the shortcuts act on the whole window.
+    stack()->setCurrentIndex(target == 3 ? 4 : 3);
+    auto* field = stack()->currentWidget()->findChild<QLineEdit*>();
     field->setFocus();
+    QVERIFY(field->hasFocus());
 
     if (how.startsWith(QLatin1String("nav"))) {
         QTest::mouseClick(nav().at(how.mid(3).toInt()), Qt::LeftButton);
@@ -282,6 +302,20 @@ void TestMainWindow::navigation()
         QTest::mouseClick(nav().at(target), Qt::LeftButton);
         QCOMPARE(checkedNav(), checked);
     }
+}
+
+// The dialogs behind Ctrl+, and F1 are not observable from here, so the
+// window's own shortcuts are checked for their keys and their reach.
+void TestMainWindow::windowShortcuts()
+{
+    openWindow();
+    QStringList keys;
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+        keys.append(shortcut->key().toString(QKeySequence::PortableText));
+        QCOMPARE(shortcut->context(), Qt::WindowShortcut);
+    }
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"Ctrl+,", "Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "F1"}));
 }
 
 void TestMainWindow::newEntryMenu()
@@ -314,12 +348,17 @@ void TestMainWindow::wizardRunsModally()
     openWindow();
     QSettings().setValue(QStringLiteral("wizard/userName"), QStringLiteral("Ann"));
 
-    // Cancelled: nothing changes.
+    // Cancelled: nothing changes. A focused text field does not keep the
+    // window's shortcut from starting the wizard.
+    stack()->setCurrentIndex(3);
+    auto* field = pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickModel"));
+    field->setFocus();
+    QVERIFY(field->hasFocus());
     bool seen = false;
     onModal(&seen, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-    QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+5")));
+    QTest::keySequence(field, QKeySequence(QStringLiteral("Ctrl+5")));
     QVERIFY(seen);
-    QCOMPARE(page(), 0);
+    QCOMPARE(page(), 3);
 
     // Finished: the datasheet is filled and current when the wizard closes.
     // (Without a window manager nothing hands the activation back.)
@@ -483,6 +522,12 @@ void TestMainWindow::stateSurvivesRestart()
     openWindow();
     window->resize(1500, 960);
     clickTitle();
+    auto* animation = window->findChild<QVariantAnimation*>();
+    QVERIFY(animation);
+    QCOMPARE(animation->startValue().toInt(), 210);
+    QCOMPARE(animation->endValue().toInt(), 48);
+    QCOMPARE(animation->duration(), 180);
+    QCOMPARE(animation->easingCurve().type(), QEasingCurve::OutCubic);
     // Collapsing shows the narrow look at once.
     for (QPushButton* b : nav())
         QVERIFY(b->text().isEmpty());
@@ -490,6 +535,12 @@ void TestMainWindow::stateSurvivesRestart()
     QVERIFY(!footer()->isVisible());
     QCOMPARE(wordmark()->text(), QStringLiteral("<center><span style='color:#d97706;'>Kor</span></center>"));
     QTRY_COMPARE(sidebar()->width(), 48);
+    // The finished animation leaves the splitter at the collapsed width and
+    // is gone with it.
+    QTRY_VERIFY(!window->findChild<QVariantAnimation*>());
+    auto* splitter = window->findChild<QSplitter*>();
+    QCOMPARE(splitter->handleWidth(), 1);
+    QCOMPARE(splitter->sizes().first(), 48);
     const QSize size = window->size();
     window->close();
     window.reset();
@@ -523,6 +574,12 @@ void TestMainWindow::themeSwitchWhileCollapsed()
     QVERIFY(nav().at(1)->text().isEmpty());
     QVERIFY(nav().at(0)->styleSheet().contains(QStringLiteral("border-left:3px solid #b45309;")));
     QCOMPARE(sidebar()->styleSheet(), QStringLiteral("#sidebar { background-color: #e8e0cb; }"));
+    QCOMPARE(footer()->styleSheet(), QStringLiteral("color:#7c7460; font-size:8pt; padding:10px 14px;"));
+    QCOMPARE(subtitle()->styleSheet(), QStringLiteral("color:#7c7460; font-size:8pt; padding:0 14px 18px 14px;"));
+    const auto separators = sidebar()->findChildren<QFrame*>(QStringLiteral("sidebarSep"));
+    QCOMPARE(separators.size(), 2);
+    for (QFrame* line : separators)
+        QCOMPARE(line->styleSheet(), QStringLiteral("color:#cfc6ae; background:#cfc6ae; max-height:1px;"));
     // The checked icon is painted in the light accent.
     const QImage checkedIcon = nav().at(0)->icon().pixmap(QSize(18, 18), 2.0, QIcon::Normal, QIcon::On).toImage();
     bool accentFound = false;

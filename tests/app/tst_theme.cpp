@@ -1,6 +1,7 @@
 #include "app/theme.h"
 #include "support/testmain.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
@@ -21,6 +22,8 @@ private slots:
         QSettings().clear();
     }
 
+    void roleColours_data();
+    void roleColours();
     void themedReplacesPlaceholders_data();
     void themedReplacesPlaceholders();
     void recolourInlineSheets_data();
@@ -35,9 +38,59 @@ private slots:
     void globalSheetHasNoPlaceholders_data();
     void globalSheetHasNoPlaceholders();
     void curvePalettePerMode();
+    void comboArrowIsTriangle();
     void fontFamiliesFallBack_data();
     void fontFamiliesFallBack();
 };
+
+using RoleAccessor = QColor (Theme::*)() const;
+Q_DECLARE_METATYPE(RoleAccessor)
+
+// The two colour columns of the role table; the plots and pages read the
+// roles without placeholders, so a wrong value shows nowhere else.
+void TestTheme::roleColours_data()
+{
+    QTest::addColumn<RoleAccessor>("role");
+    QTest::addColumn<QColor>("dark");
+    QTest::addColumn<QColor>("light");
+    QTest::newRow("pageBg") << &Theme::pageBg << QColor("#0E1116") << QColor("#F4EFE3");
+    QTest::newRow("panelBg") << &Theme::panelBg << QColor("#161A21") << QColor("#FBF8EE");
+    QTest::newRow("sunkenBg") << &Theme::sunkenBg << QColor("#14181F") << QColor("#ECE5D2");
+    QTest::newRow("inputBgFocus") << &Theme::inputBgFocus << QColor("#1E2530") << QColor("#FFFFFF");
+    QTest::newRow("inputBg") << &Theme::inputBg << QColor("#1A1F28") << QColor("#FFFDF6");
+    QTest::newRow("statusBarBg") << &Theme::statusBarBg << QColor("#0A0C10") << QColor("#E8E0CB");
+    QTest::newRow("borderStrong") << &Theme::borderStrong << QColor("#3A4150") << QColor("#A89E83");
+    QTest::newRow("border") << &Theme::border << QColor("#262C36") << QColor("#CFC6AE");
+    QTest::newRow("gridLine") << &Theme::gridLine << QColor("#262C36") << QColor("#E1D9C2");
+    QTest::newRow("textSecondary") << &Theme::textSecondary << QColor("#BAB3A4") << QColor("#5C5448");
+    QTest::newRow("textPrimary") << &Theme::textPrimary << QColor("#E8E1D3") << QColor("#1F1B14");
+    QTest::newRow("textMuted") << &Theme::textMuted << QColor("#8A8579") << QColor("#7C7460");
+    QTest::newRow("textDisabled") << &Theme::textDisabled << QColor("#5A5A5A") << QColor("#B5AC95");
+    QTest::newRow("textUnit") << &Theme::textUnit << QColor("#6E6960") << QColor("#8C8270");
+    QTest::newRow("textOnAccent") << &Theme::textOnAccent << QColor("#0E1116") << QColor("#FBF8EE");
+    QTest::newRow("accentHover") << &Theme::accentHover << QColor("#F59E0B") << QColor("#D97706");
+    QTest::newRow("accentLight") << &Theme::accentLight << QColor("#F5C887") << QColor("#8C3F06");
+    QTest::newRow("accentPressed") << &Theme::accentPressed << QColor("#B45309") << QColor("#7C3D08");
+    QTest::newRow("accent") << &Theme::accent << QColor("#D97706") << QColor("#B45309");
+    QTest::newRow("statusError") << &Theme::statusError << QColor("#FCA5A5") << QColor("#B91C1C");
+    QTest::newRow("statusWarn") << &Theme::statusWarn << QColor("#FDBA74") << QColor("#B45309");
+    QTest::newRow("plotBg") << &Theme::plotBg << QColor("#14181F") << QColor("#FFFDF6");
+    QTest::newRow("sidebarBg") << &Theme::sidebarBg << QColor("#0A0C10") << QColor("#E8E0CB");
+    QTest::newRow("plotAxis") << &Theme::plotAxis << QColor("#E8E1D3") << QColor("#1F1B14");
+    QTest::newRow("plotTickLabel") << &Theme::plotTickLabel << QColor("#8A8579") << QColor("#7C7460");
+    QTest::newRow("plotDimLine") << &Theme::plotDimLine << QColor("#4A4F58") << QColor("#A89E83");
+    QTest::newRow("plotCursorBg") << &Theme::plotCursorBg << QColor("#1A1F28") << QColor("#FBF8EE");
+}
+
+void TestTheme::roleColours()
+{
+    QFETCH(RoleAccessor, role);
+    QFETCH(QColor, dark);
+    QFETCH(QColor, light);
+    QCOMPARE((Theme::instance()->*role)(), dark);
+    Theme::instance()->setMode(Theme::Mode::Light);
+    QCOMPARE((Theme::instance()->*role)(), light);
+}
 
 void TestTheme::themedReplacesPlaceholders_data()
 {
@@ -233,6 +286,32 @@ void TestTheme::curvePalettePerMode()
     QCOMPARE(light.size(), 8);
     QCOMPARE(light.first(), QColor(0xB4, 0x53, 0x09));
     QCOMPARE(light.at(4), QColor(0x03, 0x69, 0xA1));
+}
+
+// The arrow is drawn by the style sheet's borders alone: a triangle pointing
+// down, so its rows of arrow-coloured pixels narrow from top to bottom.
+void TestTheme::comboArrowIsTriangle()
+{
+    Theme::instance()->applyToApplication(qApp);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("x"));
+    combo.resize(200, 32);
+    const QImage image = combo.grab().toImage();
+    const QColor muted = Theme::instance()->textMuted();
+    QList<int> widths;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        int width = 0;
+        for (int x = image.width() - 30; x < image.width() - 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - muted.red()) + qAbs(c.green() - muted.green()) + qAbs(c.blue() - muted.blue()) < 60)
+                ++width;
+        }
+        if (width > 0)
+            widths.append(width);
+    }
+    QVERIFY2(widths.size() >= 3, qPrintable(QString::number(widths.size())));
+    QVERIFY2(widths.first() >= 6 && widths.last() <= 2,
+             qPrintable(QStringLiteral("%1 .. %2").arg(widths.first()).arg(widths.last())));
 }
 
 void TestTheme::fontFamiliesFallBack_data()

@@ -1,6 +1,6 @@
 #include "data/drivercsv.h"
 
-#include "guilesstestmain.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -398,6 +398,6 @@ void TestDriverCsv::roundTrip()
     QCOMPARE(r.records.at(1).date_measured, QDate(1999, 12, 31));
 }
 
-KORVAN_GUILESS_TEST_MAIN(TestDriverCsv)
+KORVAN_DATA_TEST_MAIN(TestDriverCsv)
 
 #include "tst_drivercsv.moc"

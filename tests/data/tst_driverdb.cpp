@@ -15,13 +15,20 @@
 
 namespace {
 
-// Column names of a new file, in file order.
+// The columns of a new file, in file order, as SQLite reports them: name,
+// declared type, key, NOT NULL and default. This is the file format.
 const QStringList kNewFileColumns = {
-    "id", "make", "model", "date_measured", "v_meas", "r_series", "voltage_mode", "measured_by", "notes",
-    "Re", "fs", "Zmax", "f1", "f2", "delta_m", "fo", "Dd", "Zmin", "f3",
-    "Z12", "fs_verify", "R0", "Qms", "Qes", "Qts", "mms", "Rms", "BL", "Cms", "Sd", "Vas", "Le",
-    "Znom", "fLe", "KLe", "Xmax", "Xlim", "Pe", "Hg", "Vd",
-    "is_dvc", "dvc_wiring", "field_origins", "user_entered_fields", "spl",
+    "id INTEGER PRIMARY KEY", "make TEXT NOT NULL", "model TEXT NOT NULL", "date_measured TEXT",
+    "v_meas REAL DEFAULT 1.0", "r_series REAL DEFAULT 50.0", "voltage_mode INTEGER DEFAULT 0",
+    "measured_by TEXT", "notes TEXT",
+    "Re REAL", "fs REAL", "Zmax REAL", "f1 REAL", "f2 REAL", "delta_m REAL", "fo REAL", "Dd REAL", "Zmin REAL",
+    "f3 REAL",
+    "Z12 REAL", "fs_verify REAL", "R0 REAL", "Qms REAL", "Qes REAL", "Qts REAL", "mms REAL", "Rms REAL", "BL REAL",
+    "Cms REAL", "Sd REAL", "Vas REAL", "Le REAL",
+    "Znom REAL DEFAULT 0", "fLe REAL DEFAULT 0", "KLe REAL DEFAULT 0", "Xmax REAL DEFAULT 0", "Xlim REAL DEFAULT 0",
+    "Pe REAL DEFAULT 0", "Hg REAL DEFAULT 0", "Vd REAL DEFAULT 0",
+    "is_dvc INTEGER DEFAULT 0", "dvc_wiring INTEGER DEFAULT 0", "field_origins INTEGER DEFAULT 0",
+    "user_entered_fields INTEGER DEFAULT 0", "spl REAL DEFAULT 0",
 };
 
 // A record with every field set to a value of its own.
@@ -80,16 +87,26 @@ void withRawConnection(const QString& path, const std::function<void(QSqlDatabas
     QSqlDatabase::removeDatabase(name);
 }
 
-QStringList columnNames(const QString& path)
+// The table's columns in file order, each as "name TYPE [PRIMARY KEY]
+// [NOT NULL] [DEFAULT value]".
+QStringList columnDefinitions(const QString& path)
 {
-    QStringList names;
+    QStringList columns;
     withRawConnection(path, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(drivers)")));
-        while (q.next())
-            names << q.value(1).toString();
+        while (q.next()) {
+            QString column = q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
+            if (q.value(5).toInt())
+                column += QLatin1String(" PRIMARY KEY");
+            if (q.value(3).toInt())
+                column += QLatin1String(" NOT NULL");
+            if (!q.value(4).isNull())
+                column += QLatin1String(" DEFAULT ") + q.value(4).toString();
+            columns << column;
+        }
     });
-    return names;
+    return columns;
 }
 
 // One row as SQLite holds it: typeof(column) and its text, per column asked.
@@ -131,6 +148,7 @@ private slots:
     void readingToleratesNullsAndBadDates();
     void updatingADeletedDriverFails();
     void idsRestartAfterClearingAll();
+    void clearAllWithoutAnIdCounter();
     void failedClearAllKeepsEveryRow();
     void deleteDriver();
     void allDriversOrder();
@@ -167,7 +185,7 @@ void TstDriverDatabase::newFileHasTheFileFormatColumns()
         QCOMPARE(db.path(), dbPath());
         QVERIFY(db.lastError().isEmpty());
     }
-    QCOMPARE(columnNames(dbPath()), kNewFileColumns);
+    QCOMPARE(columnDefinitions(dbPath()), kNewFileColumns);
 }
 
 void TstDriverDatabase::saveAndLoadKeepEveryField_data()
@@ -319,6 +337,22 @@ void TstDriverDatabase::idsRestartAfterClearingAll()
     DriverRecord next = named("Acme", "e");
     QVERIFY(db.saveDriver(next));
     QCOMPARE(next.id, 1);
+}
+
+void TstDriverDatabase::clearAllWithoutAnIdCounter()
+{
+    // A file whose table was made without AUTOINCREMENT has no sqlite_sequence
+    // table at all; clearing it must not trip over the missing counter.
+    withRawConnection(dbPath(), [](QSqlDatabase& raw) {
+        execAll(raw, {"CREATE TABLE drivers (id INTEGER PRIMARY KEY, make TEXT NOT NULL, model TEXT NOT NULL)",
+                      "INSERT INTO drivers (make, model) VALUES ('Acme', 'W10')"});
+    });
+    DriverDatabase db(dbPath());
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    QCOMPARE(db.driverCount(), 1);
+    QVERIFY2(db.clearAllDrivers(), qPrintable(db.lastError()));
+    QCOMPARE(db.driverCount(), 0);
+    QVERIFY(db.lastError().isEmpty());
 }
 
 void TstDriverDatabase::failedClearAllKeepsEveryRow()
@@ -530,11 +564,15 @@ void TstDriverDatabase::olderFileIsUpgradedInPlace()
 
     DriverDatabase db(dbPath());
     QVERIFY2(db.open(), qPrintable(db.lastError()));
-    const QStringList afterUpgrade = columnNames(dbPath());
+    const QStringList afterUpgrade = columnDefinitions(dbPath());
     QCOMPARE(afterUpgrade.size(), 45);
+    QCOMPARE(afterUpgrade.at(29), QStringLiteral("VD REAL")); // kept, not added a second time
     QCOMPARE(afterUpgrade.mid(30),
-             QStringList({"v_meas", "r_series", "voltage_mode", "Znom", "fLe", "KLe", "Xmax", "Xlim", "Pe", "Hg",
-                          "is_dvc", "dvc_wiring", "field_origins", "user_entered_fields", "spl"}));
+             QStringList({"v_meas REAL DEFAULT 1.0", "r_series REAL DEFAULT 50.0", "voltage_mode INTEGER DEFAULT 0",
+                          "Znom REAL DEFAULT 0", "fLe REAL DEFAULT 0", "KLe REAL DEFAULT 0", "Xmax REAL DEFAULT 0",
+                          "Xlim REAL DEFAULT 0", "Pe REAL DEFAULT 0", "Hg REAL DEFAULT 0", "is_dvc INTEGER DEFAULT 0",
+                          "dvc_wiring INTEGER DEFAULT 0", "field_origins INTEGER DEFAULT 0",
+                          "user_entered_fields INTEGER DEFAULT 0", "spl REAL DEFAULT 0"}));
 
     DriverRecord expected = named("Acme", "W10", QDate(2019, 4, 2), "Ann");
     expected.id = 1;
@@ -560,7 +598,7 @@ void TstDriverDatabase::olderFileIsUpgradedInPlace()
 
     // A second open finds nothing to add.
     QVERIFY(db.open());
-    QCOMPARE(columnNames(dbPath()), afterUpgrade);
+    QCOMPARE(columnDefinitions(dbPath()), afterUpgrade);
     QCOMPARE(db.driverCount(), 3);
 }
 

@@ -1,6 +1,6 @@
 #include "data/paramcheck.h"
 
-#include "guilesstestmain.h"
+#include "testmain.h"
 
 #include <QtTest>
 
@@ -147,6 +147,6 @@ void TestParamCheck::warnings()
     QCOMPARE(QStringList(paramcheck::driverParamWarnings(params)), expected);
 }
 
-KORVAN_GUILESS_TEST_MAIN(TestParamCheck)
+KORVAN_DATA_TEST_MAIN(TestParamCheck)
 
 #include "tst_paramcheck.moc"

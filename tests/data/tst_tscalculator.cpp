@@ -172,6 +172,17 @@ void TstTSCalculator::calculate_data()
     a.Znom = 8;
     QTest::newRow("10-inch woofer") << woofer() << a;
 
+    // A repeated calculation after the readings changed: every result of the
+    // earlier run is replaced, not kept as if given (fLe, spl and Znom are
+    // cleared here, as those alone are kept when given).
+    DriverRecord stale = woofer();
+    for (double DriverRecord::*field :
+         {&DriverRecord::Z12, &DriverRecord::fs_verify, &DriverRecord::R0, &DriverRecord::Qms, &DriverRecord::Qes,
+          &DriverRecord::Qts, &DriverRecord::mms, &DriverRecord::Rms, &DriverRecord::BL, &DriverRecord::Cms,
+          &DriverRecord::Sd, &DriverRecord::Vas, &DriverRecord::Le})
+        stale.*field = 99;
+    QTest::newRow("earlier results are replaced") << stale << a;
+
     const DriverRecord mid = measured(3.4, 45, 25, 35, 58, 0.01, 38, 0.13, 3.8, 500);
     DriverRecord b = mid;
     b.Z12 = 9.219544457292887;
@@ -271,8 +282,8 @@ void TstTSCalculator::calculateKeepsWhatItCannotCompute_data()
     onlyQes.Qts = 0.3;
     QTest::newRow("Qts from a lone Qes is 0") << onlyQes << "Qts" << 0.0;
 
-    // A mass that does not lower the resonance gives no moving mass, and with
-    // it no Rms, Cms or Vas: the datasheet values stay.
+    // A mass that does not lower the resonance gives no moving mass: the
+    // datasheet mms stays, and Rms, Cms and Vas are then derived from it.
     DriverRecord noShift = woofer();
     noShift.fo = 30;
     noShift.mms = 0.02;
@@ -310,6 +321,7 @@ void TstTSCalculator::nominalImpedance_data()
     QTest::addColumn<double>("Znom");
 
     // Nearest of 1, 2, 4, 6, 8, 16, 32 to Re/0.75 on a log scale, by hand.
+    QTest::newRow("1.5") << 1.5 << 2.0;
     QTest::newRow("3.2") << 3.2 << 4.0;
     QTest::newRow("5.0") << 5.0 << 6.0;
     QTest::newRow("6.4") << 6.4 << 8.0;

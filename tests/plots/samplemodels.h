@@ -26,7 +26,7 @@ inline BoxModel sealed()
     BoxModel m = simtest::driverOnly();
     m.encType = EncType::Sealed;
     m.volumeL = 50.0;
-    return prepared(m, "Sealed", "#d97706");
+    return prepared(m, "Sealed", "#ea580c");
 }
 
 inline BoxModel vented() { return prepared(simtest::vented(), "Vented", "#2563eb"); }

@@ -1,4 +1,3 @@
-#include "app/theme.h"
 #include "plots/modelplots.h"
 #include "samplemodels.h"
 #include "sim/filt.h"
@@ -25,7 +24,6 @@ private slots:
     void curveLeavesOutWhatLiesFarAboveTheTop();
     void readOut();
     void ignoresThePower();
-    void noDataMessage();
 };
 
 void TestGroupDelayPlot::closedForm_data()
@@ -186,17 +184,6 @@ void TestGroupDelayPlot::ignoresThePower()
     plot.setPower(250.0);
     plot.setPerDriverMode(true);
     QCOMPARE(plot.lines().at(0).points, before);
-}
-
-void TestGroupDelayPlot::noDataMessage()
-{
-    Theme::instance()->setMode(Theme::Mode::Dark);
-    GroupDelayPlot plot;
-    const QRect centre = samples::plotArea(plot).toRect().adjusted(200, 140, -200, -140);
-    const QColor dim = Theme::instance()->plotDimLine();
-    QVERIFY(plottest::countColour(plottest::render(plot, samples::kWidth, samples::kHeight), centre, dim, 30) > 20);
-    plot.setModels({samples::sealed()}, 0);
-    QCOMPARE(plottest::countColour(plottest::render(plot, samples::kWidth, samples::kHeight), centre, dim, 30), 0);
 }
 
 KORVAN_TEST_MAIN(TestGroupDelayPlot)

@@ -43,7 +43,7 @@ BoxModel driverModel()
     m.Sd_cm2 = 314.16;
     m.eta0 = 0.0045;
     m.sensitivityDb = 88.56;
-    m.f3dB = 41.25;
+    m.f3dB = 41.26;
     return m;
 }
 
@@ -140,6 +140,23 @@ bool near(const QColor& a, const QColor& b, int tolerance)
         && qAbs(a.blue() - b.blue()) < tolerance;
 }
 
+// Pixels where the strongest channel of `colour` stands well above the other
+// two: the curves drawn in that colour, also where they are blended thin into
+// the dark plot background and blurred by the JPEG.
+int tintedPixels(const QImage& image, const QColor& colour)
+{
+    const int r = colour.red(), g = colour.green(), b = colour.blue();
+    const int channel = r >= g && r >= b ? 0 : g >= b ? 1 : 2;
+    int hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int v[3] = {c.red(), c.green(), c.blue()};
+            hits += v[channel] - (v[0] + v[1] + v[2] - v[channel]) / 2 > 40;
+        }
+    return hits;
+}
+
 bool haveTool(const QString& tool)
 {
     return !QStandardPaths::findExecutable(tool).isEmpty();
@@ -172,6 +189,9 @@ struct SelectionAnswer
     bool seen = false;
     QStringList rowTexts;
     QList<bool> preChecked;
+    bool allCheckedAtFirst = false;
+    bool rowsSelectable = true;
+    bool rowsCheckable = false;
     bool listEnabledAtFirst = true;
     bool listEnabledAfterChoice = false;
     QString windowTitle;
@@ -189,11 +209,18 @@ void answerSelection(SelectionAnswer& answer)
         answer.label = dialog->findChild<QLabel*>()->text();
         auto* list = dialog->findChild<QListWidget*>();
         answer.listEnabledAtFirst = list->isEnabled();
+        answer.rowsSelectable = list->selectionMode() != QAbstractItemView::NoSelection;
+        answer.rowsCheckable = list->count() > 0;
         for (int i = 0; i < list->count(); ++i) {
             answer.rowTexts << list->item(i)->text();
             answer.preChecked << (list->item(i)->checkState() == Qt::Checked);
+            answer.rowsCheckable &= bool(list->item(i)->flags() & Qt::ItemIsUserCheckable);
         }
         const auto radios = dialog->findChildren<QRadioButton*>();
+        for (QRadioButton* r : radios) {
+            if (r->text() == QLatin1String("All models"))
+                answer.allCheckedAtFirst = r->isChecked();
+        }
         for (QRadioButton* r : radios) {
             if (r->text() == (answer.all ? QLatin1String("All models") : QLatin1String("Selected models")))
                 r->click();
@@ -235,6 +262,7 @@ private slots:
     void tableCells();
 
     void writesReadablePdf();
+    void plotsTakeReportPower();
     void unwritableFolderFails();
     void fullDiskKeepsOlderReport();
 
@@ -334,7 +362,8 @@ void TestPdfReport::legendRows()
 void TestPdfReport::tableCells_data()
 {
     // Models by letter: S sealed, V vented (round port, no second harmonic),
-    // B 6th-order bandpass (rectangular port), U an unknown type code.
+    // B 6th-order bandpass (rectangular port), 4 the same as a 4th-order
+    // bandpass, I an infinite baffle with an Xlim, U an unknown type code.
     // An empty expectation means the row is left out.
     QTest::addColumn<QString>("set");
     QTest::addColumn<double>("power");
@@ -344,13 +373,26 @@ void TestPdfReport::tableCells_data()
     QTest::newRow("driver numbers") << "SVB" << 1.0 << "fs (Hz)" << "30.0|30.0|30.0";
     QTest::newRow("Vas 2 decimals") << "S" << 1.0 << "Vas (L)" << "110.94";
     QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts" << "0.612"; // 0.6115 is held just above the half
+    QTest::newRow("Qes 3 decimals") << "S" << 1.0 << "Qes" << "0.719";
+    QTest::newRow("Qms 3 decimals") << "S" << 1.0 << "Qms" << "4.077";
+    QTest::newRow("Re 2 decimals") << "S" << 1.0 << "Re (Ohm)" << "6.00";
+    QTest::newRow("mms 2 decimals") << "S" << 1.0 << "mms (g)" << "35.56";
+    QTest::newRow("BL 2 decimals") << "S" << 1.0 << "BL (Tm)" << "7.48";
     QTest::newRow("Sd 1 decimal") << "S" << 1.0 << "Sd (cm2)" << "314.2";
     QTest::newRow("driver count") << "S" << 1.0 << "# drivers" << "1";
     QTest::newRow("type words") << "SVBU" << 1.0 << "Type"
                                 << "Sealed|Vented|Bandpass (6th order)|Unknown";
+    QTest::newRow("more type words") << "I4" << 1.0 << "Type"
+                                     << "Infinite Baffle|Bandpass (4th order)";
+    QTest::newRow("volume always") << "SVI" << 1.0 << "Volume (L)" << "50.00|80.00|50.00";
     QTest::newRow("fb ported only") << "SVB" << 1.0 << "fb (Hz)" << "&mdash;|32.5|35.0";
+    QTest::newRow("4th order is ported") << "I4" << 1.0 << "fb (Hz)" << "&mdash;|35.0";
+    QTest::newRow("QL ported only") << "SVB" << 1.0 << "QL" << "&mdash;|7.00|7.00";
     QTest::newRow("front chamber") << "SVB" << 1.0 << "Front vol (L)" << "&mdash;|&mdash;|30.00";
     QTest::newRow("front tuning") << "SVB" << 1.0 << "Front fb (Hz)" << "&mdash;|&mdash;|70.3";
+    QTest::newRow("4th-order front chamber") << "I4" << 1.0 << "Front vol (L)" << "&mdash;|30.00";
+    QTest::newRow("alpha sealed only") << "SVI" << 1.0 << "alpha" << "2.219|&mdash;|&mdash;";
+    QTest::newRow("Fc sealed only") << "SIB" << 1.0 << "Fc (Hz)" << "53.7|&mdash;|&mdash;";
     QTest::newRow("sealed results") << "SVB" << 1.0 << "Qtc" << "1.094|&mdash;|&mdash;";
     QTest::newRow("port shape") << "SVBU" << 1.0 << "Port shape"
                                 << "&mdash;|Round|Rectangular|&mdash;";
@@ -360,8 +402,11 @@ void TestPdfReport::tableCells_data()
     QTest::newRow("port count") << "SVB" << 1.0 << "# ports" << "&mdash;|1|2";
     QTest::newRow("second harmonic") << "SVB" << 1.0 << "2nd harmonic (Hz)"
                                      << "&mdash;|&mdash;|410.3";
+    QTest::newRow("f3 1 decimal") << "S" << 1.0 << "f3 (Hz)" << "41.3";
     QTest::newRow("efficiency in percent") << "S" << 1.0 << "eta0 (%)" << "0.450";
+    QTest::newRow("reference level") << "S" << 1.0 << "Ref SPL 1W/1m (dB)" << "88.6";
     QTest::newRow("xmax where given") << "SB" << 1.0 << "Xmax (mm)" << "&mdash;|12.50";
+    QTest::newRow("xlim where given") << "SI" << 1.0 << "Xlim (mm)" << "&mdash;|18.25";
     QTest::newRow("applied power") << "SV" << 100.0 << "Applied power (W)" << "100.00|100.00";
     QTest::newRow("passband at 100 W") << "S" << 100.0 << "Passband SPL (dB)" << "108.6";
     QTest::newRow("no power") << "S" << 0.0 << "Applied power (W)" << "0.00";
@@ -395,7 +440,16 @@ void TestPdfReport::tableCells()
             models << ventedModel();
         else if (c == 'B')
             models << bandpass6Model();
-        else {
+        else if (c == '4') {
+            BoxModel b = bandpass6Model();
+            b.encType = EncType::Bandpass4;
+            models << b;
+        } else if (c == 'I') {
+            BoxModel ib = sealedModel();
+            ib.encType = EncType::InfiniteBaffle;
+            ib.xlim_mm = 18.254;
+            models << ib;
+        } else {
             BoxModel u = ventedModel();
             u.encType = 7;
             models << u;
@@ -446,10 +500,29 @@ void TestPdfReport::writesReadablePdf()
     QList<int> pages;
     for (const QString& line : images.split(QLatin1Char('\n')).mid(2)) {
         const QStringList f = line.simplified().split(QLatin1Char(' '));
-        if (f.size() > 3 && f.at(2) == QLatin1String("image"))
+        if (f.size() > 13 && f.at(2) == QLatin1String("image")) {
             pages << f.at(0).toInt();
+            // 2000 pixels over 1000 units of 1/150 inch: the page is laid
+            // out at 150 dpi and each plot is shown 1000 units wide.
+            QCOMPARE(f.at(12), QStringLiteral("300"));
+            QCOMPARE(f.at(13), QStringLiteral("300"));
+        }
     }
     QCOMPARE(pages, (QList<int>{2, 2, 3, 3, 4}));
+
+    // The heading starts at the 20 mm (56.7 pt) margins, plus the document's
+    // own 4-unit margin and the glyph's side bearing (about 2.4 pt here).
+    const QString boxes = runTool(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                   QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    static const QRegularExpression firstWord(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Test</word>"));
+    const auto word = firstWord.match(boxes);
+    QVERIFY2(word.hasMatch(), qPrintable(boxes.left(800)));
+    for (int i = 1; i <= 2; ++i) {
+        const double at = word.captured(i).toDouble();
+        QVERIFY2(at > 56.6 && at < 60.7, qPrintable(word.captured(0)));
+    }
 
     // Each image is a drawn plot: 2000 x 1150 pixels, mostly the theme's
     // plot background (within the JPEG error) rather than blank paper.
@@ -464,6 +537,8 @@ void TestPdfReport::writesReadablePdf()
             for (int x = 0; x < image.width(); x += 10, ++samples)
                 background += near(image.pixelColor(x, y), plotBg, 12);
         QVERIFY2(background > samples / 3, qPrintable(QString::number(i)));
+        // The model hidden on the enclosure page is drawn like the others.
+        QVERIFY2(tintedPixels(image, ventedModel().color) > 500, qPrintable(QString::number(i)));
     }
 
     // The comparison page holds no plot, so each model colour found there
@@ -482,6 +557,50 @@ void TestPdfReport::writesReadablePdf()
                 hits += near(page.pixelColor(x, y), m.color, 8);
             }
         QVERIFY2(hits >= 9, qPrintable(m.color.name())); // at least a 3 x 3 block
+    }
+}
+
+void TestPdfReport::plotsTakeReportPower()
+{
+    if (!haveTool(QStringLiteral("pdfimages")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A vented box draws in all four plots; two drivers, so that the
+    // per-driver flag doubles the power.
+    BoxModel vented = ventedModel();
+    vented.numDrivers = 2;
+    const QList<BoxModel> models = {vented};
+
+    // The five plot images of a report written with `power` and `perDriver`,
+    // as the JPEG data stored in the file (the same picture gives the same
+    // bytes).
+    const auto images = [&](const QString& name, double power, bool perDriver) {
+        PdfReportOptions o = options(QStringLiteral("Power"), power);
+        o.perDriverMode = perDriver;
+        const QString path = dir.filePath(name + QStringLiteral(".pdf"));
+        QList<QByteArray> result;
+        if (!PdfReport::writeReport(path, models, o, nullptr))
+            return result;
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), path, dir.filePath(name)});
+        for (int i = 0; i < 5; ++i) {
+            QFile file(dir.filePath(QStringLiteral("%1-%2.jpg").arg(name).arg(i, 3, 10, QLatin1Char('0'))));
+            result << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return result;
+    };
+    const QList<QByteArray> base = images(QStringLiteral("base"), 1.0, true);
+    const QList<QByteArray> morePower = images(QStringLiteral("power"), 100.0, true);
+    const QList<QByteArray> allDrivers = images(QStringLiteral("total"), 1.0, false);
+    QCOMPARE(base.size(), 5);
+    QCOMPARE(morePower.size(), 5);
+    QCOMPARE(allDrivers.size(), 5);
+    // SPL, voltage, excursion and port velocity follow the report's power
+    // and per-driver flag (the group-delay plot takes neither).
+    for (int i : {0, 2, 3, 4}) {
+        QVERIFY(!base.at(i).isEmpty());
+        QVERIFY2(base.at(i) != morePower.at(i), qPrintable(QString::number(i)));
+        QVERIFY2(base.at(i) != allDrivers.at(i), qPrintable(QString::number(i)));
     }
 }
 
@@ -553,6 +672,9 @@ void TestPdfReport::selectionDialog()
              (QStringList{QStringLiteral("Sealed <b>12</b> & co"), QStringLiteral("Model 2"),
                           QStringLiteral("BP6")}));
     QCOMPARE(answer.preChecked, (QList<bool>{true, false, true}));
+    QVERIFY(answer.allCheckedAtFirst);
+    QVERIFY(answer.rowsCheckable);
+    QVERIFY(!answer.rowsSelectable);
     QVERIFY(!answer.listEnabledAtFirst);
     QVERIFY(answer.listEnabledAfterChoice); // "Selected models" enables it
 }
@@ -589,6 +711,7 @@ void TestPdfReport::moreThanTenRefused()
     QVERIFY(!PdfReport::exportToFile(nullptr, manyModels(11), options(), nullptr));
     QVERIFY(answer.seen);
     QCOMPARE(prompts.calls.size(), 1);
+    QCOMPARE(prompts.calls.at(0).icon, QMessageBox::Information);
     QCOMPARE(prompts.calls.at(0).title, QStringLiteral("PDF Export"));
     QCOMPARE(prompts.calls.at(0).text,
              QStringLiteral("This report compares up to 10 models. You selected 11 — please choose "

@@ -1,9 +1,8 @@
 #include "sim/boxmodelio.h"
+#include "simtest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include "guilesstestmain.h"
-
 #include <QtTest>
 
 #include <functional>
@@ -484,6 +483,6 @@ void TestBoxModelIo::envelope()
     }
 }
 
-KORVAN_GUILESS_TEST_MAIN(TestBoxModelIo)
+SIM_TEST_MAIN(TestBoxModelIo)
 
 #include "tst_boxmodelio.moc"
