@@ -78,8 +78,11 @@ void TestPlotBase::dbRange_data()
                                                << "65 70 75 80 85 90 95 100 105";
     QTest::newRow("narrow data widened to 10 dB") << none << none << true << 80.0 << 80.5 << 75.0 << 85.0
                                                   << "75 80 85";
-    QTest::newRow("pass without values: defaults") << none << none << true << 1e9 << -1e9 << 65.0 << 105.0
-                                                   << "65 70 75 80 85 90 95 100 105";
+    // A pass that collected no value keeps the starting extremes 1e9 and -1e9:
+    // top 5 ceil((-1e9 + 3)/5) lies below bottom, so the 10 dB minimum applies.
+    QTest::newRow("pass without values: starting extremes")
+        << none << none << true << 1e9 << -1e9 << 999999995.0 << 1000000005.0
+        << "999999995 1000000000 1000000005";
     QTest::newRow("fixed") << 62.5 << 80.0 << true << 90.0 << 92.0 << 62.5 << 80.0 << "62 67 72 77";
     QTest::newRow("fixed max equal to min is automatic")
         << 80.0 << 80.0 << true << 90.0 << 92.0 << 85.0 << 95.0 << "85 90 95";
