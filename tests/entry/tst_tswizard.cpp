@@ -619,8 +619,9 @@ void TestTSWizard::finishRefusesIncompleteMeasurement()
     wizard->setField(QStringLiteral("f3"), f3);
     goTo(*wizard, 8);
     QCOMPARE(wizard->currentId(), 8);
-    const DriverRecord before = static_cast<ResultsPage*>(wizard->page(8))->record;
-    QCOMPARE(before.Zmin, vz >= 1.0 ? 0.0 : before.Zmin);
+    // A reading not below the applied voltage gives no impedance, not a negative one.
+    const double zmin = static_cast<ResultsPage*>(wizard->page(8))->record.Zmin;
+    QVERIFY(vz >= 1.0 ? zmin == 0.0 : zmin > 0.0);
 
     QSignalSpy ready(wizard.get(), &TSWizard::recordReady);
     wizard->button(QWizard::FinishButton)->click();
@@ -662,7 +663,6 @@ void TestTSWizard::resultsVerifyRow()
     QCOMPARE(wizard->currentId(), 8);
     if (colour.isEmpty())
         colour = Theme::instance()->statusError().name();
-    QCOMPARE(resultValue(wizard->page(8), QStringLiteral("Resonance verify")).isEmpty(), false);
     auto* grid = wizard->page(8)->findChild<QGridLayout*>();
     auto* verify = qobject_cast<QLabel*>(grid->itemAtPosition(15, 2)->widget());
     QCOMPARE(verify->text(), QStringLiteral("<span style='color:%1'>%2</span>").arg(colour, text));
