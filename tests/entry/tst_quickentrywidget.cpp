@@ -304,6 +304,16 @@ void TestQuickEntryWidget::physicalHintsFollowSetupAndFormat()
                                                      QStringLiteral("15.713")));
     QVERIFY(page.freeAirHint()->isHidden());
 
+    // The applied voltage moves both pairs: at V = 0.2 the peak reading
+    // equals V (no Zmax), and Zmin = 0.1·100/0.1 = 100.
+    page.set(kRe, 6.0);
+    page.set(kVPeak, 0.2);
+    QVERIFY(!page.freeAirHint()->isHidden());
+    page.set(kV, 0.2);
+    QVERIFY(page.freeAirHint()->isHidden());
+    QCOMPARE(page.zminHint()->text(), QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>100.000 Ω</b>"));
+    page.set(kV, 1.0);
+
     page.radio("Peak-to-peak  (oscilloscope Vpp mode)")->setChecked(true);
     QCOMPARE(page.spin(kVZmin)->suffix(), QStringLiteral(" V pp"));
     QVERIFY(page.f3TargetHint()->text().contains(QStringLiteral(">0.1358 V pp</span>")));
