@@ -66,16 +66,6 @@ FlexibleDoubleSpinBox* makeSpin(double low, double high, double step, int decima
     return spin;
 }
 
-// The application sheet makes every widget's background transparent, which
-// leaves the check and radio indicators without any outline or fill.
-const char* const kIndicatorSheet =
-    "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %border2%; "
-    "background: %input%; }"
-    "QRadioButton::indicator { border-radius: 7px; }"
-    "QCheckBox::indicator:checked { background: %accent%; border-color: %accent%; }"
-    "QRadioButton::indicator:checked { border-color: %accent%; background: qradialgradient(cx:0.5, cy:0.5, "
-    "radius:0.5, fx:0.5, fy:0.5, stop:0 %accent%, stop:0.5 %accent%, stop:0.6 %input%); }";
-
 QLabel* makeCaption(const QString& text)
 {
     auto* label = new QLabel(text);
@@ -99,7 +89,6 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& ranges, 
 {
     setWindowTitle(QStringLiteral("Advanced Settings"));
     setMinimumWidth(420);
-    setStyleSheet(themed(QLatin1String(kIndicatorSheet)));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildAppearanceGroup());
