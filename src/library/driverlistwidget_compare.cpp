@@ -1,0 +1,5 @@
+#include "library/driverlistwidget.h"
+
+void DriverListWidget::onCompareClicked()
+{
+}

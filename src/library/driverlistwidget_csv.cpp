@@ -1,0 +1,9 @@
+#include "library/driverlistwidget.h"
+
+void DriverListWidget::onImportCsv()
+{
+}
+
+void DriverListWidget::onExportCsv()
+{
+}

@@ -1,0 +1,455 @@
+#include "app/flexibledoublespinbox.h"
+#include "app/theme.h"
+#include "data/driverdb.h"
+#include "library/driverlistwidget.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+struct Params
+{
+    double fs = 0;
+    double Qts = 0;
+    double Vas_L = 0;
+    double Re = 0;
+};
+
+DriverRecord driver(const QString& make, const QString& model, const Params& p = {})
+{
+    DriverRecord d;
+    d.make = make;
+    d.model = model;
+    d.fs = p.fs;
+    d.Qts = p.Qts;
+    d.Vas = p.Vas_L / 1000.0;
+    d.Re = p.Re;
+    return d;
+}
+
+// Spin-box index and value; indexes: 0 fs min, 1 fs max, 2 Qts min, 3 Qts max,
+// 4 Vas min, 5 Vas max, 6 Rₑ min, 7 Rₑ max.
+using BoundSettings = QList<QPair<int, double>>;
+
+} // namespace
+
+class TestDriverListWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<DriverDatabase> db;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<DriverListWidget> list;
+
+    int store(DriverRecord d)
+    {
+        if (!db->saveDriver(d))
+            qWarning("save failed: %s", qPrintable(db->lastError()));
+        return d.id;
+    }
+    void openList()
+    {
+        list = std::make_unique<DriverListWidget>(db.get());
+        list->resize(1200, 600);
+    }
+    void showList()
+    {
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QVERIFY(QTest::qWaitForWindowActive(list.get()));
+    }
+    QTableWidget* table() const { return list->findChild<QTableWidget*>(QStringLiteral("driverTable")); }
+    QLineEdit* search() const { return list->findChild<QLineEdit*>(); }
+    QPushButton* button(const QString& prefix) const
+    {
+        const auto buttons = list->findChildren<QPushButton*>();
+        for (QPushButton* b : buttons) {
+            if (b->text().startsWith(prefix))
+                return b;
+        }
+        return nullptr;
+    }
+    // fs min/max, Qts min/max, Vas min/max, Rₑ min/max.
+    QList<FlexibleDoubleSpinBox*> bounds() const { return list->findChildren<FlexibleDoubleSpinBox*>(); }
+    QString countText() const
+    {
+        const auto labels = list->findChildren<QLabel*>();
+        for (QLabel* l : labels) {
+            if (l->text().contains(QStringLiteral(" driver")))
+                return l->text();
+        }
+        return QStringLiteral("(no count label)");
+    }
+    QStringList column(int col) const
+    {
+        QStringList texts;
+        for (int row = 0; row < table()->rowCount(); ++row)
+            texts.append(table()->item(row, col)->text());
+        return texts;
+    }
+    QStringList models() const
+    {
+        QStringList m = column(1);
+        m.sort();
+        return m;
+    }
+    void selectRows(const QList<int>& rows)
+    {
+        table()->clearSelection();
+        for (int row : rows)
+            table()->selectionModel()->select(table()->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    int rowOf(const QString& model) const { return int(column(1).indexOf(model)); }
+    QList<bool> selectionButtons() const
+    {
+        return {button(QStringLiteral("Use for Enclosure"))->isEnabled(), button(QStringLiteral("Edit"))->isEnabled(),
+                button(QStringLiteral("Delete"))->isEnabled(), button(QStringLiteral("Compare"))->isEnabled()};
+    }
+
+private slots:
+    void init()
+    {
+        Theme::instance()->setMode(Theme::Mode::Dark);
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        db = std::make_unique<DriverDatabase>(dir->filePath(QStringLiteral("drivers.db")));
+        QVERIFY(db->open());
+        prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void cleanup()
+    {
+        list.reset();
+        prompts.reset();
+        db.reset();
+        dir.reset();
+    }
+
+    void cellsShowStoredNumbers();
+    void countAndSearch_data();
+    void countAndSearch();
+    void boundsFilter_data();
+    void boundsFilter();
+    void filterRowControls();
+    void numericColumnsSortByValue();
+    void buttonsFollowSelection_data();
+    void buttonsFollowSelection();
+    void requestsCarryTheRowId();
+    void deleteAsksFirst();
+    void findShortcutFocusesSearch();
+    void themeSwitchRestylesAndRefreshes();
+};
+
+void TestDriverListWidget::cellsShowStoredNumbers()
+{
+    DriverRecord d = driver(QStringLiteral("Acme"), QStringLiteral("W8"), {28.04, 0.3854, 45.2, 5.604});
+    d.BL = 7.251;
+    d.date_measured = QDate(2024, 3, 5);
+    d.measured_by = QStringLiteral("Ann");
+    const int id = store(d);
+    // Not given: the list shows the stored number, not a dash.
+    store(driver(QStringLiteral("Zed"), QStringLiteral("Blank")));
+    openList();
+
+    QStringList headers;
+    for (int c = 0; c < table()->columnCount(); ++c)
+        headers.append(table()->horizontalHeaderItem(c)->text());
+    QCOMPARE(headers, (QStringList{"Make", "Model", "Date", "Measured By", "fₛ (Hz)", "Qts", "Vas (L)", "BL (Tm)",
+                                   "Rₑ (Ω)"}));
+
+    const int row = rowOf(QStringLiteral("W8"));
+    QVERIFY(row >= 0);
+    QStringList cells;
+    for (int c = 0; c < 9; ++c)
+        cells.append(table()->item(row, c)->text());
+    QCOMPARE(cells, (QStringList{"Acme", "W8", "2024-03-05", "Ann", "28.0", "0.385", "45.20", "7.25", "5.60"}));
+    QCOMPARE(table()->item(row, 0)->data(Qt::UserRole).toInt(), id);
+    QCOMPARE(table()->item(row, 6)->data(Qt::UserRole + 1).toDouble(), 45.2); // unrounded, in litres
+    QCOMPARE(table()->item(row, 6)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    for (int c = 0; c < 9; ++c)
+        QVERIFY(!(table()->item(row, c)->flags() & Qt::ItemIsEditable));
+
+    const int blank = rowOf(QStringLiteral("Blank"));
+    QCOMPARE(table()->item(blank, 2)->text(), QString());
+    QCOMPARE(table()->item(blank, 4)->text(), QStringLiteral("0.0"));
+    QCOMPARE(table()->item(blank, 6)->text(), QStringLiteral("0.00"));
+}
+
+void TestDriverListWidget::countAndSearch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("no text") << "" << QStringList{"B1", "N1", "W1"} << "3 drivers";
+    QTest::newRow("blanks only") << "   " << QStringList{"B1", "N1", "W1"} << "3 drivers";
+    QTest::newRow("make, any case") << "acme" << QStringList{"N1", "W1"} << "2 drivers";
+    QTest::newRow("measured by") << "ann" << QStringList{"B1"} << "1 driver";
+    QTest::newRow("notes are not searched") << "secret" << QStringList{} << "0 drivers";
+}
+
+void TestDriverListWidget::countAndSearch()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, count);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W1")));
+    DriverRecord noted = driver(QStringLiteral("ACME"), QStringLiteral("N1"));
+    noted.notes = QStringLiteral("secret");
+    store(noted);
+    DriverRecord by = driver(QStringLiteral("Other"), QStringLiteral("B1"));
+    by.measured_by = QStringLiteral("Joanna");
+    store(by);
+    openList();
+
+    search()->setText(text);
+    QCOMPARE(models(), shown);
+    QCOMPARE(countText(), count);
+}
+
+void TestDriverListWidget::boundsFilter_data()
+{
+    QTest::addColumn<BoundSettings>("set");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("buttonText");
+    using B = BoundSettings;
+    QTest::newRow("fs min is inclusive, drops fs 0") << B{{0, 30.0}} << QStringList{"A", "C"}
+                                                    << "2 drivers  (filtered)" << "Filters · 1 ▾";
+    QTest::newRow("fs max alone keeps fs 0") << B{{1, 40.0}} << QStringList{"A", "Z"} << "2 drivers  (filtered)"
+                                            << "Filters · 1 ▾";
+    QTest::newRow("min above max keeps nothing") << B{{0, 50.0}, {1, 40.0}} << QStringList{}
+                                                 << "0 drivers  (filtered)" << "Filters · 2 ▾";
+    QTest::newRow("Qts range") << B{{2, 0.30}, {3, 0.40}} << QStringList{"A"} << "1 driver  (filtered)"
+                               << "Filters · 2 ▾";
+    QTest::newRow("Vas in litres") << B{{4, 25.0}} << QStringList{"C"} << "1 driver  (filtered)" << "Filters · 1 ▾";
+    QTest::newRow("Re max") << B{{7, 4.0}} << QStringList{"C", "Z"} << "2 drivers  (filtered)" << "Filters · 1 ▾";
+    QTest::newRow("bound removing nobody") << B{{7, 60.0}} << QStringList{"A", "C", "Z"} << "3 drivers  (filtered)"
+                                           << "Filters · 1 ▾";
+    QTest::newRow("bound set back to 0") << B{{0, 30.0}, {0, 0.0}} << QStringList{"A", "C", "Z"} << "3 drivers"
+                                         << "Filters ▾";
+}
+
+void TestDriverListWidget::boundsFilter()
+{
+    QFETCH(BoundSettings, set);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, count);
+    QFETCH(QString, buttonText);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("A"), {30.0, 0.35, 20.0, 6.0}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("C"), {45.0, 0.50, 30.0, 3.6}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Z"))); // nothing given
+    openList();
+
+    for (const auto& [index, value] : set)
+        bounds().at(index)->setValue(value);
+    QCOMPARE(models(), shown);
+    QCOMPARE(countText(), count);
+    // The row stays closed: the button alone shows that bounds are in force.
+    QCOMPARE(button(QStringLiteral("Filters"))->text(), buttonText);
+}
+
+void TestDriverListWidget::filterRowControls()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("A"), {30.0, 0.35, 20.0, 6.0}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("C"), {45.0, 0.50, 30.0, 3.6}));
+    openList();
+    showList();
+    QPushButton* filters = button(QStringLiteral("Filters"));
+    QWidget* row = bounds().first()->parentWidget();
+    QVERIFY(!row->isVisible());
+    QCOMPARE(bounds().size(), 8);
+    QCOMPARE(bounds().first()->text(), QStringLiteral("any"));
+
+    filters->click();
+    QVERIFY(row->isVisible());
+    QCOMPARE(filters->text(), QStringLiteral("Filters ▴"));
+    QCOMPARE(filters->styleSheet(), themed(QStringLiteral(
+                                        "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;"
+                                        "border-radius:4px;padding:5px 14px;}QPushButton:hover{background:%inputFocus%;}"
+                                        "QPushButton:checked{background:%inputFocus%;border-color:%accent%;"
+                                        "color:%accent%;}QPushButton:disabled{background:transparent;"
+                                        "color:%disabled%;border:1px solid %border%;}")));
+
+    bounds().at(0)->setValue(40.0);
+    bounds().at(5)->setValue(100.0);
+    bounds().at(7)->setValue(50.0);
+    QCOMPARE(filters->text(), QStringLiteral("Filters · 3 ▴"));
+    QCOMPARE(filters->styleSheet(),
+             themed(QStringLiteral("QPushButton{background:%inputFocus%;color:%accent%;border:1px solid %accent%;"
+                                   "border-radius:4px;padding:5px 14px;font-weight:bold;}"
+                                   "QPushButton:hover{background:%inputFocus%;}")));
+    QCOMPARE(models(), QStringList{"C"});
+
+    // "Clear" resets every bound and lists everything again.
+    QPushButton* clear = button(QStringLiteral("Clear"));
+    QCOMPARE(clear->parentWidget(), row);
+    clear->click();
+    for (FlexibleDoubleSpinBox* box : bounds())
+        QCOMPARE(box->value(), 0.0);
+    QCOMPARE(models(), (QStringList{"A", "C"}));
+    QCOMPARE(countText(), QStringLiteral("2 drivers"));
+    QCOMPARE(filters->text(), QStringLiteral("Filters ▴"));
+
+    filters->click();
+    QVERIFY(!row->isVisible());
+    QCOMPARE(filters->text(), QStringLiteral("Filters ▾"));
+}
+
+void TestDriverListWidget::numericColumnsSortByValue()
+{
+    store(driver(QStringLiteral("beta"), QStringLiteral("X"), {30.0, 0.3, 10.0, 6.0}));
+    store(driver(QStringLiteral("Alpha"), QStringLiteral("Y"), {30.0, 0.3, 9.5, 6.0}));
+    store(driver(QStringLiteral("Gamma"), QStringLiteral("Z"), {30.0, 0.3, 100.0, 6.0}));
+    openList();
+
+    table()->sortByColumn(6, Qt::AscendingOrder);
+    QCOMPARE(column(6), (QStringList{"9.50", "10.00", "100.00"}));
+    table()->sortByColumn(0, Qt::AscendingOrder);
+    // The toolkit's text order: upper case before lower case.
+    QCOMPARE(column(0), (QStringList{"Alpha", "Gamma", "beta"}));
+    // A refill keeps the header's sort.
+    list->refresh();
+    QCOMPARE(column(0), (QStringList{"Alpha", "Gamma", "beta"}));
+}
+
+void TestDriverListWidget::buttonsFollowSelection_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<bool>>("enabled"); // Use, Edit, Delete, Compare
+    QTest::newRow("none") << QList<int>{} << QList<bool>{false, false, false, false};
+    QTest::newRow("one") << QList<int>{2} << QList<bool>{true, true, true, false};
+    QTest::newRow("two") << QList<int>{0, 3} << QList<bool>{false, false, false, true};
+    QTest::newRow("four") << QList<int>{0, 1, 2, 3} << QList<bool>{false, false, false, true};
+    QTest::newRow("five") << QList<int>{0, 1, 2, 3, 4} << QList<bool>{false, false, false, false};
+}
+
+void TestDriverListWidget::buttonsFollowSelection()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<bool>, enabled);
+    for (int i = 0; i < 5; ++i)
+        store(driver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i), {30.0 + i}));
+    openList();
+    QCOMPARE(selectionButtons(), (QList<bool>{false, false, false, false}));
+
+    selectRows(rows);
+    QCOMPARE(selectionButtons(), enabled);
+    for (QPushButton* b : {button("Refresh"), button("Filters"), button("Import CSV"), button("Export CSV")})
+        QVERIFY(b->isEnabled());
+    // A refresh clears the selection and with it the buttons.
+    list->refresh();
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 0);
+    QCOMPARE(selectionButtons(), (QList<bool>{false, false, false, false}));
+}
+
+void TestDriverListWidget::requestsCarryTheRowId()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W1"), {30.0}));
+    const int id = store(driver(QStringLiteral("Acme"), QStringLiteral("W2"), {31.0}));
+    openList();
+    showList();
+    QSignalSpy selected(list.get(), &DriverListWidget::driverSelected);
+    QSignalSpy edit(list.get(), &DriverListWidget::editRequested);
+    QSignalSpy use(list.get(), &DriverListWidget::useRequested);
+
+    // Any cell of the row will do.
+    const int row = rowOf(QStringLiteral("W2"));
+    const QRect cell = table()->visualRect(table()->model()->index(row, 7));
+    QVERIFY(cell.isValid());
+    // An item view takes a double click only after the press that selects.
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().first().toInt(), id);
+
+    selectRows({row});
+    button(QStringLiteral("Edit"))->click();
+    button(QStringLiteral("Use for Enclosure"))->click();
+    QCOMPARE(edit.size(), 1);
+    QCOMPARE(edit.first().first().toInt(), id);
+    QCOMPARE(use.size(), 1);
+    QCOMPARE(use.first().first().toInt(), id);
+}
+
+void TestDriverListWidget::deleteAsksFirst()
+{
+    // Placeholders in a name are text, not further placeholders.
+    const int keep = store(driver(QStringLiteral("Acme"), QStringLiteral("K1"), {30.0}));
+    const int id = store(driver(QStringLiteral("Ac%2me"), QStringLiteral("X%1"), {31.0}));
+    openList();
+    QSignalSpy deleted(list.get(), &DriverListWidget::deleteRequested);
+    const int row = rowOf(QStringLiteral("X%1"));
+    selectRows({row});
+
+    prompts->buttonAnswers = {QMessageBox::No};
+    button(QStringLiteral("Delete"))->click();
+    QCOMPARE(prompts->calls.size(), 1);
+    const ScriptedPrompts::Call& ask = prompts->calls.first();
+    QCOMPARE(ask.title, QStringLiteral("Delete driver"));
+    QCOMPARE(ask.text, QStringLiteral("Delete  Ac%2me X%1  (id=") + QString::number(id)
+                           + QStringLiteral(")?  This cannot be undone."));
+    QCOMPARE(ask.icon, QMessageBox::Question);
+    QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(ask.parent, list.get());
+    QCOMPARE(db->driverCount(), 2);
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(deleted.size(), 0);
+
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    button(QStringLiteral("Delete"))->click();
+    QCOMPARE(db->loadDriver(id).id, -1);
+    QCOMPARE(db->loadDriver(keep).id, keep);
+    QCOMPARE(column(1), QStringList{"K1"});
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.first().first().toInt(), id);
+}
+
+void TestDriverListWidget::findShortcutFocusesSearch()
+{
+    openList();
+    showList();
+    search()->setText(QStringLiteral("acme"));
+    table()->setFocus();
+    QVERIFY(!search()->hasFocus());
+    QTest::keyClick(table(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(search()->hasFocus());
+    QCOMPARE(search()->selectedText(), QStringLiteral("acme"));
+}
+
+void TestDriverListWidget::themeSwitchRestylesAndRefreshes()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W1"), {30.0}));
+    store(driver(QStringLiteral("Other"), QStringLiteral("W2"), {50.0}));
+    openList();
+    search()->setText(QStringLiteral("acme"));
+    bounds().at(1)->setValue(40.0);
+    selectRows({0});
+    QPushButton* use = button(QStringLiteral("Use for Enclosure"));
+    QVERIFY(use->styleSheet().contains(QStringLiteral("background:#d97706;"))); // dark accent
+
+    Theme::instance()->setMode(Theme::Mode::Light);
+    QVERIFY2(use->styleSheet().contains(QStringLiteral("background:#b45309;")), qPrintable(use->styleSheet()));
+    QCOMPARE(bounds().first()->parentWidget()->findChild<QLabel*>()->styleSheet(), QStringLiteral("color:#7c7460;"));
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 0);
+    QVERIFY(!use->isEnabled());
+    // The search text and the bounds stay.
+    QCOMPARE(search()->text(), QStringLiteral("acme"));
+    QCOMPARE(bounds().at(1)->value(), 40.0);
+    QCOMPARE(column(1), QStringList{"W1"});
+}
+
+KORVAN_TEST_MAIN(TestDriverListWidget)
+#include "tst_driverlistwidget.moc"
