@@ -2,9 +2,12 @@
 #include "app/theme.h"
 #include "data/driverdb.h"
 #include "library/driverlistwidget.h"
+#include "support/modaldialog.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
+#include <QClipboard>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +116,30 @@ private:
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     int rowOf(const QString& model) const { return int(column(1).indexOf(model)); }
+    // Selects the rows of these models; returns them in table order, the
+    // order of the selection model and so of the compare columns.
+    QStringList selectModels(const QStringList& wanted)
+    {
+        QList<int> rows;
+        for (const QString& m : wanted)
+            rows.append(rowOf(m));
+        std::sort(rows.begin(), rows.end());
+        selectRows(rows);
+        QStringList ordered;
+        for (int row : rows)
+            ordered.append(table()->item(row, 1)->text());
+        return ordered;
+    }
+    // Presses "Compare" and hands the dialog that opened (or null) to `inspect`.
+    bool runCompare(std::function<void(QDialog*)> inspect)
+    {
+        bool seen = false;
+        answerNextModal(seen, inspect);
+        QMetaObject::invokeMethod(list.get(), "onCompareClicked");
+        // Lets the answering timer run while `seen` lives, also when nothing opened.
+        QCoreApplication::processEvents();
+        return seen;
+    }
     QList<bool> selectionButtons() const
     {
         return {button(QStringLiteral("Use for Enclosure"))->isEnabled(), button(QStringLiteral("Edit"))->isEnabled(),
@@ -150,6 +177,11 @@ private slots:
     void deleteAsksFirst();
     void findShortcutFocusesSearch();
     void themeSwitchRestylesAndRefreshes();
+
+    void compareNeedsTwoCompleteDrivers_data();
+    void compareNeedsTwoCompleteDrivers();
+    void compareTableMarksBestValues();
+    void compareCopiesUnquotedCsv();
 };
 
 void TestDriverListWidget::cellsShowStoredNumbers()
@@ -449,6 +481,154 @@ void TestDriverListWidget::themeSwitchRestylesAndRefreshes()
     QCOMPARE(search()->text(), QStringLiteral("acme"));
     QCOMPARE(bounds().at(1)->value(), 40.0);
     QCOMPARE(column(1), QStringList{"W1"});
+}
+
+void TestDriverListWidget::compareNeedsTwoCompleteDrivers_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<int>("columns"); // 0: nothing opens
+    QTest::newRow("one row") << QStringList{"A"} << 0;
+    QTest::newRow("one of two has fs 0") << QStringList{"A", "NoFs"} << 0;
+    QTest::newRow("one of three has no model") << QStringList{"A", "B", ""} << 2;
+    QTest::newRow("three complete") << QStringList{"A", "B", "C"} << 3;
+}
+
+void TestDriverListWidget::compareNeedsTwoCompleteDrivers()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(int, columns);
+    for (const char* m : {"A", "B", "C"})
+        store(driver(QStringLiteral("Acme"), QString::fromLatin1(m), {30.0}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("NoFs")));
+    store(driver(QStringLiteral("Acme"), QStringLiteral(""), {30.0}));
+    openList();
+    selectModels(selected);
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), selected.size());
+
+    int shown = 0;
+    QString title;
+    QWidget* parent = nullptr;
+    const bool opened = runCompare([&](QDialog* dialog) {
+        shown = dialog->findChild<QTableWidget*>()->columnCount();
+        title = dialog->windowTitle();
+        parent = dialog->parentWidget();
+    });
+    QCOMPARE(opened, columns > 0);
+    QCOMPARE(shown, columns);
+    if (opened) {
+        QCOMPARE(title, QStringLiteral("Compare Drivers"));
+        QCOMPARE(parent, list.get());
+    }
+    QVERIFY(prompts->calls.isEmpty()); // never a message
+}
+
+void TestDriverListWidget::compareTableMarksBestValues()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("A"), {28.0, 0.4, 45.2, 6.0});
+    a.Sd = 0.0133;
+    a.Znom = 8;
+    a.Le = 0.0005;
+    DriverRecord b = driver(QStringLiteral("Acme"), QStringLiteral("B"), {28.0, 0.3, 20.0, 3.0});
+    b.BL = 7.25;
+    b.Xmax = 6.0;
+    DriverRecord c = driver(QStringLiteral("Acme"), QStringLiteral("C"), {31.5, 0.2, 10.0, 4.0});
+    c.Xmax = 8.0;
+    c.Le = 0.0009;
+    for (const DriverRecord& d : {a, b, c})
+        store(d);
+    openList();
+    QCOMPARE(selectModels({"A", "B", "C"}), (QStringList{"A", "B", "C"}));
+
+    QStringList rowTitles, columnTitles, fsRow, blRow, vasRow, sdRow, znomRow, xmaxRow, leRow;
+    QList<QPoint> marked;
+    const bool opened = runCompare([&](QDialog* dialog) {
+        const QTableWidget* t = dialog->findChild<QTableWidget*>();
+        QCOMPARE(t->rowCount(), 17);
+        for (int r = 0; r < t->rowCount(); ++r)
+            rowTitles.append(t->verticalHeaderItem(r)->text());
+        for (int col = 0; col < t->columnCount(); ++col)
+            columnTitles.append(t->horizontalHeaderItem(col)->text());
+        auto rowTexts = [t](int r) {
+            QStringList texts;
+            for (int col = 0; col < t->columnCount(); ++col)
+                texts.append(t->item(r, col)->text());
+            return texts;
+        };
+        fsRow = rowTexts(0);
+        vasRow = rowTexts(5);
+        blRow = rowTexts(9);
+        sdRow = rowTexts(10);
+        leRow = rowTexts(11);
+        znomRow = rowTexts(12);
+        xmaxRow = rowTexts(13);
+        for (int r = 0; r < t->rowCount(); ++r) {
+            for (int col = 0; col < t->columnCount(); ++col) {
+                const QTableWidgetItem* item = t->item(r, col);
+                const bool bold = item->font().weight() == QFont::Bold;
+                const bool accent = item->foreground().color() == QColor(QStringLiteral("#d97706"));
+                QCOMPARE(bold, accent);
+                if (bold)
+                    marked.append(QPoint(col, r));
+            }
+        }
+    });
+    QVERIFY(opened);
+    QCOMPARE(rowTitles, (QStringList{"fs (Hz)", "Rₑ (Ω)", "Qms", "Qes", "Qts", "Vas (L)", "mms (g)", "Cms (mm/N)",
+                                     "Rms (kg/s)", "BL (Tm)", "Sd (cm²)", "Lₑ (mH)", "Znom (Ω)", "Xmax (mm)",
+                                     "Xlim (mm)", "Pe (W)", "SPL (dB)"}));
+    QCOMPARE(columnTitles, (QStringList{"Acme\nA", "Acme\nB", "Acme\nC"}));
+    QCOMPARE(fsRow, (QStringList{"28.0", "28.0", "31.5"}));
+    QCOMPARE(vasRow, (QStringList{"45.20", "20.00", "10.00"}));
+    QCOMPARE(blRow, (QStringList{"–", "7.25", "–"}));
+    QCOMPARE(sdRow, (QStringList{"133.0", "–", "–"}));
+    QCOMPARE(leRow, (QStringList{"0.500", "–", "0.900"}));
+    QCOMPARE(znomRow, (QStringList{"8", "–", "–"}));
+    QCOMPARE(xmaxRow, (QStringList{"–", "6.0", "8.0"}));
+    // (column, row): the first of two equal lowest fs, the only BL, the lower
+    // Lₑ, the higher Xmax; Rₑ, the Q factors, Vas and Sd are never marked.
+    QCOMPARE(marked, (QList<QPoint>{{0, 0}, {1, 9}, {0, 11}, {2, 13}}));
+}
+
+void TestDriverListWidget::compareCopiesUnquotedCsv()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8, Mk2"), {28.04, 0.385, 45.2, 5.6});
+    a.Pe = 60;
+    DriverRecord b = driver(QStringLiteral("Zed"), QStringLiteral("Z1"), {40.0});
+    b.Pe = 100.4;
+    store(a);
+    store(b);
+    openList();
+    QCOMPARE(selectModels({"W8, Mk2", "Z1"}), (QStringList{"Z1", "W8, Mk2"}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+
+    int width = 0;
+    bool stillOpen = false;
+    QVERIFY(runCompare([&](QDialog* dialog) {
+        width = dialog->width();
+        buttonNamed(dialog, QStringLiteral("Copy as CSV"))->click();
+        stillOpen = dialog->isVisible();
+    }));
+    QCOMPARE(width, 490);
+    QVERIFY(stillOpen);
+    const QString expected = QStringLiteral("Parameter,Zed Z1,Acme W8, Mk2\n"
+                                            "fs (Hz),40.0,28.0\n"
+                                            "Rₑ (Ω),,5.60\n"
+                                            "Qms,,\n"
+                                            "Qes,,\n"
+                                            "Qts,,0.385\n"
+                                            "Vas (L),,45.20\n"
+                                            "mms (g),,\n"
+                                            "Cms (mm/N),,\n"
+                                            "Rms (kg/s),,\n"
+                                            "BL (Tm),,\n"
+                                            "Sd (cm²),,\n"
+                                            "Lₑ (mH),,\n"
+                                            "Znom (Ω),,\n"
+                                            "Xmax (mm),,\n"
+                                            "Xlim (mm),,\n"
+                                            "Pe (W),100,60\n"
+                                            "SPL (dB),,\n");
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 }
 
 KORVAN_TEST_MAIN(TestDriverListWidget)
