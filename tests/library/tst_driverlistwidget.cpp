@@ -1,5 +1,6 @@
 #include "app/flexibledoublespinbox.h"
 #include "app/theme.h"
+#include "data/drivercsv.h"
 #include "data/driverdb.h"
 #include "library/driverlistwidget.h"
 #include "support/modaldialog.h"
@@ -9,7 +10,11 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QHeaderView>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -140,6 +145,50 @@ private:
         QCoreApplication::processEvents();
         return seen;
     }
+    QString writeFile(const QString& name, const QString& text) const
+    {
+        const QString path = dir->filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+        return path;
+    }
+    // Runs the import of `path`; `choose` answers the add-or-overwrite box.
+    // Returns whether that box appeared.
+    bool runImport(const QString& path, std::function<void(QDialog*)> choose = {})
+    {
+        prompts->fileAnswers = {path};
+        bool seen = false;
+        answerNextModal(seen, choose ? choose : [](QDialog*) {});
+        QMetaObject::invokeMethod(list.get(), "onImportCsv");
+        QCoreApplication::processEvents();
+        return seen;
+    }
+    static std::function<void(QDialog*)> press(const QString& text)
+    {
+        return [text](QDialog* box) { buttonNamed(box, text)->click(); };
+    }
+    // Stored models, sorted.
+    QStringList storedModels() const
+    {
+        QStringList m;
+        for (const DriverRecord& d : db->allDrivers())
+            m.append(d.model);
+        m.sort();
+        return m;
+    }
+    // Runs SQL on the database file through a connection of the test's own.
+    void execOnFile(const QString& sql)
+    {
+        {
+            QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+            side.setDatabaseName(db->path());
+            QVERIFY(side.open());
+            QSqlQuery query(side);
+            QVERIFY(query.exec(sql));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    }
     QList<bool> selectionButtons() const
     {
         return {button(QStringLiteral("Use for Enclosure"))->isEnabled(), button(QStringLiteral("Edit"))->isEnabled(),
@@ -182,6 +231,19 @@ private slots:
     void compareNeedsTwoCompleteDrivers();
     void compareTableMarksBestValues();
     void compareCopiesUnquotedCsv();
+
+    void importChoices_data();
+    void importChoices();
+    void importTwiceIntoEmptyLibrary();
+    void importRefusals_data();
+    void importRefusals();
+    void importWarnings_data();
+    void importWarnings();
+    void importCountsFailedSaves();
+    void importStopsWhenClearFails();
+    void exportWritesWholeLibrary();
+    void exportErrors_data();
+    void exportErrors();
 };
 
 void TestDriverListWidget::cellsShowStoredNumbers()
@@ -629,6 +691,303 @@ void TestDriverListWidget::compareCopiesUnquotedCsv()
                                             "Pe (W),100,60\n"
                                             "SPL (dB),,\n");
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+}
+
+void TestDriverListWidget::importChoices_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("confirm");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<bool>("wrote");
+    using Answers = QList<QMessageBox::StandardButton>;
+    QTest::newRow("cancel") << "Cancel" << Answers{} << QStringList{"Old"} << false;
+    QTest::newRow("add") << "Add to database" << Answers{} << QStringList{"New", "Old"} << true;
+    QTest::newRow("overwrite, then cancel") << "Overwrite database" << Answers{QMessageBox::Cancel}
+                                            << QStringList{"Old"} << false;
+    QTest::newRow("overwrite, then yes") << "Overwrite database" << Answers{QMessageBox::Yes} << QStringList{"New"}
+                                         << true;
+}
+
+void TestDriverListWidget::importChoices()
+{
+    QFETCH(QString, choice);
+    QFETCH(QList<QMessageBox::StandardButton>, confirm);
+    QFETCH(QStringList, stored);
+    QFETCH(bool, wrote);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old"), {30.0}));
+    const QString path = writeFile(QStringLiteral("one.csv"), drivercsv::exportCsv({driver("Acme", "New", {40.0})}));
+    openList();
+    // The list must show the new library by the time the page says it changed.
+    QList<QStringList> shownAtSignal;
+    connect(list.get(), &DriverListWidget::deleteRequested, this, [&](int id) {
+        QCOMPARE(id, -1);
+        shownAtSignal.append(models());
+    });
+    prompts->buttonAnswers = confirm;
+
+    QString title, text, informative, defaultButton;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QWidget* parent = nullptr;
+    QVERIFY(runImport(path, [&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        informative = box->informativeText();
+        icon = box->icon();
+        parent = box->parentWidget();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QAbstractButton* answer = buttonNamed(box, choice);
+        QVERIFY(answer || choice == QLatin1String("Cancel"));
+        if (answer)
+            answer->click();
+    }));
+    QCOMPARE(title, QStringLiteral("Import CSV"));
+    QCOMPARE(text, QStringLiteral("Found <b>1 driver</b> in the file.<br><br>How should they be imported?"));
+    QCOMPARE(informative, QStringLiteral("The database currently has <b>1 driver</b>."));
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(parent, list.get());
+    QCOMPARE(defaultButton, QStringLiteral("Add to database"));
+
+    QCOMPARE(storedModels(), stored);
+    QCOMPARE(models(), stored);
+    QCOMPARE(shownAtSignal, wrote ? QList<QStringList>{stored} : QList<QStringList>{});
+
+    QStringList titles;
+    for (const ScriptedPrompts::Call& call : prompts->calls)
+        titles.append(call.title);
+    QStringList expected{"Import CSV"}; // the file chooser
+    if (!confirm.isEmpty()) {
+        expected.append(QStringLiteral("Confirm overwrite"));
+        const ScriptedPrompts::Call& ask = prompts->calls.at(1);
+        QCOMPARE(ask.icon, QMessageBox::Warning);
+        QCOMPARE(ask.text, QStringLiteral("This will permanently delete all 1 existing driver and replace them with "
+                                          "the 1 imported driver.\n\nThis cannot be undone. Proceed?"));
+        QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::Cancel);
+    }
+    if (wrote) {
+        expected.append(QStringLiteral("Import complete"));
+        QCOMPARE(prompts->calls.last().icon, QMessageBox::Information);
+        QCOMPARE(prompts->calls.last().text, QStringLiteral("Imported <b>1 driver</b> successfully."));
+    }
+    QCOMPARE(titles, expected);
+    if (choice == QLatin1String("Overwrite database") && wrote)
+        QCOMPARE(db->allDrivers().first().id, 1); // a cleared library counts ids from 1 again
+}
+
+void TestDriverListWidget::importTwiceIntoEmptyLibrary()
+{
+    const QString path = writeFile(QStringLiteral("two.csv"),
+                                   drivercsv::exportCsv({driver("Acme", "A", {30.0}), driver("Acme", "B", {40.0})}));
+    openList();
+    QString informative;
+    QVERIFY(runImport(path, [&](QDialog* dialog) {
+        informative = qobject_cast<QMessageBox*>(dialog)->informativeText();
+        buttonNamed(dialog, QStringLiteral("Add to database"))->click();
+    }));
+    QCOMPARE(informative, QStringLiteral("The database currently has <b>0 drivers</b>."));
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("Imported <b>2 drivers</b> successfully."));
+    // Adding looks for no duplicates.
+    QVERIFY(runImport(path, press(QStringLiteral("Add to database"))));
+    QCOMPARE(storedModels(), (QStringList{"A", "A", "B", "B"}));
+    QCOMPARE(countText(), QStringLiteral("4 drivers"));
+}
+
+void TestDriverListWidget::importRefusals_data()
+{
+    QTest::addColumn<QString>("content"); // null: no such file
+    QTest::addColumn<QString>("title");   // empty: no message at all
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no file chosen") << "" << "" << 0 << "";
+    QTest::newRow("unreadable file") << QString() << "Import error" << int(QMessageBox::Critical)
+                                     << "Cannot open file for reading.";
+    QTest::newRow("empty file") << "\n\n" << "Import error" << int(QMessageBox::Critical) << "File is empty.";
+    QTest::newRow("missing column") << "make,model,re,fs\nAcme,W1,6,30\n" << "Import error"
+                                    << int(QMessageBox::Critical)
+                                    << "Column 'qts' not found in CSV header.\nExpected format matches Korvan Export CSV.";
+    QTest::newRow("header only") << "make,model,re,fs,qts\n" << "Import" << int(QMessageBox::Warning)
+                                 << "No valid driver rows found in the file.";
+    QTest::newRow("rows without make or model") << "make,model,re,fs,qts\n,,6,30,0.4\n" << "Import"
+                                                << int(QMessageBox::Warning)
+                                                << "No valid driver rows found in the file.";
+}
+
+void TestDriverListWidget::importRefusals()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old"), {30.0}));
+    openList();
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    QString path;
+    if (content.isNull())
+        path = dir->filePath(QStringLiteral("missing.csv"));
+    else if (!title.isEmpty())
+        path = writeFile(QStringLiteral("in.csv"), content);
+
+    QVERIFY(!runImport(path));
+    QCOMPARE(prompts->calls.size(), title.isEmpty() ? 1 : 2);
+    if (!title.isEmpty()) {
+        QCOMPARE(prompts->calls.last().title, title);
+        QCOMPARE(int(prompts->calls.last().icon), icon);
+        QCOMPARE(prompts->calls.last().text, text);
+    }
+    QCOMPARE(storedModels(), QStringList{"Old"});
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestDriverListWidget::importWarnings_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("warning");
+    // Five rows of three bad cells each, reported row by row in column order.
+    QString fifteen = QStringLiteral("make,model,re,fs,qts\n");
+    for (int r = 1; r <= 5; ++r)
+        fifteen += QStringLiteral("Acme,W%1,re%1,fs%1,qts%1\n").arg(r);
+    QString listed;
+    for (int r = 1; r <= 4; ++r) {
+        for (const char* key : {"re", "fs", "qts"})
+            listed += QStringLiteral("• row %1, column '%2': \"%2%1\"\n").arg(QString::number(r), QLatin1String(key));
+    }
+    QTest::newRow("fifteen") << fifteen
+                             << QStringLiteral("15 values could not be read and would be imported as 0:\n\n") + listed
+                                    + QStringLiteral("…and 3 more.\n\nImport anyway?");
+    QTest::newRow("one") << "make,model,date,re,fs,qts\nAcme,W1,5 May,6,30,0.4\n"
+                         << "1 value could not be read and would be imported as 0:\n\n"
+                            "• row 1, column 'date': \"5 May\"\n\nImport anyway?";
+}
+
+void TestDriverListWidget::importWarnings()
+{
+    QFETCH(QString, csv);
+    QFETCH(QString, warning);
+    const QString path = writeFile(QStringLiteral("bad.csv"), csv);
+    openList();
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+
+    prompts->buttonAnswers = {QMessageBox::Cancel};
+    QVERIFY(!runImport(path));
+    QCOMPARE(prompts->calls.size(), 2);
+    const ScriptedPrompts::Call ask = prompts->calls.last();
+    QCOMPARE(ask.title, QStringLiteral("Import warnings"));
+    QCOMPARE(ask.icon, QMessageBox::Warning);
+    QCOMPARE(ask.text, warning);
+    QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::Cancel);
+    QCOMPARE(db->driverCount(), 0);
+    QCOMPARE(changed.size(), 0);
+
+    // Imported anyway, the unreadable numbers are stored as 0.
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    QVERIFY(runImport(path, press(QStringLiteral("Add to database"))));
+    const DriverRecord first = db->loadDriver(1);
+    QCOMPARE(first.model, QStringLiteral("W1"));
+    if (QTest::currentDataTag() == QLatin1String("fifteen")) {
+        QCOMPARE(first.Re, 0.0);
+        QCOMPARE(first.fs, 0.0);
+    } else {
+        QCOMPARE(first.date_measured, QDate::currentDate());
+        QCOMPARE(first.fs, 30.0);
+    }
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestDriverListWidget::importCountsFailedSaves()
+{
+    execOnFile(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON drivers WHEN NEW.model = 'Bad' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QString path = writeFile(
+        QStringLiteral("mixed.csv"),
+        drivercsv::exportCsv({driver("Acme", "G1", {30.0}), driver("Acme", "Bad", {31.0}), driver("Acme", "G2")}));
+    openList();
+    QVERIFY(runImport(path, press(QStringLiteral("Add to database"))));
+    // One failure does not stop the others.
+    QCOMPARE(storedModels(), (QStringList{"G1", "G2"}));
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Import complete"));
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("Imported <b>2 drivers</b> successfully.<br>"
+                                                        "<span style='color:red;'>1 row failed to save.</span>"));
+}
+
+void TestDriverListWidget::importStopsWhenClearFails()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old1"), {30.0}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old2"), {30.0}));
+    execOnFile(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON drivers WHEN OLD.model = 'Old2' "
+                              "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    const QString path = writeFile(QStringLiteral("new.csv"), drivercsv::exportCsv({driver("Acme", "New", {40.0})}));
+    openList();
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    QVERIFY(runImport(path, press(QStringLiteral("Overwrite database"))));
+
+    const ScriptedPrompts::Call& error = prompts->calls.last();
+    QCOMPARE(error.title, QStringLiteral("Import error"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.text, QStringLiteral("Failed to clear the database:\n") + db->lastError());
+    QVERIFY(error.text.contains(QStringLiteral("kept")));
+    // All or nothing: the first row is still there too.
+    QCOMPARE(storedModels(), (QStringList{"Old1", "Old2"}));
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestDriverListWidget::exportWritesWholeLibrary()
+{
+    DriverRecord d = driver(QStringLiteral("Acme"), QStringLiteral("W8, \"Pro\""), {28.0, 0.38, 45.2, 5.6});
+    d.date_measured = QDate(2024, 3, 5);
+    store(d);
+    openList();
+    // Search and bounds hide the driver; the export still holds it.
+    search()->setText(QStringLiteral("nothing like it"));
+    bounds().at(0)->setValue(100.0);
+    QCOMPARE(table()->rowCount(), 0);
+
+    const QString path = dir->filePath(QStringLiteral("out.csv"));
+    writeFile(QStringLiteral("out.csv"), QStringLiteral("old contents that are longer than the export will be\n").repeated(200));
+    prompts->fileAnswers = {path};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+
+    QCOMPARE(prompts->calls.first().kind, QStringLiteral("save"));
+    QCOMPARE(prompts->calls.first().title, QStringLiteral("Export to CSV"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    QCOMPARE(written, drivercsv::exportCsv(db->allDrivers()));
+    QCOMPARE(drivercsv::importCsv(written).records.first().model, d.model);
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Export complete"));
+    QCOMPARE(prompts->calls.last().icon, QMessageBox::Information);
+    // The plural stays for one driver.
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("Exported 1 drivers to:\n") + path);
+}
+
+void TestDriverListWidget::exportErrors_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text"); // empty: no message
+    QTest::newRow("cancelled") << "" << "";
+    QTest::newRow("folder missing") << "no/such/folder/out.csv" << "Cannot open file for writing.";
+    // Opens fine, but every write fails as on a full disk.
+    QTest::newRow("disk full") << "/dev/full" << "Cannot write the file:\n";
+}
+
+void TestDriverListWidget::exportErrors()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W8"), {28.0}));
+    openList();
+    if (path.startsWith(QLatin1String("no/")))
+        path = dir->filePath(path);
+    prompts->fileAnswers = {path};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+
+    QCOMPARE(prompts->calls.size(), text.isEmpty() ? 1 : 2);
+    if (!text.isEmpty()) {
+        QCOMPARE(prompts->calls.last().title, QStringLiteral("Export error"));
+        QCOMPARE(prompts->calls.last().icon, QMessageBox::Critical);
+        QVERIFY2(prompts->calls.last().text.startsWith(text), qPrintable(prompts->calls.last().text));
+    }
 }
 
 KORVAN_TEST_MAIN(TestDriverListWidget)
