@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
@@ -58,24 +57,16 @@ void DriverListWidget::onImportCsv()
             return;
     }
 
-    // The one question with buttons of its own; shown as a real modal box.
     const int stored = m_db->driverCount();
-    QMessageBox choice(this);
-    choice.setWindowTitle(QStringLiteral("Import CSV"));
-    choice.setIcon(QMessageBox::NoIcon);
-    choice.setTextFormat(Qt::RichText);
-    choice.setText(QStringLiteral("Found <b>%1 driver%2</b> in the file.<br><br>How should they be imported?")
-                       .arg(QString::number(found), plural(found)));
-    choice.setInformativeText(QStringLiteral("The database currently has <b>%1 driver%2</b>.")
-                                  .arg(QString::number(stored), plural(stored)));
-    QPushButton* add = choice.addButton(QStringLiteral("Add to database"), QMessageBox::AcceptRole);
-    QPushButton* overwrite = choice.addButton(QStringLiteral("Overwrite database"), QMessageBox::DestructiveRole);
-    choice.addButton(QMessageBox::Cancel);
-    choice.setDefaultButton(add);
-    choice.exec();
-    const QAbstractButton* answer = choice.clickedButton();
+    enum Choice { Add, Overwrite };
+    const int answer = Prompts::instance()->choose(
+        this, QMessageBox::NoIcon, QStringLiteral("Import CSV"),
+        QStringLiteral("Found <b>%1 driver%2</b> in the file.<br><br>How should they be imported?")
+            .arg(QString::number(found), plural(found)),
+        QStringLiteral("The database currently has <b>%1 driver%2</b>.").arg(QString::number(stored), plural(stored)),
+        {QStringLiteral("Add to database"), QStringLiteral("Overwrite database")}, Add);
 
-    if (answer == overwrite) {
+    if (answer == Overwrite) {
         const QString confirm = QStringLiteral("This will permanently delete all %1 existing driver%2 and replace "
                                                "them with the %3 imported driver%4.\n\nThis cannot be undone. "
                                                "Proceed?")
@@ -90,7 +81,7 @@ void DriverListWidget::onImportCsv()
                               QStringLiteral("Failed to clear the database:\n") + m_db->lastError());
             return;
         }
-    } else if (answer != add) {
+    } else if (answer != Add) {
         return;
     }
 
