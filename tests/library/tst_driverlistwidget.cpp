@@ -250,7 +250,8 @@ private slots:
     void importWarnings_data();
     void importWarnings();
     void importCountsFailedSaves();
-    void importStopsWhenClearFails();
+    void overwriteFailureKeepsLibrary_data();
+    void overwriteFailureKeepsLibrary();
     void exportWritesWholeLibrary();
     void exportErrors_data();
     void exportErrors();
@@ -903,13 +904,28 @@ void TestDriverListWidget::importCountsFailedSaves()
                                                         "<span style='color:red;'>1 row failed to save.</span>"));
 }
 
-void TestDriverListWidget::importStopsWhenClearFails()
+void TestDriverListWidget::overwriteFailureKeepsLibrary_data()
 {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("message"); // followed by the database's error
+    QTest::newRow("clear fails") << "CREATE TRIGGER keep BEFORE DELETE ON drivers WHEN OLD.model = 'Old2' "
+                                    "BEGIN SELECT RAISE(ABORT, 'kept'); END"
+                                 << "Failed to clear the database:\n";
+    QTest::newRow("a save fails after the clear")
+        << "CREATE TRIGGER keep BEFORE INSERT ON drivers WHEN NEW.model = 'Bad' BEGIN SELECT RAISE(ABORT, 'kept'); END"
+        << "Failed to save driver 2 of 3 from the file, so the database was left unchanged:\n";
+}
+
+void TestDriverListWidget::overwriteFailureKeepsLibrary()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, message);
     store(driver(QStringLiteral("Acme"), QStringLiteral("Old1"), {30.0}));
-    store(driver(QStringLiteral("Acme"), QStringLiteral("Old2"), {30.0}));
-    execOnFile(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON drivers WHEN OLD.model = 'Old2' "
-                              "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
-    const QString path = writeFile(QStringLiteral("new.csv"), drivercsv::exportCsv({driver("Acme", "New", {40.0})}));
+    const int second = store(driver(QStringLiteral("Acme"), QStringLiteral("Old2"), {30.0}));
+    execOnFile(trigger);
+    const QString path = writeFile(
+        QStringLiteral("new.csv"),
+        drivercsv::exportCsv({driver("Acme", "New1", {40.0}), driver("Acme", "Bad", {41.0}), driver("Acme", "New2")}));
     openList();
     QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
     prompts->buttonAnswers = {QMessageBox::Yes};
@@ -918,10 +934,12 @@ void TestDriverListWidget::importStopsWhenClearFails()
     const ScriptedPrompts::Call& error = prompts->calls.last();
     QCOMPARE(error.title, QStringLiteral("Import error"));
     QCOMPARE(error.icon, QMessageBox::Critical);
-    QCOMPARE(error.text, QStringLiteral("Failed to clear the database:\n") + db->lastError());
+    QCOMPARE(error.text, message + db->lastError());
     QVERIFY(error.text.contains(QStringLiteral("kept")));
-    // All or nothing: the first row is still there too.
+    // All or nothing: every old driver is still there, under its own id.
     QCOMPARE(storedModels(), (QStringList{"Old1", "Old2"}));
+    QCOMPARE(db->loadDriver(second).model, QStringLiteral("Old2"));
+    QCOMPARE(models(), (QStringList{"Old1", "Old2"}));
     QCOMPARE(changed.size(), 0);
 }
 
