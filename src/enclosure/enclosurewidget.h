@@ -17,7 +17,6 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QDoubleSpinBox;
-class QHBoxLayout;
 class NoScrollSpinBox;
 class ResponsePlot;
 class GroupDelayPlot;
@@ -91,8 +90,6 @@ private:
 
     // Applied power and per-driver mode: one setting shown in four headers.
     QWidget* buildPlotPage(PlotBase* plot, bool withCabin);
-    NoScrollSpinBox* mkPowerSpin();
-    QRadioButton* mkModeRadios(QHBoxLayout* layout);
     void onPowerChanged(int spinIndex, double watts);
     void applyPerDriverMode(bool perDriver);
     // The four power plots in the order their setters are applied.
@@ -121,6 +118,9 @@ private:
     void rebuildPortArrangement(bool twoPorts);
     void rebuildCabinCombo();
     void onCabinComboChanged(int index);
+    void onMountingChanged(int row);
+    void onDriversCountChanged(int count);
+    void onSubsonicChanged(int row);
 
     DriverDatabase* db = nullptr;
     QList<BoxModel> models;

@@ -178,6 +178,9 @@ void styleSplitter(QSplitter* splitter)
 {
     splitter->setHandleWidth(1);
     splitter->setChildrenCollapsible(false);
+    // isCollapsible() answers per widget, so each one is set as well.
+    for (int i = 0; i < splitter->count(); ++i)
+        splitter->setCollapsible(i, false);
     splitter->setStyleSheet(themed(QStringLiteral(
         "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}")));
 }
@@ -516,7 +519,7 @@ QWidget* EnclosureWidget::buildDriverPanel()
     lockTsFields();
     columns->addStretch();
 
-    connect(mountingCombo, &QComboBox::currentIndexChanged, this, [this](int) { onParamChanged(); });
+    connect(mountingCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onMountingChanged);
     connect(besselButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignBessel);
     connect(butterworthButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignB2);
     connect(b4Button, &QPushButton::clicked, this, &EnclosureWidget::onAlignB4);
@@ -525,10 +528,10 @@ QWidget* EnclosureWidget::buildDriverPanel()
     connect(driverCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onDriverChanged);
     connect(resetButton, &QPushButton::clicked, this, &EnclosureWidget::onResetToDriver);
     connect(viewParamsButton, &QPushButton::clicked, this, &EnclosureWidget::onViewDriverParams);
-    connect(driversSpin, &QSpinBox::valueChanged, this, [this](int) { onParamChanged(); });
+    connect(driversSpin, &QSpinBox::valueChanged, this, &EnclosureWidget::onDriversCountChanged);
     connect(wiringGroup, &QButtonGroup::idClicked, this, [this](int) { onParamChanged(); });
     connect(addedMassSpin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);
-    connect(subsonicCombo, &QComboBox::currentIndexChanged, this, [this](int) { onParamChanged(); });
+    connect(subsonicCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onSubsonicChanged);
     connect(subsonicFreqSpin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);
     for (QDoubleSpinBox* spin : std::as_const(tsSpins))
         connect(spin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);

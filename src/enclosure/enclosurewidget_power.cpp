@@ -24,14 +24,7 @@ QLabel* mkHeaderLabel(const QString& text, int paddingRight)
     return label;
 }
 
-} // namespace
-
-QList<PlotBase*> EnclosureWidget::powerPlots() const
-{
-    return {voltagePlot, excursionPlot, portVelocityPlot, responsePlot};
-}
-
-NoScrollSpinBox* EnclosureWidget::mkPowerSpin()
+NoScrollSpinBox* mkPowerSpin()
 {
     auto* spin = new NoScrollSpinBox;
     spin->setDecimals(1);
@@ -43,12 +36,14 @@ NoScrollSpinBox* EnclosureWidget::mkPowerSpin()
     return spin;
 }
 
-QRadioButton* EnclosureWidget::mkModeRadios(QHBoxLayout* layout)
+// The "Per Driver" radio of a new pair; its "Total" partner is button 0 of
+// the radio's group, which `owner` keeps.
+QRadioButton* mkModeRadios(QObject* owner, QHBoxLayout* layout)
 {
     auto* perDriver = new QRadioButton(QStringLiteral("Per Driver"));
     auto* total = new QRadioButton(QStringLiteral("Total"));
     perDriver->setChecked(true);
-    auto* group = new QButtonGroup(this);
+    auto* group = new QButtonGroup(owner);
     group->setExclusive(true);
     group->addButton(perDriver, 1);
     group->addButton(total, 0);
@@ -59,6 +54,13 @@ QRadioButton* EnclosureWidget::mkModeRadios(QHBoxLayout* layout)
     layout->addWidget(perDriver);
     layout->addWidget(total);
     return perDriver;
+}
+
+} // namespace
+
+QList<PlotBase*> EnclosureWidget::powerPlots() const
+{
+    return {voltagePlot, excursionPlot, portVelocityPlot, responsePlot};
 }
 
 // One plot tab with its applied-power header; the SPL page also carries the
@@ -74,7 +76,7 @@ QWidget* EnclosureWidget::buildPlotPage(PlotBase* plot, bool withCabin)
     header->addWidget(mkHeaderLabel(QStringLiteral("APPLIED POWER"), 8));
     NoScrollSpinBox* spin = mkPowerSpin();
     header->addWidget(spin);
-    QRadioButton* perDriver = mkModeRadios(header);
+    QRadioButton* perDriver = mkModeRadios(this, header);
     header->addStretch();
     const int spinIndex = powerSpins.size();
     powerSpins.append(spin);

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -201,6 +202,18 @@ private slots:
         for (const char* name : {"encLeftPanel", "encPlotTabs", "encParamPanel", "encChambersPanel",
                                  "encParamTabs"})
             QVERIFY2(page.findChild<QWidget*>(QString::fromLatin1(name)), name);
+
+        // Neither side of either splitter can be squeezed away.
+        const QList<QSplitter*> splitters = page.findChildren<QSplitter*>();
+        QCOMPARE(splitters.size(), 2);
+        for (QSplitter* splitter : splitters) {
+            QVERIFY(!splitter->isCollapsible(0));
+            QVERIFY(!splitter->isCollapsible(1));
+        }
+        QWidget* left = page.findChild<QWidget*>(QStringLiteral("encLeftPanel"));
+        QCOMPARE(left->minimumWidth(), 150);
+        QCOMPARE(left->maximumWidth(), 400);
+        QCOMPARE(page.findChild<QTabWidget*>(QStringLiteral("encParamTabs"))->minimumHeight(), 160);
 
         auto* plotTabs = page.findChild<QTabWidget*>(QStringLiteral("encPlotTabs"));
         QCOMPARE(tabTexts(plotTabs), QStringList({"SPL", "GROUP DELAY", "POWER / Z", "EXCURSION", "PORT V",
