@@ -619,6 +619,8 @@ QWidget* EnclosureWidget::buildChambersPanel()
     mkResultRow(grid, 5, QStringLiteral("SPL:"), resSpl, QStringLiteral("dB"), unusedCaption,
                 QStringLiteral("Reference sensitivity at 1 W / 1 m implied by η₀."));
     layout->addLayout(grid);
+    // A tall tab would otherwise spread the six rows apart.
+    layout->setAlignment(grid, Qt::AlignTop);
     layout->addStretch();
 
     for (QDoubleSpinBox* spin : {boxVolSpin, frontVolSpin, frontFbSpin, frontQlSpin, rearFbSpin, rearQlSpin})
