@@ -151,39 +151,31 @@ QPen plotPen(const QColor& color, double width, Qt::PenStyle style)
     return pen;
 }
 
-void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRectF& clip)
+namespace {
+
+struct Strip
 {
-    if (pts.isEmpty())
-        return;
-    auto pathOf = [&](qsizetype first, qsizetype last) {
-        QPainterPath path;
-        path.moveTo(pts[first]);
-        for (qsizetype i = first + 1; i <= last; ++i)
-            path.lineTo(pts[i]);
-        return path;
-    };
-    const QTransform t = p.deviceTransform();
-    const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
-    const bool wholePixels = t.type() <= QTransform::TxScale && t.m11() == t.m22()
-                             && std::abs(t.m11() - std::round(t.m11())) < 1e-9
-                             && std::abs(t.dx() - std::round(t.dx())) < 1e-9
-                             && std::abs(t.dy() - std::round(t.dy())) < 1e-9;
-    p.save();
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    // The raster engine phases a dash pattern in its own way near the clip,
-    // so a dashed curve split into strips would not match; it stays whole.
-    if (!raster || !wholePixels || pts.size() < 2 || pen.style() != Qt::SolidLine) {
-        p.setClipRect(clip);
-        p.drawPath(pathOf(0, pts.size() - 1));
-        p.restore();
-        return;
-    }
-    // Strips meet on whole pixels, so every pixel is filled once; the strokes of
-    // segments further than this from a strip (caps and bevels included) cannot
-    // reach into it.
+    QRectF clip;
+    qsizetype first = 0;
+    qsizetype last = 0;
+};
+
+QPainterPath polylinePath(const QPolygonF& pts, qsizetype first, qsizetype last)
+{
+    QPainterPath path;
+    path.moveTo(pts[first]);
+    for (qsizetype i = first + 1; i <= last; ++i)
+        path.lineTo(pts[i]);
+    return path;
+}
+
+// Vertical strips meeting on whole pixels, so every pixel lies in exactly one,
+// each with the few points whose segments can reach into it: the strokes of
+// segments further than reach from a strip (caps and bevels included) cannot.
+QList<Strip> stripsOf(const QPolygonF& pts, const QRectF& clip, double reach)
+{
     constexpr int kStrip = 128;
-    const double reach = 2.0 * std::max(1.0, pen.widthF()) + 2.0;
+    QList<Strip> strips;
     const int left = int(std::floor(clip.left()));
     const int right = int(std::ceil(clip.right()));
     qsizetype first = 0;
@@ -198,10 +190,124 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
             ++last;
         if (last + 1 < pts.size())
             ++last;
-        p.setClipRect(QRectF(x0, clip.top(), x1 - x0, clip.height()).intersected(clip));
-        p.drawPath(pathOf(first, last));
+        strips << Strip{QRectF(x0, clip.top(), x1 - x0, clip.height()).intersected(clip), first, last};
     }
-    p.restore();
+    return strips;
+}
+
+inline uint byteMul(uint x, uint a)
+{
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return uint(t) | uint(t >> 24);
+}
+
+// Blends color (premultiplied) into target wherever mask holds a coverage,
+// with the raster engine's own source-over arithmetic, and clears the mask.
+void blendCoverage(QImage& target, QImage& mask, const QRect& rect, uint color)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        uint* dst = reinterpret_cast<uint*>(target.scanLine(y));
+        uint* cov = reinterpret_cast<uint*>(mask.scanLine(y));
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const uint a = cov[x] >> 24;
+            if (!a)
+                continue;
+            cov[x] = 0;
+            const uint c = a == 255 ? color : byteMul(color, a);
+            dst[x] = c + byteMul(dst[x], 255 - (c >> 24));
+        }
+    }
+}
+
+} // namespace
+
+void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRectF& clip)
+{
+    if (pts.isEmpty())
+        return;
+    const QTransform t = p.deviceTransform();
+    const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    const bool wholePixels = t.type() <= QTransform::TxScale && t.m11() == t.m22()
+                             && std::abs(t.m11() - std::round(t.m11())) < 1e-9
+                             && std::abs(t.dx() - std::round(t.dx())) < 1e-9
+                             && std::abs(t.dy() - std::round(t.dy())) < 1e-9;
+    const bool solid = pen.style() == Qt::SolidLine;
+    if (!raster || !wholePixels || pts.size() < 2) {
+        p.save();
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.setClipRect(clip);
+        p.drawPath(polylinePath(pts, 0, pts.size() - 1));
+        p.restore();
+        return;
+    }
+    const double reach = 2.0 * std::max(1.0, pen.widthF()) + 2.0;
+    const QList<Strip> strips = stripsOf(pts, clip, reach);
+
+    // A translucent colour is blended by the raster engine across its thread
+    // pool in batches so small that waking the pool costs more than the
+    // blending. The same coverage is rendered in opaque white (which the
+    // engine writes on the calling thread) and blended here with the engine's
+    // arithmetic, so the pixels are the same.
+    QImage* target = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
+    const QColor color = pen.color();
+    const bool blendHere = target && target->format() == QImage::Format_ARGB32_Premultiplied
+                           && pen.brush().style() == Qt::SolidPattern && pen.brush().transform().isIdentity()
+                           && color.alpha() > 0 && color.alpha() < 255 && p.opacity() == 1.0
+                           && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+    thread_local QImage mask;
+    QPainter* painter = &p;
+    QPainter maskPainter;
+    if (blendHere) {
+        if (mask.size() != target->size()) {
+            mask = QImage(target->size(), QImage::Format_ARGB32_Premultiplied);
+            mask.fill(0);
+        }
+        maskPainter.begin(&mask);
+        maskPainter.setRenderHints(p.renderHints());
+        maskPainter.setTransform(t);
+        painter = &maskPainter;
+    } else {
+        p.save();
+    }
+    QPen drawPen = pen;
+    if (blendHere)
+        drawPen.setColor(Qt::white);
+    painter->setPen(drawPen);
+    painter->setBrush(Qt::NoBrush);
+    // The dash pattern is phased along the whole curve, so a dashed curve is
+    // stroked in one piece.
+    if (solid) {
+        for (const Strip& s : strips) {
+            painter->setClipRect(s.clip);
+            painter->drawPath(polylinePath(pts, s.first, s.last));
+        }
+    } else {
+        painter->setClipRect(clip);
+        painter->drawPath(polylinePath(pts, 0, pts.size() - 1));
+    }
+    if (!blendHere) {
+        p.restore();
+        return;
+    }
+    maskPainter.end();
+    const uint premul = qPremultiply(color.rgba64()).toArgb32();
+    const QRect bounds = mask.rect();
+    for (const Strip& s : strips) {
+        double top = pts[s.first].y();
+        double bottom = top;
+        for (qsizetype i = s.first; i <= s.last; ++i) {
+            top = std::min(top, pts[i].y());
+            bottom = std::max(bottom, pts[i].y());
+        }
+        const QRectF around = QRectF(s.clip.left(), top - reach, s.clip.width(), bottom - top + 2.0 * reach)
+                                  .intersected(s.clip);
+        const QRect px = t.mapRect(around).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(bounds);
+        if (!px.isEmpty())
+            blendCoverage(*target, mask, px, premul);
+    }
 }
 
 QFont plotFont(double pointSize, bool bold)
