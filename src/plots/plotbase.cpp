@@ -172,10 +172,17 @@ QPainterPath polylinePath(const QPolygonF& pts, qsizetype first, qsizetype last)
 // Vertical strips meeting on whole pixels, so every pixel lies in exactly one,
 // each with the few points whose segments can reach into it: the strokes of
 // segments further than reach from a strip (caps and bevels included) cannot.
+// A curve that turns back in x is one strip.
 QList<Strip> stripsOf(const QPolygonF& pts, const QRectF& clip, double reach)
 {
     constexpr int kStrip = 128;
     QList<Strip> strips;
+    const bool ascending = std::is_sorted(pts.cbegin(), pts.cend(),
+                                          [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    if (!ascending) {
+        strips << Strip{clip, 0, pts.size() - 1};
+        return strips;
+    }
     const int left = int(std::floor(clip.left()));
     const int right = int(std::ceil(clip.right()));
     qsizetype first = 0;

@@ -290,11 +290,14 @@ void TestPlotBase::stripStrokeEqualsOnePath_data()
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("alpha");
     QTest::addColumn<int>("firstPoint");
-    QTest::newRow("current main") << 3.0 << int(Qt::SolidLine) << 255 << 0;
-    QTest::newRow("other main") << 1.8 << int(Qt::SolidLine) << 100 << 0;
-    QTest::newRow("curve starting at 200 Hz") << 1.8 << int(Qt::SolidLine) << 100 << 325;
-    QTest::newRow("current dashed") << 1.8 << int(Qt::DashLine) << 160 << 0;
-    QTest::newRow("other dotted") << 1.2 << int(Qt::DotLine) << 70 << 0;
+    QTest::addColumn<bool>("turnsBack");
+    QTest::newRow("current main") << 3.0 << int(Qt::SolidLine) << 255 << 0 << false;
+    QTest::newRow("other main") << 1.8 << int(Qt::SolidLine) << 100 << 0 << false;
+    QTest::newRow("curve starting at 200 Hz") << 1.8 << int(Qt::SolidLine) << 100 << 325 << false;
+    QTest::newRow("current dashed") << 1.8 << int(Qt::DashLine) << 160 << 0 << false;
+    QTest::newRow("other dotted") << 1.2 << int(Qt::DotLine) << 70 << 0 << false;
+    QTest::newRow("solid turning back in x") << 1.8 << int(Qt::SolidLine) << 100 << 0 << true;
+    QTest::newRow("dotted turning back in x") << 1.2 << int(Qt::DotLine) << 70 << 0 << true;
 }
 
 void TestPlotBase::stripStrokeEqualsOnePath()
@@ -303,11 +306,14 @@ void TestPlotBase::stripStrokeEqualsOnePath()
     QFETCH(int, style);
     QFETCH(int, alpha);
     QFETCH(int, firstPoint);
+    QFETCH(bool, turnsBack);
     // A resonance-like curve over 501 points that leaves the clip at both ends,
     // with steep flanks and a sharp dip (bevel joins at acute angles).
     QPolygonF pts;
     for (int i = firstPoint; i <= 500; ++i) {
-        const double x = 58 + i * 2.652;
+        // Turning back: x runs right, then left over the middle third, then right again.
+        const double x = turnsBack ? 58 + i * 2.652 - (i > 166 ? 2 * 2.652 * (std::min(i, 333) - 166) : 0)
+                                   : 58 + i * 2.652;
         const double y = 650 - 900 * std::exp(-std::pow((i - 150) / 60.0, 2)) + 200 * std::abs(std::sin(i / 23.0))
                          + (i == 320 ? 180 : 0);
         pts << QPointF(x, y);
