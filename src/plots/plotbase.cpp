@@ -158,6 +158,7 @@ struct Strip
     QRectF clip;
     qsizetype first = 0;
     qsizetype last = 0;
+    double dashOffset = 0.0; // pen dash offset that continues the pattern at first
 };
 
 QPainterPath polylinePath(const QPolygonF& pts, qsizetype first, qsizetype last)
@@ -200,6 +201,114 @@ QList<Strip> stripsOf(const QPolygonF& pts, const QRectF& clip, double reach)
         strips << Strip{QRectF(x0, clip.top(), x1 - x0, clip.height()).intersected(clip), first, last};
     }
     return strips;
+}
+
+// Moves each strip's first point back to one where the dash pattern of the
+// whole curve can be picked up again, and sets the pen offset that picks it
+// up. The pattern is followed as the raster engine's dasher follows it,
+// including its shortcut through segments outside the device (deviceRect,
+// in the curve's coordinates), where it does not keep the exact phase.
+// False where the pattern cannot be followed.
+bool phaseStrips(const QPolygonF& pts, QList<Strip>& strips, const QPen& pen, const QRectF& deviceRect)
+{
+    const QList<qreal> pattern = pen.dashPattern();
+    const int dashCount = int(std::min<qsizetype>(pattern.size(), 32)) & -2;
+    const double width = std::max(1.0, pen.widthF());
+    if (dashCount < 2 || pen.isCosmetic())
+        return false;
+    double dashes[32];
+    double sumLength = 0.0;
+    double longest = 0.0;
+    for (int i = 0; i < dashCount; ++i) {
+        dashes[i] = std::max(pattern.at(i), qreal(0)) * width;
+        sumLength += dashes[i];
+        longest = std::max(longest, dashes[i]);
+    }
+    if (!(sumLength > 1e-9))
+        return false;
+    const double invSumLength = 1.0 / sumLength;
+    const double padding = std::max(width, pen.miterLimit()) * longest;
+    const double clipLeft = deviceRect.left() - padding;
+    const double clipTop = deviceRect.top() - padding;
+    const double clipRight = deviceRect.right() + padding;
+    const double clipBottom = deviceRect.bottom() + padding;
+    auto boxMeetsClip = [&](const QPointF& a, const QPointF& b) {
+        return (a.x() > clipLeft || b.x() > clipLeft) && (a.x() < clipRight || b.x() < clipRight)
+               && (a.y() > clipTop || b.y() > clipTop) && (a.y() < clipBottom || b.y() < clipBottom);
+    };
+
+    int idash = 0;
+    double doffset = std::fmod(pen.dashOffset() * width, sumLength);
+    if (doffset < 0)
+        doffset += sumLength;
+    while (doffset >= dashes[idash]) {
+        doffset -= dashes[idash];
+        if (++idash >= dashCount)
+            idash = 0;
+    }
+    double pos = 0.0;
+    double estart = 0.0;
+    // Offset in pattern units at each point where the state is safely inside
+    // a dash or gap (away from its ends, where rounding could tip it over).
+    QList<double> offsetAt(pts.size(), -1.0);
+    offsetAt[0] = pen.dashOffset();
+    const double margin = 1e-6 * width;
+    for (qsizetype k = 1; k < pts.size(); ++k) {
+        const QPointF& prev = pts[k - 1];
+        const QPointF& e = pts[k];
+        double elen = QLineF(prev, e).length();
+        const double estop = estart + elen;
+        bool done = pos >= estop;
+        const bool clipIt = !boxMeetsClip(prev, e);
+        if (!std::isfinite(elen) || elen * invSumLength > 10000.0)
+            return false;
+        int maxDashes = dashCount;
+        if (clipIt) {
+            elen -= std::floor(elen * invSumLength) * sumLength;
+            while (!done) {
+                const double dpos = pos + dashes[idash] - doffset - estart;
+                if (dpos > elen) {
+                    doffset = dashes[idash] - (dpos - elen);
+                    pos = estop;
+                    done = true;
+                } else {
+                    pos = --maxDashes > 0 ? dpos + estart : estop;
+                    done = pos >= estop;
+                    if (++idash >= dashCount)
+                        idash = 0;
+                    doffset = 0;
+                }
+            }
+        }
+        while (!done) {
+            const double dpos = pos + dashes[idash] - doffset - estart;
+            if (dpos > elen) {
+                doffset = dashes[idash] - (dpos - elen);
+                pos = estop;
+                done = true;
+            } else {
+                pos = dpos + estart;
+                done = pos >= estop;
+                if (++idash >= dashCount)
+                    idash = 0;
+                doffset = 0;
+            }
+        }
+        estart = estop;
+        const double into = doffset - (pos - estart);
+        if (into > margin && into < dashes[idash] - margin) {
+            double before = 0.0;
+            for (int i = 0; i < idash; ++i)
+                before += dashes[i];
+            offsetAt[k] = (before + into) / width;
+        }
+    }
+    for (Strip& s : strips) {
+        while (s.first > 0 && offsetAt[s.first] < 0.0)
+            --s.first;
+        s.dashOffset = offsetAt[s.first];
+    }
+    return true;
 }
 
 inline uint byteMul(uint x, uint a)
@@ -284,10 +393,16 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
         drawPen.setColor(Qt::white);
     painter->setPen(drawPen);
     painter->setBrush(Qt::NoBrush);
-    // The dash pattern is phased along the whole curve, so a dashed curve is
-    // stroked in one piece.
-    if (solid) {
-        for (const Strip& s : strips) {
+    // A dashed strip starts its pattern where the whole curve has it there.
+    const QRectF deviceRect = target ? t.inverted().mapRect(QRectF(target->rect())) : QRectF();
+    QList<Strip> pieces = strips;
+    if (solid || (target && phaseStrips(pts, pieces, drawPen, deviceRect))) {
+        for (const Strip& s : pieces) {
+            if (!solid) {
+                QPen phased = drawPen;
+                phased.setDashOffset(s.dashOffset);
+                painter->setPen(phased);
+            }
             painter->setClipRect(s.clip);
             painter->drawPath(polylinePath(pts, s.first, s.last));
         }

@@ -291,13 +291,18 @@ void TestPlotBase::stripStrokeEqualsOnePath_data()
     QTest::addColumn<int>("alpha");
     QTest::addColumn<int>("firstPoint");
     QTest::addColumn<bool>("turnsBack");
-    QTest::newRow("current main") << 3.0 << int(Qt::SolidLine) << 255 << 0 << false;
-    QTest::newRow("other main") << 1.8 << int(Qt::SolidLine) << 100 << 0 << false;
-    QTest::newRow("curve starting at 200 Hz") << 1.8 << int(Qt::SolidLine) << 100 << 325 << false;
-    QTest::newRow("current dashed") << 1.8 << int(Qt::DashLine) << 160 << 0 << false;
-    QTest::newRow("other dotted") << 1.2 << int(Qt::DotLine) << 70 << 0 << false;
-    QTest::newRow("solid turning back in x") << 1.8 << int(Qt::SolidLine) << 100 << 0 << true;
-    QTest::newRow("dotted turning back in x") << 1.2 << int(Qt::DotLine) << 70 << 0 << true;
+    QTest::addColumn<int>("scale"); // device pixels per point
+    QTest::newRow("current main") << 3.0 << int(Qt::SolidLine) << 255 << 0 << false << 1;
+    QTest::newRow("other main") << 1.8 << int(Qt::SolidLine) << 100 << 0 << false << 1;
+    QTest::newRow("curve starting at 200 Hz") << 1.8 << int(Qt::SolidLine) << 100 << 325 << false << 1;
+    QTest::newRow("current dashed") << 1.8 << int(Qt::DashLine) << 160 << 0 << false << 1;
+    QTest::newRow("other dotted") << 1.2 << int(Qt::DotLine) << 70 << 0 << false << 1;
+    QTest::newRow("opaque dashed") << 3.0 << int(Qt::DashLine) << 255 << 0 << false << 1;
+    QTest::newRow("dotted starting at 200 Hz") << 1.2 << int(Qt::DotLine) << 70 << 325 << false << 1;
+    QTest::newRow("solid turning back in x") << 1.8 << int(Qt::SolidLine) << 100 << 0 << true << 1;
+    QTest::newRow("dotted turning back in x") << 1.2 << int(Qt::DotLine) << 70 << 0 << true << 1;
+    QTest::newRow("dashed, two pixels per point") << 1.8 << int(Qt::DashLine) << 160 << 0 << false << 2;
+    QTest::newRow("solid, two pixels per point") << 1.8 << int(Qt::SolidLine) << 100 << 0 << false << 2;
 }
 
 void TestPlotBase::stripStrokeEqualsOnePath()
@@ -307,6 +312,7 @@ void TestPlotBase::stripStrokeEqualsOnePath()
     QFETCH(int, alpha);
     QFETCH(int, firstPoint);
     QFETCH(bool, turnsBack);
+    QFETCH(int, scale);
     // A resonance-like curve over 501 points that leaves the clip at both ends,
     // with steep flanks and a sharp dip (bevel joins at acute angles).
     QPolygonF pts;
@@ -321,7 +327,8 @@ void TestPlotBase::stripStrokeEqualsOnePath()
     const QRectF clip(58, 16, 1326, 642);
     const QPen pen = plotPen(QColor(0xF5, 0x9E, 0x0B, alpha), width, Qt::PenStyle(style));
     auto draw = [&](bool strips) {
-        QImage img(1400, 700, QImage::Format_ARGB32_Premultiplied);
+        QImage img(1400 * scale, 700 * scale, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(scale);
         img.fill(QColor(0x14, 0x18, 0x1F));
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
