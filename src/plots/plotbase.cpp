@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -262,24 +263,11 @@ bool phaseStrips(const QPolygonF& pts, QList<Strip>& strips, const QPen& pen, co
         const bool clipIt = !boxMeetsClip(prev, e);
         if (!std::isfinite(elen) || elen * invSumLength > 10000.0)
             return false;
-        int maxDashes = dashCount;
-        if (clipIt) {
+        // Outside the device the dasher drops whole pattern repeats and stops
+        // after one repeat's worth of dash ends.
+        if (clipIt)
             elen -= std::floor(elen * invSumLength) * sumLength;
-            while (!done) {
-                const double dpos = pos + dashes[idash] - doffset - estart;
-                if (dpos > elen) {
-                    doffset = dashes[idash] - (dpos - elen);
-                    pos = estop;
-                    done = true;
-                } else {
-                    pos = --maxDashes > 0 ? dpos + estart : estop;
-                    done = pos >= estop;
-                    if (++idash >= dashCount)
-                        idash = 0;
-                    doffset = 0;
-                }
-            }
-        }
+        int maxDashes = dashCount;
         while (!done) {
             const double dpos = pos + dashes[idash] - doffset - estart;
             if (dpos > elen) {
@@ -287,7 +275,7 @@ bool phaseStrips(const QPolygonF& pts, QList<Strip>& strips, const QPen& pen, co
                 pos = estop;
                 done = true;
             } else {
-                pos = dpos + estart;
+                pos = !clipIt || --maxDashes > 0 ? dpos + estart : estop;
                 done = pos >= estop;
                 if (++idash >= dashCount)
                     idash = 0;
@@ -323,13 +311,17 @@ inline uint byteMul(uint x, uint a)
 // with the raster engine's own source-over arithmetic, and clears the mask.
 void blendCoverage(QImage& target, QImage& mask, const QRect& rect, uint color)
 {
+    uchar* dstBits = target.bits();
+    uchar* maskBits = mask.bits();
+    const qsizetype dstStride = target.bytesPerLine();
+    const qsizetype maskStride = mask.bytesPerLine();
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        uint* dst = reinterpret_cast<uint*>(target.scanLine(y));
-        uint* cov = reinterpret_cast<uint*>(mask.scanLine(y));
+        uint* dst = reinterpret_cast<uint*>(dstBits + y * dstStride);
+        uint* cov = reinterpret_cast<uint*>(maskBits + y * maskStride);
         for (int x = rect.left(); x <= rect.right(); ++x) {
-            const uint a = cov[x] >> 24;
-            if (!a)
+            if (!cov[x])
                 continue;
+            const uint a = cov[x] >> 24;
             cov[x] = 0;
             const uint c = a == 255 ? color : byteMul(color, a);
             dst[x] = c + byteMul(dst[x], 255 - (c >> 24));
@@ -416,16 +408,29 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
     }
     maskPainter.end();
     const uint premul = qPremultiply(color.rgba64()).toArgb32();
-    const QRect bounds = mask.rect();
-    for (const Strip& s : strips) {
-        double top = pts[s.first].y();
-        double bottom = top;
-        for (qsizetype i = s.first; i <= s.last; ++i) {
-            top = std::min(top, pts[i].y());
-            bottom = std::max(bottom, pts[i].y());
+    // Coverage lies only near the curve: per narrow column, within the rows
+    // that the segments reaching into it span.
+    constexpr int kColumn = 8;
+    const double left = std::floor(clip.left());
+    const int columns = int(std::ceil((std::ceil(clip.right()) - left) / kColumn));
+    QList<double> top(columns, std::numeric_limits<double>::infinity());
+    QList<double> bottom(columns, -std::numeric_limits<double>::infinity());
+    for (qsizetype i = 0; i + 1 < pts.size(); ++i) {
+        const QPointF& a = pts[i];
+        const QPointF& b = pts[i + 1];
+        const int c0 = std::max(0, int(std::floor((std::min(a.x(), b.x()) - reach - left) / kColumn)));
+        const int c1 = std::min(columns - 1, int(std::floor((std::max(a.x(), b.x()) + reach - left) / kColumn)));
+        for (int c = c0; c <= c1; ++c) {
+            top[c] = std::min({top[c], a.y(), b.y()});
+            bottom[c] = std::max({bottom[c], a.y(), b.y()});
         }
-        const QRectF around = QRectF(s.clip.left(), top - reach, s.clip.width(), bottom - top + 2.0 * reach)
-                                  .intersected(s.clip);
+    }
+    const QRect bounds = mask.rect();
+    for (int c = 0; c < columns; ++c) {
+        if (top[c] > bottom[c])
+            continue;
+        const QRectF around = QRectF(left + c * kColumn, top[c] - reach, kColumn, bottom[c] - top[c] + 2.0 * reach)
+                                  .intersected(clip);
         const QRect px = t.mapRect(around).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(bounds);
         if (!px.isEmpty())
             blendCoverage(*target, mask, px, premul);
