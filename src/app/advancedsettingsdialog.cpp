@@ -17,7 +17,6 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <iterator>
 #include <type_traits>
 
@@ -62,23 +61,10 @@ FlexibleDoubleSpinBox* makeSpin(double low, double high, double step, int decima
     spin->setDecimals(decimals);
     spin->setValue(value);
     spin->setSuffix(suffix);
-    // The width is a minimum: the longest value with its suffix must not be
-    // cut off in whatever monospaced font the desktop supplies.
-    spin->ensurePolished();
-    spin->setFixedWidth(std::max(width, spin->sizeHint().width()));
+    spin->setFixedWidth(width);
     spin->setObjectName(objectName);
     return spin;
 }
-
-// The application sheet makes every widget's background transparent, which
-// leaves the check and radio indicators without any outline or fill.
-const char* const kIndicatorSheet =
-    "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %border2%; "
-    "background: %input%; }"
-    "QRadioButton::indicator { border-radius: 7px; }"
-    "QCheckBox::indicator:checked { background: %accent%; border-color: %accent%; }"
-    "QRadioButton::indicator:checked { border-color: %accent%; background: qradialgradient(cx:0.5, cy:0.5, "
-    "radius:0.5, fx:0.5, fy:0.5, stop:0 %accent%, stop:0.5 %accent%, stop:0.6 %input%); }";
 
 QLabel* makeCaption(const QString& text)
 {
@@ -103,7 +89,6 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& ranges, 
 {
     setWindowTitle(QStringLiteral("Advanced Settings"));
     setMinimumWidth(420);
-    setStyleSheet(themed(QLatin1String(kIndicatorSheet)));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildAppearanceGroup());
@@ -219,14 +204,6 @@ QWidget* AdvancedSettingsDialog::buildRangeGroup(const PlotRangeSettings& ranges
         rowLayout->addWidget(row.max);
         form->addRow(QLatin1String(spec.caption), rowWidget);
     }
-    // One width for every bound keeps the Min and Max columns aligned.
-    int width = 0;
-    for (const RangeRow& row : rangeRows)
-        width = std::max({width, row.min->minimumWidth(), row.max->minimumWidth()});
-    for (RangeRow& row : rangeRows) {
-        row.min->setFixedWidth(width);
-        row.max->setFixedWidth(width);
-    }
     return group;
 }
 
@@ -285,12 +262,8 @@ PlotRangeSettings AdvancedSettingsDialog::plotRanges() const
     return ranges;
 }
 
-void AdvancedSettingsDialog::store() const
+void AdvancedSettingsDialog::writeMeasurementDefaults(QSettings& settings) const
 {
-    Theme::instance()->saveToSettings();
-    QSettings settings;
-    airConditions().writeToSettings(settings);
-    plotRanges().writeToSettings(settings);
     settings.setValue(QLatin1String(kSeriesResistorKey), seriesResistorField->value());
     settings.setValue(QLatin1String(kAppliedVoltageKey), voltageField->value());
     settings.setValue(QLatin1String(kUserNameKey), userNameField->text());

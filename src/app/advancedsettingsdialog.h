@@ -13,10 +13,12 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QSettings;
 
 // Program-wide settings that belong to no document: theme (switched live),
 // air conditions, fixed plot ranges and the measurement forms' defaults.
-// It reads the settings store when built and writes it only through store().
+// It reads the settings store when built; the main window applies and
+// stores what it shows when it is accepted.
 class AdvancedSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -29,8 +31,8 @@ public:
     // The pairs whose "Fixed" box is checked.
     PlotRangeSettings plotRanges() const;
 
-    // Writes every setting the dialog shows, the theme mode included.
-    void store() const;
+    // The series resistor, applied voltage, name and notes as shown.
+    void writeMeasurementDefaults(QSettings& settings) const;
 
 public slots:
     // Refuses a fixed pair whose maximum is not above its minimum.

@@ -4,6 +4,7 @@
 #include "app/advancedsettingsdialog.h"
 #include "app/airconditions.h"
 #include "app/plotrangesettings.h"
+#include "app/theme.h"
 #include "enclosure/enclosurewidget.h"
 
 #include <QSettings>
@@ -33,8 +34,10 @@ void MainWindow::showAdvancedSettings()
 {
     auto* dialog = new AdvancedSettingsDialog(enclosurePage->plotRanges(), this);
     if (dialog->exec() == QDialog::Accepted) {
-        dialog->store();
+        Theme::instance()->saveToSettings();
+        QSettings settings;
         const AirConditions air = dialog->airConditions();
+        air.writeToSettings(settings);
         const double c = air.speedOfSound();
         applySpeedOfSound(enclosurePage, c);
         // Filled one after the other, so the "%" after the humidity stays text.
@@ -44,7 +47,10 @@ void MainWindow::showAdvancedSettings()
                                      .arg(air.humidityPct, 0, 'f', 0)
                                      .arg(air.pressureHPa, 0, 'f', 1),
                                  8000);
-        enclosurePage->setPlotRanges(dialog->plotRanges());
+        const PlotRangeSettings ranges = dialog->plotRanges();
+        ranges.writeToSettings(settings);
+        enclosurePage->setPlotRanges(ranges);
+        dialog->writeMeasurementDefaults(settings);
     }
     dialog->deleteLater();
 }

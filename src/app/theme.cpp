@@ -156,6 +156,14 @@ QLabel#ResultValue { color: %ACCENT_LIGHT%; font-family: "IBM Plex Mono", monosp
 QLabel#ResultLabel { color: %TEXT_MUTED%; font-family: "IBM Plex Sans", sans-serif; font-size: 8.5pt; font-weight: 500; letter-spacing: 1.5px; text-transform: uppercase; background: transparent; }
 QLabel#ResultUnit { color: %TEXT_UNIT%; font-family: "IBM Plex Serif", serif; font-size: 9pt; font-style: italic; background: transparent; }
 QLabel#FormCaption { color: %TEXT_MUTED%; font-family: "IBM Plex Sans", sans-serif; font-size: 9pt; background: transparent; }
+)QSS"
+// The transparent QWidget background above also empties the check and radio
+// indicators, so an unchecked box would not show at all; they get their own
+// outline and fill.
+R"QSS(QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %BORDER_STRONG%; background: %INPUT_BG%; }
+QRadioButton::indicator { border-radius: 7px; }
+QCheckBox::indicator:checked { background: %ACCENT%; border-color: %ACCENT%; }
+QRadioButton::indicator:checked { border-color: %ACCENT%; background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %ACCENT%, stop:0.5 %ACCENT%, stop:0.6 %INPUT_BG%); }
 )QSS";
 
 QList<QColor> paletteSnapshot(const Theme& theme)

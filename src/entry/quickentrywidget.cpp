@@ -1,49 +1,367 @@
 #include "entry/quickentrywidget.h"
 
+#include "app/noscrollspinbox.h"
+#include "app/theme.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
 #include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTextEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+const char* const kNoteStyle = "color:%muted%; font-size:8pt; font-style:italic;";
+const char* const kFormatRadioStyle =
+    "QRadioButton { color:%text2%; padding:4px 8px; border-radius:4px; }"
+    "QRadioButton:checked { background:%accent%; color:%onAccent%; font-weight:bold; }";
+const char* const kCoilRadioStyle =
+    "QRadioButton { color:%text2%; padding:3px 6px; border-radius:4px; }"
+    "QRadioButton:checked { background:%accent%; color:%onAccent%; font-weight:bold; }";
+
+QString themedSheet(const char* sheet)
+{
+    return themed(QString::fromUtf8(sheet));
+}
+
+// A measurement field; its minimum (always 0 here) reads "—", the page's
+// sign for a value not measured yet.
+NoScrollSpinBox* mkSpin(double minimum, double maximum, int decimals, double step, const QString& suffix)
+{
+    auto* spin = new NoScrollSpinBox;
+    spin->setDecimals(decimals);
+    spin->setRange(minimum, maximum);
+    spin->setSingleStep(step);
+    spin->setSuffix(suffix);
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    spin->setSpecialValueText(QStringLiteral("—"));
+    return spin;
+}
+
+QLabel* mkHintLbl()
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setStyleSheet(themedSheet("QLabel{background:%panel%;border-left:4px solid %accentLt%;padding:6px "
+                                     "10px;border-radius:3px;color:%accent%;}"));
+    label->hide();
+    return label;
+}
+
+QLabel* mkFormLabel(const QString& caption)
+{
+    auto* label = new QLabel(caption);
+    label->setStyleSheet(themedSheet("color:%text2%; background:transparent;"));
+    return label;
+}
+
+QLabel* mkNote(const QString& text)
+{
+    QLabel* note = mkFormLabel(text);
+    note->setStyleSheet(themedSheet(kNoteStyle));
+    return note;
+}
+
+void addResRow(QGridLayout* grid, int& row, const QString& symbol, const QString& name, const QString& unit,
+               QLabel*& value)
+{
+    auto* symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
+    symbolLabel->setStyleSheet(themedSheet("color:%text2%;"));
+    auto* nameLabel = new QLabel(name);
+    nameLabel->setStyleSheet(themedSheet("color:%muted%;"));
+    value = new QLabel(QStringLiteral("–"));
+    value->setTextFormat(Qt::RichText);
+    value->setStyleSheet(themedSheet("font-weight:bold; font-size:10pt; color:%text2%; padding:2px 0;"));
+    auto* unitLabel = new QLabel(unit);
+    unitLabel->setStyleSheet(themedSheet("color:%unit%;"));
+    grid->addWidget(symbolLabel, row, 0);
+    grid->addWidget(nameLabel, row, 1);
+    grid->addWidget(value, row, 2);
+    grid->addWidget(unitLabel, row, 3);
+    ++row;
+}
+
+QFormLayout* mkForm(QGroupBox* group, bool spaced = true)
+{
+    auto* form = new QFormLayout(group);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (spaced)
+        form->setSpacing(8);
+    return form;
+}
+
+QRadioButton* mkRadio(const QString& text, const char* sheet)
+{
+    auto* radio = new QRadioButton(text);
+    radio->setStyleSheet(themedSheet(sheet));
+    return radio;
+}
+
+void groupPair(QWidget* owner, QRadioButton* first, QRadioButton* second)
+{
+    auto* group = new QButtonGroup(owner);
+    group->addButton(first, 0);
+    group->addButton(second, 1);
+}
+
+} // namespace
 
 QuickEntryWidget::QuickEntryWidget(DriverDatabase* db, QWidget* parent)
     : QWidget(parent)
     , m_db(db)
 {
     buildUi();
+    // The constructed state is the cleared one: every default from the settings.
     clear();
 }
 
 void QuickEntryWidget::buildUi()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    auto* form = new QFormLayout;
-    m_make = new QLineEdit(this);
-    m_model = new QLineEdit(this);
-    m_measuredBy = new QLineEdit(this);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setSpacing(10);
+    layout->setContentsMargins(16, 16, 16, 16);
+
+    auto* title = new QLabel(QStringLiteral("Quick Measurement – Thiele/Small Parameters"));
+    title->setStyleSheet(themedSheet("font-size:14pt; font-weight:bold; color:%text2%;"));
+    layout->addWidget(title);
+    auto* intro = new QLabel(QStringLiteral("Enter all values. Voltage hints appear as you type. Click "
+                                            "<b>Calculate</b> to preview results, then <b>Save</b>."));
+    intro->setWordWrap(true);
+    intro->setStyleSheet(themedSheet("color:%muted%; margin-bottom:4px;"));
+    layout->addWidget(intro);
+
+    // Identification
+    auto* identGroup = new QGroupBox(QStringLiteral("Driver Identification"));
+    QFormLayout* ident = mkForm(identGroup);
+    m_make = new QLineEdit;
     m_make->setObjectName(QStringLiteral("quickMake"));
+    m_model = new QLineEdit;
     m_model->setObjectName(QStringLiteral("quickModel"));
-    form->addRow(QStringLiteral("Make:"), m_make);
-    form->addRow(QStringLiteral("Model:"), m_model);
-    form->addRow(QStringLiteral("Measured by:"), m_measuredBy);
-    layout->addLayout(form);
+    m_date = new QDateEdit;
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_measuredBy = new QLineEdit;
+    ident->addRow(mkFormLabel(QStringLiteral("Manufacturer / Make:")), m_make);
+    ident->addRow(mkFormLabel(QStringLiteral("Model:")), m_model);
+    ident->addRow(mkFormLabel(QStringLiteral("Date measured:")), m_date);
+    ident->addRow(mkFormLabel(QStringLiteral("Measured by:")), m_measuredBy);
+    layout->addWidget(identGroup);
+
+    // Set-up: plain spin boxes, without the "not given" dash, since both
+    // always hold a usable value.
+    auto* setupGroup = new QGroupBox(QStringLiteral("Measurement Setup  (set once — do not change during measurements)"));
+    QFormLayout* setup = mkForm(setupGroup);
+    m_rSeries = new NoScrollSpinBox;
+    m_rSeries->setDecimals(1);
+    m_rSeries->setRange(1, 1000);
+    m_rSeries->setSingleStep(1);
+    m_rSeries->setSuffix(QStringLiteral(" Ω"));
+    m_vApplied = new NoScrollSpinBox;
+    m_vApplied->setDecimals(3);
+    m_vApplied->setRange(0.01, 50);
+    m_vApplied->setSingleStep(0.1);
+    m_vApplied->setSuffix(QStringLiteral(" V"));
+    setup->addRow(mkFormLabel(QStringLiteral("Series resistor R_s:")), m_rSeries);
+    setup->addRow(mkFormLabel(QStringLiteral("Applied voltage V:")), m_vApplied);
+    auto* formatBox = new QVBoxLayout;
+    formatBox->addWidget(new QLabel(
+        QStringLiteral("<span style='color:%1;font-weight:bold;'>Voltage format on your instrument:</span>")
+            .arg(Theme::instance()->textSecondary().name())));
+    m_rms = mkRadio(QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"), kFormatRadioStyle);
+    m_peakToPeak = mkRadio(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"), kFormatRadioStyle);
+    m_rms->setChecked(true);
+    groupPair(this, m_rms, m_peakToPeak);
+    formatBox->addWidget(m_rms);
+    formatBox->addWidget(m_peakToPeak);
+    setup->addRow(formatBox);
+    layout->addWidget(setupGroup);
+
+    // Voice coils
+    auto* coilGroup = new QGroupBox(QStringLiteral("Voice Coil Configuration"));
+    auto* coil = new QVBoxLayout(coilGroup);
+    coil->setSpacing(6);
+    m_svc = mkRadio(QStringLiteral("SVC – Single Voice Coil"), kCoilRadioStyle);
+    m_dvc = mkRadio(QStringLiteral("DVC – Dual Voice Coil"), kCoilRadioStyle);
+    m_svc->setChecked(true);
+    groupPair(this, m_svc, m_dvc);
+    coil->addWidget(m_svc);
+    coil->addWidget(m_dvc);
+    m_wiringRow = new QWidget;
+    auto* wiring = new QHBoxLayout(m_wiringRow);
+    wiring->setContentsMargins(18, 0, 0, 0);
+    wiring->setSpacing(8);
+    m_series = mkRadio(QStringLiteral("Series wiring  (Reff = 2·Rₑ)"), kCoilRadioStyle);
+    m_parallel = mkRadio(QStringLiteral("Parallel wiring  (Reff = Rₑ/2)"), kCoilRadioStyle);
+    m_series->setChecked(true);
+    groupPair(this, m_series, m_parallel);
+    wiring->addWidget(m_series);
+    wiring->addWidget(m_parallel);
+    wiring->addStretch(1);
+    m_wiringRow->hide();
+    coil->addWidget(m_wiringRow);
+    layout->addWidget(coilGroup);
+
+    // Step 1
+    auto* step1Group = new QGroupBox(QStringLiteral("Step 1 – DC Resistance"));
+    QFormLayout* step1 = mkForm(step1Group, false);
+    m_re = mkSpin(0, 200, 3, 0.01, QStringLiteral(" Ω"));
+    step1->addRow(mkFormLabel(QStringLiteral("Rₑ – voice coil DC resistance:")), m_re);
+    step1->addRow(mkNote(QStringLiteral("4-wire ohmmeter, range 0–20 Ω, accuracy ±0.1 Ω or better.")));
+    layout->addWidget(step1Group);
+
+    // Step 2
+    auto* step2Group = new QGroupBox(QStringLiteral("Step 2 – Free-Air Impedance Curve"));
+    QFormLayout* step2 = mkForm(step2Group);
+    m_fs = mkSpin(0, 2000, 2, 0.1, QStringLiteral(" Hz"));
+    m_vPeak = mkSpin(0, 50, 4, 0.001, QStringLiteral(" V"));
+    m_f1 = mkSpin(0, 2000, 2, 0.1, QStringLiteral(" Hz"));
+    m_f2 = mkSpin(0, 2000, 2, 0.1, QStringLiteral(" Hz"));
+    m_freeAirHint = mkHintLbl();
+    m_sideTargetHint = mkHintLbl();
+    step2->addRow(mkFormLabel(QStringLiteral("fₛ  – free-air resonance:")), m_fs);
+    step2->addRow(mkFormLabel(QStringLiteral("V at peak (voltage across driver at fₛ):")), m_vPeak);
+    step2->addRow(m_freeAirHint);
+    step2->addRow(m_sideTargetHint);
+    step2->addRow(mkFormLabel(QStringLiteral("f₁  – lower side frequency (Z = Z₁):")), m_f1);
+    step2->addRow(mkFormLabel(QStringLiteral("f₂  – upper side frequency (Z = Z₂):")), m_f2);
+    step2->addRow(mkNote(QStringLiteral("Z₁ = Z₂ = √(Rₑ·Zmax).  Verify: √(f₁·f₂) ≈ fₛ.")));
+    layout->addWidget(step2Group);
+
+    // Step 3
+    auto* step3Group = new QGroupBox(QStringLiteral("Step 3 – Delta Mass (Δm)"));
+    QFormLayout* step3 = mkForm(step3Group);
+    m_deltaM_g = mkSpin(0, 500, 2, 0.5, QStringLiteral(" g"));
+    m_fo = mkSpin(0, 2000, 2, 0.1, QStringLiteral(" Hz"));
+    step3->addRow(mkFormLabel(QStringLiteral("Δm  – added mass (plasticine):")), m_deltaM_g);
+    step3->addRow(mkFormLabel(QStringLiteral("f₀  – resonance with mass:")), m_fo);
+    step3->addRow(mkNote(QStringLiteral("Add ~70 % of expected mms to cone centre. f₀ must be < fₛ.")));
+    layout->addWidget(step3Group);
+
+    // Step 4
+    auto* step4Group = new QGroupBox(QStringLiteral("Step 4 – Physical Dimensions && f₃"));
+    QFormLayout* step4 = mkForm(step4Group);
+    m_dd_mm = mkSpin(0, 800, 1, 0.5, QStringLiteral(" mm"));
+    m_vZmin = mkSpin(0, 50, 4, 0.001, QStringLiteral(" V rms"));
+    m_f3 = mkSpin(0, 100000, 1, 1, QStringLiteral(" Hz"));
+    m_zminHint = mkHintLbl();
+    m_f3TargetHint = mkHintLbl();
+    step4->addRow(mkFormLabel(QStringLiteral("Dᵈ  – piston diameter (mid-surround):")), m_dd_mm);
+    step4->addRow(mkFormLabel(QStringLiteral("V at Zmin – voltage at impedance minimum:")), m_vZmin);
+    step4->addRow(m_zminHint);
+    step4->addRow(m_f3TargetHint);
+    step4->addRow(mkFormLabel(QStringLiteral("f₃  – frequency at Zmin + 3 dB:")), m_f3);
+    step4->addRow(mkNote(QStringLiteral("Enter the voltage measured at the impedance minimum above fₛ.\n"
+                                        "Zmin and target voltage for f₃ are calculated automatically.")));
+    layout->addWidget(step4Group);
+
+    // Notes
+    auto* notesGroup = new QGroupBox(QStringLiteral("Measurement Notes"));
+    auto* notesLayout = new QVBoxLayout(notesGroup);
+    m_notes = new QTextEdit;
+    m_notes->setPlaceholderText(QStringLiteral("Setup details, driver condition, temperature, equipment used…"));
+    m_notes->setFixedHeight(80);
+    notesLayout->addWidget(m_notes);
+    layout->addWidget(notesGroup);
+
+    auto* buttons = new QHBoxLayout;
+    auto* calculate = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "));
+    calculate->setStyleSheet(themedSheet(
+        "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+    auto* clearButton = new QPushButton(QStringLiteral("Clear"));
+    clearButton->setStyleSheet(
+        themedSheet("QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}"));
+    buttons->addWidget(calculate);
+    buttons->addWidget(clearButton);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("quickStatus"));
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+
+    m_results = buildResultsGroup();
+    m_results->hide();
+    layout->addWidget(m_results);
     layout->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    // A change of the set-up moves both hint pairs; each reading moves its own.
+    for (NoScrollSpinBox* setupSpin : {m_vApplied, m_rSeries}) {
+        connect(setupSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+        connect(setupSpin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
+    }
+    connect(m_peakToPeak, &QRadioButton::toggled, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(m_peakToPeak, &QRadioButton::toggled, this, &QuickEntryWidget::updatePhysicalHints);
+    connect(m_re, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(m_vPeak, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
+    connect(m_vZmin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
+    connect(m_dvc, &QRadioButton::toggled, m_wiringRow, &QWidget::setVisible);
+    connect(calculate, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
+    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clear);
 }
 
-void QuickEntryWidget::clear()
+QGroupBox* QuickEntryWidget::buildResultsGroup()
 {
-    const QSettings settings;
-    m_editingId = -1;
-    m_make->clear();
-    m_model->clear();
-    m_measuredBy->setText(settings.value(QStringLiteral("wizard/userName")).toString());
-}
+    auto* group = new QGroupBox(QStringLiteral("Calculated Thiele/Small Parameters"));
+    auto* grid = new QGridLayout(group);
+    grid->setColumnStretch(1, 2);
+    grid->setSpacing(4);
 
-void QuickEntryWidget::loadRecord(const DriverRecord& record)
-{
-    clear();
-    m_editingId = record.id;
-    m_make->setText(record.make);
-    m_model->setText(record.model);
-    m_measuredBy->setText(record.measured_by);
+    const QString headers[] = {QStringLiteral("Sym"), QStringLiteral("Parameter"), QStringLiteral("Value"),
+                               QStringLiteral("Unit")};
+    for (int column = 0; column < 4; ++column) {
+        auto* header = new QLabel(QStringLiteral("<b>") + headers[column] + QStringLiteral("</b>"));
+        header->setStyleSheet(themedSheet("color:%muted%;font-size:8pt;"));
+        grid->addWidget(header, 0, column);
+    }
+
+    int row = 1;
+    addResRow(grid, row, QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"), m_resRe);
+    addResRow(grid, row, QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"), QStringLiteral("Hz"), m_resFs);
+    addResRow(grid, row, QStringLiteral("Qms"), QStringLiteral("Mechanical Q-factor"), QStringLiteral("–"), m_resQms);
+    addResRow(grid, row, QStringLiteral("Qes"), QStringLiteral("Electrical Q-factor"), QStringLiteral("–"), m_resQes);
+    addResRow(grid, row, QStringLiteral("Qts"), QStringLiteral("Total Q-factor"), QStringLiteral("–"), m_resQts);
+    addResRow(grid, row, QStringLiteral("mms"), QStringLiteral("Moving mass incl. air"), QStringLiteral("g"),
+              m_resMms);
+    addResRow(grid, row, QStringLiteral("Cms"), QStringLiteral("Suspension compliance"), QStringLiteral("mm/N"),
+              m_resCms);
+    addResRow(grid, row, QStringLiteral("Rms"), QStringLiteral("Mechanical resistance"), QStringLiteral("kg/s"),
+              m_resRms);
+    addResRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"), m_resBL);
+    addResRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"), QStringLiteral("cm²"),
+              m_resSd);
+    addResRow(grid, row, QStringLiteral("Vas"), QStringLiteral("Equivalent air volume"), QStringLiteral("litres"),
+              m_resVas);
+    addResRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"),
+              m_resLe);
+    addResRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (1 W / 1 m)"), QStringLiteral("dB"),
+              m_resSpl);
+    addResRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (2.83 V / 1 m)"), QStringLiteral("dB"),
+              m_resSpl283);
+
+    grid->addWidget(new QLabel(QStringLiteral("<b>√(f₁·f₂)</b>")), row, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
+    m_resVerify = new QLabel(QStringLiteral("–"));
+    m_resVerify->setTextFormat(Qt::RichText);
+    grid->addWidget(m_resVerify, row, 2, 1, 2);
+    return group;
 }

@@ -2,13 +2,21 @@
 
 #include "data/driverrecord.h"
 
+#include <QString>
 #include <QWidget>
 
 class DriverDatabase;
+class NoScrollSpinBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QRadioButton;
+class QTextEdit;
 
-// The quick measurement page: one form of impedance readings and an
-// added-mass measurement.
+// The quick measurement page: one form of series-resistor impedance readings
+// and an added-mass measurement, turned into T/S parameters on Calculate and
+// handed on for review. The page never writes to the database.
 class QuickEntryWidget : public QWidget
 {
     Q_OBJECT
@@ -16,21 +24,83 @@ class QuickEntryWidget : public QWidget
 public:
     explicit QuickEntryWidget(DriverDatabase* db, QWidget* parent = nullptr);
 
-    // A fresh form with the stored measurement defaults; editing id -1.
+    // A fresh form with the stored measurement defaults read again; editing id -1.
     void clear();
-    // Fills the form from a stored record and keeps its id as the editing id.
+    // Fills the form from a stored record and keeps its id as the editing id;
+    // shows the record's results when it already carries Qts and Vas.
     void loadRecord(const DriverRecord& record);
 
+    // "V pp" or "V rms", after the chosen voltage format.
+    QString voltageUnit() const;
+
 signals:
-    // After a successful calculation; the id is the editing id.
+    // Once per successful calculation; the id is the editing id.
     void recordCalculated(DriverRecord record);
+
+private slots:
+    void onCalculate();
+    void updateFreeAirHints();
+    void updatePhysicalHints();
 
 private:
     void buildUi();
+    QGroupBox* buildResultsGroup();
+    DriverRecord collectRecord() const;
+    void showResults(const DriverRecord& record);
 
-    DriverDatabase* m_db = nullptr;
+    DriverDatabase* m_db = nullptr; // kept for the main window's sake; never used
     int m_editingId = -1;
+    DriverRecord m_lastCalculated;
+
     QLineEdit* m_make = nullptr;
     QLineEdit* m_model = nullptr;
     QLineEdit* m_measuredBy = nullptr;
+    QDateEdit* m_date = nullptr;
+    QTextEdit* m_notes = nullptr;
+
+    NoScrollSpinBox* m_vApplied = nullptr;
+    NoScrollSpinBox* m_rSeries = nullptr;
+    QRadioButton* m_rms = nullptr;
+    QRadioButton* m_peakToPeak = nullptr;
+
+    NoScrollSpinBox* m_re = nullptr;
+    NoScrollSpinBox* m_fs = nullptr;
+    NoScrollSpinBox* m_vPeak = nullptr;
+    NoScrollSpinBox* m_f1 = nullptr;
+    NoScrollSpinBox* m_f2 = nullptr;
+    NoScrollSpinBox* m_deltaM_g = nullptr;
+    NoScrollSpinBox* m_fo = nullptr;
+    NoScrollSpinBox* m_dd_mm = nullptr;
+    NoScrollSpinBox* m_vZmin = nullptr;
+    NoScrollSpinBox* m_f3 = nullptr;
+
+    QRadioButton* m_svc = nullptr;
+    QRadioButton* m_dvc = nullptr;
+    QRadioButton* m_series = nullptr;
+    QRadioButton* m_parallel = nullptr;
+    QWidget* m_wiringRow = nullptr;
+
+    QLabel* m_freeAirHint = nullptr;
+    QLabel* m_sideTargetHint = nullptr;
+    QLabel* m_zminHint = nullptr;
+    QLabel* m_f3TargetHint = nullptr;
+    QLabel* m_status = nullptr;
+
+    QGroupBox* m_results = nullptr;
+    // Rows 1 to 14 of the results grid, in order, then the resonance check.
+    QLabel* m_resRe = nullptr;
+    QLabel* m_resFs = nullptr;
+    QLabel* m_resQms = nullptr;
+    QLabel* m_resQes = nullptr;
+    QLabel* m_resQts = nullptr;
+    QLabel* m_resMms = nullptr;
+    QLabel* m_resCms = nullptr;
+    QLabel* m_resRms = nullptr;
+    QLabel* m_resBL = nullptr;
+    QLabel* m_resSd = nullptr;
+    QLabel* m_resVas = nullptr;
+    QLabel* m_resLe = nullptr;
+    QLabel* m_resSpl = nullptr;
+    QLabel* m_resSpl283 = nullptr;
+    QLabel* m_resVerify = nullptr;
 };

@@ -1,30 +1,33 @@
 #include "entry/tswizard.h"
 
-#include <QLabel>
-#include <QSettings>
-#include <QVBoxLayout>
-#include <QWizardPage>
+#include "entry/tswizardpages.h"
 
 TSWizard::TSWizard(QWidget* parent)
     : QWizard(parent)
 {
     setWindowTitle(QStringLiteral("Korvan – T/S Parameter Wizard"));
-    setButtonText(QWizard::FinishButton, QStringLiteral("Continue to Entry"));
-    const QSettings settings;
-    m_record.measured_by = settings.value(QStringLiteral("wizard/userName")).toString();
-    m_record.notes = settings.value(QStringLiteral("wizard/defaultNotes")).toString();
+    setWizardStyle(QWizard::ModernStyle);
+    setMinimumSize(760, 800);
 
-    auto* page = new QWizardPage(this);
-    page->setTitle(QStringLiteral("T/S Parameter Wizard"));
-    auto* layout = new QVBoxLayout(page);
-    auto* text = new QLabel(QStringLiteral("Continue to the datasheet form to enter the driver."), page);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    addPage(page);
+    // Pages are added without a parent; addPage takes ownership.
+    addPage(new IntroPage);
+    addPage(new PistonPage);
+    addPage(new DCResistancePage);
+    addPage(new MeasurementSetupPage);
+    addPage(new FreeAirPage);
+    addPage(new PhysicalPage);
+    addPage(new AddedMassPage);
+    addPage(new IdentityPage);
+    resultsPage = new ResultsPage;
+    addPage(resultsPage);
+
+    setButtonText(QWizard::FinishButton, QStringLiteral("Continue to Entry"));
+    // QWizard::done has already run the results page's check when this fires.
+    connect(this, &QDialog::accepted, this, &TSWizard::emitRecord);
 }
 
-void TSWizard::accept()
+void TSWizard::emitRecord()
 {
-    emit recordReady(m_record);
-    QWizard::accept();
+    const DriverRecord copy = resultsPage->record;
+    emit recordReady(copy);
 }

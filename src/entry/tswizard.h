@@ -4,7 +4,11 @@
 
 #include <QWizard>
 
-// The guided measurement wizard; accepted, it hands its computed record on.
+class ResultsPage;
+
+// The guided delta-mass measurement with the series-resistor technique: nine
+// linear pages that take the readings, and a results page that computes the
+// driver. Accepted, it hands the computed record on.
 class TSWizard : public QWizard
 {
     Q_OBJECT
@@ -12,12 +16,12 @@ class TSWizard : public QWizard
 public:
     explicit TSWizard(QWidget* parent = nullptr);
 
-    // Emits recordReady before the wizard closes.
-    void accept() override;
-
 signals:
+    // Emitted once when the wizard is accepted; never on cancel or close.
     void recordReady(DriverRecord record);
 
 private:
-    DriverRecord m_record;
+    void emitRecord();
+
+    ResultsPage* resultsPage = nullptr;
 };

@@ -1,52 +1,415 @@
 #include "library/driverlistwidget.h"
 
+#include "app/flexibledoublespinbox.h"
+#include "app/prompts.h"
+#include "app/theme.h"
 #include "data/driverdb.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, 9> kHeaderTexts = {
+    "Make", "Model", "Date", "Measured By", "fₛ (Hz)", "Qts", "Vas (L)", "BL (Tm)", "Rₑ (Ω)",
+};
+
+const QStringList HEADERS = [] {
+    QStringList headers;
+    for (const char* text : kHeaderTexts)
+        headers.append(QString::fromUtf8(text));
+    return headers;
+}();
+
+const char* const kStandardButton =
+    "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;padding:5px 14px;}"
+    "QPushButton:hover{background:%inputFocus%;}"
+    "QPushButton:checked{background:%inputFocus%;border-color:%accent%;color:%accent%;}"
+    "QPushButton:disabled{background:transparent;color:%disabled%;border:1px solid %border%;}";
+
+const char* const kPrimaryButton =
+    "QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;padding:5px 14px;font-weight:bold;}"
+    "QPushButton:hover{background:%accentHov%;}"
+    "QPushButton:disabled{background:transparent;color:%disabled%;border:1px solid %border%;font-weight:normal;}";
+
+const char* const kDangerButton =
+    "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;padding:5px 14px;}"
+    "QPushButton:hover{background:%error%;color:white;border-color:%error%;}"
+    "QPushButton:disabled{background:transparent;color:%disabled%;border:1px solid %border%;}";
+
+const char* const kActiveFilterButton =
+    "QPushButton{background:%inputFocus%;color:%accent%;border:1px solid %accent%;border-radius:4px;"
+    "padding:5px 14px;font-weight:bold;}"
+    "QPushButton:hover{background:%inputFocus%;}";
+
+const char* const kMutedLabel = "color:%muted%;";
+
+// Sorts by the unrounded value, so "9.50" comes before "10.00".
+class NumericItem : public QTableWidgetItem
+{
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    ~NumericItem() override = default;
+
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        return data(Qt::UserRole + 1).toDouble() < other.data(Qt::UserRole + 1).toDouble();
+    }
+};
+
+QTableWidgetItem* readOnly(QTableWidgetItem* item)
+{
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+QTableWidgetItem* mkNumericItem(double value, int decimals)
+{
+    auto* item = new NumericItem(QString::number(value, 'f', decimals));
+    item->setData(Qt::UserRole + 1, value);
+    item->setData(Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
+    return readOnly(item);
+}
+
+int boundCount(const DriverFilter& f)
+{
+    int n = 0;
+    for (const auto* bound : {&f.fsMin, &f.fsMax, &f.qtsMin, &f.qtsMax, &f.vasMinL, &f.vasMaxL, &f.reMin, &f.reMax})
+        n += bound->has_value() ? 1 : 0;
+    return n;
+}
+
+bool within(double value, const std::optional<double>& min, const std::optional<double>& max)
+{
+    return !(min && value < *min) && !(max && value > *max);
+}
+
+bool passes(const DriverRecord& d, const DriverFilter& f)
+{
+    return within(d.fs, f.fsMin, f.fsMax) && within(d.Qts, f.qtsMin, f.qtsMax)
+        && within(d.Vas * 1000.0, f.vasMinL, f.vasMaxL) && within(d.Re, f.reMin, f.reMax);
+}
+
+} // namespace
+
+QString DriverListWidget::plural(int count)
+{
+    return count == 1 ? QString() : QStringLiteral("s");
+}
 
 DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     : QWidget(parent)
     , m_db(db)
 {
-    buildUi();
+    auto* toolbar = new QHBoxLayout;
+    m_search = new QLineEdit(this);
+    m_search->setPlaceholderText(QStringLiteral("Search make, model, serial, measured by…"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumWidth(280);
+    m_refreshButton = new QPushButton(QStringLiteral("Refresh"), this);
+    m_useButton = new QPushButton(QStringLiteral("Use for Enclosure"), this);
+    m_editButton = new QPushButton(QStringLiteral("Edit"), this);
+    m_deleteButton = new QPushButton(QStringLiteral("Delete"), this);
+    m_compareButton = new QPushButton(QStringLiteral("Compare"), this);
+    m_compareButton->setToolTip(QStringLiteral("Select 2–4 drivers (Ctrl+click) to compare side by side"));
+    for (QPushButton* button : {m_useButton, m_editButton, m_deleteButton, m_compareButton})
+        button->setEnabled(false);
+    m_filtersButton = new QPushButton(QStringLiteral("Filters ▾"), this);
+    m_filtersButton->setCheckable(true);
+    m_importButton = new QPushButton(QStringLiteral("Import CSV"), this);
+    m_exportButton = new QPushButton(QStringLiteral("Export CSV"), this);
+    m_countLabel = new QLabel(this);
+    toolbar->addWidget(m_search);
+    for (QPushButton* button : {m_refreshButton, m_filtersButton, m_useButton, m_editButton, m_deleteButton,
+                                m_compareButton, m_importButton, m_exportButton})
+        toolbar->addWidget(button);
+    toolbar->addStretch();
+    toolbar->addWidget(m_countLabel);
+
+    m_filterRow = new QWidget(this);
+    auto* filters = new QHBoxLayout(m_filterRow);
+    filters->setContentsMargins(0, 0, 0, 0);
+    filters->setSpacing(6);
+    struct Range
+    {
+        const char* name;
+        double max;
+        int decimals;
+        const char* suffix;
+        FlexibleDoubleSpinBox** min;
+        FlexibleDoubleSpinBox** maxBox;
+    };
+    const Range ranges[] = {
+        {"fs", 500, 1, " Hz", &m_fsMin, &m_fsMax},
+        {"Qts", 3, 2, "", &m_qtsMin, &m_qtsMax},
+        {"Vas", 2000, 1, " L", &m_vasMin, &m_vasMax},
+        {"Rₑ", 64, 1, " Ω", &m_reMin, &m_reMax},
+    };
+    for (const Range& range : ranges) {
+        auto* caption = new QLabel(QString::fromUtf8(range.name) + QLatin1Char(':'), m_filterRow);
+        caption->setStyleSheet(themed(QString::fromLatin1(kMutedLabel)));
+        filters->addWidget(caption);
+        *range.min = mkFilterSpin(range.max, range.decimals, QString::fromUtf8(range.suffix));
+        filters->addWidget(*range.min);
+        auto* dash = new QLabel(QStringLiteral("–"), m_filterRow);
+        dash->setStyleSheet(themed(QString::fromLatin1(kMutedLabel)));
+        filters->addWidget(dash);
+        *range.maxBox = mkFilterSpin(range.max, range.decimals, QString::fromUtf8(range.suffix));
+        filters->addWidget(*range.maxBox);
+        filters->addSpacing(10);
+    }
+    auto* clear = new QPushButton(QStringLiteral("Clear"), m_filterRow);
+    clear->setStyleSheet(themed(QString::fromLatin1(kStandardButton)));
+    filters->addWidget(clear);
+    filters->addStretch();
+    m_filterRow->hide();
+
+    // One refresh for the whole reset, not one per box.
+    connect(clear, &QPushButton::clicked, this, [this] {
+        for (FlexibleDoubleSpinBox* box : {m_fsMin, m_fsMax, m_qtsMin, m_qtsMax, m_vasMin, m_vasMax, m_reMin, m_reMax}) {
+            const bool blocked = box->blockSignals(true);
+            box->setValue(0);
+            box->blockSignals(blocked);
+        }
+        refresh();
+    });
+    connect(m_filtersButton, &QPushButton::toggled, m_filterRow, &QWidget::setVisible);
+    connect(m_filtersButton, &QPushButton::toggled, this, [this] { updateFilterButton(); });
+
+    m_table = new QTableWidget(0, int(HEADERS.size()), this);
+    m_table->setHorizontalHeaderLabels(HEADERS);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAlternatingRowColors(true);
+    m_table->setSortingEnabled(true);
+    m_table->verticalHeader()->hide();
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    header->setStretchLastSection(false);
+    m_table->setShowGrid(false);
+    m_table->setObjectName(QStringLiteral("driverTable"));
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(16, 12, 16, 12);
+    page->setSpacing(8);
+    auto* title = new QLabel(QStringLiteral("Driver Database"), this);
+    title->setStyleSheet(themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
+    page->addWidget(title);
+    page->addLayout(toolbar);
+    page->addWidget(m_filterRow);
+    page->addWidget(m_table);
+
+    connect(m_search, &QLineEdit::textChanged, this, &DriverListWidget::onSearch);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, &DriverListWidget::onRowDoubleClicked);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &DriverListWidget::onSelectionChanged);
+    connect(m_refreshButton, &QPushButton::clicked, this, &DriverListWidget::refresh);
+    connect(m_useButton, &QPushButton::clicked, this, &DriverListWidget::onUseClicked);
+    connect(m_editButton, &QPushButton::clicked, this, &DriverListWidget::onEditClicked);
+    connect(m_deleteButton, &QPushButton::clicked, this, &DriverListWidget::onDeleteClicked);
+    connect(m_compareButton, &QPushButton::clicked, this, &DriverListWidget::onCompareClicked);
+    connect(m_importButton, &QPushButton::clicked, this, &DriverListWidget::onImportCsv);
+    connect(m_exportButton, &QPushButton::clicked, this, &DriverListWidget::onExportCsv);
+
+    restyleControls();
+    connect(Theme::instance(), &Theme::themeChanged, this, [this] {
+        restyleControls();
+        refresh();
+    });
+
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_search->setFocus(Qt::OtherFocusReason);
+        m_search->selectAll();
+    });
+
     refresh();
 }
 
-void DriverListWidget::buildUi()
+FlexibleDoubleSpinBox* DriverListWidget::mkFilterSpin(double max, int decimals, const QString& suffix)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    m_table = new QTableWidget(0, 3, this);
-    m_table->setObjectName(QStringLiteral("driverTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Make"), QStringLiteral("Model"), QStringLiteral("fs (Hz)")});
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->verticalHeader()->hide();
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_table);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        if (QTableWidgetItem* item = m_table->item(row, 0))
-            emit driverSelected(item->data(Qt::UserRole).toInt());
-    });
+    auto* spin = new FlexibleDoubleSpinBox(m_filterRow);
+    spin->setRange(0, max);
+    spin->setDecimals(decimals);
+    spin->setSuffix(suffix);
+    spin->setSpecialValueText(QStringLiteral("any"));
+    spin->setFixedWidth(86);
+    // A typed bound applies when editing finishes, not on every keystroke.
+    spin->setKeyboardTracking(false);
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { refresh(); });
+    return spin;
 }
 
 void DriverListWidget::refresh()
 {
-    m_table->clearSelection();
-    m_table->setRowCount(0);
-    if (!m_db)
-        return;
-    const QList<DriverRecord> drivers = m_db->allDrivers();
-    m_table->setRowCount(drivers.size());
-    for (int row = 0; row < drivers.size(); ++row) {
-        const DriverRecord& d = drivers[row];
-        auto* make = new QTableWidgetItem(d.make);
+    const QString text = m_search->text().trimmed();
+    QList<DriverRecord> records;
+    if (m_db)
+        records = text.isEmpty() ? m_db->allDrivers() : m_db->searchDrivers(text);
+
+    const DriverFilter filter = currentFilter();
+    const bool filtered = boundCount(filter) > 0;
+    if (filtered) {
+        QList<DriverRecord> kept;
+        for (const DriverRecord& d : records) {
+            if (passes(d, filter))
+                kept.append(d);
+        }
+        records = kept;
+    }
+    populate(records);
+    if (filtered)
+        m_countLabel->setText(m_countLabel->text() + QStringLiteral("  (filtered)"));
+    updateFilterButton();
+}
+
+DriverFilter DriverListWidget::currentFilter() const
+{
+    auto bound = [](const FlexibleDoubleSpinBox* box) {
+        return box->value() > 0 ? std::optional<double>(box->value()) : std::nullopt;
+    };
+    DriverFilter f;
+    f.fsMin = bound(m_fsMin);
+    f.fsMax = bound(m_fsMax);
+    f.qtsMin = bound(m_qtsMin);
+    f.qtsMax = bound(m_qtsMax);
+    f.vasMinL = bound(m_vasMin);
+    f.vasMaxL = bound(m_vasMax);
+    f.reMin = bound(m_reMin);
+    f.reMax = bound(m_reMax);
+    return f;
+}
+
+void DriverListWidget::populate(const QList<DriverRecord>& records)
+{
+    // Sorting while filling would re-sort after every inserted item.
+    m_table->setSortingEnabled(false);
+    m_table->setRowCount(int(records.size()));
+    for (int row = 0; row < records.size(); ++row) {
+        const DriverRecord& d = records[row];
+        auto* make = readOnly(new QTableWidgetItem(d.make));
         make->setData(Qt::UserRole, d.id);
         m_table->setItem(row, 0, make);
-        m_table->setItem(row, 1, new QTableWidgetItem(d.model));
-        m_table->setItem(row, 2, new QTableWidgetItem(QString::number(d.fs, 'f', 1)));
+        m_table->setItem(row, 1, readOnly(new QTableWidgetItem(d.model)));
+        m_table->setItem(row, 2, readOnly(new QTableWidgetItem(d.date_measured.toString(QStringLiteral("yyyy-MM-dd")))));
+        m_table->setItem(row, 3, readOnly(new QTableWidgetItem(d.measured_by)));
+        m_table->setItem(row, 4, mkNumericItem(d.fs, 1));
+        m_table->setItem(row, 5, mkNumericItem(d.Qts, 3));
+        m_table->setItem(row, 6, mkNumericItem(d.Vas * 1000.0, 2));
+        m_table->setItem(row, 7, mkNumericItem(d.BL, 2));
+        m_table->setItem(row, 8, mkNumericItem(d.Re, 2));
     }
+    m_table->setSortingEnabled(true);
+    m_table->resizeColumnsToContents();
+    m_table->clearSelection();
+    for (QPushButton* button : {m_useButton, m_editButton, m_deleteButton})
+        button->setEnabled(false);
+    m_countLabel->setText(QStringLiteral("%1 driver%2").arg(records.size()).arg(plural(int(records.size()))));
+}
+
+void DriverListWidget::onSelectionChanged()
+{
+    const QItemSelectionModel* selection = m_table->selectionModel();
+    const qsizetype rows = selection ? selection->selectedRows(0).size() : 0;
+    for (QPushButton* button : {m_useButton, m_editButton, m_deleteButton})
+        button->setEnabled(rows == 1);
+    m_compareButton->setEnabled(rows >= 2 && rows <= 4);
+}
+
+int DriverListWidget::selectedId() const
+{
+    const QList<QTableWidgetItem*> items = m_table->selectedItems();
+    if (items.isEmpty())
+        return -1;
+    const QTableWidgetItem* first = m_table->item(items.first()->row(), 0);
+    return first ? first->data(Qt::UserRole).toInt() : -1;
+}
+
+QList<int> DriverListWidget::selectedIds() const
+{
+    QList<int> ids;
+    if (const QItemSelectionModel* selection = m_table->selectionModel()) {
+        const QModelIndexList rows = selection->selectedRows(0);
+        for (const QModelIndex& index : rows) {
+            if (const QTableWidgetItem* item = m_table->item(index.row(), 0))
+                ids.append(item->data(Qt::UserRole).toInt());
+        }
+    }
+    return ids;
+}
+
+void DriverListWidget::onUseClicked()
+{
+    const int id = selectedId();
+    if (id >= 0)
+        emit useRequested(id);
+}
+
+void DriverListWidget::onEditClicked()
+{
+    const int id = selectedId();
+    if (id >= 0)
+        emit editRequested(id);
+}
+
+void DriverListWidget::onRowDoubleClicked(int row, int /*col*/)
+{
+    if (const QTableWidgetItem* item = m_table->item(row, 0))
+        emit driverSelected(item->data(Qt::UserRole).toInt());
+}
+
+void DriverListWidget::onSearch(const QString& /*text*/)
+{
+    refresh();
+}
+
+void DriverListWidget::onDeleteClicked()
+{
+    const int id = selectedId();
+    if (id < 0)
+        return;
+    const DriverRecord d = m_db->loadDriver(id);
+    const QString text = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.").arg(d.make, d.model, QString::number(id));
+    if (prompts::question(this, QStringLiteral("Delete driver"), text, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    m_db->deleteDriver(id);
+    emit deleteRequested(id);
+    refresh();
+}
+
+void DriverListWidget::updateFilterButton()
+{
+    const int n = boundCount(currentFilter());
+    const QString count = n > 0 ? QStringLiteral(" · %1").arg(n) : QString();
+    m_filtersButton->setText(QStringLiteral("Filters%1 %2")
+                                 .arg(count, m_filtersButton->isChecked() ? QStringLiteral("▴") : QStringLiteral("▾")));
+    m_filtersButton->setStyleSheet(themed(QString::fromLatin1(n > 0 ? kActiveFilterButton : kStandardButton)));
+}
+
+void DriverListWidget::restyleControls()
+{
+    m_useButton->setStyleSheet(themed(QString::fromLatin1(kPrimaryButton)));
+    m_deleteButton->setStyleSheet(themed(QString::fromLatin1(kDangerButton)));
+    const QString standard = themed(QString::fromLatin1(kStandardButton));
+    for (QPushButton* button : {m_refreshButton, m_editButton, m_compareButton, m_importButton, m_exportButton})
+        button->setStyleSheet(standard);
+    for (QPushButton* button : m_filterRow->findChildren<QPushButton*>())
+        button->setStyleSheet(standard);
+    const QString muted = themed(QString::fromLatin1(kMutedLabel));
+    m_countLabel->setStyleSheet(muted);
+    for (QLabel* label : m_filterRow->findChildren<QLabel*>())
+        label->setStyleSheet(muted);
+    updateFilterButton();
 }

@@ -1,11 +1,35 @@
 #pragma once
 
+#include "data/driverrecord.h"
+
+#include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class DriverDatabase;
+class FlexibleDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
-// The driver list page: the stored drivers in a table.
+// The numeric bounds of the filter row; an absent bound does not filter.
+// fs in Hz, Qts plain, Vas in litres, Rₑ in Ω.
+struct DriverFilter
+{
+    std::optional<double> fsMin;
+    std::optional<double> fsMax;
+    std::optional<double> qtsMin;
+    std::optional<double> qtsMax;
+    std::optional<double> vasMinL;
+    std::optional<double> vasMaxL;
+    std::optional<double> reMin;
+    std::optional<double> reMax;
+};
+
+// The driver library page: the stored drivers in a sortable table, narrowed by
+// a text search and numeric ranges, with delete, compare and CSV commands.
 class DriverListWidget : public QWidget
 {
     Q_OBJECT
@@ -14,20 +38,65 @@ public:
     // Keeps `db` (not owned) and fills the table at once.
     explicit DriverListWidget(DriverDatabase* db, QWidget* parent = nullptr);
 
-    // Re-reads the drivers and refills the table; the selection is cleared.
+    // Re-reads the drivers, applies search and filters, refills the table;
+    // the selection is cleared.
     void refresh();
 
 signals:
+    // A row was double-clicked.
     void driverSelected(int id);
     void editRequested(int id);
     // A database-changed notice: after a deletion made here (the driver's id)
-    // or a CSV import (-1).
+    // or a CSV import (-1). The receiver deletes nothing.
     void deleteRequested(int id);
     void useRequested(int id);
 
+private slots:
+    void onSearch(const QString& text);
+    void onRowDoubleClicked(int row, int col);
+    void onSelectionChanged();
+    void onEditClicked();
+    void onDeleteClicked();
+    void onUseClicked();
+    // Opens the modal side-by-side comparison of the selected drivers.
+    void onCompareClicked();
+    // Writes the whole library, whatever the search and filters show.
+    void onExportCsv();
+    // Adds the drivers of a file to the library, or replaces the library with them.
+    void onImportCsv();
+
 private:
-    void buildUi();
+    void populate(const QList<DriverRecord>& records);
+    void restyleControls();
+    void updateFilterButton();
+    DriverFilter currentFilter() const;
+    FlexibleDoubleSpinBox* mkFilterSpin(double max, int decimals, const QString& suffix);
+    // Id of the first selected item's row; -1 when nothing is selected.
+    int selectedId() const;
+    // Ids of the fully selected rows, in the selection model's order.
+    QList<int> selectedIds() const;
+    // The plural ending of a count: empty for exactly 1, else "s".
+    static QString plural(int count);
 
     DriverDatabase* m_db = nullptr;
     QTableWidget* m_table = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_useButton = nullptr;
+    QPushButton* m_compareButton = nullptr;
+    QPushButton* m_refreshButton = nullptr;
+    QPushButton* m_importButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    QPushButton* m_filtersButton = nullptr;
+    QWidget* m_filterRow = nullptr;
+    FlexibleDoubleSpinBox* m_fsMin = nullptr;
+    FlexibleDoubleSpinBox* m_fsMax = nullptr;
+    FlexibleDoubleSpinBox* m_qtsMin = nullptr;
+    FlexibleDoubleSpinBox* m_qtsMax = nullptr;
+    FlexibleDoubleSpinBox* m_vasMin = nullptr;
+    FlexibleDoubleSpinBox* m_vasMax = nullptr;
+    FlexibleDoubleSpinBox* m_reMin = nullptr;
+    FlexibleDoubleSpinBox* m_reMax = nullptr;
 };

@@ -67,9 +67,7 @@ YAxis dbAxis(std::optional<double> yMin, std::optional<double> yMax, bool hasDat
         a.bottom = *yMin;
         a.top = *yMax;
     } else {
-        // A pass that found no finite value would leave the extremes at their
-        // starting values and range the plot around a billion dB.
-        if (!hasData || dataMin > dataMax) {
+        if (!hasData) {
             dataMin = defMin;
             dataMax = defMax;
         }

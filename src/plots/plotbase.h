@@ -45,7 +45,7 @@ struct YAxis
 };
 
 // Automatic or fixed range of a dB plot. dataMin/dataMax are the range pass's
-// extremes; hasData false (or no value collected) falls back to defMin/defMax.
+// extremes; hasData false falls back to defMin/defMax.
 YAxis dbAxis(std::optional<double> yMin, std::optional<double> yMax, bool hasData, double dataMin,
              double dataMax, double defMin, double defMax);
 

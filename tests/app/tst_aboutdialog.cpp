@@ -1,7 +1,6 @@
 #include "app/aboutdialog.h"
 #include "app/mainwindow.h"
 #include "support/modaldialog.h"
-#include "support/privatehome.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -15,6 +14,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 
 #include <memory>
@@ -85,8 +85,6 @@ class TestAboutDialog : public QObject
 {
     Q_OBJECT
 
-    PrivateHome home;
-
 private slots:
     void init() { QSettings().clear(); }
 
@@ -143,6 +141,7 @@ void TestAboutDialog::formulasTab()
         QStringLiteral("Znom ≈ Rₑ/0.75 → nearest standard rating  (1/2/4/6/8/16/32 Ω)"),
     };
     QCOMPARE(shownLines(browser), expected);
+    QCOMPARE(browser->document()->blockCount(), 1); // one paragraph, lines broken inside it
     QVERIFY(isBoldAt(browser->document(), QStringLiteral("Formulae implemented:")));
     QVERIFY(!isBoldAt(browser->document(), QStringLiteral("Qms = fₛ")));
 }
@@ -212,6 +211,23 @@ void TestAboutDialog::aboutTab()
     QCOMPARE(links(browser->document()), expectedLinks);
     for (const char* bold : {"Driver database", "Support the project:", "Bugs & feedback:"})
         QVERIFY2(isBoldAt(browser->document(), QLatin1String(bold)), bold);
+
+    // A level-3 heading, the three items as one bulleted list, and a rule
+    // above the support paragraph.
+    const QTextDocument* document = browser->document();
+    QCOMPARE(document->begin().blockFormat().headingLevel(), 3);
+    QList<QTextList*> lists;
+    QString ruledBefore;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.textList() && !lists.contains(block.textList()))
+            lists << block.textList();
+        if (block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            ruledBefore = block.next().text().section(QChar(0x2028), 0, 0);
+    }
+    QCOMPARE(lists.size(), 1);
+    QCOMPARE(lists[0]->count(), 3);
+    QCOMPARE(lists[0]->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(ruledBefore, QStringLiteral("Support the project:"));
 }
 
 void TestAboutDialog::linksOpenOutsideAndDialogStays_data()

@@ -5,19 +5,23 @@
 #include "enclosure/enclosurewidget.h"
 #include "sim/pp.h"
 #include "support/modaldialog.h"
-#include "support/privatehome.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -60,6 +64,19 @@ QRadioButton* radio(QWidget* dialog, const QString& text)
     return qobject_cast<QRadioButton*>(buttonNamed(dialog, text));
 }
 
+// Opens the dialog from the window, lets `edit` change it and presses OK;
+// false when no dialog came up.
+bool acceptFromWindow(MainWindow& window, const std::function<void(QDialog*)>& edit)
+{
+    bool seen = false;
+    answerNextModal(seen, [edit](QDialog* dialog) {
+        edit(dialog);
+        buttonNamed(dialog, QStringLiteral("OK"))->click();
+    });
+    QMetaObject::invokeMethod(&window, "showAdvancedSettings");
+    return seen;
+}
+
 } // namespace
 
 class TestAdvancedSettings : public QObject
@@ -67,7 +84,6 @@ class TestAdvancedSettings : public QObject
     Q_OBJECT
 
 private:
-    PrivateHome home;
     std::unique_ptr<ScriptedPrompts> prompts;
 
     // The window with the stored settings applied, as at start-up.
@@ -96,6 +112,9 @@ private slots:
     void startUpPlotRanges_data();
     void startUpPlotRanges();
     void dialogStartsFromDefaults();
+    void textsAsShown();
+    void fieldSetUp_data();
+    void fieldSetUp();
     void readoutFollowsFields_data();
     void readoutFollowsFields();
     void storeWritesEveryKey();
@@ -106,6 +125,7 @@ private slots:
     void themeRevertedOnCancel();
     void themeKeptAndSavedOnOk();
     void okAppliesToWindow();
+    void okAppliesInOrder();
     void invertedFixedPairRefused_data();
     void invertedFixedPairRefused();
 };
@@ -247,6 +267,124 @@ void TestAdvancedSettings::dialogStartsFromDefaults()
     QVERIFY(spin(&dialog, "gdMax")->isEnabled());
 }
 
+// The dialog from top to bottom as the user reads it: each group's title and
+// form spacing, then its row captions and explanatory lines ("= " marks a
+// line in the application's caption style).
+void TestAdvancedSettings::textsAsShown()
+{
+    AdvancedSettingsDialog dialog({});
+    QCOMPARE(dialog.minimumWidth(), 420);
+    QStringList shown;
+    QLayout* layout = dialog.layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* widget = layout->itemAt(i)->widget();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            QCOMPARE(label->objectName(), QStringLiteral("FormCaption"));
+            QVERIFY(label->wordWrap());
+            shown << QStringLiteral("= ") + label->text();
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            auto* form = qobject_cast<QFormLayout*>(group->layout());
+            QVERIFY(form);
+            shown << QStringLiteral("[%1, spacing %2]").arg(group->title()).arg(form->spacing());
+            for (int row = 0; row < form->rowCount(); ++row) {
+                if (QLayoutItem* caption = form->itemAt(row, QFormLayout::LabelRole)) {
+                    shown << qobject_cast<QLabel*>(caption->widget())->text();
+                    continue;
+                }
+                auto* line = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::SpanningRole)->widget());
+                QCOMPARE(line->objectName(), QStringLiteral("FormCaption"));
+                QVERIFY(line->wordWrap());
+                shown << QStringLiteral("= ") + line->text();
+            }
+        } else {
+            QVERIFY(qobject_cast<QDialogButtonBox*>(widget));
+            QCOMPARE(i, layout->count() - 1);
+        }
+    }
+    const QStringList expected{
+        "[Appearance, spacing 8]",
+        "Theme:",
+        "= The theme switches live across all pages.",
+        "[Air Conditions, spacing 8]",
+        "Temperature:",
+        "Relative humidity:",
+        "Air pressure:",
+        "Speed of sound:",
+        "= Affects all vented-box enclosure calculations.\nFormula: ISO 9613-1 / Cramer (1993).",
+        "[Plot Y-axis Ranges, spacing 6]",
+        "SPL Response:",
+        "Group Delay:",
+        "Voltage:",
+        "Excursion:",
+        "[Measurement Defaults, spacing 8]",
+        "Series resistor Rₛ:",
+        "Applied voltage V:",
+        "Your name:",
+        "Default notes:",
+        "= Used as the starting values for the Guided Wizard and Quick Measurement.",
+    };
+    QCOMPARE(shown, expected);
+
+    // Inside a range row, and the texts the empty line edits show.
+    QStringList rowTexts;
+    for (QWidget* child : spin(&dialog, "gdMin")->parentWidget()->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(child))
+            rowTexts << label->text();
+        else if (auto* box = qobject_cast<QCheckBox*>(child))
+            rowTexts << box->text();
+    }
+    QCOMPARE(rowTexts, (QStringList{"Fixed", "Min:", "Max:"}));
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->placeholderText(),
+             QStringLiteral("pre-fills \"Measured by\""));
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("defaultNotes"))->placeholderText(),
+             QStringLiteral("e.g. gear used, room conditions…"));
+}
+
+void TestAdvancedSettings::fieldSetUp_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("width");
+    QTest::newRow("temperature") << QByteArray("temperature") << -40.0 << 60.0 << 0.5 << 1 << " °C" << 130;
+    QTest::newRow("humidity") << QByteArray("humidity") << 0.0 << 100.0 << 1.0 << 0 << " %" << 130;
+    QTest::newRow("pressure") << QByteArray("pressure") << 800.0 << 1100.0 << 1.0 << 2 << " hPa" << 130;
+    QTest::newRow("SPL minimum") << QByteArray("splMin") << -40.0 << 140.0 << 1.0 << 0 << " dB" << 80;
+    QTest::newRow("SPL maximum") << QByteArray("splMax") << -40.0 << 140.0 << 1.0 << 0 << " dB" << 80;
+    QTest::newRow("group-delay minimum") << QByteArray("gdMin") << 0.0 << 500.0 << 1.0 << 0 << " ms" << 80;
+    QTest::newRow("group-delay maximum") << QByteArray("gdMax") << 0.0 << 500.0 << 1.0 << 0 << " ms" << 80;
+    QTest::newRow("voltage minimum") << QByteArray("voltMin") << 0.0 << 500.0 << 1.0 << 0 << " V" << 80;
+    QTest::newRow("voltage maximum") << QByteArray("voltMax") << 0.0 << 500.0 << 1.0 << 0 << " V" << 80;
+    QTest::newRow("excursion minimum") << QByteArray("excMin") << 0.0 << 200.0 << 1.0 << 1 << " mm" << 80;
+    QTest::newRow("excursion maximum") << QByteArray("excMax") << 0.0 << 200.0 << 1.0 << 1 << " mm" << 80;
+    QTest::newRow("series resistor") << QByteArray("seriesResistor") << 1.0 << 1000.0 << 1.0 << 1 << " Ω" << 130;
+    QTest::newRow("applied voltage") << QByteArray("appliedVoltage") << 0.01 << 50.0 << 0.1 << 3 << " V" << 130;
+}
+
+void TestAdvancedSettings::fieldSetUp()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    QFETCH(QString, suffix);
+    QFETCH(int, width);
+    AdvancedSettingsDialog dialog({});
+    dialog.show(); // the widths as laid out on screen
+    QDoubleSpinBox* field = spin(&dialog, name.constData());
+    QVERIFY(field);
+    QCOMPARE(field->minimum(), low);
+    QCOMPARE(field->maximum(), high);
+    QCOMPARE(field->singleStep(), step);
+    QCOMPARE(field->decimals(), decimals);
+    QCOMPARE(field->suffix(), suffix);
+    QCOMPARE(field->width(), width);
+}
+
 void TestAdvancedSettings::readoutFollowsFields_data()
 {
     QTest::addColumn<double>("temperatureC");
@@ -273,23 +411,22 @@ void TestAdvancedSettings::readoutFollowsFields()
 
 void TestAdvancedSettings::storeWritesEveryKey()
 {
-    PlotRangeSettings current;
-    current.voltMin = 2.0;
-    current.voltMax = 30.0;
-    AdvancedSettingsDialog dialog(current);
-    QVERIFY(fixedBox(&dialog, "volt")->isChecked());
-    QCOMPARE(spin(&dialog, "voltMin")->value(), 2.0);
-    QCOMPARE(spin(&dialog, "voltMax")->value(), 30.0);
-
-    spin(&dialog, "temperature")->setValue(25.5);
-    spin(&dialog, "humidity")->setValue(60);
-    spin(&dialog, "pressure")->setValue(990.5);
-    fixedBox(&dialog, "spl")->click(); // never fixed: keeps the range ends
-    spin(&dialog, "seriesResistor")->setValue(100);
-    spin(&dialog, "appliedVoltage")->setValue(2.5);
-    dialog.findChild<QLineEdit*>(QStringLiteral("userName"))->setText(QStringLiteral("  Ada "));
-    dialog.findChild<QLineEdit*>(QStringLiteral("defaultNotes"))->setText(QStringLiteral("<b>bench</b>"));
-    dialog.store();
+    store({{"plot/voltMin", 2.0}, {"plot/voltMax", 30.0}});
+    auto window = startWindow();
+    const bool seen = acceptFromWindow(*window, [](QDialog* dialog) {
+        QVERIFY(fixedBox(dialog, "volt")->isChecked());
+        QCOMPARE(spin(dialog, "voltMin")->value(), 2.0);
+        QCOMPARE(spin(dialog, "voltMax")->value(), 30.0);
+        spin(dialog, "temperature")->setValue(25.5);
+        spin(dialog, "humidity")->setValue(60);
+        spin(dialog, "pressure")->setValue(990.5);
+        fixedBox(dialog, "spl")->click(); // never fixed: keeps the range ends
+        spin(dialog, "seriesResistor")->setValue(100);
+        spin(dialog, "appliedVoltage")->setValue(2.5);
+        dialog->findChild<QLineEdit*>(QStringLiteral("userName"))->setText(QStringLiteral("  Ada "));
+        dialog->findChild<QLineEdit*>(QStringLiteral("defaultNotes"))->setText(QStringLiteral("<b>bench</b>"));
+    });
+    QVERIFY(seen);
 
     const Values expected{
         {"ui/themeMode", "dark"},         {"env/temperatureC", 25.5},   {"env/humidityPct", 60.0},
@@ -310,10 +447,16 @@ void TestAdvancedSettings::storeWritesEveryKey()
 void TestAdvancedSettings::storedValuesRoundedToFields()
 {
     store({{"env/humidityPct", 47.6}, {"env/temperatureC", 99.0}, {"wizard/defaultVmeas", 0.12345}});
-    AdvancedSettingsDialog dialog({});
-    QCOMPARE(spin(&dialog, "humidity")->text(), QStringLiteral("48 %"));
-    QCOMPARE(spin(&dialog, "temperature")->value(), 60.0);
-    dialog.store();
+    auto window = startWindow();
+    QString humidityShown;
+    double temperatureShown = 0;
+    const bool seen = acceptFromWindow(*window, [&](QDialog* dialog) {
+        humidityShown = spin(dialog, "humidity")->text();
+        temperatureShown = spin(dialog, "temperature")->value();
+    });
+    QVERIFY(seen);
+    QCOMPARE(humidityShown, QStringLiteral("48 %"));
+    QCOMPARE(temperatureShown, 60.0);
     QSettings settings;
     QCOMPARE(settings.value("env/humidityPct").toDouble(), 48.0);
     QCOMPARE(settings.value("env/temperatureC").toDouble(), 60.0);
@@ -325,11 +468,11 @@ void TestAdvancedSettings::freePairKeysRemoved()
     const Values pairs{{"plot/splMin", 40.0}, {"plot/splMax", 110.0}, {"plot/gdMin", 0.0}, {"plot/gdMax", 25.0},
                        {"plot/voltMin", 1.0}, {"plot/voltMax", 40.0}, {"plot/excMin", 0.0}, {"plot/excMax", 12.5}};
     store(pairs);
-    PlotRangeSettings current = PlotRangeSettings::fromSettings(QSettings());
-    AdvancedSettingsDialog dialog(current);
-    fixedBox(&dialog, "spl")->click();
-    fixedBox(&dialog, "exc")->click();
-    dialog.store();
+    const bool seen = acceptFromWindow(*startWindow(), [](QDialog* dialog) {
+        fixedBox(dialog, "spl")->click();
+        fixedBox(dialog, "exc")->click();
+    });
+    QVERIFY(seen);
     const Values stored = storedValues();
     for (const char* key : {"plot/splMin", "plot/splMax", "plot/excMin", "plot/excMax"})
         QVERIFY2(!stored.contains(QLatin1String(key)), key);
@@ -412,13 +555,10 @@ void TestAdvancedSettings::themeRevertedOnCancel()
 void TestAdvancedSettings::themeKeptAndSavedOnOk()
 {
     MainWindow window;
-    bool seen = false;
-    answerNextModal(seen, [](QDialog* dialog) {
+    const bool seen = acceptFromWindow(window, [](QDialog* dialog) {
         radio(dialog, QStringLiteral("Light"))->click();
         QSettings().remove("ui/themeMode"); // so only the OK path can write it again
-        buttonNamed(dialog, QStringLiteral("OK"))->click();
     });
-    QMetaObject::invokeMethod(&window, "showAdvancedSettings");
     QVERIFY(seen);
     QCOMPARE(Theme::instance()->mode(), Theme::Mode::Light);
     QCOMPARE(QSettings().value("ui/themeMode").toString(), QStringLiteral("light"));
@@ -442,6 +582,11 @@ void TestAdvancedSettings::okAppliesToWindow()
 
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Speed of sound updated to 343.28 m/s  (T=20.0°C, RH=50%, P=1013.3 hPa)"));
+    // The status bar clears the message with a timer of its own.
+    const QList<QTimer*> timers = window.statusBar()->findChildren<QTimer*>();
+    QCOMPARE(timers.size(), 1);
+    QVERIFY(timers[0]->isActive());
+    QCOMPARE(timers[0]->interval(), 8000);
     QVERIFY(std::abs(pp::g_C - 343.27799911133707) < 1e-9);
     const PlotRangeSettings r = enclosurePage(window)->plotRanges();
     QCOMPARE(r.gdMin.value_or(-1), 0.0);
@@ -453,6 +598,70 @@ void TestAdvancedSettings::okAppliesToWindow()
     QVERIFY(shown);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!shown);
+}
+
+// What OK has done by the time the status bar announces the new speed: the
+// theme and the air are stored and the speed applied, but the plot ranges
+// and the measurement defaults come only afterwards.
+void TestAdvancedSettings::okAppliesInOrder()
+{
+    store({{"plot/gdMin", 0.0}, {"plot/gdMax", 25.0}, {"wizard/userName", "Ada"}});
+    MainWindow window;
+    EnclosureWidget* page = enclosurePage(window);
+
+    struct Seen
+    {
+        QString themeMode;
+        double temperatureC = -1;
+        double speed = -1;
+        bool gdKeysStored = false;
+        bool splKeysStored = true;
+        bool pageGdFixed = false;
+        QString userName;
+    } atMessage;
+    connect(window.statusBar(), &QStatusBar::messageChanged, this, [&](const QString& message) {
+        if (message.isEmpty())
+            return;
+        const QSettings settings;
+        atMessage.themeMode = settings.value("ui/themeMode").toString();
+        atMessage.temperatureC = settings.value("env/temperatureC", -1).toDouble();
+        atMessage.speed = pp::g_C;
+        atMessage.gdKeysStored = settings.contains("plot/gdMin") && settings.contains("plot/gdMax");
+        atMessage.splKeysStored = settings.contains("plot/splMin") || settings.contains("plot/splMax");
+        atMessage.pageGdFixed = page->plotRanges().gdMin.has_value();
+        atMessage.userName = settings.value("wizard/userName").toString();
+    });
+
+    bool seen = false;
+    answerNextModal(seen, [](QDialog* dialog) {
+        radio(dialog, QStringLiteral("Light"))->click();
+        QSettings().remove("ui/themeMode"); // so only the OK path can write it again
+        spin(dialog, "temperature")->setValue(0);
+        spin(dialog, "humidity")->setValue(0);
+        fixedBox(dialog, "gd")->click();  // freed
+        fixedBox(dialog, "spl")->click(); // fixed at -40 … 140 dB
+        dialog->findChild<QLineEdit*>(QStringLiteral("userName"))->setText(QStringLiteral("Grace"));
+        buttonNamed(dialog, QStringLiteral("OK"))->click();
+    });
+    QMetaObject::invokeMethod(&window, "showAdvancedSettings");
+    QVERIFY(seen);
+
+    QCOMPARE(atMessage.themeMode, QStringLiteral("light"));
+    QCOMPARE(atMessage.temperatureC, 0.0);
+    QVERIFY2(std::abs(atMessage.speed - 331.3) < 1e-9, qPrintable(QString::number(atMessage.speed, 'g', 17)));
+    QVERIFY(atMessage.gdKeysStored);
+    QVERIFY(!atMessage.splKeysStored);
+    QVERIFY(atMessage.pageGdFixed);
+    QCOMPARE(atMessage.userName, QStringLiteral("Ada"));
+
+    // And afterwards all of it.
+    const QSettings settings;
+    QVERIFY(!settings.contains("plot/gdMin") && !settings.contains("plot/gdMax"));
+    QCOMPARE(settings.value("plot/splMin").toDouble(), -40.0);
+    QCOMPARE(settings.value("plot/splMax").toDouble(), 140.0);
+    QVERIFY(!page->plotRanges().gdMin);
+    QCOMPARE(page->plotRanges().splMax.value_or(-1), 140.0);
+    QCOMPARE(settings.value("wizard/userName").toString(), QStringLiteral("Grace"));
 }
 
 void TestAdvancedSettings::invertedFixedPairRefused_data()

@@ -459,7 +459,8 @@ void TestMainWindow::routing()
         QCOMPARE(chooser()->currentData().toInt(), id);
         break;
     case 2:
-        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailTitle"))->text(), QStringLiteral("Brand T25"));
+        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailMake"))->text(), QStringLiteral("Brand"));
+        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailModel"))->text(), QStringLiteral("T25"));
         break;
     case 4:
         QCOMPARE(text("datasheetMake"), signal.startsWith(QLatin1String("quick")) ? QStringLiteral("Calc")
@@ -512,7 +513,8 @@ void TestMainWindow::deleteAsksFirst()
     emit detail->deleteRequested(id);
     QCOMPARE(page(), 1);
     QCOMPARE(table()->rowCount(), 1);
-    QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailTitle"))->text(), QStringLiteral("–"));
+    QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailMake"))->text(), QStringLiteral("–"));
+    QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailModel"))->text(), QStringLiteral("–"));
     QCOMPARE(status(), QStringLiteral("Database open: %1  (1 drivers)").arg(databasePath()));
     QCOMPARE(footer()->text(), QStringLiteral("Database: 1 driver\nkorvan_drivers.db"));
 }

@@ -54,6 +54,7 @@ private slots:
     void cursorFrequencyFromPointer();
     void framePixels_data();
     void framePixels();
+    void legendRowStyles();
     void longLegendNameStaysInItsRoom();
     void stripStrokeEqualsOnePath_data();
     void stripStrokeEqualsOnePath();
@@ -78,8 +79,11 @@ void TestPlotBase::dbRange_data()
                                                << "65 70 75 80 85 90 95 100 105";
     QTest::newRow("narrow data widened to 10 dB") << none << none << true << 80.0 << 80.5 << 75.0 << 85.0
                                                   << "75 80 85";
-    QTest::newRow("pass without values: defaults") << none << none << true << 1e9 << -1e9 << 65.0 << 105.0
-                                                   << "65 70 75 80 85 90 95 100 105";
+    // A pass that collected no value keeps the starting extremes 1e9 and -1e9:
+    // top 5 ceil((-1e9 + 3)/5) lies below bottom, so the 10 dB minimum applies.
+    QTest::newRow("pass without values: starting extremes")
+        << none << none << true << 1e9 << -1e9 << 999999995.0 << 1000000005.0
+        << "999999995 1000000000 1000000005";
     QTest::newRow("fixed") << 62.5 << 80.0 << true << 90.0 << 92.0 << 62.5 << 80.0 << "62 67 72 77";
     QTest::newRow("fixed max equal to min is automatic")
         << 80.0 << 80.0 << true << 90.0 << 92.0 << 85.0 << 95.0 << "85 90 95";
@@ -265,6 +269,55 @@ void TestPlotBase::framePixels()
     QVERIFY(near(textColour(QRect(4, 150, 20, 80)), theme->plotAxis(), 40));        // y title
     // Nothing is written between the labels of 100 and 200 Hz.
     QCOMPARE(textColour(QRect(445, 360, 60, 14)), theme->pageBg());
+}
+
+void TestPlotBase::legendRowStyles()
+{
+    const Theme* theme = Theme::instance();
+    const QColor red(0xE0, 0x30, 0x30);
+    FramePlot plot;
+    plot.legend = {LegendEntry{red, QStringLiteral("Main HL"), Qt::SolidLine, true, false},
+                   LegendEntry{red, QStringLiteral("Main"), Qt::SolidLine, false, false},
+                   LegendEntry{red, QStringLiteral("Sub HL"), Qt::SolidLine, true, true},
+                   LegendEntry{red, QStringLiteral("Sub"), Qt::SolidLine, false, true}};
+    const QImage img = render(plot, 800, 400);
+    // Width: the widest row, text advance + 24 (sub + 28), right-aligned 6 px
+    // inside the rectangle's right edge (784).
+    const double w = QFontMetricsF(plotFont(8.0, true), &img).horizontalAdvance(QStringLiteral("Main HL")) + 24.0;
+    const int left = int(std::floor(784.0 - w - 6.0));
+    const QColor bg = theme->plotBg();
+    // Rows from rect.y + 8 = 24: 16, 16, 13 and 13 px high; samples at the row
+    // top + 6, so centred on y 30, 46, 62 and 75. A line of width ww centred on a
+    // whole y covers the pixel above and below by ww / 2 each (capped at 1).
+    struct Row
+    {
+        int y;
+        int x;       // a pixel inside the sample
+        int alpha;
+        double width;
+        int textTop;
+        int textH;
+        QColor text;
+    };
+    const Row rows[] = {{30, left + 10, 255, 2.5, 24, 16, theme->plotAxis()},
+                        {46, left + 10, 140, 1.5, 40, 16, theme->plotTickLabel()},
+                        {62, left + 16, 160, 1.6, 56, 13, theme->plotTickLabel()},
+                        {75, left + 16, 90, 1.1, 69, 13, theme->plotDimLine()}};
+    for (const Row& r : rows) {
+        const int alpha = int(std::lround(r.alpha * std::min(1.0, r.width / 2.0)));
+        const QColor got = img.pixelColor(r.x, r.y);
+        QVERIFY2(near(got, over(red, alpha, bg), 6),
+                 qPrintable(QStringLiteral("row %1: %2, expected %3").arg(r.y).arg(got.name(), over(red, alpha, bg).name())));
+        const QColor text = strongestPixel(img, QRect(left + 24, r.textTop, 60, r.textH), bg);
+        QVERIFY2(near(text, r.text, 24), qPrintable(QStringLiteral("row %1 text: %2").arg(r.y).arg(text.name())));
+    }
+    // Main samples start at the left edge and run 20 px; sub samples are
+    // indented by 8 px and run 16 px.
+    QVERIFY(!near(img.pixelColor(left + 1, 30), bg, 10));
+    QVERIFY(near(img.pixelColor(left + 22, 30), bg, 2));
+    QVERIFY(near(img.pixelColor(left + 4, 62), bg, 2));
+    QVERIFY(!near(img.pixelColor(left + 10, 62), bg, 10));
+    QVERIFY(near(img.pixelColor(left + 26, 62), bg, 2));
 }
 
 void TestPlotBase::longLegendNameStaysInItsRoom()

@@ -69,6 +69,9 @@ private slots:
     void modelColoursInPlotArea();
     void harmonicMarker_data();
     void harmonicMarker();
+    void tuningAndCutoffMarkers();
+    void referenceLinesAtSensitivity_data();
+    void referenceLinesAtSensitivity();
     void cursorReadout();
     void cursorBoxFlipsNearRightEdge();
     void cachedImageEqualsFreshPlot();
@@ -105,8 +108,10 @@ void TestResponsePlot::closedBoxLevels()
     const QList<double> curve = plot.mainCurve(0);
     QCOMPARE(curve.size(), 501);
     QVERIFY(qAbs(curve.at(250) - (90.0 - 3.0103)) < 1e-3);
-    // Far above Fc the closed box reads its sensitivity; an octave below it falls 12 dB/oct.
+    // Far above Fc the closed box reads its sensitivity; below it falls at 12 dB/oct:
+    // point 100 is 25.12 Hz, 90 + 10 log10(x^4 / D) = 65.983 dB (short script, x = 0.2512).
     QVERIFY(qAbs(curve.at(500) - 90.0) < 1e-3);
+    QVERIFY(qAbs(curve.at(100) - 65.9827) < 1e-3);
 }
 
 void TestResponsePlot::offsets_data()
@@ -151,8 +156,6 @@ void TestResponsePlot::perDriverPowerShiftsLevels()
 {
     BoxModel four = handSealed();
     four.numDrivers = 4;
-    BoxModel vented = makeModel(EncType::Vented, QStringLiteral("V"), kTeal);
-    vented.numDrivers = 2;
     ResponsePlot plot;
     plot.setModels({four}, 0);
     const QList<double> whole = plot.mainCurve(0);
@@ -341,6 +344,149 @@ void TestResponsePlot::harmonicMarker()
         QCOMPARE(changedOffLine, 0);
         QVERIFY(with.pixel(651, 300) != without.pixel(651, 300));
     }
+}
+
+namespace {
+
+// Pixels that differ between two renders of the same size.
+QList<QPoint> changedPixels(const QImage& a, const QImage& b)
+{
+    QList<QPoint> out;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                out << QPoint(x, y);
+    return out;
+}
+
+// A bandpass model whose marker and reference results are set by hand: its
+// curve reads neither systemFc, f3dB nor sensitivityDb, so a render with them
+// cleared differs only by what they add.
+BoxModel handBandpass(int type)
+{
+    BoxModel m = makeModel(type, QStringLiteral("BP"), kPink);
+    m.bpRefSplDb = 100.0;
+    m.sensitivityDb = 85.0;
+    m.systemFc = 0.0;
+    m.f3dB = 0.0;
+    return m;
+}
+
+} // namespace
+
+void TestResponsePlot::tuningAndCutoffMarkers()
+{
+    const Theme* theme = Theme::instance();
+    ResponsePlot plot;
+    plot.setYRange(60.0, 110.0);
+    BoxModel m = handBandpass(EncType::Bandpass4);
+    m.sensitivityDb = 0.0; // no reference lines
+    plot.setModels({m}, 0);
+    const QImage without = render(plot, 800, 400);
+    // Frequencies whose lines sit on pixel centres, x = 300.5 and 350.5
+    // (x(f) = 58 + (log10 f - 1) * 363), so the pixel under a dash is fully covered.
+    m.systemFc = std::pow(10.0, 1.0 + 242.5 / 363.0);
+    m.f3dB = std::pow(10.0, 1.0 + 292.5 / 363.0);
+    plot.setModels({m}, 0);
+    const QImage with = render(plot, 800, 400);
+
+    // Dashed lines from the top of the rectangle (y 16), in the model colour at
+    // alpha 180 (resonance) and 140 (-3 dB); rows 17..19 lie inside the first dash.
+    QVERIFY(near(with.pixelColor(300, 18), over(kPink, 180, theme->plotBg()), 3));
+    QVERIFY(near(with.pixelColor(350, 18), over(kPink, 140, theme->plotBg()), 3));
+    QVERIFY(with.pixel(300, 300) != without.pixel(300, 300) || with.pixel(300, 302) != without.pixel(300, 302));
+
+    // Everything else that changed is a label: 4 px right of its line, the
+    // resonance label from rect.y + 4 = 20, the -3 dB label from rect.y + 22 = 38.
+    const int labelH = QFontMetrics(plotFont(8.0, true)).height() + 2;
+    int inFirst = 0, inSecond = 0, elsewhere = 0;
+    for (const QPoint& pt : changedPixels(with, without)) {
+        if (pt.x() >= 299 && pt.x() <= 302)
+            continue;
+        if (pt.x() >= 349 && pt.x() <= 352)
+            continue;
+        if (pt.x() >= 304 && pt.x() < 420 && pt.y() >= 20 && pt.y() < 20 + labelH)
+            ++inFirst;
+        else if (pt.x() >= 354 && pt.x() < 470 && pt.y() >= 38 && pt.y() < 38 + labelH)
+            ++inSecond;
+        else
+            ++elsewhere;
+    }
+    QVERIFY(inFirst > 20);
+    QVERIFY(inSecond > 20);
+    QCOMPARE(elsewhere, 0);
+}
+
+void TestResponsePlot::referenceLinesAtSensitivity_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("4th-order bandpass") << int(EncType::Bandpass4);
+    QTest::newRow("6th-order bandpass") << int(EncType::Bandpass6);
+}
+
+void TestResponsePlot::referenceLinesAtSensitivity()
+{
+    QFETCH(int, type);
+    const Theme* theme = Theme::instance();
+    ResponsePlot plot;
+    plot.setYRange(60.0, 110.0);
+    plot.setPower(10.0);
+    BoxModel m = handBandpass(type);
+    m.sensitivityDb = 0.0;
+    plot.setModels({m}, 0);
+    const QImage without = render(plot, 800, 400);
+    m.sensitivityDb = 84.0;
+    plot.setModels({m}, 0);
+    const QImage with = render(plot, 800, 400);
+
+    // R = 84 + 10 log10(10) = 94 dB, not the 110 dB of the bandpass level:
+    // lines at 97, 94 and 91 dB (off the 5 dB grid), y = 16 + (110 - v) * 342 / 50.
+    const double yPlus = 16 + 13 * 6.84, yRef = 16 + 16 * 6.84, yMinus = 16 + 19 * 6.84;
+    auto onLine = [](const QPoint& pt, double y) { return std::abs(pt.y() + 0.5 - y) <= 1.0; };
+    // Labels at the left end (the right end holds the legend): x from
+    // rect.x + 4, 12 px high, above the +3 and ref lines (top y - 13), below
+    // the -3 line (top y + 2).
+    auto inLabel = [](const QPoint& pt, double top) {
+        return pt.x() >= 61 && pt.x() <= 103 && pt.y() >= int(top) && pt.y() <= int(top) + 12;
+    };
+    int plusRow = 0, refRow = 0, minusRow = 0, labels = 0, elsewhere = 0;
+    QColor refPixel;
+    for (const QPoint& pt : changedPixels(with, without)) {
+        if (pt.x() < 57 || pt.x() > 784) // square caps reach half a pixel past 58 and 784
+            ++elsewhere;
+        else if (inLabel(pt, yPlus - 13) || inLabel(pt, yRef - 13) || inLabel(pt, yMinus + 2))
+            ++labels;
+        else if (onLine(pt, yPlus))
+            ++plusRow;
+        else if (onLine(pt, yRef))
+            ++refRow;
+        else if (onLine(pt, yMinus))
+            ++minusRow;
+        else
+            ++elsewhere;
+    }
+    QCOMPARE(elsewhere, 0);
+    // Dashed across the whole rectangle: 4 of every 6 px drawn.
+    for (int n : {plusRow, refRow, minusRow})
+        QVERIFY2(n > 400, qPrintable(QString::number(n)));
+    QVERIFY(labels > 30);
+
+    // Colours where a line crosses bare background: the band lines in the
+    // model colour at alpha 110, the reference in plotDimLine.
+    auto strongestOnRow = [&](double y) {
+        QImage bare(120 * 3, 1, QImage::Format_ARGB32_Premultiplied);
+        bare.fill(theme->plotBg());
+        int n = 0;
+        for (int x = 120; x < 700; ++x)
+            for (int row = int(std::floor(y - 1)); row <= int(std::floor(y + 1)); ++row)
+                if (without.pixelColor(x, row) == theme->plotBg() && n < bare.width())
+                    bare.setPixelColor(n++, 0, with.pixelColor(x, row));
+        return strongestPixel(bare, bare.rect(), theme->plotBg());
+    };
+    QVERIFY(isBlend(strongestOnRow(yPlus), theme->plotBg(), over(kPink, 110, theme->plotBg())));
+    QVERIFY(isBlend(strongestOnRow(yMinus), theme->plotBg(), over(kPink, 110, theme->plotBg())));
+    QVERIFY(isBlend(strongestOnRow(yRef), theme->plotBg(), theme->plotDimLine()));
+    QVERIFY(!isBlend(strongestOnRow(yRef), theme->plotBg(), over(kPink, 110, theme->plotBg())));
 }
 
 void TestResponsePlot::cursorReadout()

@@ -43,6 +43,9 @@ private slots:
     void parse();
     void parseSortsByFrequency();
     void resampleGridAndHeldEnds();
+    void smoothingWidth();
+    void fineSearchSteps_data();
+    void fineSearchSteps();
     void identicalExportsFitFlat();
     void recoversKnownCabin();
     void nanLineIsIgnored();
@@ -138,6 +141,50 @@ void TestCabinGain::resampleGridAndHeldEnds()
     QVERIFY(qAbs(gl.last() - 100.0) < 1e-9);
     // Inside the data the smoothed curve stays between the held ends and rises.
     QVERIFY(gl.at(120) > gl.at(80));
+}
+
+void TestCabinGain::smoothingWidth()
+{
+    // A 10 dB step at 50 Hz. Expected values from a short script applying the
+    // Gaussian weights (sigma 0.07077140835102619 octave in log2 f) to the
+    // step sampled on the 240-point grid: grid 98 (45.38 Hz) 0.2001 dB,
+    // 104 (49.79 Hz) 4.3724, 105 (50.56 Hz) 5.6276, 111 (55.47 Hz) 9.7999.
+    const QList<double> f{49.999, 50.0};
+    const QList<double> l{0.0, 10.0};
+    QList<double> gf, gl;
+    logResample(f, l, gf, gl);
+    const QList<QPair<int, double>> expected{{98, 0.20005431}, {104, 4.37238497}, {105, 5.62761503},
+                                             {111, 9.79994569}};
+    for (const auto& [i, v] : expected)
+        QVERIFY2(qAbs(gl.at(i) - v) < 1e-6, qPrintable(QStringLiteral("%1: %2").arg(i).arg(gl.at(i), 0, 'f', 8)));
+}
+
+void TestCabinGain::fineSearchSteps_data()
+{
+    QTest::addColumn<double>("f0");
+    QTest::addColumn<double>("Q");
+    // Pairs off the coarse 0.5 Hz / 0.1 lattice but on the fine 0.05 Hz / 0.02
+    // one, reached from any coarse neighbour.
+    QTest::newRow("32.35 Hz, Q 1.84") << 32.35 << 1.84;
+    QTest::newRow("47.15 Hz, Q 0.66") << 47.15 << 0.66;
+}
+
+void TestCabinGain::fineSearchSteps()
+{
+    QFETCH(double, f0);
+    QFETCH(double, Q);
+    // A difference curve that is exactly the cabin shape on a 5 dB plateau.
+    QList<double> gf, unused, d;
+    logResample({10.0, 400.0}, {0.0, 0.0}, gf, unused);
+    for (double f : gf)
+        d << 5.0 + shapeDb(f, f0, Q);
+    const CabinFitResult r = fitCabin(gf, d);
+    QVERIFY(r.ok);
+    QVERIFY2(qAbs(r.env.f0 - f0) < 1e-6, qPrintable(QString::number(r.env.f0, 'f', 9)));
+    QVERIFY2(qAbs(r.env.Q - Q) < 1e-6, qPrintable(QString::number(r.env.Q, 'f', 9)));
+    QCOMPARE(r.env.gain, 6.0); // the fit alone keeps the default gain
+    QVERIFY(qAbs(r.levelDb - 5.0) < 1e-6);
+    QVERIFY(r.rmsDb < 1e-6);
 }
 
 void TestCabinGain::identicalExportsFitFlat()

@@ -1,0 +1,256 @@
+#include "entry/quickentrywidget.h"
+
+#include "app/noscrollspinbox.h"
+#include "app/theme.h"
+#include "data/tscalculator.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTextEdit>
+
+#include <cmath>
+
+namespace {
+
+// Impedance of the driver from the reading across it, in the series-resistor
+// divider: Z = Vdriver · Rs / (V − Vdriver). Callers guard the denominator.
+double dividerImpedance(double vDriver, double rSeries, double vApplied)
+{
+    return vDriver * rSeries / (vApplied - vDriver);
+}
+
+QString fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// Filling the form must not start the hint updates field by field.
+void setQuietly(QDoubleSpinBox* spin, double value)
+{
+    const QSignalBlocker blocker(spin);
+    spin->setValue(value);
+}
+
+} // namespace
+
+QString QuickEntryWidget::voltageUnit() const
+{
+    return m_peakToPeak->isChecked() ? QStringLiteral("V pp") : QStringLiteral("V rms");
+}
+
+void QuickEntryWidget::updateFreeAirHints()
+{
+    const double re = m_re->value();
+    const double vPeak = m_vPeak->value();
+    const double v = m_vApplied->value();
+    const double rs = m_rSeries->value();
+    if (!(re > 0 && vPeak > 0 && v - vPeak > 0 && rs > 0)) {
+        m_freeAirHint->hide();
+        m_sideTargetHint->hide();
+        return;
+    }
+    const double zmax = dividerImpedance(vPeak, rs, v);
+    const double z12 = std::sqrt(re * zmax);
+    m_freeAirHint->setText(
+        QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
+            .arg(fixed(zmax, 2), fixed(z12, 3)));
+    m_freeAirHint->show();
+    const double target = TSCalculator::driverVoltage(v, rs, z12);
+    m_sideTargetHint->setText(
+        QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span style='font-size:11pt;color:#c0392b;'>"
+                       "%1 %2</span>  — sweep either side of the resonance peak and mark the two frequencies where "
+                       "your meter reads this value.")
+            .arg(fixed(target, 4), voltageUnit()));
+    m_sideTargetHint->show();
+}
+
+void QuickEntryWidget::updatePhysicalHints()
+{
+    m_vZmin->setSuffix(QStringLiteral(" ") + voltageUnit());
+    const double vZmin = m_vZmin->value();
+    const double v = m_vApplied->value();
+    const double rs = m_rSeries->value();
+    if (!(vZmin > 0 && v - vZmin > 0 && v > 0 && rs > 0)) {
+        m_zminHint->hide();
+        m_f3TargetHint->hide();
+        return;
+    }
+    const double zmin = dividerImpedance(vZmin, rs, v);
+    const double zF3 = 1.4142135623730951 * zmin;
+    const double target = TSCalculator::driverVoltage(v, rs, zF3);
+    m_zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(zmin, 3)));
+    m_zminHint->show();
+    m_f3TargetHint->setText(
+        QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
+                       "style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — Z_f₃ = √2 × %3 = %4 Ω.  Scan above the "
+                       "resonance peak until you first reach this voltage.")
+            .arg(fixed(target, 4), voltageUnit(), fixed(zmin, 3), fixed(zF3, 3)));
+    m_f3TargetHint->show();
+}
+
+DriverRecord QuickEntryWidget::collectRecord() const
+{
+    DriverRecord r;
+    r.id = m_editingId;
+    r.make = m_make->text().trimmed();
+    r.model = m_model->text().trimmed();
+    r.measured_by = m_measuredBy->text().trimmed();
+    r.date_measured = m_date->date();
+    r.notes = m_notes->toPlainText();
+
+    const double v = m_vApplied->value();
+    const double rs = m_rSeries->value();
+    r.v_meas = v;
+    r.r_series = rs;
+    r.voltage_mode = m_peakToPeak->isChecked() ? 1 : 0;
+
+    r.Re = m_re->value();
+    r.fs = m_fs->value();
+    r.f1 = m_f1->value();
+    r.f2 = m_f2->value();
+    r.fo = m_fo->value();
+    r.f3 = m_f3->value();
+    r.delta_m = m_deltaM_g->value() / 1000.0;
+    r.Dd = m_dd_mm->value() / 1000.0;
+
+    const double vPeak = m_vPeak->value();
+    r.Zmax = v - vPeak > 0 ? dividerImpedance(vPeak, rs, v) : 0;
+    const double vZmin = m_vZmin->value();
+    r.Zmin = vZmin > 0 && v - vZmin > 0 ? dividerImpedance(vZmin, rs, v) : 0;
+
+    r.is_dvc = m_dvc->isChecked();
+    r.dvc_wiring = m_parallel->isChecked() ? 1 : 0;
+    return r;
+}
+
+void QuickEntryWidget::onCalculate()
+{
+    m_status->clear();
+    DriverRecord record = collectRecord();
+    QString message;
+    if (!TSCalculator::validateInputs(record, message)) {
+        m_status->setStyleSheet(themed(QStringLiteral("color:%error%;")));
+        m_status->setText(QStringLiteral("Validation error: ") + message);
+        return;
+    }
+    TSCalculator::calculate(record);
+    // Every parameter but the two typed ones counts as calculated, whatever
+    // the calculator could fill.
+    record.field_origins = 0xdfe;
+    record.user_entered_fields = 0x201;
+    m_lastCalculated = record;
+    showResults(record);
+    m_status->setStyleSheet(QStringLiteral("color:#27ae60;"));
+    m_status->setText(QStringLiteral("Calculated — opening entry form for review."));
+    emit recordCalculated(m_lastCalculated);
+}
+
+void QuickEntryWidget::showResults(const DriverRecord& r)
+{
+    m_resRe->setText(fixed(r.Re, 3));
+    m_resFs->setText(fixed(r.fs, 2));
+    m_resQms->setText(fixed(r.Qms, 3));
+    m_resQes->setText(fixed(r.Qes, 3));
+    m_resQts->setText(fixed(r.Qts, 3));
+    m_resMms->setText(fixed(r.mms * 1000, 3));
+    m_resCms->setText(fixed(r.Cms * 1000, 3));
+    m_resRms->setText(fixed(r.Rms, 4));
+    m_resBL->setText(fixed(r.BL, 3));
+    m_resSd->setText(fixed(r.Sd * 10000, 2));
+    m_resVas->setText(fixed(r.Vas * 1000, 3));
+    m_resLe->setText(fixed(r.Le * 1000, 4));
+    m_resSpl->setText(fixed(r.spl, 2));
+    const double spl283 = r.spl > 0 && r.Re > 0 ? r.spl + 10 * std::log10(8 / r.Re) : 0;
+    m_resSpl283->setText(fixed(spl283, 2));
+
+    double deviation = 0;
+    QString colour = QStringLiteral("#27ae60");
+    if (r.fs > 0) {
+        deviation = (r.fs_verify - r.fs) * 100 / r.fs;
+        if (!(std::fabs(deviation) < 3))
+            colour = QStringLiteral("#e74c3c");
+    }
+    m_resVerify->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
+                             .arg(colour, fixed(r.fs_verify, 2),
+                                  deviation >= 0 ? QStringLiteral("+") : QString(), fixed(deviation, 2)));
+    m_results->show();
+}
+
+void QuickEntryWidget::clear()
+{
+    const QSettings settings;
+    m_make->clear();
+    m_model->clear();
+    m_measuredBy->setText(settings.value(QStringLiteral("wizard/userName")).toString());
+    m_date->setDate(QDate::currentDate());
+    m_notes->setPlainText(settings.value(QStringLiteral("wizard/defaultNotes")).toString());
+    setQuietly(m_vApplied, settings.value(QStringLiteral("wizard/defaultVmeas"), 1.0).toDouble());
+    setQuietly(m_rSeries, settings.value(QStringLiteral("wizard/defaultRs"), 50.0).toDouble());
+    // The radios are not muted: their toggles keep the V-at-Zmin suffix and
+    // the wiring row in step with the choice.
+    m_rms->setChecked(true);
+    for (NoScrollSpinBox* spin : {m_re, m_fs, m_vPeak, m_f1, m_f2, m_deltaM_g, m_fo, m_dd_mm, m_vZmin, m_f3})
+        setQuietly(spin, 0);
+    m_results->hide();
+    m_status->clear();
+    for (QLabel* hint : {m_freeAirHint, m_sideTargetHint, m_zminHint, m_f3TargetHint})
+        hint->hide();
+    m_svc->setChecked(true);
+    m_series->setChecked(true);
+    m_editingId = -1;
+    m_lastCalculated = DriverRecord();
+}
+
+void QuickEntryWidget::loadRecord(const DriverRecord& record)
+{
+    clear();
+    m_editingId = record.id;
+    m_make->setText(record.make);
+    m_model->setText(record.model);
+    m_measuredBy->setText(record.measured_by);
+    m_notes->setPlainText(record.notes);
+    if (record.date_measured.isValid())
+        m_date->setDate(record.date_measured);
+
+    setQuietly(m_vApplied, record.v_meas > 0 ? record.v_meas : 1.0);
+    setQuietly(m_rSeries, record.r_series > 0 ? record.r_series : 50.0);
+    if (record.voltage_mode == 1)
+        m_peakToPeak->setChecked(true);
+    else
+        m_rms->setChecked(true);
+
+    setQuietly(m_re, record.Re);
+    setQuietly(m_fs, record.fs);
+    setQuietly(m_vPeak, TSCalculator::driverVoltage(record.v_meas, record.r_series, record.Zmax));
+    setQuietly(m_f1, record.f1);
+    setQuietly(m_f2, record.f2);
+    setQuietly(m_deltaM_g, record.delta_m * 1000);
+    setQuietly(m_fo, record.fo);
+    setQuietly(m_dd_mm, record.Dd * 1000);
+    const double v = record.v_meas > 0 ? record.v_meas : m_vApplied->value();
+    const double rs = record.r_series > 0 ? record.r_series : m_rSeries->value();
+    setQuietly(m_vZmin, record.Zmin > 0 ? v * record.Zmin / (rs + record.Zmin) : 0);
+    setQuietly(m_f3, record.f3);
+
+    if (record.is_dvc)
+        m_dvc->setChecked(true);
+    else
+        m_svc->setChecked(true);
+    if (record.dvc_wiring == 1)
+        m_parallel->setChecked(true);
+    else
+        m_series->setChecked(true);
+
+    if (record.Qts > 0 && record.Vas > 0) {
+        m_lastCalculated = record;
+        showResults(record);
+    }
+    updateFreeAirHints();
+    updatePhysicalHints();
+}

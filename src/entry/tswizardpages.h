@@ -1,0 +1,168 @@
+#pragma once
+
+#include "data/driverrecord.h"
+
+#include <QWizardPage>
+
+class NoScrollSpinBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTextEdit;
+
+// The pages of TSWizard. They share their readings only through the wizard's
+// field registry, so a page reads an earlier page's value with field(name).
+
+class IntroPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit IntroPage(QWidget* parent = nullptr);
+};
+
+class PistonPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit PistonPage(QWidget* parent = nullptr);
+
+private:
+    NoScrollSpinBox* m_dd = nullptr;
+};
+
+class DCResistancePage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit DCResistancePage(QWidget* parent = nullptr);
+
+private:
+    NoScrollSpinBox* m_re = nullptr;
+};
+
+class MeasurementSetupPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit MeasurementSetupPage(QWidget* parent = nullptr);
+
+private:
+    NoScrollSpinBox* m_vmeas = nullptr;
+    NoScrollSpinBox* m_rs = nullptr;
+    QRadioButton* m_rms = nullptr;
+    QRadioButton* m_pp = nullptr;
+};
+
+class FreeAirPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit FreeAirPage(QWidget* parent = nullptr);
+
+    // Refuses inconsistent resonance readings with an "Input error" box.
+    bool validatePage() override;
+
+private slots:
+    void updateLiveCalc();
+
+private:
+    NoScrollSpinBox* m_fs = nullptr;
+    NoScrollSpinBox* m_vpeak = nullptr;
+    NoScrollSpinBox* m_f1 = nullptr;
+    NoScrollSpinBox* m_f2 = nullptr;
+    QLabel* m_zLabel = nullptr;
+    QLabel* m_verifyLabel = nullptr;
+    QLabel* m_targetHint = nullptr;
+};
+
+class PhysicalPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit PhysicalPage(QWidget* parent = nullptr);
+
+    // Refreshes the hints and the voltage unit, which page 3 may have changed.
+    void initializePage() override;
+
+private slots:
+    void updateVoltageHints();
+
+private:
+    NoScrollSpinBox* m_vzmin = nullptr;
+    NoScrollSpinBox* m_f3 = nullptr;
+    QLabel* m_zminHint = nullptr;
+    QLabel* m_f3Hint = nullptr;
+};
+
+class AddedMassPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit AddedMassPage(QWidget* parent = nullptr);
+
+    // Refuses a loaded resonance that is not below the free-air one.
+    bool validatePage() override;
+
+private:
+    NoScrollSpinBox* m_deltaM = nullptr;
+    NoScrollSpinBox* m_fo = nullptr;
+};
+
+class IdentityPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit IdentityPage(QWidget* parent = nullptr);
+
+private:
+    QLineEdit* m_make = nullptr;
+    QLineEdit* m_model = nullptr;
+    QLineEdit* m_measuredBy = nullptr;
+    QDateEdit* m_date = nullptr;
+};
+
+// The final page: computes the driver from every reading and shows it.
+class ResultsPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit ResultsPage(QWidget* parent = nullptr);
+
+    // Rebuilds the record from scratch on every entry.
+    void initializePage() override;
+    // Takes the notes and refuses an incomplete measurement ("Validation error").
+    bool validatePage() override;
+
+    // The computed driver; the wizard hands a copy on when accepted.
+    DriverRecord record;
+
+private:
+    void populateLabels(const DriverRecord& r);
+
+    QTextEdit* m_notes = nullptr;
+    QLabel* m_re = nullptr;
+    QLabel* m_fs = nullptr;
+    QLabel* m_qms = nullptr;
+    QLabel* m_qes = nullptr;
+    QLabel* m_qts = nullptr;
+    QLabel* m_mms = nullptr;
+    QLabel* m_cms = nullptr;
+    QLabel* m_rms = nullptr;
+    QLabel* m_bl = nullptr;
+    QLabel* m_sd = nullptr;
+    QLabel* m_vas = nullptr;
+    QLabel* m_le = nullptr;
+    QLabel* m_spl = nullptr;
+    QLabel* m_spl283 = nullptr;
+    QLabel* m_verify = nullptr;
+};

@@ -1,0 +1,138 @@
+#include "library/driverlistwidget.h"
+
+#include "app/prompts.h"
+#include "data/drivercsv.h"
+#include "data/driverdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const char* const kCsvFilter = "CSV files (*.csv)";
+constexpr int kIssueLinesShown = 12;
+
+} // namespace
+
+void DriverListWidget::onImportCsv()
+{
+    const QString path = Prompts::instance()->openFileName(this, QStringLiteral("Import CSV"), QDir::homePath(),
+                                                           QString::fromLatin1(kCsvFilter));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        prompts::critical(this, QStringLiteral("Import error"), QStringLiteral("Cannot open file for reading."));
+        return;
+    }
+    const drivercsv::ImportResult result = drivercsv::importCsv(QString::fromUtf8(file.readAll()));
+    file.close();
+    if (!result.ok) {
+        prompts::critical(this, QStringLiteral("Import error"), result.error);
+        return;
+    }
+    const int found = int(result.records.size());
+    if (found == 0) {
+        prompts::warning(this, QStringLiteral("Import"), QStringLiteral("No valid driver rows found in the file."));
+        return;
+    }
+
+    const int issues = int(result.issues.size());
+    if (issues > 0) {
+        QString lines;
+        for (int i = 0; i < qMin(issues, kIssueLinesShown); ++i) {
+            const drivercsv::ParseIssue& issue = result.issues.at(i);
+            lines += QStringLiteral("• row %1, column '%2': \"%3\"\n")
+                         .arg(QString::number(issue.row), issue.column, issue.text);
+        }
+        if (issues > kIssueLinesShown)
+            lines += QStringLiteral("…and %1 more.\n").arg(issues - kIssueLinesShown);
+        const QString text = QStringLiteral("%1 value%2 could not be read and would be imported as 0:\n\n%3\n"
+                                            "Import anyway?")
+                                 .arg(QString::number(issues), plural(issues), lines);
+        if (Prompts::instance()->message(this, QMessageBox::Warning, QStringLiteral("Import warnings"), text,
+                                         QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
+            != QMessageBox::Yes)
+            return;
+    }
+
+    // The one question with buttons of its own; shown as a real modal box.
+    const int stored = m_db->driverCount();
+    QMessageBox choice(this);
+    choice.setWindowTitle(QStringLiteral("Import CSV"));
+    choice.setIcon(QMessageBox::NoIcon);
+    choice.setTextFormat(Qt::RichText);
+    choice.setText(QStringLiteral("Found <b>%1 driver%2</b> in the file.<br><br>How should they be imported?")
+                       .arg(QString::number(found), plural(found)));
+    choice.setInformativeText(QStringLiteral("The database currently has <b>%1 driver%2</b>.")
+                                  .arg(QString::number(stored), plural(stored)));
+    QPushButton* add = choice.addButton(QStringLiteral("Add to database"), QMessageBox::AcceptRole);
+    QPushButton* overwrite = choice.addButton(QStringLiteral("Overwrite database"), QMessageBox::DestructiveRole);
+    choice.addButton(QMessageBox::Cancel);
+    choice.setDefaultButton(add);
+    choice.exec();
+    const QAbstractButton* answer = choice.clickedButton();
+
+    if (answer == overwrite) {
+        const QString confirm = QStringLiteral("This will permanently delete all %1 existing driver%2 and replace "
+                                               "them with the %3 imported driver%4.\n\nThis cannot be undone. "
+                                               "Proceed?")
+                                    .arg(QString::number(stored), plural(stored), QString::number(found),
+                                         plural(found));
+        if (Prompts::instance()->message(this, QMessageBox::Warning, QStringLiteral("Confirm overwrite"), confirm,
+                                         QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
+            != QMessageBox::Yes)
+            return;
+        if (!m_db->clearAllDrivers()) {
+            prompts::critical(this, QStringLiteral("Import error"),
+                              QStringLiteral("Failed to clear the database:\n") + m_db->lastError());
+            return;
+        }
+    } else if (answer != add) {
+        return;
+    }
+
+    int saved = 0;
+    int failed = 0;
+    for (DriverRecord record : result.records) {
+        if (m_db->saveDriver(record))
+            ++saved;
+        else
+            ++failed;
+    }
+    refresh();
+    emit deleteRequested(-1);
+
+    QString summary = QStringLiteral("Imported <b>%1 driver%2</b> successfully.").arg(QString::number(saved), plural(saved));
+    if (failed > 0)
+        summary += QStringLiteral("<br><span style='color:red;'>%1 row%2 failed to save.</span>")
+                       .arg(QString::number(failed), plural(failed));
+    prompts::information(this, QStringLiteral("Import complete"), summary);
+}
+
+void DriverListWidget::onExportCsv()
+{
+    const QString path = Prompts::instance()->saveFileName(this, QStringLiteral("Export to CSV"),
+                                                           QDir::homePath() + QStringLiteral("/drivers.csv"),
+                                                           QString::fromLatin1(kCsvFilter));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        prompts::critical(this, QStringLiteral("Export error"), QStringLiteral("Cannot open file for writing."));
+        return;
+    }
+    const QByteArray bytes = drivercsv::exportCsv(m_db->allDrivers()).toUtf8();
+    // A full disk shows only here; it must not end in "Export complete".
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (!written) {
+        prompts::critical(this, QStringLiteral("Export error"),
+                          QStringLiteral("Cannot write the file:\n") + file.errorString());
+        return;
+    }
+    file.close();
+    prompts::information(this, QStringLiteral("Export complete"),
+                         QStringLiteral("Exported %1 drivers to:\n%2").arg(QString::number(m_db->driverCount()), path));
+}

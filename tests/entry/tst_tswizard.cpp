@@ -1,0 +1,794 @@
+#include "app/noscrollspinbox.h"
+#include "app/theme.h"
+#include "entry/impedancediagram.h"
+#include "entry/pistondiagram.h"
+#include "entry/setupdiagram.h"
+#include "entry/tswizard.h"
+#include "entry/tswizardpages.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QAbstractButton>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The field widget a form row holds: QFormLayout makes the row's label the
+// buddy of its field, so the label text finds the field.
+QWidget* fieldByLabel(QWidget* root, const QString& labelText)
+{
+    const auto labels = root->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (label->text() == labelText)
+            return label->buddy();
+    }
+    return nullptr;
+}
+
+NoScrollSpinBox* spinByLabel(QWidget* root, const QString& labelText)
+{
+    return dynamic_cast<NoScrollSpinBox*>(fieldByLabel(root, labelText));
+}
+
+// Hint labels start empty and hidden; instruction labels have text.
+QList<QLabel*> hintLabels(QWidget* page)
+{
+    QList<QLabel*> hints;
+    const auto labels = page->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (label->wordWrap() && label->text().isEmpty() && label->isHidden())
+            hints.append(label);
+    }
+    return hints;
+}
+
+// A consistent measurement of a 6 Ω woofer. Expected results were computed
+// by hand with the calculator's formulas (python, ρ 1.2, c 344):
+// Zmax = 0.5·50/(1−0.5) = 50 Ω, Zmin = 0.1·50/0.9 = 5.5556 Ω, and
+// Qms 6.415, Qes 0.875, Qts 0.770, mms 9.608 g, Cms 1.055 mm/N, Rms 0.4705,
+// BL 4.550, Sd 176.71 cm², Vas 46.765 L, Le 2.4000 mH, spl 90.14 dB,
+// 2.83 V spl 90.136 + 10·log10(8/6) = 91.39 dB.
+void fillValid(QWizard& w)
+{
+    w.setField(QStringLiteral("Dd_mm"), 150.0);
+    w.setField(QStringLiteral("Re"), 6.0);
+    w.setField(QStringLiteral("rs"), 50.0);
+    w.setField(QStringLiteral("vmeas"), 1.0);
+    w.setField(QStringLiteral("fs"), 50.0);
+    w.setField(QStringLiteral("Vpeak"), 0.5);
+    w.setField(QStringLiteral("f1"), 40.0);
+    w.setField(QStringLiteral("f2"), 62.5);
+    w.setField(QStringLiteral("Zmin"), 0.1);
+    w.setField(QStringLiteral("f3"), 400.0);
+    w.setField(QStringLiteral("deltaM_g"), 10.0);
+    w.setField(QStringLiteral("fo"), 35.0);
+    w.setField(QStringLiteral("make"), QStringLiteral("Acme"));
+    w.setField(QStringLiteral("model"), QStringLiteral("W8"));
+}
+
+// Presses Next until page `id` is current or a page refuses.
+void goTo(QWizard& w, int id)
+{
+    while (w.currentId() < id) {
+        const int before = w.currentId();
+        w.next();
+        if (w.currentId() == before)
+            return;
+    }
+}
+
+QString resultValue(QWidget* page, const QString& name)
+{
+    // Value labels sit in column 2 of the row whose column 1 holds the name.
+    auto* grid = page->findChild<QGridLayout*>();
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        auto* nameItem = grid->itemAtPosition(row, 1);
+        auto* nameLabel = nameItem ? qobject_cast<QLabel*>(nameItem->widget()) : nullptr;
+        if (nameLabel && nameLabel->text() == name)
+            return qobject_cast<QLabel*>(grid->itemAtPosition(row, 2)->widget())->text();
+    }
+    return QStringLiteral("<no row>");
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+class TestTSWizard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void construction();
+    void spinBoxes_data();
+    void spinBoxes();
+    void storedDefaults();
+    void liveCalculation_data();
+    void liveCalculation();
+    void resonanceVerify_data();
+    void resonanceVerify();
+    void freeAirChecks_data();
+    void freeAirChecks();
+    void addedMassCheck();
+    void voltageHints_data();
+    void voltageHints();
+    void identityIsMandatory();
+    void voltageFormatSurvivesBack();
+    void resultsOfValidMeasurement();
+    void finishRefusesIncompleteMeasurement_data();
+    void finishRefusesIncompleteMeasurement();
+    void resultsVerifyRow_data();
+    void resultsVerifyRow();
+    void unfilledSensitivityShowsZero();
+    void cancelEmitsNothing();
+
+    void diagramSizes_data();
+    void diagramSizes();
+    void setupDiagramPixels();
+    void impedanceDiagramPixels();
+    void pistonDiagramPixels();
+    void diagramsIgnoreTheme();
+
+private:
+    void open();
+
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<TSWizard> wizard;
+};
+
+void TestTSWizard::init()
+{
+    QSettings().clear();
+    prompts = std::make_unique<ScriptedPrompts>();
+}
+
+void TestTSWizard::cleanup()
+{
+    wizard.reset();
+    prompts.reset();
+    Theme::instance()->setMode(Theme::Mode::Dark);
+}
+
+void TestTSWizard::open()
+{
+    wizard = std::make_unique<TSWizard>();
+    wizard->show();
+    QCOMPARE(wizard->currentId(), 0);
+}
+
+void TestTSWizard::construction()
+{
+    open();
+    QCOMPARE(wizard->windowTitle(), QStringLiteral("Korvan – T/S Parameter Wizard"));
+    QCOMPARE(wizard->wizardStyle(), QWizard::ModernStyle);
+    QCOMPARE(wizard->minimumSize(), QSize(760, 800));
+    QCOMPARE(wizard->buttonText(QWizard::FinishButton), QStringLiteral("Continue to Entry"));
+    QCOMPARE(wizard->pageIds(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    QVERIFY(qobject_cast<ResultsPage*>(wizard->page(8)));
+    QVERIFY(wizard->page(8)->isFinalPage());
+
+    const QStringList titles{
+        QStringLiteral("Korvan – Thiele/Small Measurement Wizard"),
+        QStringLiteral("Step 1 – Piston Diameter  (Dᵈ)"),
+        QStringLiteral("Step 2 – Voice Coil DC Resistance  (Rₑ)"),
+        QStringLiteral("Step 3 – Measurement Setup"),
+        QStringLiteral("Step 4 – Find the Resonance  (fₛ, f₁, f₂)"),
+        QStringLiteral("Step 5 – Minimum Impedance & f₃"),
+        QStringLiteral("Step 6 – Added Mass  (Δm)"),
+        QStringLiteral("Driver Identification"),
+        QStringLiteral("Thiele/Small Parameters – Results"),
+    };
+    const QStringList subtitles{
+        QStringLiteral("Delta-mass method  |  Series-resistor technique"),
+        QStringLiteral("One measurement with a ruler — easiest done before anything is wired up."),
+        QStringLiteral("A plain DC measurement with an ohmmeter — no signal source is involved yet."),
+        QStringLiteral("Set your test voltage and circuit — do not change these after measurements begin."),
+        QStringLiteral("Change the frequency by hand — the highest voltage on the meter marks the resonance."),
+        QStringLiteral("Climb above the resonance to find the lowest voltage — f₃ follows from it."),
+        QStringLiteral("Stick a known mass to the cone and find the new, lower resonance — mass accuracy is "
+                       "everything."),
+        QStringLiteral("Last step — identify the driver these results belong to."),
+        QStringLiteral("Review the calculated parameters, add notes, then click Finish to save."),
+    };
+    for (int id = 0; id < 9; ++id) {
+        QCOMPARE(wizard->page(id)->title(), titles.at(id));
+        QCOMPARE(wizard->page(id)->subTitle(), subtitles.at(id));
+    }
+    // Each drawing sits on its page at its fixed height.
+    QCOMPARE(wizard->page(1)->findChildren<PistonDiagram*>().size(), 1);
+    QCOMPARE(wizard->page(3)->findChildren<SetupDiagram*>().size(), 1);
+    goTo(*wizard, 4);
+    auto* impedance = wizard->page(4)->findChild<ImpedanceDiagram*>();
+    QVERIFY(impedance);
+    QCOMPARE(impedance->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(impedance->height(), 180);
+}
+
+void TestTSWizard::spinBoxes_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<double>("initial");
+    QTest::newRow("Dd") << 1 << "Dᵈ  – piston diameter:" << "Dd_mm" << 10.0 << 800.0 << 1 << 0.5 << " mm" << 10.0;
+    QTest::newRow("Re") << 2 << "Rₑ  (DC resistance):" << "Re" << 0.1 << 200.0 << 3 << 0.01 << " Ω" << 0.1;
+    QTest::newRow("rs") << 3 << "Series resistor R_s:" << "rs" << 1.0 << 1000.0 << 1 << 1.0 << " Ω" << 50.0;
+    QTest::newRow("vmeas") << 3 << "Applied voltage V:" << "vmeas" << 0.01 << 50.0 << 3 << 0.1 << " V" << 1.0;
+    QTest::newRow("fs") << 4 << "fₛ  – resonance:" << "fs" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
+    QTest::newRow("Vpeak") << 4 << "V at peak (driver voltage at fₛ):" << "Vpeak" << 0.001 << 50.0 << 4 << 0.001
+                           << " V" << 0.001;
+    QTest::newRow("f1") << 4 << "f₁  – lower side:" << "f1" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
+    QTest::newRow("f2") << 4 << "f₂  – upper side:" << "f2" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
+    QTest::newRow("Zmin") << 5 << "V at Zmin – lowest voltage above fₛ:" << "Zmin" << 0.0001 << 50.0 << 4 << 0.001
+                          << " V rms" << 0.0001;
+    QTest::newRow("f3") << 5 << "f₃  – freq. at Zmin + 3 dB:" << "f3" << 0.0 << 100000.0 << 1 << 1.0 << " Hz"
+                        << 0.0;
+    QTest::newRow("deltaM") << 6 << "Δm  – added mass:" << "deltaM_g" << 0.1 << 500.0 << 2 << 0.5 << " g" << 0.1;
+    QTest::newRow("fo") << 6 << "f₀  – shifted resonance:" << "fo" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
+}
+
+void TestTSWizard::spinBoxes()
+{
+    QFETCH(int, page);
+    QFETCH(QString, label);
+    QFETCH(QString, field);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(int, decimals);
+    QFETCH(double, step);
+    QFETCH(QString, suffix);
+    QFETCH(double, initial);
+    open();
+    NoScrollSpinBox* spin = spinByLabel(wizard->page(page), label);
+    QVERIFY2(spin, qPrintable(label));
+    QCOMPARE(spin->minimum(), min);
+    QCOMPARE(spin->maximum(), max);
+    QCOMPARE(spin->decimals(), decimals);
+    QCOMPARE(spin->singleStep(), step);
+    QCOMPARE(spin->suffix(), suffix);
+    QVERIFY(spin->specialValueText().isEmpty());
+    QCOMPARE(spin->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(spin->value(), initial);
+    // The spin box is the registered field.
+    QCOMPARE(wizard->field(field).toDouble(), initial);
+    spin->setValue(max);
+    QCOMPARE(wizard->field(field).toDouble(), max);
+}
+
+void TestTSWizard::storedDefaults()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("wizard/defaultRs"), 100.0);
+    settings.setValue(QStringLiteral("wizard/defaultVmeas"), 80.0); // above the range: clamped
+    settings.setValue(QStringLiteral("wizard/userName"), QStringLiteral("Ann"));
+    settings.setValue(QStringLiteral("wizard/defaultNotes"), QStringLiteral("bench 2"));
+    open();
+    QCOMPARE(wizard->field(QStringLiteral("rs")).toDouble(), 100.0);
+    QCOMPARE(wizard->field(QStringLiteral("vmeas")).toDouble(), 50.0);
+    QCOMPARE(spinByLabel(wizard->page(3), QStringLiteral("Applied voltage V:"))->text(), QStringLiteral("50.000 V"));
+    QCOMPARE(wizard->field(QStringLiteral("measuredBy")).toString(), QStringLiteral("Ann"));
+    QCOMPARE(wizard->field(QStringLiteral("dateMeasured")).toDate(), QDate::currentDate());
+    auto* date = qobject_cast<QDateEdit*>(fieldByLabel(wizard->page(7), QStringLiteral("Date measured:")));
+    QVERIFY(date);
+    QCOMPARE(date->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+    QVERIFY(date->calendarPopup());
+    QCOMPARE(wizard->page(8)->findChild<QTextEdit*>()->toPlainText(), QStringLiteral("bench 2"));
+    QCOMPARE(wizard->field(QStringLiteral("voltageMode")).toDouble(), 0.0);
+}
+
+void TestTSWizard::liveCalculation_data()
+{
+    QTest::addColumn<bool>("peakToPeak");
+    QTest::addColumn<double>("vpeak");
+    QTest::addColumn<QString>("zText");
+    QTest::addColumn<QString>("target"); // empty: hint hidden
+    // Zmax = 0.5·50/0.5 = 50, Z12 = √(5·50) = 15.811, V12 = 15.811/65.811 = 0.2403 (by hand).
+    QTest::newRow("rms") << false << 0.5 << "Zmax = <b>50.00 Ω</b>  →  Z₁=Z₂ = <b>15.811 Ω</b>" << "0.2403 V rms";
+    QTest::newRow("peak-to-peak") << true << 0.5 << "Zmax = <b>50.00 Ω</b>  →  Z₁=Z₂ = <b>15.811 Ω</b>"
+                                  << "0.2403 V pp";
+    QTest::newRow("peak at applied") << false << 1.0 << "–" << "";
+    QTest::newRow("peak above applied") << false << 1.5 << "–" << "";
+}
+
+void TestTSWizard::liveCalculation()
+{
+    QFETCH(bool, peakToPeak);
+    QFETCH(double, vpeak);
+    QFETCH(QString, zText);
+    QFETCH(QString, target);
+    open();
+    QWizardPage* page = wizard->page(4);
+    auto* zLabel = qobject_cast<QLabel*>(fieldByLabel(page, QStringLiteral("Z₁ = Z₂ = √(Rₑ·Zmax):")));
+    const QList<QLabel*> hints = hintLabels(page);
+    QCOMPARE(hints.size(), 1);
+    QCOMPARE(zLabel->text(), QStringLiteral("–"));
+
+    wizard->setField(QStringLiteral("Re"), 5.0);
+    wizard->setField(QStringLiteral("vmeas"), 1.0);
+    wizard->setField(QStringLiteral("rs"), 50.0);
+    if (peakToPeak)
+        wizard->page(3)->findChildren<QRadioButton*>().at(1)->setChecked(true);
+    QCOMPARE(wizard->field(QStringLiteral("voltageMode")).toDouble(), peakToPeak ? 1.0 : 0.0);
+    // A valid reading first, so that the case below must also clear it.
+    wizard->setField(QStringLiteral("Vpeak"), 0.4);
+    QVERIFY(!hints.at(0)->isHidden());
+    wizard->setField(QStringLiteral("Vpeak"), vpeak);
+
+    QCOMPARE(zLabel->text(), zText);
+    QCOMPARE(hints.at(0)->isHidden(), target.isEmpty());
+    if (!target.isEmpty()) {
+        QCOMPARE(hints.at(0)->text(),
+                 QStringLiteral("&#128269; <b>Target voltage for f₁ and f₂:</b>  <span "
+                                "style='font-size:12pt;color:#c0392b;'>%1</span><br>Tune <b>down</b> from fₛ until "
+                                "the meter reads exactly this — that frequency is f₁. Then tune <b>up</b>, back "
+                                "through fₛ, until the same reading appears on the other side — that is f₂.")
+                     .arg(target));
+    }
+}
+
+void TestTSWizard::resonanceVerify_data()
+{
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<double>("f1");
+    QTest::addColumn<double>("f2");
+    QTest::addColumn<QString>("text");
+    // √(40·62.5) = 50 and √(45·61.25) = 52.5 exactly; deviations by hand.
+    QTest::newRow("inside 5 %") << 48.0 << 40.0 << 62.5 << "<span style='color:#27ae60'>50.00 Hz  (+4.2 %)</span>";
+    QTest::newRow("outside 5 %") << 47.0 << 40.0 << 62.5 << "<span style='color:#e67e22'>50.00 Hz  (+6.4 %)</span>";
+    QTest::newRow("exactly 5 %") << 50.0 << 45.0 << 61.25 << "<span style='color:#e67e22'>52.50 Hz  (+5.0 %)</span>";
+    QTest::newRow("below, negative") << 52.5 << 40.0 << 62.5
+                                     << "<span style='color:#27ae60'>50.00 Hz  (-4.8 %)</span>";
+}
+
+void TestTSWizard::resonanceVerify()
+{
+    QFETCH(double, fs);
+    QFETCH(double, f1);
+    QFETCH(double, f2);
+    QFETCH(QString, text);
+    open();
+    auto* verify = qobject_cast<QLabel*>(fieldByLabel(wizard->page(4), QStringLiteral("√(f₁·f₂) verify:")));
+    QVERIFY(verify);
+    QCOMPARE(verify->text(), QStringLiteral("–"));
+    wizard->setField(QStringLiteral("f1"), f1);
+    wizard->setField(QStringLiteral("f2"), f2);
+    wizard->setField(QStringLiteral("fs"), fs);
+    QCOMPARE(verify->text(), text);
+}
+
+void TestTSWizard::freeAirChecks_data()
+{
+    QTest::addColumn<double>("vpeak");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<double>("f1");
+    QTest::addColumn<double>("f2");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    const QString between = QStringLiteral("fₛ must lie between f₁ and f₂.");
+    QTest::newRow("valid") << 0.5 << 50.0 << 40.0 << 62.5 << "";
+    QTest::newRow("peak at applied") << 1.0 << 50.0 << 40.0 << 62.5
+                                     << "V at peak must be greater than 0 and less than the applied voltage V.";
+    // Zmax = 0.05·50/0.95 = 2.63 Ω, below Re 6 Ω (by hand).
+    QTest::newRow("Zmax below Re") << 0.05 << 50.0 << 40.0 << 62.5
+                                   << "Calculated Zmax (2.63 Ω) must be greater than Rₑ (6.000 Ω).\n"
+                                      "Check your peak voltage entry.";
+    QTest::newRow("f1 equals f2") << 0.5 << 50.0 << 40.0 << 40.0 << "f₁ must be less than f₂, both > 0.";
+    QTest::newRow("fs equals f1") << 0.5 << 40.0 << 40.0 << 62.5 << between;
+    QTest::newRow("fs equals f2") << 0.5 << 62.5 << 40.0 << 62.5 << between;
+    QTest::newRow("several: first only") << 1.0 << 30.0 << 40.0 << 40.0
+                                         << "V at peak must be greater than 0 and less than the applied voltage V.";
+}
+
+void TestTSWizard::freeAirChecks()
+{
+    QFETCH(double, vpeak);
+    QFETCH(double, fs);
+    QFETCH(double, f1);
+    QFETCH(double, f2);
+    QFETCH(QString, message);
+    open();
+    fillValid(*wizard);
+    goTo(*wizard, 4);
+    QCOMPARE(wizard->currentId(), 4);
+    wizard->setField(QStringLiteral("Vpeak"), vpeak);
+    wizard->setField(QStringLiteral("fs"), fs);
+    wizard->setField(QStringLiteral("f1"), f1);
+    wizard->setField(QStringLiteral("f2"), f2);
+    wizard->next();
+    if (message.isEmpty()) {
+        QCOMPARE(wizard->currentId(), 5);
+        QVERIFY(prompts->calls.isEmpty());
+        return;
+    }
+    QCOMPARE(wizard->currentId(), 4);
+    QCOMPARE(prompts->calls.size(), 1);
+    QCOMPARE(prompts->calls.at(0).icon, QMessageBox::Warning);
+    QCOMPARE(prompts->calls.at(0).title, QStringLiteral("Input error"));
+    QCOMPARE(prompts->calls.at(0).text, message);
+    QCOMPARE(prompts->calls.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // Nothing is cleared.
+    QCOMPARE(wizard->field(QStringLiteral("f2")).toDouble(), f2);
+}
+
+void TestTSWizard::addedMassCheck()
+{
+    open();
+    fillValid(*wizard);
+    wizard->setField(QStringLiteral("fo"), 50.0); // equal to fs
+    goTo(*wizard, 7);
+    QCOMPARE(wizard->currentId(), 6);
+    QCOMPARE(prompts->calls.size(), 1);
+    QCOMPARE(prompts->calls.at(0).title, QStringLiteral("Input error"));
+    QCOMPARE(prompts->calls.at(0).text,
+             QStringLiteral("f₀ must be lower than fₛ — the added mass shifts resonance downward."));
+    wizard->setField(QStringLiteral("fo"), 49.99);
+    wizard->next();
+    QCOMPARE(wizard->currentId(), 7);
+}
+
+void TestTSWizard::voltageHints_data()
+{
+    QTest::addColumn<bool>("peakToPeak");
+    QTest::addColumn<double>("vz");
+    QTest::addColumn<QString>("zminText");
+    QTest::addColumn<QString>("f3Text"); // empty: both hidden
+    // Zmin = 0.1·50/0.9 = 5.556, Z_f3 = √2·5.556 = 7.857, V = 7.857/57.857 = 0.1358 (by hand).
+    const QString f3 = QStringLiteral(
+        "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span style='font-size:12pt;color:#c0392b;'>"
+        "0.1358 %1</span><br>Z_f₃ = √2 × 5.556 = 7.857 Ω.  Keep climbing until the reading has risen back "
+        "<em>above</em> this value, then come back <b>down</b> — the frequency where the meter reads it is f₃.");
+    const QString zmin = QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>5.556 Ω</b>");
+    QTest::newRow("rms") << false << 0.1 << zmin << f3.arg(QStringLiteral("V rms"));
+    QTest::newRow("peak-to-peak") << true << 0.1 << zmin << f3.arg(QStringLiteral("V pp"));
+    QTest::newRow("at applied") << false << 1.0 << "" << "";
+}
+
+void TestTSWizard::voltageHints()
+{
+    QFETCH(bool, peakToPeak);
+    QFETCH(double, vz);
+    QFETCH(QString, zminText);
+    QFETCH(QString, f3Text);
+    open();
+    QWizardPage* page = wizard->page(5);
+    const QList<QLabel*> hints = hintLabels(page);
+    QCOMPARE(hints.size(), 2);
+    fillValid(*wizard);
+    if (peakToPeak)
+        wizard->page(3)->findChildren<QRadioButton*>().at(1)->setChecked(true);
+    goTo(*wizard, 5);
+    QCOMPARE(wizard->currentId(), 5);
+    NoScrollSpinBox* spin = spinByLabel(page, QStringLiteral("V at Zmin – lowest voltage above fₛ:"));
+    QCOMPARE(spin->suffix(), peakToPeak ? QStringLiteral(" V pp") : QStringLiteral(" V rms"));
+    // Entering the page already showed the hints for the value set earlier.
+    QVERIFY(!hints.at(0)->isHidden());
+    wizard->setField(QStringLiteral("Zmin"), vz);
+    QCOMPARE(hints.at(0)->isHidden(), zminText.isEmpty());
+    QCOMPARE(hints.at(1)->isHidden(), f3Text.isEmpty());
+    if (!zminText.isEmpty()) {
+        QCOMPARE(hints.at(0)->text(), zminText);
+        QCOMPARE(hints.at(1)->text(), f3Text);
+    }
+}
+
+void TestTSWizard::identityIsMandatory()
+{
+    QSettings().setValue(QStringLiteral("wizard/userName"), QStringLiteral("Ann"));
+    open();
+    fillValid(*wizard);
+    wizard->setField(QStringLiteral("make"), QString());
+    wizard->setField(QStringLiteral("model"), QString());
+    goTo(*wizard, 7);
+    QCOMPARE(wizard->currentId(), 7);
+    QAbstractButton* next = wizard->button(QWizard::NextButton);
+    QWidget* page = wizard->page(7);
+    auto* make = qobject_cast<QLineEdit*>(fieldByLabel(page, QStringLiteral("Manufacturer / Make:")));
+    auto* model = qobject_cast<QLineEdit*>(fieldByLabel(page, QStringLiteral("Model:")));
+    auto* by = qobject_cast<QLineEdit*>(fieldByLabel(page, QStringLiteral("Measured by:")));
+    QVERIFY(make && model && by);
+    QCOMPARE(by->text(), QStringLiteral("Ann"));
+    QVERIFY(!next->isEnabled());
+    QTest::keyClicks(make, QStringLiteral("Acme"));
+    QVERIFY(!next->isEnabled());
+    QTest::keyClicks(model, QStringLiteral("W8"));
+    QVERIFY(next->isEnabled());
+    model->clear();
+    QVERIFY(!next->isEnabled());
+}
+
+void TestTSWizard::voltageFormatSurvivesBack()
+{
+    open();
+    goTo(*wizard, 3);
+    const QList<QRadioButton*> radios = wizard->page(3)->findChildren<QRadioButton*>();
+    QCOMPARE(radios.size(), 2);
+    QCOMPARE(radios.at(0)->text(), QStringLiteral("RMS voltage  (e.g. true-RMS multimeter, RMS-capable oscilloscope)"));
+    QCOMPARE(radios.at(1)->text(), QStringLiteral("Peak-to-peak  (e.g. oscilloscope in Vpp mode)"));
+    QVERIFY(radios.at(0)->isChecked());
+    radios.at(1)->setChecked(true);
+    QVERIFY(!radios.at(0)->isChecked());
+    QCOMPARE(wizard->field(QStringLiteral("voltageMode")).toDouble(), 1.0);
+
+    // Going back resets the page's registered fields to their start values;
+    // the buttons must show that reset too, or the record would store RMS
+    // while peak-to-peak is checked.
+    wizard->back();
+    QCOMPARE(wizard->field(QStringLiteral("voltageMode")).toDouble(), 0.0);
+    QVERIFY(radios.at(0)->isChecked());
+    QVERIFY(!radios.at(1)->isChecked());
+
+    // Chosen again, the format reaches the record.
+    wizard->next();
+    radios.at(1)->setChecked(true);
+    fillValid(*wizard);
+    goTo(*wizard, 8);
+    QCOMPARE(wizard->currentId(), 8);
+    QCOMPARE(static_cast<ResultsPage*>(wizard->page(8))->record.voltage_mode, 1);
+}
+
+void TestTSWizard::resultsOfValidMeasurement()
+{
+    open();
+    QWidget* page = wizard->page(8);
+    QCOMPARE(resultValue(page, QStringLiteral("Piston area")), QStringLiteral("–"));
+    fillValid(*wizard);
+    wizard->setField(QStringLiteral("measuredBy"), QStringLiteral(" Ann "));
+    wizard->setField(QStringLiteral("dateMeasured"), QDate(2026, 3, 14));
+    goTo(*wizard, 8);
+    QCOMPARE(wizard->currentId(), 8);
+
+    const QList<QPair<QString, QString>> rows{
+        {"DC resistance", "6.000"},       {"Free-air resonance", "50.00"},     {"Mechanical Q", "6.415"},
+        {"Electrical Q", "0.875"},        {"Total Q", "0.770"},                {"Moving mass (incl. air)", "9.608"},
+        {"Compliance", "1.055"},          {"Mech. resistance", "0.4705"},      {"Force factor", "4.550"},
+        {"Piston area", "176.71"},        {"Equivalent volume", "46.765"},     {"Voice-coil inductance", "2.4000"},
+        {"Sensitivity (1 W / 1 m)", "90.14"}, {"Sensitivity (2.83 V / 1 m)", "91.39"},
+    };
+    for (const auto& row : rows)
+        QCOMPARE(resultValue(page, row.first), row.second);
+
+    const DriverRecord& r = static_cast<ResultsPage*>(page)->record;
+    QCOMPARE(r.id, -1);
+    QCOMPARE(r.make, QStringLiteral("Acme"));
+    QCOMPARE(r.measured_by, QStringLiteral(" Ann ")); // as entered, not trimmed
+    QCOMPARE(r.date_measured, QDate(2026, 3, 14));
+    QCOMPARE(r.Dd, 0.15);
+    QCOMPARE(r.delta_m, 0.01);
+    QCOMPARE(r.Zmax, 50.0);
+    QVERIFY(std::fabs(r.Zmin - 5.555555555555555) < 1e-12);
+    QCOMPARE(r.f3, 400.0);
+    QCOMPARE(r.field_origins, qint64(0xdfe));
+    QCOMPARE(r.user_entered_fields, qint64(0x201));
+    QVERIFY(!r.is_dvc);
+    QCOMPARE(r.dvc_wiring, 0);
+
+    // Finish: the notes typed here go with the emitted record.
+    QSignalSpy ready(wizard.get(), &TSWizard::recordReady);
+    page->findChild<QTextEdit*>()->setPlainText(QStringLiteral("after break-in"));
+    wizard->button(QWizard::FinishButton)->click();
+    QVERIFY(prompts->calls.isEmpty());
+    QCOMPARE(ready.size(), 1);
+    const auto sent = ready.at(0).at(0).value<DriverRecord>();
+    QCOMPARE(sent.notes, QStringLiteral("after break-in"));
+    QCOMPARE(sent.model, QStringLiteral("W8"));
+    QCOMPARE(sent.Vas, r.Vas);
+    QCOMPARE(sent.field_origins, qint64(0xdfe));
+    QCOMPARE(wizard->result(), int(QDialog::Accepted));
+}
+
+void TestTSWizard::finishRefusesIncompleteMeasurement_data()
+{
+    QTest::addColumn<double>("vz");
+    QTest::addColumn<double>("f3");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Zmin reading at applied") << 1.0 << 400.0 << "Zmin must be > 0 Ω";
+    QTest::newRow("f3 left at 0") << 0.1 << 0.0 << "f3 must be > 0 Hz";
+    QTest::newRow("f3 at fs") << 0.1 << 50.0 << "f3 must be > fs (it is above resonance)";
+}
+
+void TestTSWizard::finishRefusesIncompleteMeasurement()
+{
+    QFETCH(double, vz);
+    QFETCH(double, f3);
+    QFETCH(QString, message);
+    open();
+    fillValid(*wizard);
+    wizard->setField(QStringLiteral("Zmin"), vz);
+    wizard->setField(QStringLiteral("f3"), f3);
+    goTo(*wizard, 8);
+    QCOMPARE(wizard->currentId(), 8);
+    // A reading not below the applied voltage gives no impedance, not a negative one.
+    const double zmin = static_cast<ResultsPage*>(wizard->page(8))->record.Zmin;
+    QVERIFY(vz >= 1.0 ? zmin == 0.0 : zmin > 0.0);
+
+    QSignalSpy ready(wizard.get(), &TSWizard::recordReady);
+    wizard->button(QWizard::FinishButton)->click();
+    QCOMPARE(ready.size(), 0);
+    QVERIFY(wizard->isVisible());
+    QCOMPARE(wizard->currentId(), 8);
+    QCOMPARE(prompts->calls.size(), 1);
+    QCOMPARE(prompts->calls.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(prompts->calls.at(0).title, QStringLiteral("Validation error"));
+    QCOMPARE(prompts->calls.at(0).text, message);
+}
+
+void TestTSWizard::resultsVerifyRow_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("fs");
+    QTest::addColumn<QString>("colour"); // empty: the theme's error colour
+    QTest::addColumn<QString>("text");
+    // fs_verify = √(40·62.5) = 50; deviations by hand: 0, +2.04, +4.17 %.
+    QTest::newRow("dark exact") << 0 << 50.0 << "#86EFAC" << "50.00 Hz  (+0.00 % deviation)";
+    QTest::newRow("light exact") << 1 << 50.0 << "#15803D" << "50.00 Hz  (+0.00 % deviation)";
+    QTest::newRow("dark 2 %") << 0 << 49.0 << "#86EFAC" << "50.00 Hz  (+2.04 % deviation)";
+    QTest::newRow("dark 4 %") << 0 << 48.0 << "" << "50.00 Hz  (+4.17 % deviation)";
+    QTest::newRow("light 4 %") << 1 << 48.0 << "" << "50.00 Hz  (+4.17 % deviation)";
+}
+
+void TestTSWizard::resultsVerifyRow()
+{
+    QFETCH(int, mode);
+    QFETCH(double, fs);
+    QFETCH(QString, colour);
+    QFETCH(QString, text);
+    Theme::instance()->setMode(static_cast<Theme::Mode>(mode));
+    open();
+    fillValid(*wizard);
+    wizard->setField(QStringLiteral("fs"), fs);
+    wizard->setField(QStringLiteral("fo"), 35.0);
+    goTo(*wizard, 8);
+    QCOMPARE(wizard->currentId(), 8);
+    if (colour.isEmpty())
+        colour = Theme::instance()->statusError().name();
+    auto* grid = wizard->page(8)->findChild<QGridLayout*>();
+    auto* verify = qobject_cast<QLabel*>(grid->itemAtPosition(15, 2)->widget());
+    QCOMPARE(verify->text(), QStringLiteral("<span style='color:%1'>%2</span>").arg(colour, text));
+}
+
+void TestTSWizard::unfilledSensitivityShowsZero()
+{
+    open();
+    fillValid(*wizard);
+    goTo(*wizard, 8);
+    QCOMPARE(wizard->currentId(), 8);
+    // Without a mass shift the moving mass, and everything built on it, stays unfilled.
+    wizard->setField(QStringLiteral("fo"), 50.0);
+    wizard->page(8)->initializePage();
+    QWidget* page = wizard->page(8);
+    QCOMPARE(resultValue(page, QStringLiteral("Moving mass (incl. air)")), QStringLiteral("0.000"));
+    QCOMPARE(resultValue(page, QStringLiteral("Sensitivity (1 W / 1 m)")), QStringLiteral("0.00"));
+    QCOMPARE(resultValue(page, QStringLiteral("Sensitivity (2.83 V / 1 m)")), QStringLiteral("0.00"));
+    QCOMPARE(resultValue(page, QStringLiteral("Piston area")), QStringLiteral("176.71"));
+}
+
+void TestTSWizard::cancelEmitsNothing()
+{
+    open();
+    fillValid(*wizard);
+    goTo(*wizard, 8);
+    QSignalSpy ready(wizard.get(), &TSWizard::recordReady);
+    wizard->reject();
+    QCOMPARE(ready.size(), 0);
+    QVERIFY(!wizard->isVisible());
+}
+
+void TestTSWizard::diagramSizes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<int>("maxHeight");
+    QTest::addColumn<QSize>("hint");
+    QTest::newRow("impedance") << "impedance" << QSize(250, 155) << 180 << QSize(460, 210);
+    QTest::newRow("setup") << "setup" << QSize(320, 120) << 150 << QSize(460, 150);
+    QTest::newRow("piston") << "piston" << QSize(320, 150) << 190 << QSize(460, 190);
+}
+
+void TestTSWizard::diagramSizes()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, minimum);
+    QFETCH(int, maxHeight);
+    QFETCH(QSize, hint);
+    std::unique_ptr<QWidget> w;
+    if (kind == QLatin1String("impedance"))
+        w = std::make_unique<ImpedanceDiagram>();
+    else if (kind == QLatin1String("setup"))
+        w = std::make_unique<SetupDiagram>();
+    else
+        w = std::make_unique<PistonDiagram>();
+    QCOMPARE(w->minimumSize(), minimum);
+    QCOMPARE(w->maximumHeight(), maxHeight);
+    QCOMPARE(w->sizeHint(), hint);
+}
+
+void TestTSWizard::setupDiagramPixels()
+{
+    SetupDiagram d;
+    d.resize(460, 150);
+    const QImage img = d.grab().toImage();
+    const QColor ink(QStringLiteral("#333333"));
+    // Source at x 46, wires at y 45 and 111, source radius 20 (not 30),
+    // meter at x 404.8 with radius 15 (not 22.5), driver at x 303.6.
+    QCOMPARE(img.pixelColor(2, 2), QColor(QStringLiteral("#fafafa")));
+    QVERIFY(near(img.pixelColor(80, 45), ink));
+    QVERIFY(near(img.pixelColor(200, 111), ink));
+    QVERIFY(!near(img.pixelColor(80, 50), ink));
+    QVERIFY(near(img.pixelColor(46 - 20, 78), ink));  // left side of the source circle
+    QVERIFY(!near(img.pixelColor(46 - 26, 78), ink)); // no larger circle
+    QVERIFY(near(img.pixelColor(405, 78 - 15), QColor(QStringLiteral("#8b3a50"))));
+    QCOMPARE(img.pixelColor(304, 78), QColor(Qt::white)); // inside the driver box
+    QVERIFY(near(img.pixelColor(304, 45), ink));          // its junction dot
+}
+
+void TestTSWizard::impedanceDiagramPixels()
+{
+    ImpedanceDiagram d;
+    d.resize(460, 180);
+    const QImage img = d.grab().toImage();
+    // Plot (44, 8, 406, 144): Zmax level at y 10.88, fs marker at x 190.16.
+    QCOMPARE(img.pixelColor(20, 170), QColor(QStringLiteral("#fafafa")));
+    QCOMPARE(img.pixelColor(440, 40), QColor(Qt::white));
+    QVERIFY(near(img.pixelColor(190, 11), QColor(QStringLiteral("#c0392b"))));
+    // The f2 dot at (0.425, 0.4) → (216.55, 65.6), the f3 dot at (0.8, 0.88) → (368.8, 134.72).
+    QVERIFY(near(img.pixelColor(216, 65), QColor(QStringLiteral("#e67e22"))));
+    QVERIFY(near(img.pixelColor(369, 135), QColor(QStringLiteral("#16a085"))));
+    // The left axis.
+    QVERIFY(near(img.pixelColor(44, 100), QColor(QStringLiteral("#333333")), 80));
+}
+
+void TestTSWizard::pistonDiagramPixels()
+{
+    PistonDiagram d;
+    d.resize(460, 190);
+    const QImage img = d.grab().toImage();
+    // Dimension line at y 0.16·190 = 30.4 between x 80.35 and 379.65; cone
+    // rim at 0.42·190 = 79.8.
+    const QColor red(QStringLiteral("#c0392b"));
+    QVERIFY(near(img.pixelColor(150, 30), red, 60));
+    QVERIFY(!near(img.pixelColor(60, 30), red, 60));
+    // Left flange from x 43.7 to 66.7.
+    QVERIFY(near(img.pixelColor(55, 80), QColor(QStringLiteral("#333333")), 80));
+    QVERIFY(!near(img.pixelColor(35, 80), QColor(QStringLiteral("#333333")), 80));
+    QCOMPARE(img.pixelColor(230, 120), QColor(QStringLiteral("#fafafa")));
+}
+
+void TestTSWizard::diagramsIgnoreTheme()
+{
+    const QList<QWidget*> diagrams{new ImpedanceDiagram, new SetupDiagram, new PistonDiagram};
+    QList<QImage> dark;
+    Theme::instance()->setMode(Theme::Mode::Dark);
+    for (QWidget* w : diagrams) {
+        w->resize(w->sizeHint().width(), w->maximumHeight());
+        dark.append(w->grab().toImage());
+    }
+    Theme::instance()->setMode(Theme::Mode::Light);
+    for (int i = 0; i < diagrams.size(); ++i)
+        QCOMPARE(diagrams.at(i)->grab().toImage(), dark.at(i));
+    qDeleteAll(diagrams);
+}
+
+KORVAN_TEST_MAIN(TestTSWizard)
+#include "tst_tswizard.moc"

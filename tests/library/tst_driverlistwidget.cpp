@@ -1,0 +1,994 @@
+#include "app/flexibledoublespinbox.h"
+#include "app/theme.h"
+#include "data/drivercsv.h"
+#include "data/driverdb.h"
+#include "library/driverlistwidget.h"
+#include "support/modaldialog.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QHeaderView>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+struct Params
+{
+    double fs = 0;
+    double Qts = 0;
+    double Vas_L = 0;
+    double Re = 0;
+};
+
+DriverRecord driver(const QString& make, const QString& model, const Params& p = {})
+{
+    DriverRecord d;
+    d.make = make;
+    d.model = model;
+    d.fs = p.fs;
+    d.Qts = p.Qts;
+    d.Vas = p.Vas_L / 1000.0;
+    d.Re = p.Re;
+    return d;
+}
+
+// Spin-box index and value; indexes: 0 fs min, 1 fs max, 2 Qts min, 3 Qts max,
+// 4 Vas min, 5 Vas max, 6 Rₑ min, 7 Rₑ max.
+using BoundSettings = QList<QPair<int, double>>;
+
+} // namespace
+
+class TestDriverListWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<DriverDatabase> db;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<DriverListWidget> list;
+
+    int store(DriverRecord d)
+    {
+        if (!db->saveDriver(d))
+            qWarning("save failed: %s", qPrintable(db->lastError()));
+        return d.id;
+    }
+    void openList()
+    {
+        list = std::make_unique<DriverListWidget>(db.get());
+        list->resize(1200, 600);
+    }
+    void showList()
+    {
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QVERIFY(QTest::qWaitForWindowActive(list.get()));
+    }
+    QTableWidget* table() const { return list->findChild<QTableWidget*>(QStringLiteral("driverTable")); }
+    QLineEdit* search() const { return list->findChild<QLineEdit*>(); }
+    QPushButton* button(const QString& prefix) const
+    {
+        const auto buttons = list->findChildren<QPushButton*>();
+        for (QPushButton* b : buttons) {
+            if (b->text().startsWith(prefix))
+                return b;
+        }
+        return nullptr;
+    }
+    // fs min/max, Qts min/max, Vas min/max, Rₑ min/max.
+    QList<FlexibleDoubleSpinBox*> bounds() const { return list->findChildren<FlexibleDoubleSpinBox*>(); }
+    QString countText() const
+    {
+        const auto labels = list->findChildren<QLabel*>();
+        for (QLabel* l : labels) {
+            if (l->text().contains(QStringLiteral(" driver")))
+                return l->text();
+        }
+        return QStringLiteral("(no count label)");
+    }
+    QStringList column(int col) const
+    {
+        QStringList texts;
+        for (int row = 0; row < table()->rowCount(); ++row)
+            texts.append(table()->item(row, col)->text());
+        return texts;
+    }
+    QStringList models() const
+    {
+        QStringList m = column(1);
+        m.sort();
+        return m;
+    }
+    void selectRows(const QList<int>& rows)
+    {
+        table()->clearSelection();
+        for (int row : rows)
+            table()->selectionModel()->select(table()->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    int rowOf(const QString& model) const { return int(column(1).indexOf(model)); }
+    // Selects the rows of these models; returns them in table order, the
+    // order of the selection model and so of the compare columns.
+    QStringList selectModels(const QStringList& wanted)
+    {
+        QList<int> rows;
+        for (const QString& m : wanted)
+            rows.append(rowOf(m));
+        std::sort(rows.begin(), rows.end());
+        selectRows(rows);
+        QStringList ordered;
+        for (int row : rows)
+            ordered.append(table()->item(row, 1)->text());
+        return ordered;
+    }
+    // Presses "Compare" and hands the dialog that opened (or null) to `inspect`.
+    bool runCompare(std::function<void(QDialog*)> inspect)
+    {
+        bool seen = false;
+        answerNextModal(seen, inspect);
+        QMetaObject::invokeMethod(list.get(), "onCompareClicked");
+        // Lets the answering timer run while `seen` lives, also when nothing opened.
+        QCoreApplication::processEvents();
+        return seen;
+    }
+    QString writeFile(const QString& name, const QString& text) const
+    {
+        const QString path = dir->filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+        return path;
+    }
+    // Runs the import of `path`; `choose` answers the add-or-overwrite box.
+    // Returns whether that box appeared.
+    bool runImport(const QString& path, std::function<void(QDialog*)> choose = {})
+    {
+        prompts->fileAnswers = {path};
+        bool seen = false;
+        answerNextModal(seen, choose ? choose : [](QDialog*) {});
+        QMetaObject::invokeMethod(list.get(), "onImportCsv");
+        QCoreApplication::processEvents();
+        return seen;
+    }
+    static std::function<void(QDialog*)> press(const QString& text)
+    {
+        return [text](QDialog* box) { buttonNamed(box, text)->click(); };
+    }
+    // Stored models, sorted.
+    QStringList storedModels() const
+    {
+        QStringList m;
+        for (const DriverRecord& d : db->allDrivers())
+            m.append(d.model);
+        m.sort();
+        return m;
+    }
+    // Runs SQL on the database file through a connection of the test's own.
+    void execOnFile(const QString& sql)
+    {
+        {
+            QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+            side.setDatabaseName(db->path());
+            QVERIFY(side.open());
+            QSqlQuery query(side);
+            QVERIFY(query.exec(sql));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    }
+    QList<bool> selectionButtons() const
+    {
+        return {button(QStringLiteral("Use for Enclosure"))->isEnabled(), button(QStringLiteral("Edit"))->isEnabled(),
+                button(QStringLiteral("Delete"))->isEnabled(), button(QStringLiteral("Compare"))->isEnabled()};
+    }
+
+private slots:
+    void init()
+    {
+        Theme::instance()->setMode(Theme::Mode::Dark);
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        db = std::make_unique<DriverDatabase>(dir->filePath(QStringLiteral("drivers.db")));
+        QVERIFY(db->open());
+        prompts = std::make_unique<ScriptedPrompts>();
+    }
+    void cleanup()
+    {
+        list.reset();
+        prompts.reset();
+        db.reset();
+        dir.reset();
+    }
+
+    void cellsShowStoredNumbers();
+    void countAndSearch_data();
+    void countAndSearch();
+    void boundsFilter_data();
+    void boundsFilter();
+    void filterRowControls();
+    void numericColumnsSortByValue();
+    void buttonsFollowSelection_data();
+    void buttonsFollowSelection();
+    void requestsCarryTheRowId();
+    void deleteAsksFirst();
+    void findShortcutFocusesSearch();
+    void themeSwitchRestylesAndRefreshes();
+
+    void compareNeedsTwoCompleteDrivers_data();
+    void compareNeedsTwoCompleteDrivers();
+    void compareTableMarksBestValues();
+    void compareCopiesUnquotedCsv();
+
+    void importChoices_data();
+    void importChoices();
+    void importTwiceIntoEmptyLibrary();
+    void importRefusals_data();
+    void importRefusals();
+    void importWarnings_data();
+    void importWarnings();
+    void importCountsFailedSaves();
+    void importStopsWhenClearFails();
+    void exportWritesWholeLibrary();
+    void exportErrors_data();
+    void exportErrors();
+};
+
+void TestDriverListWidget::cellsShowStoredNumbers()
+{
+    DriverRecord d = driver(QStringLiteral("Acme"), QStringLiteral("W8"), {28.04, 0.3854, 45.2, 5.604});
+    d.BL = 7.251;
+    d.date_measured = QDate(2024, 3, 5);
+    d.measured_by = QStringLiteral("Ann");
+    const int id = store(d);
+    // Not given: the list shows the stored number, not a dash.
+    store(driver(QStringLiteral("Zed"), QStringLiteral("Blank")));
+    openList();
+
+    QStringList headers;
+    for (int c = 0; c < table()->columnCount(); ++c)
+        headers.append(table()->horizontalHeaderItem(c)->text());
+    QCOMPARE(headers, (QStringList{"Make", "Model", "Date", "Measured By", "fₛ (Hz)", "Qts", "Vas (L)", "BL (Tm)",
+                                   "Rₑ (Ω)"}));
+
+    const int row = rowOf(QStringLiteral("W8"));
+    QVERIFY(row >= 0);
+    QStringList cells;
+    for (int c = 0; c < 9; ++c)
+        cells.append(table()->item(row, c)->text());
+    QCOMPARE(cells, (QStringList{"Acme", "W8", "2024-03-05", "Ann", "28.0", "0.385", "45.20", "7.25", "5.60"}));
+    QCOMPARE(table()->item(row, 0)->data(Qt::UserRole).toInt(), id);
+    QCOMPARE(table()->item(row, 6)->data(Qt::UserRole + 1).toDouble(), 45.2); // unrounded, in litres
+    QCOMPARE(table()->item(row, 6)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    for (int c = 0; c < 9; ++c)
+        QVERIFY(!(table()->item(row, c)->flags() & Qt::ItemIsEditable));
+
+    const int blank = rowOf(QStringLiteral("Blank"));
+    QCOMPARE(table()->item(blank, 2)->text(), QString());
+    QCOMPARE(table()->item(blank, 4)->text(), QStringLiteral("0.0"));
+    QCOMPARE(table()->item(blank, 6)->text(), QStringLiteral("0.00"));
+}
+
+void TestDriverListWidget::countAndSearch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("no text") << "" << QStringList{"B1", "N1", "W1"} << "3 drivers";
+    QTest::newRow("blanks only") << "   " << QStringList{"B1", "N1", "W1"} << "3 drivers";
+    QTest::newRow("make, any case") << "acme" << QStringList{"N1", "W1"} << "2 drivers";
+    QTest::newRow("measured by") << "ann" << QStringList{"B1"} << "1 driver";
+    QTest::newRow("notes are not searched") << "secret" << QStringList{} << "0 drivers";
+}
+
+void TestDriverListWidget::countAndSearch()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, count);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W1")));
+    DriverRecord noted = driver(QStringLiteral("ACME"), QStringLiteral("N1"));
+    noted.notes = QStringLiteral("secret");
+    store(noted);
+    DriverRecord by = driver(QStringLiteral("Other"), QStringLiteral("B1"));
+    by.measured_by = QStringLiteral("Joanna");
+    store(by);
+    openList();
+
+    search()->setText(text);
+    QCOMPARE(models(), shown);
+    QCOMPARE(countText(), count);
+}
+
+void TestDriverListWidget::boundsFilter_data()
+{
+    QTest::addColumn<BoundSettings>("set");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("buttonText");
+    using B = BoundSettings;
+    QTest::newRow("fs min is inclusive, drops fs 0") << B{{0, 30.0}} << QStringList{"A", "C"}
+                                                    << "2 drivers  (filtered)" << "Filters · 1 ▾";
+    QTest::newRow("fs max alone keeps fs 0") << B{{1, 40.0}} << QStringList{"A", "Z"} << "2 drivers  (filtered)"
+                                            << "Filters · 1 ▾";
+    QTest::newRow("min above max keeps nothing") << B{{0, 50.0}, {1, 40.0}} << QStringList{}
+                                                 << "0 drivers  (filtered)" << "Filters · 2 ▾";
+    QTest::newRow("Qts range") << B{{2, 0.30}, {3, 0.40}} << QStringList{"A"} << "1 driver  (filtered)"
+                               << "Filters · 2 ▾";
+    QTest::newRow("Vas in litres") << B{{4, 25.0}} << QStringList{"C"} << "1 driver  (filtered)" << "Filters · 1 ▾";
+    QTest::newRow("Re max") << B{{7, 4.0}} << QStringList{"C", "Z"} << "2 drivers  (filtered)" << "Filters · 1 ▾";
+    QTest::newRow("bound removing nobody") << B{{7, 60.0}} << QStringList{"A", "C", "Z"} << "3 drivers  (filtered)"
+                                           << "Filters · 1 ▾";
+    QTest::newRow("bound set back to 0") << B{{0, 30.0}, {0, 0.0}} << QStringList{"A", "C", "Z"} << "3 drivers"
+                                         << "Filters ▾";
+}
+
+void TestDriverListWidget::boundsFilter()
+{
+    QFETCH(BoundSettings, set);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, count);
+    QFETCH(QString, buttonText);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("A"), {30.0, 0.35, 20.0, 6.0}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("C"), {45.0, 0.50, 30.0, 3.6}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Z"))); // nothing given
+    openList();
+
+    for (const auto& [index, value] : set)
+        bounds().at(index)->setValue(value);
+    QCOMPARE(models(), shown);
+    QCOMPARE(countText(), count);
+    // The row stays closed: the button alone shows that bounds are in force.
+    QCOMPARE(button(QStringLiteral("Filters"))->text(), buttonText);
+}
+
+void TestDriverListWidget::filterRowControls()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("A"), {30.0, 0.35, 20.0, 6.0}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("C"), {45.0, 0.50, 30.0, 3.6}));
+    openList();
+    showList();
+    QPushButton* filters = button(QStringLiteral("Filters"));
+    QWidget* row = bounds().first()->parentWidget();
+    QVERIFY(!row->isVisible());
+    QCOMPARE(bounds().size(), 8);
+    QCOMPARE(bounds().first()->text(), QStringLiteral("any"));
+
+    filters->click();
+    QVERIFY(row->isVisible());
+    QCOMPARE(filters->text(), QStringLiteral("Filters ▴"));
+    QCOMPARE(filters->styleSheet(), themed(QStringLiteral(
+                                        "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;"
+                                        "border-radius:4px;padding:5px 14px;}QPushButton:hover{background:%inputFocus%;}"
+                                        "QPushButton:checked{background:%inputFocus%;border-color:%accent%;"
+                                        "color:%accent%;}QPushButton:disabled{background:transparent;"
+                                        "color:%disabled%;border:1px solid %border%;}")));
+
+    bounds().at(0)->setValue(40.0);
+    bounds().at(5)->setValue(100.0);
+    bounds().at(7)->setValue(50.0);
+    QCOMPARE(filters->text(), QStringLiteral("Filters · 3 ▴"));
+    QCOMPARE(filters->styleSheet(),
+             themed(QStringLiteral("QPushButton{background:%inputFocus%;color:%accent%;border:1px solid %accent%;"
+                                   "border-radius:4px;padding:5px 14px;font-weight:bold;}"
+                                   "QPushButton:hover{background:%inputFocus%;}")));
+    QCOMPARE(models(), QStringList{"C"});
+
+    // "Clear" resets every bound and lists everything again.
+    QPushButton* clear = button(QStringLiteral("Clear"));
+    QCOMPARE(clear->parentWidget(), row);
+    clear->click();
+    for (FlexibleDoubleSpinBox* box : bounds())
+        QCOMPARE(box->value(), 0.0);
+    QCOMPARE(models(), (QStringList{"A", "C"}));
+    QCOMPARE(countText(), QStringLiteral("2 drivers"));
+    QCOMPARE(filters->text(), QStringLiteral("Filters ▴"));
+
+    filters->click();
+    QVERIFY(!row->isVisible());
+    QCOMPARE(filters->text(), QStringLiteral("Filters ▾"));
+}
+
+void TestDriverListWidget::numericColumnsSortByValue()
+{
+    store(driver(QStringLiteral("beta"), QStringLiteral("X"), {30.0, 0.3, 10.0, 6.0}));
+    store(driver(QStringLiteral("Alpha"), QStringLiteral("Y"), {30.0, 0.3, 9.5, 6.0}));
+    store(driver(QStringLiteral("Gamma"), QStringLiteral("Z"), {30.0, 0.3, 100.0, 6.0}));
+    openList();
+
+    table()->sortByColumn(6, Qt::AscendingOrder);
+    QCOMPARE(column(6), (QStringList{"9.50", "10.00", "100.00"}));
+    table()->sortByColumn(0, Qt::AscendingOrder);
+    // The toolkit's text order: upper case before lower case.
+    QCOMPARE(column(0), (QStringList{"Alpha", "Gamma", "beta"}));
+    // A refill keeps the header's sort.
+    list->refresh();
+    QCOMPARE(column(0), (QStringList{"Alpha", "Gamma", "beta"}));
+}
+
+void TestDriverListWidget::buttonsFollowSelection_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<bool>>("enabled"); // Use, Edit, Delete, Compare
+    QTest::newRow("none") << QList<int>{} << QList<bool>{false, false, false, false};
+    QTest::newRow("one") << QList<int>{2} << QList<bool>{true, true, true, false};
+    QTest::newRow("two") << QList<int>{0, 3} << QList<bool>{false, false, false, true};
+    QTest::newRow("four") << QList<int>{0, 1, 2, 3} << QList<bool>{false, false, false, true};
+    QTest::newRow("five") << QList<int>{0, 1, 2, 3, 4} << QList<bool>{false, false, false, false};
+}
+
+void TestDriverListWidget::buttonsFollowSelection()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<bool>, enabled);
+    for (int i = 0; i < 5; ++i)
+        store(driver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i), {30.0 + i}));
+    openList();
+    QCOMPARE(selectionButtons(), (QList<bool>{false, false, false, false}));
+
+    selectRows(rows);
+    QCOMPARE(selectionButtons(), enabled);
+    for (QPushButton* b : {button("Refresh"), button("Filters"), button("Import CSV"), button("Export CSV")})
+        QVERIFY(b->isEnabled());
+    // A refresh clears the selection and with it the buttons.
+    list->refresh();
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 0);
+    QCOMPARE(selectionButtons(), (QList<bool>{false, false, false, false}));
+}
+
+void TestDriverListWidget::requestsCarryTheRowId()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W1"), {30.0}));
+    const int id = store(driver(QStringLiteral("Acme"), QStringLiteral("W2"), {31.0}));
+    openList();
+    showList();
+    QSignalSpy selected(list.get(), &DriverListWidget::driverSelected);
+    QSignalSpy edit(list.get(), &DriverListWidget::editRequested);
+    QSignalSpy use(list.get(), &DriverListWidget::useRequested);
+
+    // Any cell of the row will do.
+    const int row = rowOf(QStringLiteral("W2"));
+    const QRect cell = table()->visualRect(table()->model()->index(row, 7));
+    QVERIFY(cell.isValid());
+    // An item view takes a double click only after the press that selects.
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().first().toInt(), id);
+
+    selectRows({row});
+    button(QStringLiteral("Edit"))->click();
+    button(QStringLiteral("Use for Enclosure"))->click();
+    QCOMPARE(edit.size(), 1);
+    QCOMPARE(edit.first().first().toInt(), id);
+    QCOMPARE(use.size(), 1);
+    QCOMPARE(use.first().first().toInt(), id);
+}
+
+void TestDriverListWidget::deleteAsksFirst()
+{
+    // Placeholders in a name are text, not further placeholders.
+    const int keep = store(driver(QStringLiteral("Acme"), QStringLiteral("K1"), {30.0}));
+    const int id = store(driver(QStringLiteral("Ac%2me"), QStringLiteral("X%1"), {31.0}));
+    openList();
+    QSignalSpy deleted(list.get(), &DriverListWidget::deleteRequested);
+    const int row = rowOf(QStringLiteral("X%1"));
+    selectRows({row});
+
+    prompts->buttonAnswers = {QMessageBox::No};
+    button(QStringLiteral("Delete"))->click();
+    QCOMPARE(prompts->calls.size(), 1);
+    const ScriptedPrompts::Call& ask = prompts->calls.first();
+    QCOMPARE(ask.title, QStringLiteral("Delete driver"));
+    QCOMPARE(ask.text, QStringLiteral("Delete  Ac%2me X%1  (id=") + QString::number(id)
+                           + QStringLiteral(")?  This cannot be undone."));
+    QCOMPARE(ask.icon, QMessageBox::Question);
+    QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(ask.parent, list.get());
+    QCOMPARE(db->driverCount(), 2);
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(deleted.size(), 0);
+
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    button(QStringLiteral("Delete"))->click();
+    QCOMPARE(db->loadDriver(id).id, -1);
+    QCOMPARE(db->loadDriver(keep).id, keep);
+    QCOMPARE(column(1), QStringList{"K1"});
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.first().first().toInt(), id);
+}
+
+void TestDriverListWidget::findShortcutFocusesSearch()
+{
+    openList();
+    showList();
+    search()->setText(QStringLiteral("acme"));
+    table()->setFocus();
+    QVERIFY(!search()->hasFocus());
+    QTest::keyClick(table(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(search()->hasFocus());
+    QCOMPARE(search()->selectedText(), QStringLiteral("acme"));
+}
+
+void TestDriverListWidget::themeSwitchRestylesAndRefreshes()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W1"), {30.0}));
+    store(driver(QStringLiteral("Other"), QStringLiteral("W2"), {50.0}));
+    openList();
+    search()->setText(QStringLiteral("acme"));
+    bounds().at(1)->setValue(40.0);
+    selectRows({0});
+    QPushButton* use = button(QStringLiteral("Use for Enclosure"));
+    QVERIFY(use->styleSheet().contains(QStringLiteral("background:#d97706;"))); // dark accent
+
+    Theme::instance()->setMode(Theme::Mode::Light);
+    QVERIFY2(use->styleSheet().contains(QStringLiteral("background:#b45309;")), qPrintable(use->styleSheet()));
+    QCOMPARE(bounds().first()->parentWidget()->findChild<QLabel*>()->styleSheet(), QStringLiteral("color:#7c7460;"));
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 0);
+    QVERIFY(!use->isEnabled());
+    // The search text and the bounds stay.
+    QCOMPARE(search()->text(), QStringLiteral("acme"));
+    QCOMPARE(bounds().at(1)->value(), 40.0);
+    QCOMPARE(column(1), QStringList{"W1"});
+}
+
+void TestDriverListWidget::compareNeedsTwoCompleteDrivers_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<int>("columns"); // 0: nothing opens
+    QTest::newRow("one row") << QStringList{"A"} << 0;
+    QTest::newRow("one of two has fs 0") << QStringList{"A", "NoFs"} << 0;
+    QTest::newRow("one of three has no model") << QStringList{"A", "B", ""} << 2;
+    QTest::newRow("three complete") << QStringList{"A", "B", "C"} << 3;
+}
+
+void TestDriverListWidget::compareNeedsTwoCompleteDrivers()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(int, columns);
+    for (const char* m : {"A", "B", "C"})
+        store(driver(QStringLiteral("Acme"), QString::fromLatin1(m), {30.0}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("NoFs")));
+    store(driver(QStringLiteral("Acme"), QStringLiteral(""), {30.0}));
+    openList();
+    selectModels(selected);
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), selected.size());
+
+    int shown = 0;
+    QString title;
+    QWidget* parent = nullptr;
+    const bool opened = runCompare([&](QDialog* dialog) {
+        shown = dialog->findChild<QTableWidget*>()->columnCount();
+        title = dialog->windowTitle();
+        parent = dialog->parentWidget();
+    });
+    QCOMPARE(opened, columns > 0);
+    QCOMPARE(shown, columns);
+    if (opened) {
+        QCOMPARE(title, QStringLiteral("Compare Drivers"));
+        QCOMPARE(parent, list.get());
+    }
+    QVERIFY(prompts->calls.isEmpty()); // never a message
+}
+
+void TestDriverListWidget::compareTableMarksBestValues()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("A"), {28.0, 0.4, 45.2, 6.0});
+    a.Sd = 0.0133;
+    a.Znom = 8;
+    a.Le = 0.0005;
+    DriverRecord b = driver(QStringLiteral("Acme"), QStringLiteral("B"), {28.0, 0.3, 20.0, 3.0});
+    b.BL = 7.25;
+    b.Xmax = 6.0;
+    DriverRecord c = driver(QStringLiteral("Acme"), QStringLiteral("C"), {31.5, 0.2, 10.0, 4.0});
+    c.Xmax = 8.0;
+    c.Le = 0.0009;
+    for (const DriverRecord& d : {a, b, c})
+        store(d);
+    openList();
+    QCOMPARE(selectModels({"A", "B", "C"}), (QStringList{"A", "B", "C"}));
+
+    QStringList rowTitles, columnTitles, fsRow, blRow, vasRow, sdRow, znomRow, xmaxRow, leRow;
+    QList<QPoint> marked;
+    const bool opened = runCompare([&](QDialog* dialog) {
+        const QTableWidget* t = dialog->findChild<QTableWidget*>();
+        QCOMPARE(t->rowCount(), 17);
+        for (int r = 0; r < t->rowCount(); ++r)
+            rowTitles.append(t->verticalHeaderItem(r)->text());
+        for (int col = 0; col < t->columnCount(); ++col)
+            columnTitles.append(t->horizontalHeaderItem(col)->text());
+        auto rowTexts = [t](int r) {
+            QStringList texts;
+            for (int col = 0; col < t->columnCount(); ++col)
+                texts.append(t->item(r, col)->text());
+            return texts;
+        };
+        fsRow = rowTexts(0);
+        vasRow = rowTexts(5);
+        blRow = rowTexts(9);
+        sdRow = rowTexts(10);
+        leRow = rowTexts(11);
+        znomRow = rowTexts(12);
+        xmaxRow = rowTexts(13);
+        for (int r = 0; r < t->rowCount(); ++r) {
+            for (int col = 0; col < t->columnCount(); ++col) {
+                const QTableWidgetItem* item = t->item(r, col);
+                const bool bold = item->font().weight() == QFont::Bold;
+                const bool accent = item->foreground().color() == QColor(QStringLiteral("#d97706"));
+                QCOMPARE(bold, accent);
+                if (bold)
+                    marked.append(QPoint(col, r));
+            }
+        }
+    });
+    QVERIFY(opened);
+    QCOMPARE(rowTitles, (QStringList{"fs (Hz)", "Rₑ (Ω)", "Qms", "Qes", "Qts", "Vas (L)", "mms (g)", "Cms (mm/N)",
+                                     "Rms (kg/s)", "BL (Tm)", "Sd (cm²)", "Lₑ (mH)", "Znom (Ω)", "Xmax (mm)",
+                                     "Xlim (mm)", "Pe (W)", "SPL (dB)"}));
+    QCOMPARE(columnTitles, (QStringList{"Acme\nA", "Acme\nB", "Acme\nC"}));
+    QCOMPARE(fsRow, (QStringList{"28.0", "28.0", "31.5"}));
+    QCOMPARE(vasRow, (QStringList{"45.20", "20.00", "10.00"}));
+    QCOMPARE(blRow, (QStringList{"–", "7.25", "–"}));
+    QCOMPARE(sdRow, (QStringList{"133.0", "–", "–"}));
+    QCOMPARE(leRow, (QStringList{"0.500", "–", "0.900"}));
+    QCOMPARE(znomRow, (QStringList{"8", "–", "–"}));
+    QCOMPARE(xmaxRow, (QStringList{"–", "6.0", "8.0"}));
+    // (column, row): the first of two equal lowest fs, the only BL, the lower
+    // Lₑ, the higher Xmax; Rₑ, the Q factors, Vas and Sd are never marked.
+    QCOMPARE(marked, (QList<QPoint>{{0, 0}, {1, 9}, {0, 11}, {2, 13}}));
+}
+
+void TestDriverListWidget::compareCopiesUnquotedCsv()
+{
+    DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8, Mk2"), {28.04, 0.385, 45.2, 5.6});
+    a.Pe = 60;
+    DriverRecord b = driver(QStringLiteral("Zed"), QStringLiteral("Z1"), {40.0});
+    b.Pe = 100.4;
+    store(a);
+    store(b);
+    openList();
+    QCOMPARE(selectModels({"W8, Mk2", "Z1"}), (QStringList{"Z1", "W8, Mk2"}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+
+    int width = 0;
+    bool stillOpen = false;
+    QVERIFY(runCompare([&](QDialog* dialog) {
+        width = dialog->width();
+        buttonNamed(dialog, QStringLiteral("Copy as CSV"))->click();
+        stillOpen = dialog->isVisible();
+    }));
+    QCOMPARE(width, 490);
+    QVERIFY(stillOpen);
+    const QString expected = QStringLiteral("Parameter,Zed Z1,Acme W8, Mk2\n"
+                                            "fs (Hz),40.0,28.0\n"
+                                            "Rₑ (Ω),,5.60\n"
+                                            "Qms,,\n"
+                                            "Qes,,\n"
+                                            "Qts,,0.385\n"
+                                            "Vas (L),,45.20\n"
+                                            "mms (g),,\n"
+                                            "Cms (mm/N),,\n"
+                                            "Rms (kg/s),,\n"
+                                            "BL (Tm),,\n"
+                                            "Sd (cm²),,\n"
+                                            "Lₑ (mH),,\n"
+                                            "Znom (Ω),,\n"
+                                            "Xmax (mm),,\n"
+                                            "Xlim (mm),,\n"
+                                            "Pe (W),100,60\n"
+                                            "SPL (dB),,\n");
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+}
+
+void TestDriverListWidget::importChoices_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("confirm");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<bool>("wrote");
+    using Answers = QList<QMessageBox::StandardButton>;
+    QTest::newRow("cancel") << "Cancel" << Answers{} << QStringList{"Old"} << false;
+    QTest::newRow("add") << "Add to database" << Answers{} << QStringList{"New", "Old"} << true;
+    QTest::newRow("overwrite, then cancel") << "Overwrite database" << Answers{QMessageBox::Cancel}
+                                            << QStringList{"Old"} << false;
+    QTest::newRow("overwrite, then yes") << "Overwrite database" << Answers{QMessageBox::Yes} << QStringList{"New"}
+                                         << true;
+}
+
+void TestDriverListWidget::importChoices()
+{
+    QFETCH(QString, choice);
+    QFETCH(QList<QMessageBox::StandardButton>, confirm);
+    QFETCH(QStringList, stored);
+    QFETCH(bool, wrote);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old"), {30.0}));
+    const QString path = writeFile(QStringLiteral("one.csv"), drivercsv::exportCsv({driver("Acme", "New", {40.0})}));
+    openList();
+    // The list must show the new library by the time the page says it changed.
+    QList<QStringList> shownAtSignal;
+    connect(list.get(), &DriverListWidget::deleteRequested, this, [&](int id) {
+        QCOMPARE(id, -1);
+        shownAtSignal.append(models());
+    });
+    prompts->buttonAnswers = confirm;
+
+    QString title, text, informative, defaultButton;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QWidget* parent = nullptr;
+    QVERIFY(runImport(path, [&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        informative = box->informativeText();
+        icon = box->icon();
+        parent = box->parentWidget();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QAbstractButton* answer = buttonNamed(box, choice);
+        QVERIFY(answer || choice == QLatin1String("Cancel"));
+        if (answer)
+            answer->click();
+    }));
+    QCOMPARE(title, QStringLiteral("Import CSV"));
+    QCOMPARE(text, QStringLiteral("Found <b>1 driver</b> in the file.<br><br>How should they be imported?"));
+    QCOMPARE(informative, QStringLiteral("The database currently has <b>1 driver</b>."));
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(parent, list.get());
+    QCOMPARE(defaultButton, QStringLiteral("Add to database"));
+
+    QCOMPARE(storedModels(), stored);
+    QCOMPARE(models(), stored);
+    QCOMPARE(shownAtSignal, wrote ? QList<QStringList>{stored} : QList<QStringList>{});
+
+    QStringList titles;
+    for (const ScriptedPrompts::Call& call : prompts->calls)
+        titles.append(call.title);
+    QStringList expected{"Import CSV"}; // the file chooser
+    if (!confirm.isEmpty()) {
+        expected.append(QStringLiteral("Confirm overwrite"));
+        const ScriptedPrompts::Call& ask = prompts->calls.at(1);
+        QCOMPARE(ask.icon, QMessageBox::Warning);
+        QCOMPARE(ask.text, QStringLiteral("This will permanently delete all 1 existing driver and replace them with "
+                                          "the 1 imported driver.\n\nThis cannot be undone. Proceed?"));
+        QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::Cancel);
+    }
+    if (wrote) {
+        expected.append(QStringLiteral("Import complete"));
+        QCOMPARE(prompts->calls.last().icon, QMessageBox::Information);
+        QCOMPARE(prompts->calls.last().text, QStringLiteral("Imported <b>1 driver</b> successfully."));
+    }
+    QCOMPARE(titles, expected);
+    if (choice == QLatin1String("Overwrite database") && wrote)
+        QCOMPARE(db->allDrivers().first().id, 1); // a cleared library counts ids from 1 again
+}
+
+void TestDriverListWidget::importTwiceIntoEmptyLibrary()
+{
+    const QString path = writeFile(QStringLiteral("two.csv"),
+                                   drivercsv::exportCsv({driver("Acme", "A", {30.0}), driver("Acme", "B", {40.0})}));
+    openList();
+    QString informative;
+    QVERIFY(runImport(path, [&](QDialog* dialog) {
+        informative = qobject_cast<QMessageBox*>(dialog)->informativeText();
+        buttonNamed(dialog, QStringLiteral("Add to database"))->click();
+    }));
+    QCOMPARE(informative, QStringLiteral("The database currently has <b>0 drivers</b>."));
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("Imported <b>2 drivers</b> successfully."));
+    // Adding looks for no duplicates.
+    QVERIFY(runImport(path, press(QStringLiteral("Add to database"))));
+    QCOMPARE(storedModels(), (QStringList{"A", "A", "B", "B"}));
+    QCOMPARE(countText(), QStringLiteral("4 drivers"));
+}
+
+void TestDriverListWidget::importRefusals_data()
+{
+    QTest::addColumn<QString>("content"); // null: no such file
+    QTest::addColumn<QString>("title");   // empty: no message at all
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no file chosen") << "" << "" << 0 << "";
+    QTest::newRow("unreadable file") << QString() << "Import error" << int(QMessageBox::Critical)
+                                     << "Cannot open file for reading.";
+    QTest::newRow("empty file") << "\n\n" << "Import error" << int(QMessageBox::Critical) << "File is empty.";
+    QTest::newRow("missing column") << "make,model,re,fs\nAcme,W1,6,30\n" << "Import error"
+                                    << int(QMessageBox::Critical)
+                                    << "Column 'qts' not found in CSV header.\nExpected format matches Korvan Export CSV.";
+    QTest::newRow("header only") << "make,model,re,fs,qts\n" << "Import" << int(QMessageBox::Warning)
+                                 << "No valid driver rows found in the file.";
+    QTest::newRow("rows without make or model") << "make,model,re,fs,qts\n,,6,30,0.4\n" << "Import"
+                                                << int(QMessageBox::Warning)
+                                                << "No valid driver rows found in the file.";
+}
+
+void TestDriverListWidget::importRefusals()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old"), {30.0}));
+    openList();
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    QString path;
+    if (content.isNull())
+        path = dir->filePath(QStringLiteral("missing.csv"));
+    else if (!title.isEmpty())
+        path = writeFile(QStringLiteral("in.csv"), content);
+
+    QVERIFY(!runImport(path));
+    QCOMPARE(prompts->calls.size(), title.isEmpty() ? 1 : 2);
+    if (!title.isEmpty()) {
+        QCOMPARE(prompts->calls.last().title, title);
+        QCOMPARE(int(prompts->calls.last().icon), icon);
+        QCOMPARE(prompts->calls.last().text, text);
+    }
+    QCOMPARE(storedModels(), QStringList{"Old"});
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestDriverListWidget::importWarnings_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("warning");
+    // Five rows of three bad cells each, reported row by row in column order.
+    QString fifteen = QStringLiteral("make,model,re,fs,qts\n");
+    for (int r = 1; r <= 5; ++r)
+        fifteen += QStringLiteral("Acme,W%1,re%1,fs%1,qts%1\n").arg(r);
+    QString listed;
+    for (int r = 1; r <= 4; ++r) {
+        for (const char* key : {"re", "fs", "qts"})
+            listed += QStringLiteral("• row %1, column '%2': \"%2%1\"\n").arg(QString::number(r), QLatin1String(key));
+    }
+    QTest::newRow("fifteen") << fifteen
+                             << QStringLiteral("15 values could not be read and would be imported as 0:\n\n") + listed
+                                    + QStringLiteral("…and 3 more.\n\nImport anyway?");
+    QTest::newRow("one") << "make,model,date,re,fs,qts\nAcme,W1,5 May,6,30,0.4\n"
+                         << "1 value could not be read and would be imported as 0:\n\n"
+                            "• row 1, column 'date': \"5 May\"\n\nImport anyway?";
+}
+
+void TestDriverListWidget::importWarnings()
+{
+    QFETCH(QString, csv);
+    QFETCH(QString, warning);
+    const QString path = writeFile(QStringLiteral("bad.csv"), csv);
+    openList();
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+
+    prompts->buttonAnswers = {QMessageBox::Cancel};
+    QVERIFY(!runImport(path));
+    QCOMPARE(prompts->calls.size(), 2);
+    const ScriptedPrompts::Call ask = prompts->calls.last();
+    QCOMPARE(ask.title, QStringLiteral("Import warnings"));
+    QCOMPARE(ask.icon, QMessageBox::Warning);
+    QCOMPARE(ask.text, warning);
+    QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::Cancel);
+    QCOMPARE(db->driverCount(), 0);
+    QCOMPARE(changed.size(), 0);
+
+    // Imported anyway, the unreadable numbers are stored as 0.
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    QVERIFY(runImport(path, press(QStringLiteral("Add to database"))));
+    const DriverRecord first = db->loadDriver(1);
+    QCOMPARE(first.model, QStringLiteral("W1"));
+    if (QTest::currentDataTag() == QLatin1String("fifteen")) {
+        QCOMPARE(first.Re, 0.0);
+        QCOMPARE(first.fs, 0.0);
+    } else {
+        QCOMPARE(first.date_measured, QDate::currentDate());
+        QCOMPARE(first.fs, 30.0);
+    }
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestDriverListWidget::importCountsFailedSaves()
+{
+    execOnFile(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON drivers WHEN NEW.model = 'Bad' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QString path = writeFile(
+        QStringLiteral("mixed.csv"),
+        drivercsv::exportCsv({driver("Acme", "G1", {30.0}), driver("Acme", "Bad", {31.0}), driver("Acme", "G2")}));
+    openList();
+    QVERIFY(runImport(path, press(QStringLiteral("Add to database"))));
+    // One failure does not stop the others.
+    QCOMPARE(storedModels(), (QStringList{"G1", "G2"}));
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Import complete"));
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("Imported <b>2 drivers</b> successfully.<br>"
+                                                        "<span style='color:red;'>1 row failed to save.</span>"));
+}
+
+void TestDriverListWidget::importStopsWhenClearFails()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old1"), {30.0}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old2"), {30.0}));
+    execOnFile(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON drivers WHEN OLD.model = 'Old2' "
+                              "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    const QString path = writeFile(QStringLiteral("new.csv"), drivercsv::exportCsv({driver("Acme", "New", {40.0})}));
+    openList();
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    QVERIFY(runImport(path, press(QStringLiteral("Overwrite database"))));
+
+    const ScriptedPrompts::Call& error = prompts->calls.last();
+    QCOMPARE(error.title, QStringLiteral("Import error"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.text, QStringLiteral("Failed to clear the database:\n") + db->lastError());
+    QVERIFY(error.text.contains(QStringLiteral("kept")));
+    // All or nothing: the first row is still there too.
+    QCOMPARE(storedModels(), (QStringList{"Old1", "Old2"}));
+    QCOMPARE(changed.size(), 0);
+}
+
+void TestDriverListWidget::exportWritesWholeLibrary()
+{
+    DriverRecord d = driver(QStringLiteral("Acme"), QStringLiteral("W8, \"Pro\""), {28.0, 0.38, 45.2, 5.6});
+    d.date_measured = QDate(2024, 3, 5);
+    store(d);
+    openList();
+    // Search and bounds hide the driver; the export still holds it.
+    search()->setText(QStringLiteral("nothing like it"));
+    bounds().at(0)->setValue(100.0);
+    QCOMPARE(table()->rowCount(), 0);
+
+    const QString path = dir->filePath(QStringLiteral("out.csv"));
+    writeFile(QStringLiteral("out.csv"), QStringLiteral("old contents that are longer than the export will be\n").repeated(200));
+    prompts->fileAnswers = {path};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+
+    QCOMPARE(prompts->calls.first().kind, QStringLiteral("save"));
+    QCOMPARE(prompts->calls.first().title, QStringLiteral("Export to CSV"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    QCOMPARE(written, drivercsv::exportCsv(db->allDrivers()));
+    QCOMPARE(drivercsv::importCsv(written).records.first().model, d.model);
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Export complete"));
+    QCOMPARE(prompts->calls.last().icon, QMessageBox::Information);
+    // The plural stays for one driver.
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("Exported 1 drivers to:\n") + path);
+}
+
+void TestDriverListWidget::exportErrors_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text"); // empty: no message
+    QTest::newRow("cancelled") << "" << "";
+    QTest::newRow("folder missing") << "no/such/folder/out.csv" << "Cannot open file for writing.";
+    // Opens fine, but every write fails as on a full disk.
+    QTest::newRow("disk full") << "/dev/full" << "Cannot write the file:\n";
+}
+
+void TestDriverListWidget::exportErrors()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W8"), {28.0}));
+    openList();
+    if (path.startsWith(QLatin1String("no/")))
+        path = dir->filePath(path);
+    prompts->fileAnswers = {path};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+
+    QCOMPARE(prompts->calls.size(), text.isEmpty() ? 1 : 2);
+    if (!text.isEmpty()) {
+        QCOMPARE(prompts->calls.last().title, QStringLiteral("Export error"));
+        QCOMPARE(prompts->calls.last().icon, QMessageBox::Critical);
+        QVERIFY2(prompts->calls.last().text.startsWith(text), qPrintable(prompts->calls.last().text));
+    }
+}
+
+KORVAN_TEST_MAIN(TestDriverListWidget)
+#include "tst_driverlistwidget.moc"
