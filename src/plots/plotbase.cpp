@@ -679,13 +679,18 @@ void PlotBase::paint(QPainter& p, const QRectF& area)
     const bool sameDpi = !m_layer.isNull()
                          && (!dev || (m_layer.logicalDpiX() == dev->logicalDpiX()
                                       && m_layer.logicalDpiY() == dev->logicalDpiY()));
-    if (m_layerRevision != m_revision || m_layer.size() != pixels || m_layer.devicePixelRatio() != scale || !sameDpi) {
-        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_layer.setDevicePixelRatio(scale);
-        // Text is laid out for the device's resolution; the layer must match it.
-        if (dev) {
-            m_layer.setDotsPerMeterX(int(std::lround(dev->logicalDpiX() / 0.0254)));
-            m_layer.setDotsPerMeterY(int(std::lround(dev->logicalDpiY() / 0.0254)));
+    const bool fits = m_layer.size() == pixels && m_layer.devicePixelRatio() == scale && sameDpi;
+    if (m_layerRevision != m_revision || !fits) {
+        // A layer of the right geometry is drawn over again rather than
+        // allocated anew, which would cost fresh pages on every change.
+        if (!fits) {
+            m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_layer.setDevicePixelRatio(scale);
+            // Text is laid out for the device's resolution; the layer must match it.
+            if (dev) {
+                m_layer.setDotsPerMeterX(int(std::lround(dev->logicalDpiX() / 0.0254)));
+                m_layer.setDotsPerMeterY(int(std::lround(dev->logicalDpiY() / 0.0254)));
+            }
         }
         m_layer.fill(Qt::transparent);
         QPainter lp(&m_layer);
