@@ -407,7 +407,11 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
     maskPainter.end();
     const uint premul = qPremultiply(color.rgba64()).toArgb32();
     // Coverage lies only near the curve: per narrow column, within the rows
-    // that the segments reaching into it span.
+    // that the segments reaching into it span. No pixel of the stroke lies
+    // further from the polyline than half the width times the miter limit
+    // (miter joins) or the square cap's diagonal, plus antialiasing.
+    const bool miter = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+    const double spread = std::max(1.0, pen.widthF()) / 2.0 * std::max(std::sqrt(2.0), miter ? pen.miterLimit() : 1.0) + 2.0;
     constexpr int kColumn = 8;
     const double left = std::floor(clip.left());
     const int columns = int(std::ceil((std::ceil(clip.right()) - left) / kColumn));
@@ -416,8 +420,8 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
     for (qsizetype i = 0; i + 1 < pts.size(); ++i) {
         const QPointF& a = pts[i];
         const QPointF& b = pts[i + 1];
-        const int c0 = std::max(0, int(std::floor((std::min(a.x(), b.x()) - reach - left) / kColumn)));
-        const int c1 = std::min(columns - 1, int(std::floor((std::max(a.x(), b.x()) + reach - left) / kColumn)));
+        const int c0 = std::max(0, int(std::floor((std::min(a.x(), b.x()) - spread - left) / kColumn)));
+        const int c1 = std::min(columns - 1, int(std::floor((std::max(a.x(), b.x()) + spread - left) / kColumn)));
         for (int c = c0; c <= c1; ++c) {
             top[c] = std::min({top[c], a.y(), b.y()});
             bottom[c] = std::max({bottom[c], a.y(), b.y()});
@@ -427,7 +431,7 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
     for (int c = 0; c < columns; ++c) {
         if (top[c] > bottom[c])
             continue;
-        const QRectF around = QRectF(left + c * kColumn, top[c] - reach, kColumn, bottom[c] - top[c] + 2.0 * reach)
+        const QRectF around = QRectF(left + c * kColumn, top[c] - spread, kColumn, bottom[c] - top[c] + 2.0 * spread)
                                   .intersected(clip);
         const QRect px = t.mapRect(around).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(bounds);
         if (!px.isEmpty())
