@@ -382,8 +382,15 @@ void TestPlotBase::stripStrokeEqualsOnePath()
     auto draw = [&](bool strips) {
         QImage img(1400 * scale, 700 * scale, QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(scale);
-        img.fill(QColor(0x14, 0x18, 0x1F));
+        // A background whose colour and opacity vary, so the blend is checked
+        // against every kind of destination pixel.
+        img.fill(Qt::transparent);
         QPainter p(&img);
+        QLinearGradient ground(0, 0, 1400, 700);
+        ground.setColorAt(0.0, QColor(0x14, 0x18, 0x1F, 0));
+        ground.setColorAt(0.5, QColor(0x14, 0x18, 0x1F));
+        ground.setColorAt(1.0, QColor(0xE0, 0x40, 0x90, 120));
+        p.fillRect(QRectF(0, 0, 1400, 700), ground);
         p.setRenderHint(QPainter::Antialiasing);
         if (strips) {
             strokeCurve(p, pts, pen, clip);
