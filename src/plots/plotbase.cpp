@@ -305,25 +305,18 @@ inline uint byteMul(uint x, uint a)
     return uint(t) | uint(t >> 24);
 }
 
-// Blends color (premultiplied) into target wherever mask holds a coverage,
-// with the raster engine's own source-over arithmetic, and clears the mask.
-void blendCoverage(QImage& target, QImage& mask, const QRect& rect, uint color)
+// Blends color (premultiplied) into the pixels x0..x1 of a row wherever the
+// mask row holds a coverage, with the raster engine's own source-over
+// arithmetic, and clears the mask.
+void blendCoverageRow(uint* dst, uint* cov, int x0, int x1, uint color)
 {
-    uchar* dstBits = target.bits();
-    uchar* maskBits = mask.bits();
-    const qsizetype dstStride = target.bytesPerLine();
-    const qsizetype maskStride = mask.bytesPerLine();
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        uint* dst = reinterpret_cast<uint*>(dstBits + y * dstStride);
-        uint* cov = reinterpret_cast<uint*>(maskBits + y * maskStride);
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            if (!cov[x])
-                continue;
-            const uint a = cov[x] >> 24;
-            cov[x] = 0;
-            const uint c = a == 255 ? color : byteMul(color, a);
-            dst[x] = c + byteMul(dst[x], 255 - (c >> 24));
-        }
+    for (int x = x0; x <= x1; ++x) {
+        if (!cov[x])
+            continue;
+        const uint a = cov[x] >> 24;
+        cov[x] = 0;
+        const uint c = a == 255 ? color : byteMul(color, a);
+        dst[x] = c + byteMul(dst[x], 255 - (c >> 24));
     }
 }
 
@@ -378,6 +371,65 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
     } else {
         p.save();
     }
+    // Coverage lies only near the curve: per narrow column, within the rows
+    // that the segments reaching into it span. No pixel of the stroke lies
+    // further from the polyline than half the width times the miter limit
+    // (miter joins) or the square cap's diagonal, plus antialiasing.
+    constexpr int kColumn = 8;
+    const double left = std::floor(clip.left());
+    const int columns = blendHere ? int(std::ceil((std::ceil(clip.right()) - left) / kColumn)) : 0;
+    QList<QRect> columnPixels(columns);
+    if (blendHere) {
+        const bool miter = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+        const double spread =
+            std::max(1.0, pen.widthF()) / 2.0 * std::max(std::sqrt(2.0), miter ? pen.miterLimit() : 1.0) + 2.0;
+        QList<double> top(columns, std::numeric_limits<double>::infinity());
+        QList<double> bottom(columns, -std::numeric_limits<double>::infinity());
+        for (qsizetype i = 0; i + 1 < pts.size(); ++i) {
+            const QPointF& a = pts[i];
+            const QPointF& b = pts[i + 1];
+            const int c0 = std::max(0, int(std::floor((std::min(a.x(), b.x()) - spread - left) / kColumn)));
+            const int c1 = std::min(columns - 1, int(std::floor((std::max(a.x(), b.x()) + spread - left) / kColumn)));
+            for (int c = c0; c <= c1; ++c) {
+                top[c] = std::min({top[c], a.y(), b.y()});
+                bottom[c] = std::max({bottom[c], a.y(), b.y()});
+            }
+        }
+        for (int c = 0; c < columns; ++c) {
+            if (top[c] > bottom[c])
+                continue;
+            const QRectF around =
+                QRectF(left + c * kColumn, top[c] - spread, kColumn, bottom[c] - top[c] + 2.0 * spread).intersected(clip);
+            columnPixels[c] = t.mapRect(around).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(mask.rect());
+        }
+    }
+    const uint premul = qPremultiply(color.rgba64()).toArgb32();
+    // Blends the columns covering [x0, x1) row by row, right after their strip
+    // is drawn, while the mask rows are still in the cache.
+    auto blendColumns = [&](double x0, double x1) {
+        const int c0 = std::max(0, int(std::floor((x0 - left) / kColumn)));
+        const int c1 = std::min(columns, int(std::ceil((x1 - left) / kColumn)));
+        int y0 = std::numeric_limits<int>::max();
+        int y1 = std::numeric_limits<int>::min();
+        for (int c = c0; c < c1; ++c) {
+            if (!columnPixels[c].isEmpty()) {
+                y0 = std::min(y0, columnPixels[c].top());
+                y1 = std::max(y1, columnPixels[c].bottom());
+            }
+        }
+        uchar* dstBits = target->bits();
+        uchar* maskBits = mask.bits();
+        for (int y = y0; y <= y1; ++y) {
+            uint* dst = reinterpret_cast<uint*>(dstBits + y * target->bytesPerLine());
+            uint* cov = reinterpret_cast<uint*>(maskBits + y * mask.bytesPerLine());
+            for (int c = c0; c < c1; ++c) {
+                const QRect& r = columnPixels[c];
+                if (y >= r.top() && y <= r.bottom())
+                    blendCoverageRow(dst, cov, r.left(), r.right(), premul);
+            }
+        }
+    };
+
     QPen drawPen = pen;
     if (blendHere)
         drawPen.setColor(Qt::white);
@@ -395,48 +447,17 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
             }
             painter->setClipRect(s.clip);
             painter->drawPath(polylinePath(pts, s.first, s.last));
+            if (blendHere)
+                blendColumns(s.clip.left(), s.clip.right());
         }
     } else {
         painter->setClipRect(clip);
         painter->drawPath(polylinePath(pts, 0, pts.size() - 1));
+        if (blendHere)
+            blendColumns(clip.left(), clip.right());
     }
-    if (!blendHere) {
+    if (!blendHere)
         p.restore();
-        return;
-    }
-    maskPainter.end();
-    const uint premul = qPremultiply(color.rgba64()).toArgb32();
-    // Coverage lies only near the curve: per narrow column, within the rows
-    // that the segments reaching into it span. No pixel of the stroke lies
-    // further from the polyline than half the width times the miter limit
-    // (miter joins) or the square cap's diagonal, plus antialiasing.
-    const bool miter = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
-    const double spread = std::max(1.0, pen.widthF()) / 2.0 * std::max(std::sqrt(2.0), miter ? pen.miterLimit() : 1.0) + 2.0;
-    constexpr int kColumn = 8;
-    const double left = std::floor(clip.left());
-    const int columns = int(std::ceil((std::ceil(clip.right()) - left) / kColumn));
-    QList<double> top(columns, std::numeric_limits<double>::infinity());
-    QList<double> bottom(columns, -std::numeric_limits<double>::infinity());
-    for (qsizetype i = 0; i + 1 < pts.size(); ++i) {
-        const QPointF& a = pts[i];
-        const QPointF& b = pts[i + 1];
-        const int c0 = std::max(0, int(std::floor((std::min(a.x(), b.x()) - spread - left) / kColumn)));
-        const int c1 = std::min(columns - 1, int(std::floor((std::max(a.x(), b.x()) + spread - left) / kColumn)));
-        for (int c = c0; c <= c1; ++c) {
-            top[c] = std::min({top[c], a.y(), b.y()});
-            bottom[c] = std::max({bottom[c], a.y(), b.y()});
-        }
-    }
-    const QRect bounds = mask.rect();
-    for (int c = 0; c < columns; ++c) {
-        if (top[c] > bottom[c])
-            continue;
-        const QRectF around = QRectF(left + c * kColumn, top[c] - spread, kColumn, bottom[c] - top[c] + 2.0 * spread)
-                                  .intersected(clip);
-        const QRect px = t.mapRect(around).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(bounds);
-        if (!px.isEmpty())
-            blendCoverage(*target, mask, px, premul);
-    }
 }
 
 QFont plotFont(double pointSize, bool bold)
