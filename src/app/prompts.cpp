@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -37,6 +38,30 @@ QMessageBox::StandardButton Prompts::message(QWidget* parent, QMessageBox::Icon 
     box.exec();
     // Closed without a button (Escape with no escape button): NoButton.
     return box.standardButton(box.clickedButton());
+}
+
+int Prompts::choose(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                    const QString& informativeText, const QStringList& buttons, int defaultIndex)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setIcon(icon);
+    box.setTextFormat(Qt::RichText);
+    box.setText(text);
+    box.setInformativeText(informativeText);
+    QList<QPushButton*> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == 0   ? QMessageBox::AcceptRole
+                                             : i == 1 ? QMessageBox::DestructiveRole
+                                                      : QMessageBox::ActionRole;
+        added.append(box.addButton(buttons.at(i), role));
+    }
+    box.addButton(QMessageBox::Cancel);
+    if (defaultIndex >= 0 && defaultIndex < added.size())
+        box.setDefaultButton(added.at(defaultIndex));
+    box.exec();
+    // Cancel, Escape and the close button are not in `added`: -1.
+    return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
 QString Prompts::getText(QWidget* parent, const QString& title, const QString& label, const QString& text,

@@ -26,6 +26,13 @@ public:
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+    // A question with buttons of its own (texts are rich text) and a Cancel
+    // button after them. The first button takes the accept role, the second
+    // the destructive role, any further one the action role. Returns the
+    // index in `buttons` of the one pressed, or -1 for Cancel or a close.
+    virtual int choose(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                       const QString& informativeText, const QStringList& buttons, int defaultIndex = 0);
+
     // `ok` (may be null) tells whether the user accepted.
     virtual QString getText(QWidget* parent, const QString& title, const QString& label,
                             const QString& text = QString(), bool* ok = nullptr);

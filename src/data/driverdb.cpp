@@ -432,28 +432,73 @@ bool DriverDatabase::deleteDriver(int id)
 
 bool DriverDatabase::clearAllDrivers()
 {
+    return inTransaction([this] { return deleteAllRows(); });
+}
+
+bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failedIndex)
+{
+    if (failedIndex)
+        *failedIndex = -1;
+    QList<int> oldIds;
+    oldIds.reserve(records.size());
+    for (const DriverRecord& record : records)
+        oldIds.append(record.id);
+    const bool replaced = inTransaction([&] {
+        if (!deleteAllRows())
+            return false;
+        for (int i = 0; i < records.size(); ++i) {
+            records[i].id = -1;
+            if (!saveDriver(records[i])) {
+                if (failedIndex)
+                    *failedIndex = i;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!replaced) {
+        // The rows behind the new ids were rolled back.
+        for (int i = 0; i < records.size(); ++i)
+            records[i].id = oldIds.at(i);
+    }
+    return replaced;
+}
+
+bool DriverDatabase::inTransaction(const std::function<bool()>& body)
+{
     if (!m_db.transaction()) {
         m_lastError = m_db.lastError().text();
         return false;
     }
-    auto fail = [this](const QString& error) {
-        m_lastError = error;
+    if (!body()) {
         m_db.rollback();
         return false;
-    };
+    }
+    if (!m_db.commit()) {
+        m_lastError = m_db.lastError().text();
+        m_db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool DriverDatabase::deleteAllRows()
+{
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("DELETE FROM drivers")))
-        return fail(query.lastError().text());
+    if (!query.exec(QStringLiteral("DELETE FROM drivers"))) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
     // sqlite_sequence exists only in a file that has an AUTOINCREMENT table;
     // a table made without the keyword keeps no id counter to reset.
     QSqlQuery probe(m_db);
     if (probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
         && probe.next()) {
-        if (!query.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'")))
-            return fail(query.lastError().text());
+        if (!query.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'"))) {
+            m_lastError = query.lastError().text();
+            return false;
+        }
     }
-    if (!m_db.commit())
-        return fail(m_db.lastError().text());
     return true;
 }
 

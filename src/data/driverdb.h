@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 class QSqlQuery;
 
 // The SQLite store of drivers: one table `drivers`, one row per record.
@@ -45,10 +47,20 @@ public:
     bool deleteDriver(int id);
     // Deletes every row and restarts ids at 1, all or nothing.
     bool clearAllDrivers();
+    // Clears as clearAllDrivers() and inserts `records` in list order as new
+    // drivers (ids from 1, written into the records), all in one transaction:
+    // on any failure nothing changes, the records keep their ids, and
+    // `failedIndex` (may be null) names the record that did not save, or is
+    // -1 when the failure lay elsewhere.
+    bool replaceAllDrivers(QList<DriverRecord>& records, int* failedIndex = nullptr);
     int driverCount() const;
 
 private:
     bool createSchema();
+    // Runs `body` in a transaction, committed only when it returns true; a
+    // failing body sets m_lastError itself.
+    bool inTransaction(const std::function<bool()>& body);
+    bool deleteAllRows();
     void bindRecord(QSqlQuery& query, const DriverRecord& record) const;
     DriverRecord fromQuery(QSqlQuery& query) const;
     QList<DriverRecord> readAll(QSqlQuery& query) const;

@@ -1,28 +1,51 @@
 #pragma once
 
 #include "app/plotrangesettings.h"
+#include "sim/boxmodel.h"
 
+#include <QColor>
+#include <QList>
 #include <QWidget>
 
 class DriverDatabase;
+class QButtonGroup;
 class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QDoubleSpinBox;
+class NoScrollSpinBox;
+class ResponsePlot;
+class GroupDelayPlot;
+class VoltagePlot;
+class ExcursionPlot;
+class PortVelocityPlot;
+class MaxSplPlot;
+class PlotBase;
 
-// The enclosure page: models for stored or hand-typed drivers, compared in
-// the response plots.
+// The enclosure page: a list of enclosure models, each for a stored or a
+// hand-typed driver, one of them shown in the DRIVER / CHAMBERS / PORT tabs,
+// every visible one drawn in the six response plots.
 class EnclosureWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Keeps `db` (not owned) and fills the driver chooser at once.
+    // Keeps `db` (not owned; may be null or closed) and builds the page.
     explicit EnclosureWidget(DriverDatabase* db, QWidget* parent = nullptr);
+    ~EnclosureWidget() override;
 
     // Refills the driver chooser from the database (only drivers with Qts and
-    // Vas); a closed database leaves only the manual row.
+    // Vas); a closed database leaves only the manual row. Models are untouched.
     void refreshDriverList();
-    // Adds a model for a stored driver; ignores a driver that cannot be used.
+    // Appends a model for a stored driver and makes it current; ignores a
+    // driver that cannot be used and a null or closed database.
     void addDriverModel(int driverId);
-    // c in m/s; c <= 0 is ignored.
+    // c in m/s; anything but a finite positive number is ignored. Recalculates
+    // every model.
     void setSpeedOfSound(double c);
     void setPlotRanges(const PlotRangeSettings& ranges);
     PlotRangeSettings plotRanges() const;
@@ -30,10 +53,174 @@ public:
 signals:
     void editDriverRequested(int id);
 
-private:
-    void buildUi();
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override;
 
-    DriverDatabase* m_db = nullptr;
-    QComboBox* m_driverCombo = nullptr;
-    PlotRangeSettings m_plotRanges;
+private slots:
+    void onModelSelected(int row);
+    void onAddModel();
+    void onDuplicateModel();
+    void onRemoveModel();
+    void onRenameModel();
+    void onDriverChanged(int index);
+    void onResetToDriver();
+    void onParamChanged();
+    void onEncTypeChanged(int index);
+    void onAlignBessel();
+    void onAlignB2();
+    void onAlignB4();
+    void onAlignBP4Flat();
+    void onAlignBP6Flat();
+    void onPortShapeChanged(int index);
+    void onViewDriverParams();
+    void onSaveModel();
+    void onLoadModel();
+    void onSaveProject();
+    void onLoadProject();
+    void onExportPdf();
+
+private:
+    // Layout.
+    void buildUi();
+    QWidget* buildLeftPanel();
+    QWidget* buildPlotArea();
+    QWidget* buildDriverPanel();
+    QWidget* buildChambersPanel();
+    QWidget* buildPortPanel();
+
+    // Applied power and per-driver mode: one setting shown in four headers.
+    QWidget* buildPlotPage(PlotBase* plot, bool withCabin);
+    void onPowerChanged(int spinIndex, double watts);
+    void applyPerDriverMode(bool perDriver);
+    // The four power plots in the order their setters are applied.
+    QList<PlotBase*> powerPlots() const;
+
+    // Model list and driver selection.
+    QColor nextColor() const;
+    void refreshAutoName(int i);
+    void updateModelList();
+    void onModelListContextMenu(const QPoint& pos);
+
+    // Recalculation and plot update.
+    void recalculate(int i);
+    void showModelResults(const BoxModel& m);
+    void updatePlot();
+
+    // Fields.
+    void loadModelIntoFields(int index);
+    void clearFields();
+    void lockTsFields();
+    void unlockTsFields();
+    void applyTsLock(bool locked);
+    void updateParamWarnings();
+    void updateOptSealedHint();
+    void updatePortLength();
+    void rebuildPortArrangement(bool twoPorts);
+    void rebuildCabinCombo();
+    void onCabinComboChanged(int index);
+    void onMountingChanged(int row);
+    void onDriversCountChanged(int count);
+    void onSubsonicChanged(int row);
+
+    DriverDatabase* db = nullptr;
+    QList<BoxModel> models;
+    int currentIndex = -1;
+    bool loading = false;
+    bool tsLocked = true;
+
+    // Left panel.
+    QListWidget* modelList = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* removeButton = nullptr;
+    QPushButton* duplicateButton = nullptr;
+    QPushButton* renameButton = nullptr;
+    QPushButton* saveModelButton = nullptr;
+    QPushButton* loadModelButton = nullptr;
+    QPushButton* saveProjectButton = nullptr;
+    QPushButton* loadProjectButton = nullptr;
+    QPushButton* exportPdfButton = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLabel* warningsLabel = nullptr;
+
+    // Plot area.
+    QTabWidget* plotTabs = nullptr;
+    ResponsePlot* responsePlot = nullptr;
+    GroupDelayPlot* groupDelayPlot = nullptr;
+    VoltagePlot* voltagePlot = nullptr;
+    ExcursionPlot* excursionPlot = nullptr;
+    PortVelocityPlot* portVelocityPlot = nullptr;
+    MaxSplPlot* maxSplPlot = nullptr;
+    QList<NoScrollSpinBox*> powerSpins;      // POWER / Z, EXCURSION, PORT V, SPL
+    QList<QRadioButton*> perDriverRadios;    // SPL, POWER / Z, EXCURSION, PORT V
+    QList<QButtonGroup*> modeGroups;         // parallel to perDriverRadios
+    QComboBox* cabinCombo = nullptr;
+
+    // DRIVER tab.
+    QComboBox* driverCombo = nullptr;
+    QPushButton* resetButton = nullptr;
+    QPushButton* viewParamsButton = nullptr;
+    QLabel* driversCaption = nullptr;
+    QSpinBox* driversSpin = nullptr;
+    QButtonGroup* wiringGroup = nullptr;
+    QComboBox* mountingCombo = nullptr;
+    QLabel* isobaricNote = nullptr;
+    QLabel* voiceCoilLabel = nullptr;
+    QDoubleSpinBox* addedMassSpin = nullptr;
+    QLabel* addedMassHint = nullptr;
+    QComboBox* subsonicCombo = nullptr;
+    QDoubleSpinBox* subsonicFreqSpin = nullptr;
+    QDoubleSpinBox* fsSpin = nullptr;
+    QDoubleSpinBox* vasSpin = nullptr;
+    QDoubleSpinBox* qtsSpin = nullptr;
+    QDoubleSpinBox* qesSpin = nullptr;
+    QDoubleSpinBox* qmsSpin = nullptr;
+    QDoubleSpinBox* reSpin = nullptr;
+    QDoubleSpinBox* mmsSpin = nullptr;
+    QDoubleSpinBox* blSpin = nullptr;
+    QDoubleSpinBox* sdSpin = nullptr;
+    QList<QDoubleSpinBox*> tsSpins; // the nine above, in form order
+    QLabel* sealedHint = nullptr;
+    QPushButton* besselButton = nullptr;
+    QPushButton* butterworthButton = nullptr;
+    QPushButton* b4Button = nullptr;
+    QPushButton* bp4Button = nullptr;
+    QPushButton* bp6Button = nullptr;
+
+    // CHAMBERS tab.
+    QComboBox* typeCombo = nullptr;
+    QLabel* boxVolCaption = nullptr;
+    QDoubleSpinBox* boxVolSpin = nullptr;
+    QLabel* fbCaption = nullptr;
+    QDoubleSpinBox* fbSpin = nullptr;
+    QLabel* qlCaption = nullptr;
+    QDoubleSpinBox* qlSpin = nullptr;
+    QLabel* rearFbCaption = nullptr;
+    QDoubleSpinBox* rearFbSpin = nullptr;
+    QLabel* rearQlCaption = nullptr;
+    QDoubleSpinBox* rearQlSpin = nullptr;
+    QLabel* frontVolCaption = nullptr;
+    QDoubleSpinBox* frontVolSpin = nullptr;
+    QLabel* frontFbCaption = nullptr;
+    QDoubleSpinBox* frontFbSpin = nullptr;
+    QLabel* frontQlCaption = nullptr;
+    QDoubleSpinBox* frontQlSpin = nullptr;
+    QLabel* infiniteLabel = nullptr;
+    QLabel* resAlpha = nullptr;
+    QLabel* resFc = nullptr;
+    QLabel* resQtc = nullptr;
+    QLabel* resF3 = nullptr;
+    QLabel* resEta = nullptr;
+    QLabel* resSpl = nullptr;
+    QLabel* resFcCaption = nullptr;
+    QLabel* resQtcCaption = nullptr;
+
+    // PORT tab (its controls are built with the port calculator).
+    QWidget* portPanel = nullptr;
+    QLabel* portSectionHeader = nullptr;
+    QWidget* portArrangementHost = nullptr;
+
+    QTabWidget* paramTabs = nullptr;
+
+    QList<int> driverIds;
+    PlotRangeSettings storedPlotRanges;
 };

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
@@ -58,24 +57,18 @@ void DriverListWidget::onImportCsv()
             return;
     }
 
-    // The one question with buttons of its own; shown as a real modal box.
     const int stored = m_db->driverCount();
-    QMessageBox choice(this);
-    choice.setWindowTitle(QStringLiteral("Import CSV"));
-    choice.setIcon(QMessageBox::NoIcon);
-    choice.setTextFormat(Qt::RichText);
-    choice.setText(QStringLiteral("Found <b>%1 driver%2</b> in the file.<br><br>How should they be imported?")
-                       .arg(QString::number(found), plural(found)));
-    choice.setInformativeText(QStringLiteral("The database currently has <b>%1 driver%2</b>.")
-                                  .arg(QString::number(stored), plural(stored)));
-    QPushButton* add = choice.addButton(QStringLiteral("Add to database"), QMessageBox::AcceptRole);
-    QPushButton* overwrite = choice.addButton(QStringLiteral("Overwrite database"), QMessageBox::DestructiveRole);
-    choice.addButton(QMessageBox::Cancel);
-    choice.setDefaultButton(add);
-    choice.exec();
-    const QAbstractButton* answer = choice.clickedButton();
+    enum Choice { Add, Overwrite };
+    const int answer = Prompts::instance()->choose(
+        this, QMessageBox::NoIcon, QStringLiteral("Import CSV"),
+        QStringLiteral("Found <b>%1 driver%2</b> in the file.<br><br>How should they be imported?")
+            .arg(QString::number(found), plural(found)),
+        QStringLiteral("The database currently has <b>%1 driver%2</b>.").arg(QString::number(stored), plural(stored)),
+        {QStringLiteral("Add to database"), QStringLiteral("Overwrite database")}, Add);
 
-    if (answer == overwrite) {
+    int saved = 0;
+    int failed = 0;
+    if (answer == Overwrite) {
         const QString confirm = QStringLiteral("This will permanently delete all %1 existing driver%2 and replace "
                                                "them with the %3 imported driver%4.\n\nThis cannot be undone. "
                                                "Proceed?")
@@ -85,23 +78,31 @@ void DriverListWidget::onImportCsv()
                                          QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
             != QMessageBox::Yes)
             return;
-        if (!m_db->clearAllDrivers()) {
-            prompts::critical(this, QStringLiteral("Import error"),
-                              QStringLiteral("Failed to clear the database:\n") + m_db->lastError());
+        // All or nothing: a save failing after the clear must not leave the
+        // user with an emptied library.
+        QList<DriverRecord> records = result.records;
+        int failedIndex = -1;
+        if (!m_db->replaceAllDrivers(records, &failedIndex)) {
+            const QString what = failedIndex < 0
+                                     ? QStringLiteral("Failed to clear the database:\n")
+                                     : QStringLiteral("Failed to save driver %1 of %2 from the file, so the database "
+                                                      "was left unchanged:\n")
+                                           .arg(QString::number(failedIndex + 1), QString::number(found));
+            prompts::critical(this, QStringLiteral("Import error"), what + m_db->lastError());
             return;
         }
-    } else if (answer != add) {
+        saved = found;
+    } else if (answer == Add) {
+        for (DriverRecord record : result.records) {
+            if (m_db->saveDriver(record))
+                ++saved;
+            else
+                ++failed;
+        }
+    } else {
         return;
     }
 
-    int saved = 0;
-    int failed = 0;
-    for (DriverRecord record : result.records) {
-        if (m_db->saveDriver(record))
-            ++saved;
-        else
-            ++failed;
-    }
     refresh();
     emit deleteRequested(-1);
 

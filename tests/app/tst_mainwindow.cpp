@@ -116,7 +116,7 @@ private:
     QLabel* subtitle() const { return window->findChildren<QLabel*>(QStringLiteral("appSub")).first(); }
     QLabel* wordmark() const { return window->findChild<QLabel*>(QStringLiteral("appTitleInner")); }
     QWidget* sidebar() const { return window->findChild<QWidget*>(QStringLiteral("sidebar")); }
-    QComboBox* chooser() const { return pageOf<EnclosureWidget>()->findChild<QComboBox*>(); }
+    QComboBox* chooser() const { return pageOf<EnclosureWidget>()->findChild<QComboBox*>(QStringLiteral("driverCombo")); }
     QTableWidget* table() const { return pageOf<DriverListWidget>()->findChild<QTableWidget*>(); }
     QString status() const { return window->statusBar()->currentMessage(); }
     QList<bool> checkedNav() const

@@ -124,6 +124,15 @@ QStringList storedCells(const QString& path, int id, const QStringList& columns)
     return cells;
 }
 
+// Stores one driver per model, made by "Acme", in list order.
+void saveModels(DriverDatabase& db, const QStringList& models)
+{
+    for (const QString& model : models) {
+        DriverRecord r = named(QStringLiteral("Acme"), model);
+        QVERIFY2(db.saveDriver(r), qPrintable(db.lastError()));
+    }
+}
+
 void execAll(QSqlDatabase& db, const QStringList& statements)
 {
     for (const QString& s : statements) {
@@ -150,6 +159,9 @@ private slots:
     void idsRestartAfterClearingAll();
     void clearAllWithoutAnIdCounter();
     void failedClearAllKeepsEveryRow();
+    void replaceAllRestartsIds();
+    void failedReplaceAllChangesNothing_data();
+    void failedReplaceAllChangesNothing();
     void deleteDriver();
     void allDriversOrder();
     void searchDrivers_data();
@@ -360,10 +372,7 @@ void TstDriverDatabase::failedClearAllKeepsEveryRow()
     {
         DriverDatabase db(dbPath());
         QVERIFY(db.open());
-        for (const char* model : {"a", "b"}) {
-            DriverRecord r = named("Acme", model);
-            QVERIFY(db.saveDriver(r));
-        }
+        saveModels(db, {"a", "b"});
     }
     withRawConnection(dbPath(), [](QSqlDatabase& raw) {
         execAll(raw, {"CREATE TRIGGER guard BEFORE DELETE ON drivers WHEN old.model = 'b' "
@@ -383,6 +392,69 @@ void TstDriverDatabase::failedClearAllKeepsEveryRow()
     db.close();
     QVERIFY(db.open());
     QCOMPARE(db.driverCount(), 3);
+}
+
+void TstDriverDatabase::replaceAllRestartsIds()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    saveModels(db, {"old1", "old2"});
+    DriverRecord stale = named("Acme", "stale");
+    stale.id = 7; // a record read elsewhere is still inserted as a new one
+    QList<DriverRecord> records{named("Acme", "x"), stale};
+    int failedIndex = 99;
+    QVERIFY2(db.replaceAllDrivers(records, &failedIndex), qPrintable(db.lastError()));
+    QCOMPARE(failedIndex, -1);
+    QCOMPARE(records.at(0).id, 1);
+    QCOMPARE(records.at(1).id, 2);
+    QCOMPARE(db.loadDriver(1).model, QStringLiteral("x"));
+    QCOMPARE(db.loadDriver(2).model, QStringLiteral("stale"));
+    QCOMPARE(db.driverCount(), 2);
+}
+
+void TstDriverDatabase::failedReplaceAllChangesNothing_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<int>("failedIndex");
+    QTest::newRow("clear fails") << "CREATE TRIGGER guard BEFORE DELETE ON drivers WHEN old.model = 'b' "
+                                    "BEGIN SELECT RAISE(ABORT, 'guarded'); END"
+                                 << -1;
+    QTest::newRow("second save fails") << "CREATE TRIGGER guard BEFORE INSERT ON drivers WHEN new.model = 'bad' "
+                                          "BEGIN SELECT RAISE(ABORT, 'guarded'); END"
+                                       << 1;
+}
+
+void TstDriverDatabase::failedReplaceAllChangesNothing()
+{
+    QFETCH(QString, trigger);
+    QFETCH(int, failedIndex);
+    {
+        DriverDatabase db(dbPath());
+        QVERIFY(db.open());
+        saveModels(db, {"a", "b", "c"});
+        // The id counter now stands above the highest row.
+        QVERIFY(db.deleteDriver(3));
+    }
+    withRawConnection(dbPath(), [&](QSqlDatabase& raw) { execAll(raw, {trigger}); });
+
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    QList<DriverRecord> records{named("Acme", "new1"), named("Acme", "bad"), named("Acme", "new2")};
+    int failed = 99;
+    QVERIFY(!db.replaceAllDrivers(records, &failed));
+    QCOMPARE(failed, failedIndex);
+    QVERIFY2(db.lastError().contains(QLatin1String("guarded")), qPrintable(db.lastError()));
+    QCOMPARE(QList<int>({records.at(0).id, records.at(1).id, records.at(2).id}), QList<int>({-1, -1, -1}));
+
+    QStringList rows;
+    for (const DriverRecord& r : db.allDrivers())
+        rows << QString::number(r.id) + QLatin1Char(' ') + r.model;
+    rows.sort();
+    QCOMPARE(rows, QStringList({"1 a", "2 b"}));
+    // The counter was rolled back too: the next id is neither 1 nor reused.
+    DriverRecord next = named("Acme", "next");
+    QVERIFY(db.saveDriver(next));
+    QCOMPARE(next.id, 4);
 }
 
 void TstDriverDatabase::deleteDriver()

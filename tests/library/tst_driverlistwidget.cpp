@@ -45,6 +45,11 @@ DriverRecord driver(const QString& make, const QString& model, const Params& p =
     return d;
 }
 
+// Answers to the add-or-overwrite question: indexes into its buttons.
+constexpr int Cancel = -1;
+constexpr int Add = 0;
+constexpr int Overwrite = 1;
+
 // Spin-box index and value; indexes: 0 fs min, 1 fs max, 2 Qts min, 3 Qts max,
 // 4 Vas min, 5 Vas max, 6 Rₑ min, 7 Rₑ max.
 using BoundSettings = QList<QPair<int, double>>;
@@ -153,20 +158,25 @@ private:
             file.write(text.toUtf8());
         return path;
     }
-    // Runs the import of `path`; `choose` answers the add-or-overwrite box.
-    // Returns whether that box appeared.
-    bool runImport(const QString& path, std::function<void(QDialog*)> choose = {})
+    // Runs the import of `path`, answering the add-or-overwrite question with
+    // `answer` (an index into its buttons, or Cancel). Returns whether this
+    // run asked it.
+    bool runImport(const QString& path, int answer = Cancel)
     {
         prompts->fileAnswers = {path};
-        bool seen = false;
-        answerNextModal(seen, choose ? choose : [](QDialog*) {});
+        prompts->choiceAnswers = {answer};
+        const qsizetype asked = choiceCalls().size();
         QMetaObject::invokeMethod(list.get(), "onImportCsv");
-        QCoreApplication::processEvents();
-        return seen;
+        return choiceCalls().size() > asked;
     }
-    static std::function<void(QDialog*)> press(const QString& text)
+    QList<ScriptedPrompts::Call> choiceCalls() const
     {
-        return [text](QDialog* box) { buttonNamed(box, text)->click(); };
+        QList<ScriptedPrompts::Call> found;
+        for (const ScriptedPrompts::Call& call : prompts->calls) {
+            if (call.kind == QLatin1String("choice"))
+                found.append(call);
+        }
+        return found;
     }
     // Stored models, sorted.
     QStringList storedModels() const
@@ -240,7 +250,8 @@ private slots:
     void importWarnings_data();
     void importWarnings();
     void importCountsFailedSaves();
-    void importStopsWhenClearFails();
+    void overwriteFailureKeepsLibrary_data();
+    void overwriteFailureKeepsLibrary();
     void exportWritesWholeLibrary();
     void exportErrors_data();
     void exportErrors();
@@ -695,22 +706,21 @@ void TestDriverListWidget::compareCopiesUnquotedCsv()
 
 void TestDriverListWidget::importChoices_data()
 {
-    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("choice");
     QTest::addColumn<QList<QMessageBox::StandardButton>>("confirm");
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<bool>("wrote");
     using Answers = QList<QMessageBox::StandardButton>;
-    QTest::newRow("cancel") << "Cancel" << Answers{} << QStringList{"Old"} << false;
-    QTest::newRow("add") << "Add to database" << Answers{} << QStringList{"New", "Old"} << true;
-    QTest::newRow("overwrite, then cancel") << "Overwrite database" << Answers{QMessageBox::Cancel}
-                                            << QStringList{"Old"} << false;
-    QTest::newRow("overwrite, then yes") << "Overwrite database" << Answers{QMessageBox::Yes} << QStringList{"New"}
-                                         << true;
+    QTest::newRow("cancel") << Cancel << Answers{} << QStringList{"Old"} << false;
+    QTest::newRow("add") << Add << Answers{} << QStringList{"New", "Old"} << true;
+    QTest::newRow("overwrite, then cancel") << Overwrite << Answers{QMessageBox::Cancel} << QStringList{"Old"}
+                                            << false;
+    QTest::newRow("overwrite, then yes") << Overwrite << Answers{QMessageBox::Yes} << QStringList{"New"} << true;
 }
 
 void TestDriverListWidget::importChoices()
 {
-    QFETCH(QString, choice);
+    QFETCH(int, choice);
     QFETCH(QList<QMessageBox::StandardButton>, confirm);
     QFETCH(QStringList, stored);
     QFETCH(bool, wrote);
@@ -725,29 +735,15 @@ void TestDriverListWidget::importChoices()
     });
     prompts->buttonAnswers = confirm;
 
-    QString title, text, informative, defaultButton;
-    QMessageBox::Icon icon = QMessageBox::Warning;
-    QWidget* parent = nullptr;
-    QVERIFY(runImport(path, [&](QDialog* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        QVERIFY(box);
-        title = box->windowTitle();
-        text = box->text();
-        informative = box->informativeText();
-        icon = box->icon();
-        parent = box->parentWidget();
-        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        QAbstractButton* answer = buttonNamed(box, choice);
-        QVERIFY(answer || choice == QLatin1String("Cancel"));
-        if (answer)
-            answer->click();
-    }));
-    QCOMPARE(title, QStringLiteral("Import CSV"));
-    QCOMPARE(text, QStringLiteral("Found <b>1 driver</b> in the file.<br><br>How should they be imported?"));
-    QCOMPARE(informative, QStringLiteral("The database currently has <b>1 driver</b>."));
-    QCOMPARE(icon, QMessageBox::NoIcon);
-    QCOMPARE(parent, list.get());
-    QCOMPARE(defaultButton, QStringLiteral("Add to database"));
+    QVERIFY(runImport(path, choice));
+    const ScriptedPrompts::Call ask = choiceCalls().first();
+    QCOMPARE(ask.title, QStringLiteral("Import CSV"));
+    QCOMPARE(ask.text, QStringLiteral("Found <b>1 driver</b> in the file.<br><br>How should they be imported?"));
+    QCOMPARE(ask.informativeText, QStringLiteral("The database currently has <b>1 driver</b>."));
+    QCOMPARE(ask.icon, QMessageBox::NoIcon);
+    QCOMPARE(ask.parent, list.get());
+    QCOMPARE(ask.choices, (QStringList{"Add to database", "Overwrite database"}));
+    QCOMPARE(ask.defaultChoice, Add);
 
     QCOMPARE(storedModels(), stored);
     QCOMPARE(models(), stored);
@@ -756,14 +752,14 @@ void TestDriverListWidget::importChoices()
     QStringList titles;
     for (const ScriptedPrompts::Call& call : prompts->calls)
         titles.append(call.title);
-    QStringList expected{"Import CSV"}; // the file chooser
+    QStringList expected{"Import CSV", "Import CSV"}; // the file chooser, the question
     if (!confirm.isEmpty()) {
         expected.append(QStringLiteral("Confirm overwrite"));
-        const ScriptedPrompts::Call& ask = prompts->calls.at(1);
-        QCOMPARE(ask.icon, QMessageBox::Warning);
-        QCOMPARE(ask.text, QStringLiteral("This will permanently delete all 1 existing driver and replace them with "
-                                          "the 1 imported driver.\n\nThis cannot be undone. Proceed?"));
-        QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::Cancel);
+        const ScriptedPrompts::Call& sure = prompts->calls.at(2);
+        QCOMPARE(sure.icon, QMessageBox::Warning);
+        QCOMPARE(sure.text, QStringLiteral("This will permanently delete all 1 existing driver and replace them with "
+                                           "the 1 imported driver.\n\nThis cannot be undone. Proceed?"));
+        QCOMPARE(sure.buttons, QMessageBox::Yes | QMessageBox::Cancel);
     }
     if (wrote) {
         expected.append(QStringLiteral("Import complete"));
@@ -771,7 +767,7 @@ void TestDriverListWidget::importChoices()
         QCOMPARE(prompts->calls.last().text, QStringLiteral("Imported <b>1 driver</b> successfully."));
     }
     QCOMPARE(titles, expected);
-    if (choice == QLatin1String("Overwrite database") && wrote)
+    if (choice == Overwrite && wrote)
         QCOMPARE(db->allDrivers().first().id, 1); // a cleared library counts ids from 1 again
 }
 
@@ -780,15 +776,13 @@ void TestDriverListWidget::importTwiceIntoEmptyLibrary()
     const QString path = writeFile(QStringLiteral("two.csv"),
                                    drivercsv::exportCsv({driver("Acme", "A", {30.0}), driver("Acme", "B", {40.0})}));
     openList();
-    QString informative;
-    QVERIFY(runImport(path, [&](QDialog* dialog) {
-        informative = qobject_cast<QMessageBox*>(dialog)->informativeText();
-        buttonNamed(dialog, QStringLiteral("Add to database"))->click();
-    }));
-    QCOMPARE(informative, QStringLiteral("The database currently has <b>0 drivers</b>."));
+    QVERIFY(runImport(path, Add));
+    QCOMPARE(choiceCalls().first().text,
+             QStringLiteral("Found <b>2 drivers</b> in the file.<br><br>How should they be imported?"));
+    QCOMPARE(choiceCalls().first().informativeText, QStringLiteral("The database currently has <b>0 drivers</b>."));
     QCOMPARE(prompts->calls.last().text, QStringLiteral("Imported <b>2 drivers</b> successfully."));
     // Adding looks for no duplicates.
-    QVERIFY(runImport(path, press(QStringLiteral("Add to database"))));
+    QVERIFY(runImport(path, Add));
     QCOMPARE(storedModels(), (QStringList{"A", "A", "B", "B"}));
     QCOMPARE(countText(), QStringLiteral("4 drivers"));
 }
@@ -881,7 +875,7 @@ void TestDriverListWidget::importWarnings()
 
     // Imported anyway, the unreadable numbers are stored as 0.
     prompts->buttonAnswers = {QMessageBox::Yes};
-    QVERIFY(runImport(path, press(QStringLiteral("Add to database"))));
+    QVERIFY(runImport(path, Add));
     const DriverRecord first = db->loadDriver(1);
     QCOMPARE(first.model, QStringLiteral("W1"));
     if (QTest::currentDataTag() == QLatin1String("fifteen")) {
@@ -902,7 +896,7 @@ void TestDriverListWidget::importCountsFailedSaves()
         QStringLiteral("mixed.csv"),
         drivercsv::exportCsv({driver("Acme", "G1", {30.0}), driver("Acme", "Bad", {31.0}), driver("Acme", "G2")}));
     openList();
-    QVERIFY(runImport(path, press(QStringLiteral("Add to database"))));
+    QVERIFY(runImport(path, Add));
     // One failure does not stop the others.
     QCOMPARE(storedModels(), (QStringList{"G1", "G2"}));
     QCOMPARE(prompts->calls.last().title, QStringLiteral("Import complete"));
@@ -910,25 +904,42 @@ void TestDriverListWidget::importCountsFailedSaves()
                                                         "<span style='color:red;'>1 row failed to save.</span>"));
 }
 
-void TestDriverListWidget::importStopsWhenClearFails()
+void TestDriverListWidget::overwriteFailureKeepsLibrary_data()
 {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("message"); // followed by the database's error
+    QTest::newRow("clear fails") << "CREATE TRIGGER keep BEFORE DELETE ON drivers WHEN OLD.model = 'Old2' "
+                                    "BEGIN SELECT RAISE(ABORT, 'kept'); END"
+                                 << "Failed to clear the database:\n";
+    QTest::newRow("a save fails after the clear")
+        << "CREATE TRIGGER keep BEFORE INSERT ON drivers WHEN NEW.model = 'Bad' BEGIN SELECT RAISE(ABORT, 'kept'); END"
+        << "Failed to save driver 2 of 3 from the file, so the database was left unchanged:\n";
+}
+
+void TestDriverListWidget::overwriteFailureKeepsLibrary()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, message);
     store(driver(QStringLiteral("Acme"), QStringLiteral("Old1"), {30.0}));
-    store(driver(QStringLiteral("Acme"), QStringLiteral("Old2"), {30.0}));
-    execOnFile(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON drivers WHEN OLD.model = 'Old2' "
-                              "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
-    const QString path = writeFile(QStringLiteral("new.csv"), drivercsv::exportCsv({driver("Acme", "New", {40.0})}));
+    const int second = store(driver(QStringLiteral("Acme"), QStringLiteral("Old2"), {30.0}));
+    execOnFile(trigger);
+    const QString path = writeFile(
+        QStringLiteral("new.csv"),
+        drivercsv::exportCsv({driver("Acme", "New1", {40.0}), driver("Acme", "Bad", {41.0}), driver("Acme", "New2")}));
     openList();
     QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
     prompts->buttonAnswers = {QMessageBox::Yes};
-    QVERIFY(runImport(path, press(QStringLiteral("Overwrite database"))));
+    QVERIFY(runImport(path, Overwrite));
 
     const ScriptedPrompts::Call& error = prompts->calls.last();
     QCOMPARE(error.title, QStringLiteral("Import error"));
     QCOMPARE(error.icon, QMessageBox::Critical);
-    QCOMPARE(error.text, QStringLiteral("Failed to clear the database:\n") + db->lastError());
+    QCOMPARE(error.text, message + db->lastError());
     QVERIFY(error.text.contains(QStringLiteral("kept")));
-    // All or nothing: the first row is still there too.
+    // All or nothing: every old driver is still there, under its own id.
     QCOMPARE(storedModels(), (QStringList{"Old1", "Old2"}));
+    QCOMPARE(db->loadDriver(second).model, QStringLiteral("Old2"));
+    QCOMPARE(models(), (QStringList{"Old1", "Old2"}));
     QCOMPARE(changed.size(), 0);
 }
 

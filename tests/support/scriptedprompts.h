@@ -7,18 +7,22 @@
 
 // Stands in for the dialogs while it lives: records every prompt and answers
 // from queues. An unscripted message answers NoButton (so never "Yes"), an
-// unscripted text, item or file request answers as a cancel.
+// unscripted choice, text, item or file request answers as a cancel.
 class ScriptedPrompts : public Prompts
 {
 public:
     struct Call
     {
-        QString kind; // "message", "text", "item", "open", "save"
+        QString kind; // "message", "choice", "text", "item", "open", "save"
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
         QString text;
         QWidget* parent = nullptr;
         QMessageBox::StandardButtons buttons;
+        // A choice only: its informative text, own buttons and default index.
+        QString informativeText;
+        QStringList choices;
+        int defaultChoice = -1;
     };
 
     ScriptedPrompts() { Prompts::setInstance(this); }
@@ -26,6 +30,7 @@ public:
 
     QList<Call> calls;
     QList<QMessageBox::StandardButton> buttonAnswers;
+    QList<int> choiceAnswers; // indexes into the choice's buttons, -1 for Cancel
     QStringList textAnswers;
     QStringList fileAnswers;
 
@@ -35,6 +40,13 @@ public:
     {
         calls.append({QStringLiteral("message"), icon, title, text, parent, buttons});
         return buttonAnswers.isEmpty() ? QMessageBox::NoButton : buttonAnswers.takeFirst();
+    }
+
+    int choose(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+               const QString& informativeText, const QStringList& buttons, int defaultIndex) override
+    {
+        calls.append({QStringLiteral("choice"), icon, title, text, parent, {}, informativeText, buttons, defaultIndex});
+        return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
     }
 
     QString getText(QWidget* parent, const QString& title, const QString& label, const QString&,

@@ -1,0 +1,651 @@
+#include "enclosure/enclosurewidget.h"
+
+#include "app/noscrollintspinbox.h"
+#include "app/noscrollspinbox.h"
+#include "app/theme.h"
+#include "app/wheelwhenfocusedspinbox.h"
+#include "plots/modelplots.h"
+
+#include <QAbstractSpinBox>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kListTitleStyle =
+    "font-family:'IBM Plex Sans',sans-serif;font-size:8.5pt; font-weight:600; color:%accent%;"
+    "letter-spacing:2px; padding:2px 0 6px 0;border-bottom:1px solid %border%;";
+const char* const kFilesTitleStyle =
+    "font-family:'IBM Plex Sans',sans-serif;font-size:8.5pt; font-weight:600; color:%accent%;"
+    "letter-spacing:2px; padding:2px 0 4px 0;";
+const char* const kTabTitleStyle =
+    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%accent%; "
+    "letter-spacing:1.5px;";
+const char* const kFrontTitleStyle =
+    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:#7DD3FC; "
+    "letter-spacing:1.5px;";
+
+QLabel* mkTitle(const QString& text, const char* style, bool throughTheme = true)
+{
+    auto* label = new QLabel(text);
+    const QString sheet = QString::fromLatin1(style);
+    label->setStyleSheet(throughTheme ? themed(sheet) : sheet);
+    return label;
+}
+
+QFrame* mkSeparator()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(themed(QStringLiteral("color:%border%; background:%border%; max-height:1px;")));
+    return line;
+}
+
+QLabel* mkFormLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("FormCaption"));
+    return label;
+}
+
+void configureSpin(QDoubleSpinBox* spin, double min, double max, int decimals, double step,
+                   const QString& suffix)
+{
+    spin->setDecimals(decimals);
+    spin->setRange(min, max);
+    spin->setSingleStep(step);
+    spin->setSuffix(suffix);
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QDoubleSpinBox* mkParamSpin(double min, double max, int decimals, double step, const QString& suffix)
+{
+    auto* spin = new NoScrollSpinBox;
+    configureSpin(spin, min, max, decimals, step, suffix);
+    return spin;
+}
+
+QDoubleSpinBox* mkWheelSpin(double min, double max, int decimals, double step, const QString& suffix)
+{
+    auto* spin = new WheelWhenFocusedSpinBox;
+    configureSpin(spin, min, max, decimals, step, suffix);
+    return spin;
+}
+
+// Spin boxes and combo boxes of one height, whatever their style sheets say.
+void unifyInputs(QWidget* w)
+{
+    if (!w)
+        return;
+    for (QAbstractSpinBox* spin : w->findChildren<QAbstractSpinBox*>())
+        spin->setFixedHeight(26);
+    for (QComboBox* combo : w->findChildren<QComboBox*>())
+        combo->setFixedHeight(26);
+}
+
+QPushButton* mkListButton(const QString& text, bool accent)
+{
+    auto* button = new QPushButton(text);
+    QString sheet = QStringLiteral(
+        "QPushButton{background:transparent;color:%text%;border:1px solid %1;border-radius:0px;"
+        "padding:5px 10px;font-size:8pt;letter-spacing:0.5px;}QPushButton:hover{border-color:%2;"
+        "color:%accentLt%;}QPushButton:pressed{background:%1;color:%page%;}");
+    sheet = accent ? sheet.arg(QStringLiteral("#D97706"), QStringLiteral("#F59E0B"))
+                   : sheet.arg(QStringLiteral("#3A4150"), QStringLiteral("#D97706"));
+    button->setStyleSheet(themed(sheet));
+    return button;
+}
+
+QPushButton* mkFileButton(const QString& text)
+{
+    auto* button = new QPushButton(text);
+    button->setStyleSheet(themed(QStringLiteral(
+        "QPushButton{background:transparent;color:%text2%;border:1px solid %border%;"
+        "border-radius:0px;padding:5px 10px;font-size:8pt;text-align:left;}QPushButton:hover{"
+        "border-color:%accent%;color:%text%;}QPushButton:pressed{background:%input%;}")));
+    return button;
+}
+
+QPushButton* mkAlignButton(const QString& text)
+{
+    auto* button = new QPushButton(text);
+    button->setFixedHeight(22);
+    button->setStyleSheet(themed(QStringLiteral(
+        "QPushButton{background:transparent;color:#C4B5FD;border:1px solid %grid%;border-radius:0px;"
+        "font-family:'IBM Plex Sans',sans-serif;font-size:8pt;letter-spacing:0.5px;padding:0 8px;}"
+        "QPushButton:hover{border-color:#C4B5FD;color:%text%;background:rgba(196,181,253,0.08);}"
+        "QPushButton:pressed{background:#C4B5FD;color:%page%;}")));
+    return button;
+}
+
+void mkResultRow(QGridLayout* grid, int row, const QString& caption, QLabel*& value,
+                 const QString& unit, QLabel*& captionOut, const QString& tooltip)
+{
+    auto* cap = new QLabel(caption);
+    cap->setObjectName(QStringLiteral("ResultLabel"));
+    auto* val = new QLabel(QStringLiteral("–"));
+    val->setTextFormat(Qt::RichText);
+    val->setObjectName(QStringLiteral("ResultValue"));
+    auto* unitLabel = new QLabel(unit);
+    unitLabel->setObjectName(QStringLiteral("ResultUnit"));
+    if (!tooltip.isEmpty()) {
+        cap->setToolTip(tooltip);
+        val->setToolTip(tooltip);
+    }
+    grid->addWidget(cap, row, 0);
+    grid->addWidget(val, row, 1);
+    grid->addWidget(unitLabel, row, 2);
+    value = val;
+    captionOut = cap;
+}
+
+QFormLayout* mkForm(int spacing)
+{
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setSpacing(spacing);
+    form->setContentsMargins(0, 0, 0, 0);
+    return form;
+}
+
+QScrollArea* mkScroll(QWidget* panel)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+void styleSplitter(QSplitter* splitter)
+{
+    splitter->setHandleWidth(1);
+    splitter->setChildrenCollapsible(false);
+    // isCollapsible() answers per widget, so each one is set as well.
+    for (int i = 0; i < splitter->count(); ++i)
+        splitter->setCollapsible(i, false);
+    splitter->setStyleSheet(themed(QStringLiteral(
+        "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}")));
+}
+
+} // namespace
+
+void EnclosureWidget::buildUi()
+{
+    QWidget* left = buildLeftPanel();
+
+    responsePlot = new ResponsePlot;
+    groupDelayPlot = new GroupDelayPlot;
+    voltagePlot = new VoltagePlot;
+    excursionPlot = new ExcursionPlot;
+    portVelocityPlot = new PortVelocityPlot;
+    maxSplPlot = new MaxSplPlot;
+    buildPlotArea();
+
+    QWidget* driverPanel = buildDriverPanel();
+    QWidget* chambersPanel = buildChambersPanel();
+    QWidget* frontSection = buildPortPanel();
+
+    unifyInputs(driverPanel);
+    unifyInputs(chambersPanel);
+    unifyInputs(portPanel);
+    unifyInputs(frontSection);
+    paramTabs = new QTabWidget;
+    paramTabs->setObjectName(QStringLiteral("encParamTabs"));
+    paramTabs->setMinimumHeight(160);
+    paramTabs->addTab(mkScroll(driverPanel), QStringLiteral("DRIVER"));
+    paramTabs->addTab(mkScroll(chambersPanel), QStringLiteral("CHAMBERS"));
+    paramTabs->addTab(mkScroll(portPanel), QStringLiteral("PORT"));
+
+    auto* inner = new QSplitter(Qt::Vertical);
+    inner->addWidget(plotTabs);
+    inner->addWidget(paramTabs);
+    inner->setStretchFactor(0, 4);
+    inner->setStretchFactor(1, 0);
+    styleSplitter(inner);
+    inner->setSizes({540, 380});
+
+    auto* outer = new QSplitter(Qt::Horizontal);
+    outer->addWidget(left);
+    outer->addWidget(inner);
+    outer->setStretchFactor(0, 0);
+    outer->setStretchFactor(1, 1);
+    styleSplitter(outer);
+    outer->setSizes({200, 900});
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(outer);
+
+    connect(modelList, &QListWidget::currentRowChanged, this, &EnclosureWidget::onModelSelected);
+    modelList->viewport()->installEventFilter(this);
+    modelList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(modelList, &QListWidget::customContextMenuRequested, this,
+            &EnclosureWidget::onModelListContextMenu);
+}
+
+QWidget* EnclosureWidget::buildLeftPanel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("encLeftPanel"));
+    panel->setMinimumWidth(150);
+    panel->setMaximumWidth(400);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(8, 10, 8, 8);
+    layout->setSpacing(8);
+
+    layout->addWidget(mkTitle(QStringLiteral("MODELS"), kListTitleStyle));
+    modelList = new QListWidget;
+    modelList->setObjectName(QStringLiteral("modelList"));
+    modelList->setDragDropMode(QAbstractItemView::InternalMove);
+    modelList->setDefaultDropAction(Qt::MoveAction);
+    modelList->setSelectionMode(QAbstractItemView::SingleSelection);
+    modelList->setTextElideMode(Qt::ElideMiddle);
+    modelList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    modelList->setWordWrap(false);
+    layout->addWidget(modelList, 1);
+
+    auto* row1 = new QHBoxLayout;
+    row1->setSpacing(4);
+    addButton = mkListButton(QStringLiteral("+ ADD"), true);
+    removeButton = mkListButton(QStringLiteral("− REMOVE"), false);
+    row1->addWidget(addButton);
+    row1->addWidget(removeButton);
+    layout->addLayout(row1);
+    auto* row2 = new QHBoxLayout;
+    row2->setSpacing(4);
+    duplicateButton = mkListButton(QStringLiteral("DUPLICATE"), false);
+    renameButton = mkListButton(QStringLiteral("RENAME"), false);
+    row2->addWidget(duplicateButton);
+    row2->addWidget(renameButton);
+    layout->addLayout(row2);
+
+    layout->addWidget(mkSeparator());
+    layout->addWidget(mkTitle(QStringLiteral("FILES"), kFilesTitleStyle));
+    saveModelButton = mkFileButton(QStringLiteral("Save Model  ·  .kvbox"));
+    loadModelButton = mkFileButton(QStringLiteral("Load Model  ·  .kvbox"));
+    layout->addWidget(saveModelButton);
+    layout->addWidget(loadModelButton);
+    layout->addWidget(mkSeparator());
+    saveProjectButton = mkFileButton(QStringLiteral("Save Project  ·  .kvproj"));
+    loadProjectButton = mkFileButton(QStringLiteral("Load Project  ·  .kvproj"));
+    exportPdfButton = mkFileButton(QStringLiteral("Export PDF  ·  .pdf"));
+    exportPdfButton->setToolTip(QStringLiteral("Export the current project as a PDF report"));
+    layout->addWidget(saveProjectButton);
+    layout->addWidget(loadProjectButton);
+    layout->addWidget(exportPdfButton);
+    layout->addStretch();
+
+    statusLabel = new QLabel;
+    statusLabel->setObjectName(QStringLiteral("encStatus"));
+    statusLabel->setWordWrap(true);
+    statusLabel->setStyleSheet(
+        themed(QStringLiteral("color:%error%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    layout->addWidget(statusLabel);
+    warningsLabel = new QLabel;
+    warningsLabel->setObjectName(QStringLiteral("encWarnings"));
+    warningsLabel->setWordWrap(true);
+    warningsLabel->setStyleSheet(
+        themed(QStringLiteral("color:%warn%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    warningsLabel->hide();
+    layout->addWidget(warningsLabel);
+
+    connect(addButton, &QPushButton::clicked, this, &EnclosureWidget::onAddModel);
+    connect(duplicateButton, &QPushButton::clicked, this, &EnclosureWidget::onDuplicateModel);
+    connect(removeButton, &QPushButton::clicked, this, &EnclosureWidget::onRemoveModel);
+    connect(renameButton, &QPushButton::clicked, this, &EnclosureWidget::onRenameModel);
+    connect(saveModelButton, &QPushButton::clicked, this, &EnclosureWidget::onSaveModel);
+    connect(loadModelButton, &QPushButton::clicked, this, &EnclosureWidget::onLoadModel);
+    connect(saveProjectButton, &QPushButton::clicked, this, &EnclosureWidget::onSaveProject);
+    connect(loadProjectButton, &QPushButton::clicked, this, &EnclosureWidget::onLoadProject);
+    connect(exportPdfButton, &QPushButton::clicked, this, &EnclosureWidget::onExportPdf);
+    return panel;
+}
+
+QWidget* EnclosureWidget::buildPlotArea()
+{
+    QWidget* powerPage = buildPlotPage(voltagePlot, false);
+    QWidget* excursionPage = buildPlotPage(excursionPlot, false);
+    QWidget* portPage = buildPlotPage(portVelocityPlot, false);
+    QWidget* splPage = buildPlotPage(responsePlot, true);
+
+    // Headers exist: every power plot starts from the same power and mode.
+    const double watts = powerSpins.first()->value();
+    for (PlotBase* plot : powerPlots())
+        plot->setPower(watts);
+    responsePlot->setPerDriverMode(true);
+    voltagePlot->setPerDriverMode(true);
+    excursionPlot->setPerDriverMode(true);
+    portVelocityPlot->setPerDriverMode(true);
+
+    plotTabs = new QTabWidget;
+    plotTabs->setObjectName(QStringLiteral("encPlotTabs"));
+    plotTabs->addTab(splPage, QStringLiteral("SPL"));
+    plotTabs->addTab(groupDelayPlot, QStringLiteral("GROUP DELAY"));
+    plotTabs->addTab(powerPage, QStringLiteral("POWER / Z"));
+    plotTabs->addTab(excursionPage, QStringLiteral("EXCURSION"));
+    plotTabs->addTab(portPage, QStringLiteral("PORT V"));
+    plotTabs->addTab(maxSplPlot, QStringLiteral("MAX SPL"));
+    plotTabs->setTabEnabled(4, false);
+    return plotTabs;
+}
+
+QWidget* EnclosureWidget::buildDriverPanel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("encParamPanel"));
+    auto* columns = new QHBoxLayout(panel);
+    columns->setContentsMargins(8, 6, 8, 6);
+    columns->setSpacing(12);
+
+    auto* col1 = new QVBoxLayout;
+    col1->setSpacing(4);
+    col1->addWidget(mkTitle(QStringLiteral("DRIVER"), kTabTitleStyle));
+    driverCombo = new QComboBox;
+    driverCombo->setObjectName(QStringLiteral("driverCombo"));
+    driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    driverCombo->setMinimumWidth(180);
+    col1->addWidget(driverCombo);
+    resetButton = new QPushButton(QStringLiteral("Reset"));
+    resetButton->setStyleSheet(themed(QStringLiteral(
+        "QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;"
+        "border-radius:0px;padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;"
+        "color:%accentLt%;}")));
+    col1->addWidget(resetButton);
+    viewParamsButton = new QPushButton(QStringLiteral("View Parameters…"));
+    viewParamsButton->setStyleSheet(themed(QStringLiteral(
+        "QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
+        "padding:3px 10px;font-size:8pt;font-weight:600;}QPushButton:hover{background:%accentHov%;"
+        "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
+        "border-color:%border%;}")));
+    viewParamsButton->setEnabled(false);
+    col1->addWidget(viewParamsButton);
+
+    auto* driversRow = new QHBoxLayout;
+    driversRow->setSpacing(4);
+    driversCaption = mkFormLabel(QStringLiteral("# Drivers:"));
+    driversRow->addWidget(driversCaption);
+    driversSpin = new NoScrollIntSpinBox;
+    driversSpin->setRange(1, 16);
+    driversSpin->setValue(1);
+    driversSpin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    driversSpin->setFixedWidth(55);
+    driversRow->addWidget(driversSpin);
+    wiringGroup = new QButtonGroup(this);
+    wiringGroup->setExclusive(true);
+    const QString wiringStyle =
+        QStringLiteral("color:#8A8579; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;");
+    const QStringList wirings{QStringLiteral("Series"), QStringLiteral("Parallel"), QStringLiteral("Separate")};
+    for (int id = 0; id < wirings.size(); ++id) {
+        auto* radio = new QRadioButton(wirings[id]);
+        radio->setStyleSheet(wiringStyle);
+        radio->setChecked(id == 0);
+        wiringGroup->addButton(radio, id);
+        driversRow->addWidget(radio);
+    }
+    driversRow->addStretch();
+    col1->addLayout(driversRow);
+
+    auto* mountingRow = new QHBoxLayout;
+    mountingRow->addWidget(mkFormLabel(QStringLiteral("Mounting:")));
+    mountingCombo = new QComboBox;
+    mountingCombo->addItems({QStringLiteral("Normal"), QStringLiteral("Isobaric (pairs)")});
+    mountingCombo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    mountingCombo->setToolTip(QStringLiteral(
+        "Isobaric: two drivers acoustically locked by a coupling chamber\nact as one composite driver — "
+        "same response in HALF the box\nvolume, at −3 dB efficiency and double the power handling."));
+    mountingRow->addWidget(mountingCombo);
+    isobaricNote = new QLabel(QStringLiteral("pair: Vas·½ · −3 dB · 2×Pe"));
+    isobaricNote->setStyleSheet(themed(QStringLiteral(
+        "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8pt; padding-left:6px;")));
+    isobaricNote->hide();
+    mountingRow->addWidget(isobaricNote);
+    mountingRow->addStretch();
+    col1->addLayout(mountingRow);
+
+    voiceCoilLabel = new QLabel(QStringLiteral("SVC"));
+    voiceCoilLabel->setStyleSheet(themed(QStringLiteral(
+        "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;")));
+    col1->addWidget(voiceCoilLabel);
+
+    const QString massTip = QStringLiteral(
+        "Extra cone mass (e.g. felt ring, mass-loading test).\nShifts fₛ, Qts, Qes, Qms; Vas / Cms / BL / Sd / "
+        "Rₑ unchanged.");
+    auto* massRow = new QHBoxLayout;
+    massRow->setSpacing(4);
+    QLabel* massCaption = mkFormLabel(QStringLiteral("Added mass:"));
+    massCaption->setToolTip(massTip);
+    massRow->addWidget(massCaption);
+    addedMassSpin = mkParamSpin(0, 999, 2, 0.5, QStringLiteral(" g"));
+    addedMassSpin->setFixedWidth(82);
+    addedMassSpin->setToolTip(massTip);
+    massRow->addWidget(addedMassSpin);
+    massRow->addStretch();
+    col1->addLayout(massRow);
+    addedMassHint = new QLabel;
+    addedMassHint->setStyleSheet(
+        QStringLiteral("color:#7DD3FC; font-family:'IBM Plex Mono',monospace; font-size:8pt;"));
+    addedMassHint->hide();
+    col1->addWidget(addedMassHint);
+
+    const QString subsonicTip = QStringLiteral(
+        "High-pass protection filter ahead of the amplifier.\nReduces excursion and port velocity below "
+        "the corner;\nSPL, excursion, group delay and power plots reflect it.\n(Max SPL is unaffected — the "
+        "physical ceiling stays the same.)");
+    auto* subsonicRow = new QHBoxLayout;
+    subsonicRow->setSpacing(4);
+    QLabel* subsonicCaption = mkFormLabel(QStringLiteral("Subsonic:"));
+    subsonicCaption->setToolTip(subsonicTip);
+    subsonicRow->addWidget(subsonicCaption);
+    subsonicCombo = new QComboBox;
+    subsonicCombo->addItems({QStringLiteral("Off"), QStringLiteral("12 dB/oct"), QStringLiteral("24 dB/oct")});
+    subsonicCombo->setToolTip(subsonicTip);
+    subsonicRow->addWidget(subsonicCombo);
+    subsonicFreqSpin = mkParamSpin(5, 120, 1, 1, QStringLiteral(" Hz"));
+    subsonicFreqSpin->setValue(20);
+    subsonicFreqSpin->setFixedWidth(82);
+    subsonicFreqSpin->setEnabled(false);
+    subsonicFreqSpin->setToolTip(QStringLiteral("Filter corner (−3 dB) frequency"));
+    subsonicRow->addWidget(subsonicFreqSpin);
+    subsonicRow->addStretch();
+    col1->addLayout(subsonicRow);
+
+    sealedHint = new QLabel;
+    sealedHint->setWordWrap(true);
+    sealedHint->setStyleSheet(
+        themed(QStringLiteral("color:%accentLt%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    sealedHint->hide();
+    col1->addWidget(sealedHint);
+
+    besselButton = mkAlignButton(QStringLiteral("Bessel"));
+    butterworthButton = mkAlignButton(QStringLiteral("Butterworth"));
+    b4Button = mkAlignButton(QStringLiteral("B4 vented"));
+    bp4Button = mkAlignButton(QStringLiteral("BP4 flat"));
+    bp6Button = mkAlignButton(QStringLiteral("BP6 flat"));
+    for (QPushButton* b : {besselButton, butterworthButton, b4Button, bp4Button, bp6Button})
+        col1->addWidget(b);
+    b4Button->hide();
+    bp4Button->hide();
+    bp6Button->hide();
+    col1->addStretch();
+    columns->addLayout(col1);
+
+    struct TsRow
+    {
+        const char* caption;
+        double min, max;
+        int decimals;
+        double step;
+        const char* suffix;
+        QDoubleSpinBox** member;
+    };
+    const TsRow rows[] = {
+        {"fₛ:", 1, 2000, 2, 0.1, " Hz", &fsSpin},     {"Vas:", 0.01, 99999, 2, 0.1, " L", &vasSpin},
+        {"Qts:", 0.01, 50, 3, 0.01, "", &qtsSpin},    {"Qes:", 0.01, 50, 3, 0.01, "", &qesSpin},
+        {"Qms:", 0.01, 500, 3, 0.1, "", &qmsSpin},    {"Rₑ:", 0.01, 100, 2, 0.1, " Ω", &reSpin},
+        {"mms:", 0.01, 999, 2, 0.1, " g", &mmsSpin},  {"BL:", 0.01, 200, 2, 0.1, " Tm", &blSpin},
+        {"Sᵈ:", 0.1, 9999, 1, 1, " cm²", &sdSpin},
+    };
+    QFormLayout* col2 = mkForm(3);
+    QFormLayout* col3 = mkForm(3);
+    for (int k = 0; k < 9; ++k) {
+        const TsRow& r = rows[k];
+        QDoubleSpinBox* spin = mkParamSpin(r.min, r.max, r.decimals, r.step, QString::fromUtf8(r.suffix));
+        *r.member = spin;
+        tsSpins.append(spin);
+        (k < 4 ? col2 : col3)->addRow(mkFormLabel(QString::fromUtf8(r.caption)), spin);
+        if (auto* edit = spin->findChild<QLineEdit*>())
+            edit->installEventFilter(this);
+    }
+    columns->addLayout(col2);
+    columns->addLayout(col3);
+    lockTsFields();
+    columns->addStretch();
+
+    connect(mountingCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onMountingChanged);
+    connect(besselButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignBessel);
+    connect(butterworthButton, &QPushButton::clicked, this, &EnclosureWidget::onAlignB2);
+    connect(b4Button, &QPushButton::clicked, this, &EnclosureWidget::onAlignB4);
+    connect(bp4Button, &QPushButton::clicked, this, &EnclosureWidget::onAlignBP4Flat);
+    connect(bp6Button, &QPushButton::clicked, this, &EnclosureWidget::onAlignBP6Flat);
+    connect(driverCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onDriverChanged);
+    connect(resetButton, &QPushButton::clicked, this, &EnclosureWidget::onResetToDriver);
+    connect(viewParamsButton, &QPushButton::clicked, this, &EnclosureWidget::onViewDriverParams);
+    connect(driversSpin, &QSpinBox::valueChanged, this, &EnclosureWidget::onDriversCountChanged);
+    connect(wiringGroup, &QButtonGroup::idClicked, this, [this](int) { onParamChanged(); });
+    connect(addedMassSpin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);
+    connect(subsonicCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onSubsonicChanged);
+    connect(subsonicFreqSpin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);
+    for (QDoubleSpinBox* spin : std::as_const(tsSpins))
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);
+    return panel;
+}
+
+QWidget* EnclosureWidget::buildChambersPanel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("encChambersPanel"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(12);
+
+    QFormLayout* form = mkForm(3);
+    typeCombo = new QComboBox;
+    typeCombo->setObjectName(QStringLiteral("typeCombo"));
+    typeCombo->addItems({QStringLiteral("Sealed"), QStringLiteral("Vented (Ported)"),
+                         QStringLiteral("Bandpass 4th-order"), QStringLiteral("Bandpass 6th-order"),
+                         QStringLiteral("Infinite Baffle")});
+    form->addRow(mkFormLabel(QStringLiteral("Type:")), typeCombo);
+
+    struct ChamberRow
+    {
+        const char* caption;
+        const char* style;
+        double min, max;
+        int decimals;
+        double step;
+        const char* suffix;
+        double initial;
+        bool hidden;
+        QLabel** captionMember;
+        QDoubleSpinBox** spinMember;
+    };
+    const ChamberRow rows[] = {
+        {"BOX VOL", kTabTitleStyle, 1, 10000, 2, 1, " L", 40, false, &boxVolCaption, &boxVolSpin},
+        {"fb", kTabTitleStyle, 1, 500, 1, 1, " Hz", 35, true, &fbCaption, &fbSpin},
+        {"QL", kTabTitleStyle, 0.5, 50, 1, 0.1, "", 7, true, &qlCaption, &qlSpin},
+        {"REAR fb", kTabTitleStyle, 1, 1000, 1, 0.5, " Hz", 35, true, &rearFbCaption, &rearFbSpin},
+        {"REAR QL", kTabTitleStyle, 1, 30, 2, 0.5, "", 7, true, &rearQlCaption, &rearQlSpin},
+        {"FRONT VOL", kFrontTitleStyle, 1, 10000, 2, 1, " L", 40, true, &frontVolCaption, &frontVolSpin},
+        {"FRONT fb", kFrontTitleStyle, 1, 1000, 1, 0.5, " Hz", 60, true, &frontFbCaption, &frontFbSpin},
+        {"FRONT QL", kFrontTitleStyle, 1, 30, 2, 0.5, "", 7, true, &frontQlCaption, &frontQlSpin},
+    };
+    for (const ChamberRow& r : rows) {
+        // The front rows carry a fixed colour of their own.
+        QLabel* caption = mkTitle(QString::fromLatin1(r.caption), r.style, r.style != kFrontTitleStyle);
+        QDoubleSpinBox* spin = mkWheelSpin(r.min, r.max, r.decimals, r.step, QString::fromUtf8(r.suffix));
+        spin->setValue(r.initial);
+        form->addRow(caption, spin);
+        caption->setVisible(!r.hidden);
+        spin->setVisible(!r.hidden);
+        *r.captionMember = caption;
+        *r.spinMember = spin;
+    }
+    infiniteLabel = new QLabel(QStringLiteral("∞"));
+    infiniteLabel->setAlignment(Qt::AlignCenter);
+    infiniteLabel->setStyleSheet(themed(QStringLiteral(
+        "font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; color:%accent%; "
+        "padding:4px 0 4px 0;")));
+    infiniteLabel->hide();
+    form->addRow(infiniteLabel);
+    layout->addLayout(form);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    grid->setContentsMargins(2, 4, 2, 4);
+    QLabel* unusedCaption = nullptr;
+    mkResultRow(grid, 0, QStringLiteral("α:"), resAlpha, QString(), unusedCaption,
+                QStringLiteral("Compliance ratio α = Vas / Vb — air-spring stiffness relative to the driver "
+                               "suspension."));
+    mkResultRow(grid, 1, QStringLiteral("Fc:"), resFc, QStringLiteral("Hz"), resFcCaption,
+                QStringLiteral("System resonance: Fc (sealed), fb (vented tuning) or fb_f (bandpass front "
+                               "chamber)."));
+    mkResultRow(grid, 2, QStringLiteral("Qtc:"), resQtc, QString(), resQtcCaption,
+                QStringLiteral("Total system Q at Fc. 0.707 = maximally flat (B2); below ≈0.5 overdamped, "
+                               "above ≈1.1 underdamped/peaky. For bandpass this row shows passband ripple "
+                               "instead."));
+    mkResultRow(grid, 3, QStringLiteral("f₋₃:"), resF3, QStringLiteral("Hz"), unusedCaption,
+                QStringLiteral("Low-frequency −3 dB corner of the modelled response."));
+    mkResultRow(grid, 4, QStringLiteral("η₀:"), resEta, QStringLiteral("%"), unusedCaption,
+                QStringLiteral("Reference efficiency — acoustic output per electrical watt."));
+    mkResultRow(grid, 5, QStringLiteral("SPL:"), resSpl, QStringLiteral("dB"), unusedCaption,
+                QStringLiteral("Reference sensitivity at 1 W / 1 m implied by η₀."));
+    layout->addLayout(grid);
+    // A tall tab would otherwise spread the six rows apart.
+    layout->setAlignment(grid, Qt::AlignTop);
+    layout->addStretch();
+
+    for (QDoubleSpinBox* spin : {boxVolSpin, frontVolSpin, frontFbSpin, frontQlSpin, rearFbSpin, rearQlSpin})
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);
+    connect(typeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
+    return panel;
+}
+
+// The port calculator's own controls fill the arrangement host later; the
+// panel and its header are what the tabs need now. Returns the front-port
+// section, which lives outside the panel until two ports are arranged.
+QWidget* EnclosureWidget::buildPortPanel()
+{
+    portPanel = new QWidget;
+    auto* layout = new QVBoxLayout(portPanel);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    portSectionHeader = new QLabel;
+    portSectionHeader->setStyleSheet(QStringLiteral(
+        "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#6B7280; "
+        "letter-spacing:2px; padding:0 0 2px 0;"));
+    portSectionHeader->hide();
+    layout->addWidget(portSectionHeader);
+    portArrangementHost = new QWidget;
+    layout->addWidget(portArrangementHost);
+    layout->addStretch();
+    return nullptr;
+}

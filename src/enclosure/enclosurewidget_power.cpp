@@ -1,0 +1,163 @@
+#include "enclosure/enclosurewidget.h"
+
+#include "app/noscrollspinbox.h"
+#include "app/theme.h"
+#include "plots/modelplots.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* mkHeaderLabel(const QString& text, int paddingRight)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(themed(QStringLiteral("color:%accent%; font-family:'IBM Plex Sans',sans-serif;"
+                                               "font-weight:600; font-size:8.5pt; letter-spacing:1.5px;"
+                                               "padding-right:%1px;")
+                                    .arg(paddingRight)));
+    return label;
+}
+
+NoScrollSpinBox* mkPowerSpin()
+{
+    auto* spin = new NoScrollSpinBox;
+    spin->setDecimals(1);
+    spin->setRange(0.1, 10000);
+    spin->setSingleStep(1);
+    spin->setValue(100);
+    spin->setSuffix(QStringLiteral(" W"));
+    spin->setFixedWidth(110);
+    return spin;
+}
+
+// The "Per Driver" radio of a new pair; its "Total" partner is button 0 of
+// the radio's group, which `owner` keeps.
+QRadioButton* mkModeRadios(QObject* owner, QHBoxLayout* layout)
+{
+    auto* perDriver = new QRadioButton(QStringLiteral("Per Driver"));
+    auto* total = new QRadioButton(QStringLiteral("Total"));
+    perDriver->setChecked(true);
+    auto* group = new QButtonGroup(owner);
+    group->setExclusive(true);
+    group->addButton(perDriver, 1);
+    group->addButton(total, 0);
+    const QString style = themed(QStringLiteral(
+        "QRadioButton{color:%accent%; font-family:'IBM Plex Sans',sans-serif; font-size:8pt; padding-left:8px;}"));
+    perDriver->setStyleSheet(style);
+    total->setStyleSheet(style);
+    layout->addWidget(perDriver);
+    layout->addWidget(total);
+    return perDriver;
+}
+
+} // namespace
+
+QList<PlotBase*> EnclosureWidget::powerPlots() const
+{
+    return {voltagePlot, excursionPlot, portVelocityPlot, responsePlot};
+}
+
+// One plot tab with its applied-power header; the SPL page also carries the
+// cabin chooser.
+QWidget* EnclosureWidget::buildPlotPage(PlotBase* plot, bool withCabin)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 0);
+    layout->setSpacing(4);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(mkHeaderLabel(QStringLiteral("APPLIED POWER"), 8));
+    NoScrollSpinBox* spin = mkPowerSpin();
+    header->addWidget(spin);
+    QRadioButton* perDriver = mkModeRadios(this, header);
+    header->addStretch();
+    const int spinIndex = powerSpins.size();
+    powerSpins.append(spin);
+    // The SPL header leads the radio order, though its page is built last.
+    if (withCabin) {
+        perDriverRadios.prepend(perDriver);
+        modeGroups.prepend(perDriver->group());
+    } else {
+        perDriverRadios.append(perDriver);
+        modeGroups.append(perDriver->group());
+    }
+
+    if (withCabin) {
+        header->addWidget(mkHeaderLabel(QStringLiteral("CABIN"), 6));
+        cabinCombo = new QComboBox;
+        cabinCombo->setObjectName(QStringLiteral("cabinCombo"));
+        cabinCombo->setMinimumWidth(140);
+        cabinCombo->setToolTip(QStringLiteral(
+            "Apply a fitted in-cabin (vehicle) low-frequency gain model to the\nSPL curves. Environments are "
+            "created from a nearfield + listening-\nposition REW sweep pair via Manage… — valid below 80 Hz."));
+        header->addWidget(cabinCombo);
+        connect(cabinCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onCabinComboChanged);
+    }
+    layout->addLayout(header);
+    layout->addWidget(plot, 1);
+
+    connect(spin, &QDoubleSpinBox::valueChanged, this,
+            [this, spinIndex](double watts) { onPowerChanged(spinIndex, watts); });
+    connect(perDriver, &QRadioButton::toggled, this, &EnclosureWidget::applyPerDriverMode);
+    return page;
+}
+
+void EnclosureWidget::onPowerChanged(int spinIndex, double watts)
+{
+    // powerSpins and powerPlots() share their order, so the index names the
+    // header's own plot, which is redrawn first.
+    const QList<PlotBase*> plots = powerPlots();
+    plots[spinIndex]->setPower(watts);
+    for (int k = 0; k < plots.size(); ++k) {
+        if (k != spinIndex)
+            plots[k]->setPower(watts);
+    }
+    for (int k = 0; k < powerSpins.size(); ++k) {
+        if (k == spinIndex)
+            continue;
+        const QSignalBlocker blocker(powerSpins[k]);
+        powerSpins[k]->setValue(watts);
+    }
+}
+
+void EnclosureWidget::applyPerDriverMode(bool perDriver)
+{
+    for (int k = 0; k < perDriverRadios.size(); ++k) {
+        QAbstractButton* button = perDriver ? perDriverRadios[k] : modeGroups[k]->button(0);
+        const QSignalBlocker blockPer(perDriverRadios[k]);
+        const QSignalBlocker blockTotal(modeGroups[k]->button(0));
+        button->setChecked(true);
+    }
+    for (PlotBase* plot : {static_cast<PlotBase*>(responsePlot), static_cast<PlotBase*>(voltagePlot),
+                           static_cast<PlotBase*>(excursionPlot), static_cast<PlotBase*>(portVelocityPlot)}) {
+        if (plot)
+            plot->setPerDriverMode(perDriver);
+    }
+}
+
+void EnclosureWidget::setPlotRanges(const PlotRangeSettings& ranges)
+{
+    storedPlotRanges = ranges;
+    const auto& pairs = PlotRangeSettings::pairs();
+    PlotBase* const plots[] = {responsePlot, groupDelayPlot, voltagePlot, excursionPlot};
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        const std::optional<double>& lo = ranges.*(pairs[k].min);
+        const std::optional<double>& hi = ranges.*(pairs[k].max);
+        if (lo && hi)
+            plots[k]->setYRange(*lo, *hi);
+        else
+            plots[k]->resetYRange();
+    }
+}
+
+PlotRangeSettings EnclosureWidget::plotRanges() const
+{
+    return storedPlotRanges;
+}
