@@ -200,7 +200,6 @@ void EnclosureWidget::onAlignB2() {}
 void EnclosureWidget::onAlignB4() {}
 void EnclosureWidget::onAlignBP4Flat() {}
 void EnclosureWidget::onAlignBP6Flat() {}
-void EnclosureWidget::onPortShapeChanged(int) {}
 void EnclosureWidget::onViewDriverParams() {}
 void EnclosureWidget::onSaveModel() {}
 void EnclosureWidget::onLoadModel() {}
@@ -213,8 +212,6 @@ void EnclosureWidget::onModelListContextMenu(const QPoint&) {}
 void EnclosureWidget::clearFields() {}
 void EnclosureWidget::updateParamWarnings() {}
 void EnclosureWidget::updateOptSealedHint() {}
-void EnclosureWidget::updatePortLength() {}
-void EnclosureWidget::rebuildPortArrangement(bool) {}
 void EnclosureWidget::rebuildCabinCombo() {}
 void EnclosureWidget::onCabinComboChanged(int) {}
 void EnclosureWidget::onMountingChanged(int) {}
