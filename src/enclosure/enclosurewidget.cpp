@@ -215,8 +215,6 @@ void EnclosureWidget::updateParamWarnings() {}
 void EnclosureWidget::updateOptSealedHint() {}
 void EnclosureWidget::updatePortLength() {}
 void EnclosureWidget::rebuildPortArrangement(bool) {}
-void EnclosureWidget::rebuildCabinCombo() {}
-void EnclosureWidget::onCabinComboChanged(int) {}
 void EnclosureWidget::onMountingChanged(int) {}
 void EnclosureWidget::onDriversCountChanged(int) {}
 void EnclosureWidget::onSubsonicChanged(int) {}
