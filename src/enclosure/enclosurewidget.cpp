@@ -80,5 +80,3 @@ void EnclosureWidget::onExportPdf() {}
 void EnclosureWidget::updateOptSealedHint() {}
 void EnclosureWidget::updatePortLength() {}
 void EnclosureWidget::rebuildPortArrangement(bool) {}
-void EnclosureWidget::rebuildCabinCombo() {}
-void EnclosureWidget::onCabinComboChanged(int) {}
