@@ -202,11 +202,6 @@ void EnclosureWidget::onAlignBP4Flat() {}
 void EnclosureWidget::onAlignBP6Flat() {}
 void EnclosureWidget::onPortShapeChanged(int) {}
 void EnclosureWidget::onViewDriverParams() {}
-void EnclosureWidget::onSaveModel() {}
-void EnclosureWidget::onLoadModel() {}
-void EnclosureWidget::onSaveProject() {}
-void EnclosureWidget::onLoadProject() {}
-void EnclosureWidget::onExportPdf() {}
 void EnclosureWidget::refreshAutoName(int) {}
 void EnclosureWidget::updateModelList() {}
 void EnclosureWidget::onModelListContextMenu(const QPoint&) {}
