@@ -127,6 +127,16 @@ private:
     void onDriversCountChanged(int count);
     void onSubsonicChanged(int row);
 
+    // Model list reorder and the binding of the fields to the current model.
+    void reorderAfterDrop();
+    void showAddedModel(bool recalc);
+    void connectFieldMirrors();
+    void applyTypePresentation(int type);
+    void applyTypeTabs(int type);
+    void applyResultCaptions(int type);
+    void writeChamberValues(const BoxModel& m);
+    void updateAddedMassHint(double addedMass_g, double mms_g, double fs);
+
     DriverDatabase* db = nullptr;
     QList<BoxModel> models;
     int currentIndex = -1;

@@ -62,17 +62,12 @@ void CurvePlot::ensurePaths(const QRectF& plot)
     m_paths.clear();
     for (const Line& line : m_computed.lines) {
         const YAxis& axis = m_computed.axes.at(line.axis);
-        QPainterPath path;
-        for (const QPointF& pt : line.points) {
-            if (!std::isfinite(pt.y()))
-                continue;
-            const QPointF px(frequencyX(plot, pt.x()), valueY(plot, axis, pt.y()));
-            if (path.elementCount() == 0)
-                path.moveTo(px);
-            else
-                path.lineTo(px);
-        }
-        m_paths << path;
+        QPolygonF pts;
+        pts.reserve(line.points.size());
+        for (const QPointF& pt : line.points)
+            if (std::isfinite(pt.y()))
+                pts << QPointF(frequencyX(plot, pt.x()), valueY(plot, axis, pt.y()));
+        m_paths << pts;
     }
 }
 
@@ -86,20 +81,14 @@ void CurvePlot::paintPlot(QPainter& p, const QRectF& area)
     drawBeforeCurves(p, area, plot);
 
     if (m_computed.hasData) {
-        p.save();
-        p.setClipRect(plot);
-        p.setBrush(Qt::NoBrush);
         // The current model's curves last, so that they lie on top.
         for (bool current : {false, true}) {
             for (int i = 0; i < m_computed.lines.size(); ++i) {
                 const Line& line = m_computed.lines.at(i);
-                if ((line.modelIndex == currentIndex) != current)
-                    continue;
-                p.setPen(line.pen);
-                p.drawPath(m_paths.at(i));
+                if ((line.modelIndex == currentIndex) == current)
+                    strokeCurve(p, m_paths.at(i), line.pen, plot);
             }
         }
-        p.restore();
 
         drawLegend(p, plot, m_computed.legend, legendRightAligned());
     } else {

@@ -2,8 +2,8 @@
 
 #include "plots/plotbase.h"
 
-#include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 
 // The part the group-delay, voltage, excursion, port-velocity and maximum-SPL
 // plots share: what a paint shows is computed once per input revision (so a
@@ -72,5 +72,5 @@ private:
     quint64 m_revision = ~quint64(0);
     QRectF m_pathRect;
     bool m_pathsValid = false;
-    QList<QPainterPath> m_paths;
+    QList<QPolygonF> m_paths; // pixel points of each line
 };
