@@ -52,6 +52,11 @@ public:
     void setPlotRanges(const PlotRangeSettings& ranges);
     PlotRangeSettings plotRanges() const;
 
+    // Cabin environments and the model, project and report files.
+    // Base name of a project file and of a report: the model count and the
+    // makers of the stored drivers, or "enclosure" when no maker is known.
+    static QString deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db);
+
 signals:
     void editDriverRequested(int id);
 
@@ -123,6 +128,16 @@ private:
     void onMountingChanged(int row);
     void onDriversCountChanged(int count);
     void onSubsonicChanged(int row);
+
+    // Model list reorder and the binding of the fields to the current model.
+    void reorderAfterDrop();
+    void showAddedModel(bool recalc);
+    void connectFieldMirrors();
+    void applyTypePresentation(int type);
+    void applyTypeTabs(int type);
+    void applyResultCaptions(int type);
+    void writeChamberValues(const BoxModel& m);
+    void updateAddedMassHint(double addedMass_g, double mms_g, double fs);
 
     DriverDatabase* db = nullptr;
     QList<BoxModel> models;
@@ -225,6 +240,11 @@ private:
 
     QList<int> driverIds;
     PlotRangeSettings storedPlotRanges;
+
+    // Cabin environments and the model, project and report files.
+    // Runs the modal manager; every change is stored as it is made.
+    void showCabinManager();
+    void showFileStatus(const QString& text);
 
     // Port calculator: the PORT tab's controls, its handlers and its read-out.
     friend class TestEnclosurePort; // drives the calculator on hand-built models

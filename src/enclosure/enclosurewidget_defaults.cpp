@@ -1,0 +1,4 @@
+#include "enclosure/enclosurewidget.h"
+
+void EnclosureWidget::clearFields() {}
+void EnclosureWidget::updateParamWarnings() {}

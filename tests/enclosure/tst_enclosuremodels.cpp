@@ -1,0 +1,376 @@
+#include "app/theme.h"
+#include "data/driverdb.h"
+#include "enclosure/enclosurewidget.h"
+#include "enclosurepage.h"
+#include "plots/modelplots.h"
+#include "sim/modelcalc.h"
+#include "sim/pp.h"
+#include "support/modaldialog.h"
+#include "support/scriptedprompts.h"
+#include "support/testmain.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace encpage;
+
+class TestEnclosureModels : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<DriverDatabase> db;
+    QMap<QString, int> ids; // model name -> stored id
+
+    static void click(QWidget* page, const QString& text)
+    {
+        QPushButton* b = button(page, text);
+        QVERIFY2(b, qPrintable(text));
+        b->click();
+    }
+
+    static void clickRow(QListWidget* list, int row, int x)
+    {
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + x, rect.center().y()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        db = std::make_unique<DriverDatabase>(dir->filePath(QStringLiteral("drivers.db")));
+        QVERIFY(db->open());
+        for (DriverRecord d : {driver("Acme", "W12", 30, 0.4, 80), driver("Zed(X)", "W10", 28, 0.5, 50),
+                               driver("Bolt", "NoVas", 25, 0.4, 0)}) {
+            QVERIFY(db->saveDriver(d));
+            ids[d.model] = d.id;
+        }
+    }
+
+    void init() { pp::g_C = 344.0; }
+
+    // Free palette colours are taken first; when all are taken the count
+    // of models picks one.
+    void colours()
+    {
+        EnclosureWidget page(db.get());
+        const QList<QColor> palette = Theme::instance()->curvePalette();
+        QCOMPARE(palette.size(), 8);
+        for (int k = 0; k < 4; ++k)
+            click(&page, "+ ADD");
+        list(&page)->setCurrentRow(2);
+        click(&page, "− REMOVE"); // frees colour 2; colours 0, 1, 3 stay
+        click(&page, "+ ADD");
+        ResponsePlot* plot = page.findChild<ResponsePlot*>();
+        QCOMPARE(plot->modelList()[3].color, palette[2]);
+        QCOMPARE(swatch(list(&page), 3), palette[2]);
+
+        for (int k = 0; k < 5; ++k) // 9 models, all eight colours in use
+            click(&page, "+ ADD");
+        QCOMPARE(list(&page)->count(), 9);
+        QCOMPARE(plot->modelList()[8].color, palette[0]); // 8 models before it: 8 mod 8
+        click(&page, "+ ADD");
+        QCOMPARE(plot->modelList()[9].color, palette[1]); // 9 mod 8
+    }
+
+    void automaticNamesAndListTexts()
+    {
+        EnclosureWidget page(db.get());
+        click(&page, "+ ADD");
+        QCOMPARE(rowTexts(list(&page)), QStringList{"Driver / 40 L / sealed  [Fc=–, Qtc=–]"});
+        QCOMPARE(list(&page)->item(0)->toolTip(),
+                 QStringLiteral("Driver / 40 L / sealed  [Fc=–, Qtc=–]\nVisible — click the swatch to hide from plots"));
+        QCOMPARE(list(&page)->item(0)->data(Qt::UserRole).toInt(), 0);
+
+        page.addDriverModel(ids["W12"]);
+        BoxModel expected;
+        DriverRecord d = db->loadDriver(ids["W12"]);
+        expected.fs = d.fs;
+        expected.Vas_L = d.Vas * 1000;
+        expected.Qts = d.Qts;
+        expected.Qes = d.Qes;
+        expected.Qms = d.Qms;
+        expected.Re = d.Re;
+        expected.mms_g = d.mms * 1000;
+        expected.BL = d.BL;
+        expected.Sd_cm2 = d.Sd * 10000;
+        recalculateModel(expected);
+        QVERIFY(expected.systemFc > 0 && expected.systemQtc > 0);
+        QCOMPARE(list(&page)->item(1)->text(),
+                 QStringLiteral("Acme W12 / 40 L / sealed  [Fc=%1, Qtc=%2]")
+                     .arg(QString::number(expected.systemFc, 'f', 1), QString::number(expected.systemQtc, 'f', 3)));
+        QCOMPARE(list(&page)->currentRow(), 1);
+
+        // Only the text before a "(" in the driver row names the driver.
+        page.addDriverModel(ids["W10"]);
+        QVERIFY(list(&page)->item(2)->text().startsWith("Zed / 40 L / sealed  ["));
+
+        // A driver gone from the database names a later copy "Driver".
+        DriverRecord w10 = db->loadDriver(ids["W10"]);
+        w10.Vas = 0;
+        QVERIFY(db->saveDriver(w10));
+        page.refreshDriverList();
+        click(&page, "DUPLICATE");
+        QVERIFY(list(&page)->item(3)->text().startsWith("Driver / 40 L / sealed  ["));
+        w10.Vas = 0.05;
+        QVERIFY(db->saveDriver(w10));
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<QStringList>("answers"); // empty: cancelled
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("trimmed") << QStringList{"  Sub A  "} << "Sub A  [Fc=–, Qtc=–]";
+        QTest::newRow("blanks only") << QStringList{"   "} << "Driver / 40 L / sealed  [Fc=–, Qtc=–]";
+        QTest::newRow("cancel") << QStringList{} << "Driver / 40 L / sealed  [Fc=–, Qtc=–]";
+    }
+
+    void rename()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QString, expected);
+        EnclosureWidget page(db.get());
+        ScriptedPrompts prompts;
+        click(&page, "RENAME"); // no model: no question
+        QVERIFY(prompts.calls.isEmpty());
+        click(&page, "+ ADD");
+        prompts.textAnswers = answers;
+        click(&page, "RENAME");
+        QCOMPARE(prompts.calls.size(), 1);
+        QCOMPARE(prompts.calls[0].title, QStringLiteral("Rename Model"));
+        QCOMPARE(prompts.calls[0].text, QStringLiteral("Name:"));
+        QCOMPARE(list(&page)->item(0)->text(), expected);
+
+        // A hand-given name survives the next automatic refresh.
+        click(&page, "DUPLICATE");
+        const QString copy = answers.isEmpty() || answers[0].trimmed().isEmpty()
+            ? expected
+            : QStringLiteral("Sub A (copy)  [Fc=–, Qtc=–]");
+        QCOMPARE(rowTexts(list(&page)), QStringList({expected, copy}));
+        QCOMPARE(list(&page)->currentRow(), 1);
+        const QList<BoxModel> shown = page.findChild<ResponsePlot*>()->modelList();
+        QVERIFY(shown[0].color != shown[1].color);
+    }
+
+    void remove()
+    {
+        EnclosureWidget page(db.get());
+        ResponsePlot* plot = page.findChild<ResponsePlot*>();
+        click(&page, "− REMOVE"); // nothing to remove
+        for (int k = 0; k < 3; ++k)
+            click(&page, "+ ADD");
+        QCOMPARE(list(&page)->currentRow(), 2);
+        click(&page, "− REMOVE");
+        QCOMPARE(list(&page)->count(), 2);
+        QCOMPARE(list(&page)->currentRow(), 1);
+        list(&page)->setCurrentRow(0);
+        click(&page, "− REMOVE");
+        QCOMPARE(list(&page)->currentRow(), 0);
+        QVERIFY(paramTabs(&page)->isEnabled());
+        click(&page, "− REMOVE");
+        QCOMPARE(list(&page)->count(), 0);
+        QVERIFY(!paramTabs(&page)->isEnabled());
+        QVERIFY(plot->modelList().isEmpty());
+        click(&page, "+ ADD");
+        QVERIFY(paramTabs(&page)->isEnabled());
+    }
+
+    // A press in the swatch strip hides or shows the model without selecting
+    // it; a press further right selects the row.
+    void swatchClick()
+    {
+        EnclosureWidget page(db.get());
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.addDriverModel(ids["W12"]);
+        page.addDriverModel(ids["W10"]);
+        ResponsePlot* plot = page.findChild<ResponsePlot*>();
+        QCOMPARE(plot->modelList().size(), 2);
+        QListWidget* l = list(&page);
+        QCOMPARE(l->currentRow(), 1);
+
+        clickRow(l, 0, 8);
+        QCOMPARE(l->currentRow(), 1);
+        QCOMPARE(plot->modelList().size(), 1);
+        QVERIFY(l->item(0)->font().italic());
+        QVERIFY(l->item(0)->toolTip().endsWith("\nHidden — click the swatch to show on plots"));
+        QCOMPARE(l->item(0)->foreground().color(), Theme::instance()->textDisabled());
+        QVERIFY(swatch(l, 0) != swatch(l, 1));
+
+        clickRow(l, 0, 8);
+        QCOMPARE(plot->modelList().size(), 2);
+        QVERIFY(!l->item(0)->font().italic());
+
+        clickRow(l, 0, 60);
+        QCOMPARE(l->currentRow(), 0);
+        QCOMPARE(plot->modelList().size(), 2);
+    }
+
+    // After the list has moved a row, the models follow and the current one
+    // stays current at its new row.
+    void dropReorders()
+    {
+        EnclosureWidget page(db.get());
+        ScriptedPrompts prompts;
+        for (const char* name : {"A", "B", "C"}) {
+            click(&page, "+ ADD");
+            prompts.textAnswers = {name};
+            click(&page, "RENAME");
+        }
+        QListWidget* l = list(&page);
+        l->setCurrentRow(0);
+        QDoubleSpinBox* vol = field(&page, "BOX VOL");
+        {
+            const QSignalBlocker blocker(l);
+            QListWidgetItem* moved = l->takeItem(0);
+            l->insertItem(2, moved);
+        }
+        // Without a real drag in progress the application does not deliver a
+        // drop, so the page's filter is handed the event directly.
+        QMimeData mime;
+        QDropEvent drop(QPointF(1, 1), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QObject* filter = &page;
+        QVERIFY(!filter->eventFilter(l->viewport(), &drop));
+        QCoreApplication::processEvents();
+        QCOMPARE(rowTexts(l), QStringList({"B  [Fc=–, Qtc=–]", "C  [Fc=–, Qtc=–]", "A  [Fc=–, Qtc=–]"}));
+        QCOMPARE(l->currentRow(), 2);
+        QCOMPARE(l->item(2)->data(Qt::UserRole).toInt(), 2);
+        QCOMPARE(vol->value(), 40.0);
+
+        // A list out of step with the models changes nothing.
+        l->item(0)->setData(Qt::UserRole, 7);
+        filter->eventFilter(l->viewport(), &drop);
+        QCoreApplication::processEvents();
+        QCOMPARE(rowTexts(l), QStringList({"B  [Fc=–, Qtc=–]", "C  [Fc=–, Qtc=–]", "A  [Fc=–, Qtc=–]"}));
+    }
+
+    void driverCombo_()
+    {
+        EnclosureWidget page(db.get());
+        QComboBox* combo = driverCombo(&page);
+        QStringList rows;
+        for (int i = 0; i < combo->count(); ++i)
+            rows << combo->itemText(i);
+        QVERIFY(rows.contains("Acme W12  (fₛ=30.0, Qts=0.400)"));
+        QVERIFY(!rows.join(' ').contains("NoVas")); // no Vas: not listed
+        QCOMPARE(rows[0], QStringLiteral("(manual entry)"));
+
+        combo->setCurrentIndex(0); // already there: nothing happens anyway
+        QCOMPARE(list(&page)->count(), 0);
+
+        // A stored driver chosen with no model creates one for it.
+        const int w12 = combo->findText("Acme W12  (fₛ=30.0, Qts=0.400)");
+        combo->setCurrentIndex(w12);
+        QCOMPARE(list(&page)->count(), 1);
+        QVERIFY(list(&page)->item(0)->text().startsWith("Acme W12 / 40 L / sealed  [Fc="));
+        QCOMPARE(field(&page, "fₛ:")->value(), 30.0);
+        QCOMPARE(field(&page, "Vas:")->value(), 80.0);
+        QCOMPARE(field(&page, "mms:")->value(), 40.0);
+        QCOMPARE(field(&page, "Sᵈ:")->value(), 500.0);
+        QVERIFY(button(&page, "View Parameters…")->isEnabled());
+        QVERIFY(result(&page, "Fc:")->text() != QStringLiteral("–"));
+
+        // Manual entry keeps the values and unbinds the driver.
+        combo->setCurrentIndex(0);
+        QCOMPARE(field(&page, "fₛ:")->value(), 30.0);
+        QVERIFY(!button(&page, "View Parameters…")->isEnabled());
+        click(&page, "Reset"); // no stored driver: nothing
+        QCOMPARE(combo->currentIndex(), 0);
+
+        // Reset brings the combo back to the bound driver and reloads it.
+        combo->setCurrentIndex(w12);
+        click(&page, "+ ADD");
+        QCOMPARE(combo->currentIndex(), 0);
+        list(&page)->setCurrentRow(0);
+        QCOMPARE(combo->currentIndex(), w12);
+        click(&page, "Reset");
+        QCOMPARE(combo->currentIndex(), w12);
+        QCOMPARE(field(&page, "fₛ:")->value(), 30.0);
+    }
+
+    void closedDatabase()
+    {
+        DriverDatabase closed(dir->filePath(QStringLiteral("never-opened.db")));
+        EnclosureWidget page(&closed);
+        QCOMPARE(driverCombo(&page)->count(), 1);
+        page.addDriverModel(ids["W12"]);
+        QCOMPARE(list(&page)->count(), 0);
+
+        EnclosureWidget none(nullptr);
+        QCOMPARE(driverCombo(&none)->count(), 1);
+    }
+
+    // The locked T/S fields ask before they open; the answer decides, and the
+    // double-click never reaches the field.
+    void tsUnlockQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("unlocked");
+        QTest::newRow("ok") << int(QMessageBox::Ok) << true;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+    }
+
+    void tsUnlockQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, unlocked);
+        EnclosureWidget page(db.get());
+        ScriptedPrompts prompts;
+        prompts.buttonAnswers = {QMessageBox::StandardButton(answer)};
+        QDoubleSpinBox* qts = field(&page, "Qts:");
+        QLineEdit* edit = qts->findChild<QLineEdit*>();
+        QTest::mouseDClick(edit, Qt::LeftButton);
+        QCOMPARE(prompts.calls.size(), 1);
+        QCOMPARE(prompts.calls[0].title, QStringLiteral("Edit T/S Parameters"));
+        QCOMPARE(prompts.calls[0].icon, QMessageBox::Warning);
+        QCOMPARE(prompts.calls[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(prompts.calls[0].text,
+                 QStringLiteral("You are about to manually override the Thiele/Small parameters.\nThis will not "
+                                "update the driver database record.\n\nAllow editing?"));
+        for (const char* caption : {"fₛ:", "Vas:", "Qts:", "Qes:", "Qms:", "Rₑ:", "mms:", "BL:", "Sᵈ:"})
+            QCOMPARE(field(&page, caption)->isReadOnly(), !unlocked);
+
+        // Unlocked fields, and other fields, take double-clicks without a question.
+        QTest::mouseDClick(field(&page, "BOX VOL")->findChild<QLineEdit*>(), Qt::LeftButton);
+        if (unlocked)
+            QTest::mouseDClick(edit, Qt::LeftButton);
+        QCOMPARE(prompts.calls.size(), 1);
+    }
+
+    void viewParameters()
+    {
+        EnclosureWidget page(db.get());
+        QSignalSpy edits(&page, &EnclosureWidget::editDriverRequested);
+        page.addDriverModel(ids["W12"]);
+        bool seen = false;
+        QString title;
+        int minimumWidth = 0;
+        answerNextModal(seen, [&](QDialog* dialog) {
+            title = dialog->windowTitle();
+            minimumWidth = dialog->minimumWidth();
+            buttonNamed(dialog, "Close")->click();
+        });
+        click(&page, "View Parameters…");
+        QVERIFY(seen);
+        QCOMPARE(title, QStringLiteral("Acme W12 — Driver Parameters"));
+        QCOMPARE(minimumWidth, 520);
+        QCOMPARE(edits.count(), 0);
+
+        answerNextModal(seen, [&](QDialog* dialog) { buttonNamed(dialog, "Edit")->click(); });
+        click(&page, "View Parameters…");
+        QVERIFY(seen);
+        QCOMPARE(edits.count(), 1);
+        QCOMPARE(edits[0][0].toInt(), ids["W12"]);
+    }
+};
+
+KORVAN_TEST_MAIN(TestEnclosureModels)
+#include "tst_enclosuremodels.moc"
