@@ -138,6 +138,8 @@ private:
     void applyResultCaptions(int type);
     void writeChamberValues(const BoxModel& m);
     void updateAddedMassHint(double addedMass_g, double mms_g, double fs);
+    void setTabShown(QTabWidget* tabs, int index, bool enabled);
+    void setThirdResultRowVisible(bool shown);
 
     DriverDatabase* db = nullptr;
     QList<BoxModel> models;

@@ -1,12 +1,96 @@
 #include "enclosure/enclosurewidget.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
 
-// Shows the model in the fields. Only the fields the page binds so far are
-// written: the T/S values, the box volume, the driver row and the results.
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Type combo rows are in the order users think of the designs, not in the
+// order of the type numbers.
+const int kComboToType[5] = {EncType::Sealed, EncType::Vented, EncType::Bandpass4, EncType::Bandpass6,
+                             EncType::InfiniteBaffle};
+const int kTypeToCombo[5] = {0, 1, 4, 2, 3};
+
+int clampType(int i)
+{
+    return std::clamp(i, 0, 4);
+}
+
+void showRow(QWidget* caption, QWidget* field, bool shown)
+{
+    caption->setVisible(shown);
+    field->setVisible(shown);
+}
+
+void setMuted(QDoubleSpinBox* spin, double value)
+{
+    const QSignalBlocker blocker(spin);
+    spin->setValue(value);
+}
+
+void setMuted(QSpinBox* spin, int value)
+{
+    const QSignalBlocker blocker(spin);
+    spin->setValue(value);
+}
+
+void setMuted(QComboBox* combo, int row)
+{
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(row);
+}
+
+bool hasPort(int type)
+{
+    return type == EncType::Vented || type == EncType::Bandpass4 || type == EncType::Bandpass6;
+}
+
+} // namespace
+
+// The tab widget moves off a disabled current tab by itself in most cases;
+// where it does not, the first tab takes over.
+void EnclosureWidget::setTabShown(QTabWidget* tabs, int index, bool enabled)
+{
+    tabs->setTabEnabled(index, enabled);
+    if (!enabled && tabs->currentIndex() == index)
+        tabs->setCurrentIndex(0);
+}
+
+void EnclosureWidget::setThirdResultRowVisible(bool shown)
+{
+    for (QGridLayout* grid : findChildren<QGridLayout*>()) {
+        const int at = grid->indexOf(resQtc);
+        if (at < 0)
+            continue;
+        int row, col, rowSpan, colSpan;
+        grid->getItemPosition(at, &row, &col, &rowSpan, &colSpan);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget())
+                item->widget()->setVisible(shown);
+        }
+        return;
+    }
+}
+
+void EnclosureWidget::connectFieldMirrors()
+{
+    // The chamber tuning of a vented box reaches the model through the edit
+    // handler, which reads it back with every other field.
+    connect(fbSpin, &QDoubleSpinBox::valueChanged, this, [this](double) { onParamChanged(); });
+    connect(qlSpin, &QDoubleSpinBox::valueChanged, this, [this](double) { onParamChanged(); });
+}
+
 void EnclosureWidget::loadModelIntoFields(int index)
 {
     if (index < 0 || index >= models.size()) {
@@ -16,30 +100,222 @@ void EnclosureWidget::loadModelIntoFields(int index)
     const BoxModel& m = models[index];
     lockTsFields();
     loading = true;
+
     const double tsValues[] = {m.fs, m.Vas_L, m.Qts, m.Qes, m.Qms, m.Re, m.mms_g, m.BL, m.Sd_cm2};
     for (int k = 0; k < tsSpins.size(); ++k)
         tsSpins[k]->setValue(tsValues[k]);
     boxVolSpin->setValue(m.volumeL);
+
+    setMuted(addedMassSpin, m.addedMass_g);
+    setMuted(subsonicCombo, m.hpfOrder / 2);
+    setMuted(subsonicFreqSpin, m.hpfFreq);
+    subsonicFreqSpin->setEnabled(m.hpfOrder > 1);
+    updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
+
+    const int type = clampType(m.encType);
+    setMuted(typeCombo, kTypeToCombo[type]);
+    applyTypePresentation(type);
+    writeChamberValues(m);
+
+    setMuted(driversSpin, std::max(1, m.numDrivers));
+    const bool isobaric = m.mounting == Mounting::Isobaric;
+    setMuted(mountingCombo, isobaric ? 1 : 0);
+    driversCaption->setText(isobaric ? QStringLiteral("# Pairs:") : QStringLiteral("# Drivers:"));
+    isobaricNote->setVisible(isobaric);
+
+    const int wiringId = (m.wiringMode == WiringMode::Parallel || m.wiringMode == WiringMode::Separate)
+        ? m.wiringMode
+        : WiringMode::Series;
+    for (QAbstractButton* radio : wiringGroup->buttons()) {
+        const QSignalBlocker blocker(radio);
+        radio->setChecked(wiringGroup->id(radio) == wiringId);
+    }
+
+    applyTypeTabs(type);
+    applyResultCaptions(type);
+    updatePortLength();
+
     {
         const QSignalBlocker blocker(driverCombo);
         const int row = m.driverId >= 0 ? driverIds.indexOf(m.driverId) : -1;
         driverCombo->setCurrentIndex(row >= 0 ? row : 0);
     }
     viewParamsButton->setEnabled(m.driverId >= 0);
+
+    if (!m.isDVC)
+        voiceCoilLabel->setText(QStringLiteral("Voice coil: SVC"));
+    else if (m.dvcWiring != 0)
+        voiceCoilLabel->setText(QStringLiteral("Voice coil: DVC – Parallel"));
+    else
+        voiceCoilLabel->setText(QStringLiteral("Voice coil: DVC – Series"));
+
     showModelResults(m);
     loading = false;
     updateOptSealedHint();
     updateParamWarnings();
 }
 
-void EnclosureWidget::connectFieldMirrors() {}
-void EnclosureWidget::onParamChanged() {}
-void EnclosureWidget::onEncTypeChanged(int) {}
-void EnclosureWidget::onMountingChanged(int) {}
-void EnclosureWidget::onDriversCountChanged(int) {}
-void EnclosureWidget::onSubsonicChanged(int) {}
-void EnclosureWidget::applyTypePresentation(int) {}
-void EnclosureWidget::applyTypeTabs(int) {}
-void EnclosureWidget::applyResultCaptions(int) {}
-void EnclosureWidget::writeChamberValues(const BoxModel&) {}
-void EnclosureWidget::updateAddedMassHint(double, double, double) {}
+void EnclosureWidget::applyTypePresentation(int type)
+{
+    showRow(boxVolCaption, boxVolSpin, type != EncType::InfiniteBaffle);
+    if (type == EncType::Bandpass4)
+        boxVolCaption->setText(QStringLiteral("REAR (sealed)"));
+    else if (type == EncType::Bandpass6)
+        boxVolCaption->setText(QStringLiteral("REAR"));
+    else if (type != EncType::InfiniteBaffle)
+        boxVolCaption->setText(QStringLiteral("BOX VOL"));
+    infiniteLabel->setVisible(type == EncType::InfiniteBaffle);
+
+    showRow(fbCaption, fbSpin, type == EncType::Vented);
+    showRow(qlCaption, qlSpin, type == EncType::Vented);
+    showRow(rearFbCaption, rearFbSpin, type == EncType::Bandpass6);
+    showRow(rearQlCaption, rearQlSpin, type == EncType::Bandpass6);
+    const bool bandpass = type == EncType::Bandpass4 || type == EncType::Bandpass6;
+    showRow(frontVolCaption, frontVolSpin, bandpass);
+    showRow(frontFbCaption, frontFbSpin, bandpass);
+    showRow(frontQlCaption, frontQlSpin, bandpass);
+    if (type == EncType::Bandpass4)
+        frontVolCaption->setText(QStringLiteral("FRONT VOL (ported)"));
+    else if (type == EncType::Bandpass6)
+        frontVolCaption->setText(QStringLiteral("FRONT VOL"));
+
+    if (type == EncType::Bandpass4)
+        portSectionHeader->setText(QStringLiteral("FRONT PORT"));
+    portSectionHeader->setVisible(type == EncType::Bandpass4);
+
+    rebuildPortArrangement(type == EncType::Bandpass6);
+
+    besselButton->setVisible(type == EncType::Sealed);
+    butterworthButton->setVisible(type == EncType::Sealed);
+    b4Button->setVisible(type == EncType::Vented);
+    bp4Button->setVisible(type == EncType::Bandpass4);
+    bp6Button->setVisible(type == EncType::Bandpass6);
+}
+
+void EnclosureWidget::applyTypeTabs(int type)
+{
+    setTabShown(paramTabs, 2, hasPort(type));
+    setTabShown(plotTabs, 4, hasPort(type));
+}
+
+void EnclosureWidget::applyResultCaptions(int type)
+{
+    if (type == EncType::Vented)
+        resFcCaption->setText(QStringLiteral("fb:"));
+    else if (type == EncType::Bandpass4 || type == EncType::Bandpass6)
+        resFcCaption->setText(QStringLiteral("fb_f:"));
+    else
+        resFcCaption->setText(QStringLiteral("Fc:"));
+    if (type == EncType::Sealed)
+        resQtcCaption->setText(QStringLiteral("Qtc:"));
+    else if (type == EncType::Bandpass4 || type == EncType::Bandpass6)
+        resQtcCaption->setText(QStringLiteral("Ripple:"));
+    setThirdResultRowVisible(type == EncType::Sealed || type == EncType::Bandpass4 || type == EncType::Bandpass6);
+}
+
+void EnclosureWidget::writeChamberValues(const BoxModel& m)
+{
+    setMuted(fbSpin, m.fb);
+    setMuted(qlSpin, m.QL);
+    setMuted(frontVolSpin, m.volumeFront_L);
+    setMuted(frontFbSpin, m.fbFront);
+    setMuted(frontQlSpin, m.QLFront);
+    setMuted(rearFbSpin, m.fb);
+    setMuted(rearQlSpin, m.QL);
+}
+
+void EnclosureWidget::updateAddedMassHint(double addedMass_g, double mms_g, double fs)
+{
+    if (addedMass_g > 0 && mms_g > 0 && fs > 0) {
+        const double shiftedFs = fs / std::sqrt((addedMass_g + mms_g) / mms_g);
+        addedMassHint->setText(QStringLiteral("→ fₛ ≈ %1 Hz, mₘₛ ≈ %2 g")
+                                   .arg(QString::number(shiftedFs, 'f', 2),
+                                        QString::number(mms_g + addedMass_g, 'f', 2)));
+        addedMassHint->show();
+    } else {
+        addedMassHint->hide();
+    }
+}
+
+void EnclosureWidget::onParamChanged()
+{
+    if (loading || currentIndex < 0 || currentIndex >= models.size())
+        return;
+    BoxModel& m = models[currentIndex];
+    m.fs = fsSpin->value();
+    m.Vas_L = vasSpin->value();
+    m.Qts = qtsSpin->value();
+    m.Qes = qesSpin->value();
+    m.Qms = qmsSpin->value();
+    m.Re = reSpin->value();
+    m.mms_g = mmsSpin->value();
+    m.BL = blSpin->value();
+    m.Sd_cm2 = sdSpin->value();
+    m.volumeL = boxVolSpin->value();
+    // A 4th-order bandpass keeps its rear tuning untouched; its tuning
+    // fields show the front port.
+    if (m.encType == EncType::Bandpass6) {
+        m.fb = rearFbSpin->value();
+        m.QL = rearQlSpin->value();
+    } else if (m.encType != EncType::Bandpass4) {
+        m.fb = fbSpin->value();
+        m.QL = qlSpin->value();
+    }
+    m.volumeFront_L = frontVolSpin->value();
+    m.fbFront = frontFbSpin->value();
+    m.QLFront = frontQlSpin->value();
+    m.numDrivers = driversSpin->value();
+    m.mounting = mountingCombo->currentIndex() == 1 ? Mounting::Isobaric : Mounting::Normal;
+    m.wiringMode = wiringGroup->checkedId();
+    m.addedMass_g = addedMassSpin->value();
+    m.hpfOrder = subsonicCombo->currentIndex() * 2;
+    m.hpfFreq = subsonicFreqSpin->value();
+
+    updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
+
+    refreshAutoName(currentIndex);
+    updateOptSealedHint();
+    updatePortLength();
+    recalculate(currentIndex);
+    updateModelList();
+    updatePlot();
+}
+
+void EnclosureWidget::onEncTypeChanged(int index)
+{
+    if (loading || currentIndex < 0 || currentIndex >= models.size())
+        return;
+    BoxModel& m = models[currentIndex];
+    const int type = kComboToType[clampType(index)];
+    m.encType = type;
+    applyTypePresentation(type);
+    writeChamberValues(m);
+    applyTypeTabs(type);
+
+    refreshAutoName(currentIndex);
+    updatePortLength();
+    recalculate(currentIndex);
+    updateModelList();
+    updatePlot();
+
+    applyResultCaptions(type);
+    updateOptSealedHint();
+}
+
+void EnclosureWidget::onMountingChanged(int row)
+{
+    driversCaption->setText(row == 1 ? QStringLiteral("# Pairs:") : QStringLiteral("# Drivers:"));
+    isobaricNote->setVisible(row == 1);
+    onParamChanged();
+}
+
+void EnclosureWidget::onDriversCountChanged(int)
+{
+    onParamChanged();
+}
+
+void EnclosureWidget::onSubsonicChanged(int row)
+{
+    subsonicFreqSpin->setEnabled(row > 0);
+    onParamChanged();
+}

@@ -125,7 +125,7 @@ QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models
         return QStringLiteral("enclosure");
     std::sort(makers.begin(), makers.end(),
               [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
-    return QStringLiteral("%1x_%2").arg(models.size()).arg(makers.join(QLatin1Char('-')));
+    return QStringLiteral("%1x_%2").arg(QString::number(models.size()), makers.join(QLatin1Char('-')));
 }
 
 void EnclosureWidget::showFileStatus(const QString& text)

@@ -13,6 +13,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace encpage {
 
@@ -35,6 +38,29 @@ inline DriverRecord driver(const QString& make, const QString& model, double fs,
     d.Pe = 250.0;
     return d;
 }
+
+// A temporary driver database holding the given drivers; ids by model name.
+struct DriverStore
+{
+    QTemporaryDir dir;
+    std::unique_ptr<DriverDatabase> db;
+    QMap<QString, int> ids;
+
+    bool open(QList<DriverRecord> records)
+    {
+        if (!dir.isValid())
+            return false;
+        db = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("drivers.db")));
+        if (!db->open())
+            return false;
+        for (DriverRecord& d : records) {
+            if (!db->saveDriver(d))
+                return false;
+            ids[d.model] = d.id;
+        }
+        return true;
+    }
+};
 
 inline QLabel* label(QWidget* page, const QString& text)
 {

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QDoubleSpinBox>
 #include <QTemporaryDir>
 
@@ -327,6 +328,8 @@ private slots:
             QCOMPARE(plotted(&page)[i].f3dB, m.f3dB);
         }
         QCOMPARE(page.findChild<ResponsePlot*>()->currentModelIndex(), 0);
+        QCOMPARE(page.findChild<QListWidget*>()->count(), 2);
+        QCOMPARE(page.findChild<QListWidget*>()->currentRow(), 0);
         QCOMPARE(status(&page)->text(), QStringLiteral("Project loaded: round.kvproj"));
         QVERIFY(messages(prompts).isEmpty());
     }
@@ -353,6 +356,7 @@ private slots:
         QCOMPARE(plotted(&page)[2].color, palette[2]);
         QCOMPARE(plotted(&page)[0].sensitivityDb, first.sensitivityDb);
         QCOMPARE(page.findChild<ResponsePlot*>()->currentModelIndex(), 2);
+        QCOMPARE(page.findChild<QListWidget*>()->currentRow(), 2);
         BoxModel expected = manualModel("Door bass");
         recalculateModel(expected);
         QVERIFY(expected.f3dB > 0);
@@ -393,6 +397,8 @@ private slots:
         click(&page, kLoadProject);
         QVERIFY(plotted(&page).isEmpty());
         QCOMPARE(page.findChild<ResponsePlot*>()->currentModelIndex(), -1);
+        QCOMPARE(page.findChild<QListWidget*>()->count(), 0);
+        QVERIFY(!page.findChild<QTabWidget*>(QStringLiteral("encParamTabs"))->isEnabled());
         QCOMPARE(status(&page)->text(), QStringLiteral("Project loaded: empty.kvproj"));
         // With nothing left, saving refuses again.
         click(&page, kSaveModel);

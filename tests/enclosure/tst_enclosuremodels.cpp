@@ -23,9 +23,7 @@ class TestEnclosureModels : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<DriverDatabase> db;
-    QMap<QString, int> ids; // model name -> stored id
+    DriverStore store;
 
     static void click(QWidget* page, const QString& text)
     {
@@ -43,15 +41,8 @@ private:
 private slots:
     void initTestCase()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        db = std::make_unique<DriverDatabase>(dir->filePath(QStringLiteral("drivers.db")));
-        QVERIFY(db->open());
-        for (DriverRecord d : {driver("Acme", "W12", 30, 0.4, 80), driver("Zed(X)", "W10", 28, 0.5, 50),
-                               driver("Bolt", "NoVas", 25, 0.4, 0)}) {
-            QVERIFY(db->saveDriver(d));
-            ids[d.model] = d.id;
-        }
+        QVERIFY(store.open({driver("Acme", "W12", 30, 0.4, 80), driver("Zed(X)", "W10", 28, 0.5, 50),
+                            driver("Bolt", "NoVas", 25, 0.4, 0)}));
     }
 
     void init() { pp::g_C = 344.0; }
@@ -60,7 +51,7 @@ private slots:
     // of models picks one.
     void colours()
     {
-        EnclosureWidget page(db.get());
+        EnclosureWidget page(store.db.get());
         const QList<QColor> palette = Theme::instance()->curvePalette();
         QCOMPARE(palette.size(), 8);
         for (int k = 0; k < 4; ++k)
@@ -82,16 +73,16 @@ private slots:
 
     void automaticNamesAndListTexts()
     {
-        EnclosureWidget page(db.get());
+        EnclosureWidget page(store.db.get());
         click(&page, "+ ADD");
         QCOMPARE(rowTexts(list(&page)), QStringList{"Driver / 40 L / sealed  [Fc=–, Qtc=–]"});
         QCOMPARE(list(&page)->item(0)->toolTip(),
                  QStringLiteral("Driver / 40 L / sealed  [Fc=–, Qtc=–]\nVisible — click the swatch to hide from plots"));
         QCOMPARE(list(&page)->item(0)->data(Qt::UserRole).toInt(), 0);
 
-        page.addDriverModel(ids["W12"]);
+        page.addDriverModel(store.ids["W12"]);
         BoxModel expected;
-        DriverRecord d = db->loadDriver(ids["W12"]);
+        DriverRecord d = store.db->loadDriver(store.ids["W12"]);
         expected.fs = d.fs;
         expected.Vas_L = d.Vas * 1000;
         expected.Qts = d.Qts;
@@ -109,18 +100,18 @@ private slots:
         QCOMPARE(list(&page)->currentRow(), 1);
 
         // Only the text before a "(" in the driver row names the driver.
-        page.addDriverModel(ids["W10"]);
+        page.addDriverModel(store.ids["W10"]);
         QVERIFY(list(&page)->item(2)->text().startsWith("Zed / 40 L / sealed  ["));
 
         // A driver gone from the database names a later copy "Driver".
-        DriverRecord w10 = db->loadDriver(ids["W10"]);
+        DriverRecord w10 = store.db->loadDriver(store.ids["W10"]);
         w10.Vas = 0;
-        QVERIFY(db->saveDriver(w10));
+        QVERIFY(store.db->saveDriver(w10));
         page.refreshDriverList();
         click(&page, "DUPLICATE");
         QVERIFY(list(&page)->item(3)->text().startsWith("Driver / 40 L / sealed  ["));
         w10.Vas = 0.05;
-        QVERIFY(db->saveDriver(w10));
+        QVERIFY(store.db->saveDriver(w10));
     }
 
     void rename_data()
@@ -136,7 +127,7 @@ private slots:
     {
         QFETCH(QStringList, answers);
         QFETCH(QString, expected);
-        EnclosureWidget page(db.get());
+        EnclosureWidget page(store.db.get());
         ScriptedPrompts prompts;
         click(&page, "RENAME"); // no model: no question
         QVERIFY(prompts.calls.isEmpty());
@@ -161,7 +152,7 @@ private slots:
 
     void remove()
     {
-        EnclosureWidget page(db.get());
+        EnclosureWidget page(store.db.get());
         ResponsePlot* plot = page.findChild<ResponsePlot*>();
         click(&page, "− REMOVE"); // nothing to remove
         for (int k = 0; k < 3; ++k)
@@ -186,12 +177,12 @@ private slots:
     // it; a press further right selects the row.
     void swatchClick()
     {
-        EnclosureWidget page(db.get());
+        EnclosureWidget page(store.db.get());
         page.resize(1200, 800);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        page.addDriverModel(ids["W12"]);
-        page.addDriverModel(ids["W10"]);
+        page.addDriverModel(store.ids["W12"]);
+        page.addDriverModel(store.ids["W10"]);
         ResponsePlot* plot = page.findChild<ResponsePlot*>();
         QCOMPARE(plot->modelList().size(), 2);
         QListWidget* l = list(&page);
@@ -218,7 +209,7 @@ private slots:
     // stays current at its new row.
     void dropReorders()
     {
-        EnclosureWidget page(db.get());
+        EnclosureWidget page(store.db.get());
         ScriptedPrompts prompts;
         for (const char* name : {"A", "B", "C"}) {
             click(&page, "+ ADD");
@@ -254,7 +245,7 @@ private slots:
 
     void driverCombo_()
     {
-        EnclosureWidget page(db.get());
+        EnclosureWidget page(store.db.get());
         QComboBox* combo = driverCombo(&page);
         QStringList rows;
         for (int i = 0; i < combo->count(); ++i)
@@ -298,10 +289,10 @@ private slots:
 
     void closedDatabase()
     {
-        DriverDatabase closed(dir->filePath(QStringLiteral("never-opened.db")));
+        DriverDatabase closed(store.dir.filePath(QStringLiteral("never-opened.db")));
         EnclosureWidget page(&closed);
         QCOMPARE(driverCombo(&page)->count(), 1);
-        page.addDriverModel(ids["W12"]);
+        page.addDriverModel(store.ids["W12"]);
         QCOMPARE(list(&page)->count(), 0);
 
         EnclosureWidget none(nullptr);
@@ -322,7 +313,7 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, unlocked);
-        EnclosureWidget page(db.get());
+        EnclosureWidget page(store.db.get());
         ScriptedPrompts prompts;
         prompts.buttonAnswers = {QMessageBox::StandardButton(answer)};
         QDoubleSpinBox* qts = field(&page, "Qts:");
@@ -347,9 +338,9 @@ private slots:
 
     void viewParameters()
     {
-        EnclosureWidget page(db.get());
+        EnclosureWidget page(store.db.get());
         QSignalSpy edits(&page, &EnclosureWidget::editDriverRequested);
-        page.addDriverModel(ids["W12"]);
+        page.addDriverModel(store.ids["W12"]);
         bool seen = false;
         QString title;
         int minimumWidth = 0;
@@ -368,7 +359,7 @@ private slots:
         click(&page, "View Parameters…");
         QVERIFY(seen);
         QCOMPARE(edits.count(), 1);
-        QCOMPARE(edits[0][0].toInt(), ids["W12"]);
+        QCOMPARE(edits[0][0].toInt(), store.ids["W12"]);
     }
 };
 
