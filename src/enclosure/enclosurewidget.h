@@ -298,6 +298,12 @@ private:
     // Steps one port through the calculator and shows it; false when the
     // chamber gives nothing to compute.
     bool showPort(PortControls& pc, bool front);
+    // The PORT tab's part of showing a model, of a type change and of an edit.
+    void showPortFields(const BoxModel& m);
+    void writePortTuning(const BoxModel& m);
+    void applyPortCaptions(int type);
+    void readPortFields(BoxModel& m);
+    void connectChamberMirrors();
 
     PortControls mainPort;
     PortControls frontPort;

@@ -1,4 +1,5 @@
 #include "enclosure/enclosurewidget.h"
+#include "enclosure/enclosurefactories.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using encui::setMuted;
 
 namespace {
 
@@ -31,24 +34,6 @@ void showRow(QWidget* caption, QWidget* field, bool shown)
 {
     caption->setVisible(shown);
     field->setVisible(shown);
-}
-
-void setMuted(QDoubleSpinBox* spin, double value)
-{
-    const QSignalBlocker blocker(spin);
-    spin->setValue(value);
-}
-
-void setMuted(QSpinBox* spin, int value)
-{
-    const QSignalBlocker blocker(spin);
-    spin->setValue(value);
-}
-
-void setMuted(QComboBox* combo, int row)
-{
-    const QSignalBlocker blocker(combo);
-    combo->setCurrentIndex(row);
 }
 
 bool hasPort(int type)
@@ -116,6 +101,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
     setMuted(typeCombo, kTypeToCombo[type]);
     applyTypePresentation(type);
     writeChamberValues(m);
+    showPortFields(m);
 
     setMuted(driversSpin, std::max(1, m.numDrivers));
     const bool isobaric = m.mounting == Mounting::Isobaric;
@@ -183,6 +169,7 @@ void EnclosureWidget::applyTypePresentation(int type)
         portSectionHeader->setText(QStringLiteral("FRONT PORT"));
     portSectionHeader->setVisible(type == EncType::Bandpass4);
 
+    applyPortCaptions(type);
     rebuildPortArrangement(type == EncType::Bandpass6);
 
     besselButton->setVisible(type == EncType::Sealed);
@@ -270,6 +257,7 @@ void EnclosureWidget::onParamChanged()
     m.addedMass_g = addedMassSpin->value();
     m.hpfOrder = subsonicCombo->currentIndex() * 2;
     m.hpfFreq = subsonicFreqSpin->value();
+    readPortFields(m);
 
     updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
 
@@ -290,6 +278,7 @@ void EnclosureWidget::onEncTypeChanged(int index)
     m.encType = type;
     applyTypePresentation(type);
     writeChamberValues(m);
+    writePortTuning(m);
     applyTypeTabs(type);
 
     refreshAutoName(currentIndex);

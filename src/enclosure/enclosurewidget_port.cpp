@@ -18,9 +18,12 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using encui::mkFormLabel;
 using encui::mkParamSpin;
 using encui::mkWheelSpin;
+using encui::setMuted;
 
 namespace {
 
@@ -149,6 +152,7 @@ QWidget* EnclosureWidget::buildPortBlocks()
 
     connectPortControls(mainPort, false);
     connectPortControls(frontPort, true);
+    connectChamberMirrors();
 
     rebuildPortArrangement(false);
     return frontPortSection;
@@ -497,4 +501,140 @@ void EnclosureWidget::rebuildPortArrangement(bool twoPorts)
     // Out of the layout, but still owned by the page.
     frontPortSection->setParent(host);
     frontPortSection->hide();
+}
+
+namespace encui {
+
+void setMuted(QDoubleSpinBox* spin, double value)
+{
+    const QSignalBlocker blocker(spin);
+    spin->setValue(value);
+}
+
+void setMuted(QSpinBox* spin, int value)
+{
+    const QSignalBlocker blocker(spin);
+    spin->setValue(value);
+}
+
+void setMuted(QComboBox* combo, int row)
+{
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(row);
+}
+
+} // namespace encui
+
+// The PORT tab's side of showing a model and reading it back: every write
+// muted, so filling the tab starts no edit chain.
+void EnclosureWidget::applyPortCaptions(int type)
+{
+    const bool shown = type == EncType::Vented || type == EncType::Bandpass4 || type == EncType::Bandpass6;
+    const QString prefix = type == EncType::Bandpass4   ? QStringLiteral("Front ")
+                           : type == EncType::Bandpass6 ? QStringLiteral("Rear ")
+                                                        : QString();
+    mainPort.fbCaption->setText(prefix + QStringLiteral("fb:"));
+    mainPort.qlCaption->setText(prefix + QStringLiteral("QL:"));
+    for (QWidget* w : {static_cast<QWidget*>(mainPort.fbCaption), static_cast<QWidget*>(mainPort.fbSpin),
+                       static_cast<QWidget*>(mainPort.qlCaption), static_cast<QWidget*>(mainPort.qlSpin)})
+        w->setVisible(shown);
+}
+
+void EnclosureWidget::writePortTuning(const BoxModel& m)
+{
+    const bool bp4 = m.encType == EncType::Bandpass4;
+    setMuted(mainPort.fbSpin, bp4 ? m.fbFront : m.fb);
+    setMuted(mainPort.qlSpin, bp4 ? m.QLFront : m.QL);
+    setMuted(frontPort.fbSpin, m.fbFront);
+    setMuted(frontPort.qlSpin, m.QLFront);
+}
+
+void EnclosureWidget::showPortFields(const BoxModel& m)
+{
+    writePortTuning(m);
+
+    const int frontShape = m.portFrontShape;
+    setMuted(frontPort.shapeCombo, frontShape);
+    frontPort.roundFields->setVisible(frontShape == PortShape::Round);
+    frontPort.rectFields->setVisible(frontShape == PortShape::Rectangular);
+    setMuted(frontPort.diameterSpin, m.portFrontWidth_mm);
+    if (frontShape == PortShape::Rectangular)
+        setMuted(frontPort.widthSpin, m.portFrontWidth_mm);
+    setMuted(frontPort.heightSpin, m.portFrontHeight_mm);
+    setMuted(frontPort.wallThickSpin, m.portFrontWallThick_mm);
+    setMuted(frontPort.wallsCombo, std::clamp(m.portFrontWalls, 0, 3));
+    setMuted(frontPort.flareCombo, std::clamp(m.portFrontFlare, 0, 2));
+    setMuted(frontPort.countSpin, std::max(1, m.numPortsFront));
+    setMuted(frontPort.insertSpin, m.portFrontInsertDepth_mm);
+    setMuted(frontPort.bracingSpin, m.portFrontExtraSurfArea_cm2);
+
+    // A hidden field group keeps what it showed last.
+    const int shape = m.portShape;
+    setMuted(mainPort.shapeCombo, shape);
+    mainPort.roundFields->setVisible(shape == PortShape::Round);
+    mainPort.rectFields->setVisible(shape == PortShape::Rectangular);
+    if (shape == PortShape::Round)
+        setMuted(mainPort.diameterSpin, m.portWidth_mm);
+    if (shape == PortShape::Rectangular)
+        setMuted(mainPort.widthSpin, m.portWidth_mm);
+    setMuted(mainPort.heightSpin, m.portHeight_mm);
+    setMuted(mainPort.wallsCombo, std::clamp(m.portWalls, 0, 3));
+    setMuted(mainPort.countSpin, std::max(1, m.numPorts));
+    setMuted(mainPort.flareCombo, std::clamp(m.portFlare, 0, 2));
+    setMuted(mainPort.wallThickSpin, m.portWallThick_mm);
+    setMuted(mainPort.insertSpin, m.portInsertDepth_mm);
+    setMuted(mainPort.bracingSpin, m.portExtraSurfArea_cm2);
+    mainPort.volInBoxValue->setVisible(shape == PortShape::Round);
+}
+
+void EnclosureWidget::readPortFields(BoxModel& m)
+{
+    m.portShape = mainPort.shapeCombo->currentIndex();
+    m.portFlare = mainPort.flareCombo->currentIndex();
+    m.portWalls = mainPort.wallsCombo->currentIndex();
+    m.numPorts = mainPort.countSpin->value();
+    if (m.portShape == PortShape::Round)
+        m.portWidth_mm = mainPort.diameterSpin->value();
+    else if (m.portShape == PortShape::Rectangular)
+        m.portWidth_mm = mainPort.widthSpin->value();
+    m.portHeight_mm = mainPort.heightSpin->value();
+    m.portWallThick_mm = mainPort.wallThickSpin->value();
+    m.portInsertDepth_mm = mainPort.insertSpin->value();
+    m.portExtraSurfArea_cm2 = mainPort.bracingSpin->value();
+    // The front section is on screen for a 6th-order bandpass only.
+    if (m.encType != EncType::Bandpass6)
+        return;
+    m.portFrontShape = frontPort.shapeCombo->currentIndex();
+    m.portFrontFlare = frontPort.flareCombo->currentIndex();
+    m.portFrontWalls = frontPort.wallsCombo->currentIndex();
+    m.numPortsFront = frontPort.countSpin->value();
+    if (m.portFrontShape == PortShape::Round)
+        m.portFrontWidth_mm = frontPort.diameterSpin->value();
+    else if (m.portFrontShape == PortShape::Rectangular)
+        m.portFrontWidth_mm = frontPort.widthSpin->value();
+    m.portFrontHeight_mm = frontPort.heightSpin->value();
+    m.portFrontWallThick_mm = frontPort.wallThickSpin->value();
+    m.portFrontInsertDepth_mm = frontPort.insertSpin->value();
+    m.portFrontExtraSurfArea_cm2 = frontPort.bracingSpin->value();
+}
+
+// The CHAMBERS tunings shown again in the PORT tab follow every edit there.
+void EnclosureWidget::connectChamberMirrors()
+{
+    connect(fbSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) { setMuted(mainPort.fbSpin, v); });
+    connect(qlSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) { setMuted(mainPort.qlSpin, v); });
+    connect(rearFbSpin, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { setMuted(mainPort.fbSpin, v); });
+    connect(rearQlSpin, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { setMuted(mainPort.qlSpin, v); });
+    connect(frontFbSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (currentIndex >= 0 && currentIndex < models.size() && models[currentIndex].encType == EncType::Bandpass4)
+            setMuted(mainPort.fbSpin, v);
+        setMuted(frontPort.fbSpin, v);
+    });
+    connect(frontQlSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (currentIndex >= 0 && currentIndex < models.size() && models[currentIndex].encType == EncType::Bandpass4)
+            setMuted(mainPort.qlSpin, v);
+        setMuted(frontPort.qlSpin, v);
+    });
 }

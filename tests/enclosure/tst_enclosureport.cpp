@@ -2,6 +2,7 @@
 #include "app/wheelwhenfocusedintspinbox.h"
 #include "app/wheelwhenfocusedspinbox.h"
 #include "diagramtesting.h"
+#include "enclosurepage.h"
 #include "enclosure/diagramview.h"
 #include "enclosure/enclosurewidget.h"
 #include "sim/pp.h"
@@ -12,6 +13,8 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -565,6 +568,69 @@ private slots:
         QVERIFY(!page.frontPort.rectFields->isHidden());
         QCOMPARE(page.models[0].portFrontShape, 1);
         QCOMPARE(page.models[0].portShape, 0);
+    }
+
+    // The calculator as the user drives it: chamber fields, the PORT tab's
+    // controls and switching between models.
+    void throughTheFields()
+    {
+        EnclosureWidget page(nullptr);
+        encpage::button(&page, "+ ADD")->click();
+        encpage::typeCombo(&page)->setCurrentIndex(1); // vented
+        encpage::field(&page, "BOX VOL")->setValue(50);
+        encpage::field(&page, "fb")->setValue(40);
+        auto& mp = page.mainPort;
+        QCOMPARE(mp.fbSpin->value(), 40.0); // the chamber tuning shows on the PORT tab too
+        QCOMPARE(mp.lengthValue->text(), QStringLiteral("<b>111 mm</b>"));
+
+        mp.countSpin->setValue(2);
+        QCOMPARE(page.models[0].numPorts, 2);
+        QCOMPARE(mp.lengthValue->text(), QStringLiteral("<b>276 mm</b>"));
+        QCOMPARE(mp.perPortValue->text(), QStringLiteral("276 mm each"));
+        QVERIFY(!mp.perPortValue->isHidden());
+        mp.countSpin->setValue(1);
+
+        // A second, longer port (40 L at 35 Hz, 215 mm) pushed 150 mm into the box.
+        encpage::button(&page, "+ ADD")->click();
+        encpage::typeCombo(&page)->setCurrentIndex(1);
+        QCOMPARE(page.currentIndex, 1);
+        mp.insertSpin->setValue(150);
+        QCOMPARE(page.models[1].portInsertDepth_mm, 150.0);
+
+        // Showing the short port first leaves the insert field's range at
+        // 111 mm; showing the long one again must keep its 150 mm.
+        encpage::list(&page)->setCurrentRow(0);
+        QCOMPARE(mp.insertSpin->maximum(), 111.0);
+        encpage::list(&page)->setCurrentRow(1);
+        QCOMPARE(page.models[1].portInsertDepth_mm, 150.0);
+        QCOMPARE(mp.insertSpin->value(), 150.0);
+        // Lp with 150 mm inserted: Δ = 0.0549 + 0.00672·0.6965 m, 210.67 mm (by hand).
+        QCOMPARE(mp.lengthValue->text(), QStringLiteral("<b>211 mm</b>"));
+
+        // Rectangular, against two walls, in the 50 L box: 118 mm and no volume in the box.
+        encpage::list(&page)->setCurrentRow(0);
+        mp.shapeCombo->setCurrentIndex(1);
+        mp.wallsCombo->setCurrentIndex(2);
+        QCOMPARE(page.models[0].portShape, 1);
+        QCOMPARE(page.models[0].portWalls, 2);
+        QCOMPARE(page.models[0].portWidth_mm, 100.0);
+        QCOMPARE(mp.lengthValue->text(), QStringLiteral("<b>118 mm</b>"));
+        QVERIFY(mp.volInBoxValue->isHidden());
+        // The round diameter is kept for when the port is round again.
+        mp.shapeCombo->setCurrentIndex(0);
+        QCOMPARE(page.models[0].portWidth_mm, 75.0);
+        QCOMPARE(mp.lengthValue->text(), QStringLiteral("<b>111 mm</b>"));
+
+        // A 6th-order bandpass: both ports, captions by type.
+        encpage::typeCombo(&page)->setCurrentIndex(3);
+        QCOMPARE(mp.fbCaption->text(), QStringLiteral("Rear fb:"));
+        QVERIFY(!page.frontPortSection->isHidden());
+        page.frontPort.countSpin->setValue(3);
+        QCOMPARE(page.models[0].numPortsFront, 3);
+        encpage::typeCombo(&page)->setCurrentIndex(2); // bandpass 4: the PORT fields show the front tuning
+        QCOMPARE(mp.fbCaption->text(), QStringLiteral("Front fb:"));
+        QCOMPARE(mp.fbSpin->value(), page.models[0].fbFront);
+        QVERIFY(page.frontPortSection->isHidden());
     }
 
     void tuningMirrors_data()
