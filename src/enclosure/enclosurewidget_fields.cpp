@@ -1,5 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/mutedwrite.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -31,24 +33,6 @@ void showRow(QWidget* caption, QWidget* field, bool shown)
 {
     caption->setVisible(shown);
     field->setVisible(shown);
-}
-
-void setMuted(QDoubleSpinBox* spin, double value)
-{
-    const QSignalBlocker blocker(spin);
-    spin->setValue(value);
-}
-
-void setMuted(QSpinBox* spin, int value)
-{
-    const QSignalBlocker blocker(spin);
-    spin->setValue(value);
-}
-
-void setMuted(QComboBox* combo, int row)
-{
-    const QSignalBlocker blocker(combo);
-    combo->setCurrentIndex(row);
 }
 
 bool hasPort(int type)
@@ -83,6 +67,14 @@ void EnclosureWidget::setThirdResultRowVisible(bool shown)
     }
 }
 
+void EnclosureWidget::checkWiringMuted(int id)
+{
+    for (QAbstractButton* radio : wiringGroup->buttons()) {
+        const QSignalBlocker blocker(radio);
+        radio->setChecked(wiringGroup->id(radio) == id);
+    }
+}
+
 void EnclosureWidget::connectFieldMirrors()
 {
     // The chamber tuning of a vented box reaches the model through the edit
@@ -106,30 +98,27 @@ void EnclosureWidget::loadModelIntoFields(int index)
         tsSpins[k]->setValue(tsValues[k]);
     boxVolSpin->setValue(m.volumeL);
 
-    setMuted(addedMassSpin, m.addedMass_g);
-    setMuted(subsonicCombo, m.hpfOrder / 2);
-    setMuted(subsonicFreqSpin, m.hpfFreq);
+    muted::setValue(addedMassSpin, m.addedMass_g);
+    muted::setRow(subsonicCombo, m.hpfOrder / 2);
+    muted::setValue(subsonicFreqSpin, m.hpfFreq);
     subsonicFreqSpin->setEnabled(m.hpfOrder > 1);
     updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
 
     const int type = clampType(m.encType);
-    setMuted(typeCombo, kTypeToCombo[type]);
+    muted::setRow(typeCombo, kTypeToCombo[type]);
     applyTypePresentation(type);
     writeChamberValues(m);
 
-    setMuted(driversSpin, std::max(1, m.numDrivers));
+    muted::setValue(driversSpin, std::max(1, m.numDrivers));
     const bool isobaric = m.mounting == Mounting::Isobaric;
-    setMuted(mountingCombo, isobaric ? 1 : 0);
+    muted::setRow(mountingCombo, isobaric ? 1 : 0);
     driversCaption->setText(isobaric ? QStringLiteral("# Pairs:") : QStringLiteral("# Drivers:"));
     isobaricNote->setVisible(isobaric);
 
     const int wiringId = (m.wiringMode == WiringMode::Parallel || m.wiringMode == WiringMode::Separate)
         ? m.wiringMode
         : WiringMode::Series;
-    for (QAbstractButton* radio : wiringGroup->buttons()) {
-        const QSignalBlocker blocker(radio);
-        radio->setChecked(wiringGroup->id(radio) == wiringId);
-    }
+    checkWiringMuted(wiringId);
 
     applyTypeTabs(type);
     applyResultCaptions(type);
@@ -215,13 +204,13 @@ void EnclosureWidget::applyResultCaptions(int type)
 
 void EnclosureWidget::writeChamberValues(const BoxModel& m)
 {
-    setMuted(fbSpin, m.fb);
-    setMuted(qlSpin, m.QL);
-    setMuted(frontVolSpin, m.volumeFront_L);
-    setMuted(frontFbSpin, m.fbFront);
-    setMuted(frontQlSpin, m.QLFront);
-    setMuted(rearFbSpin, m.fb);
-    setMuted(rearQlSpin, m.QL);
+    muted::setValue(fbSpin, m.fb);
+    muted::setValue(qlSpin, m.QL);
+    muted::setValue(frontVolSpin, m.volumeFront_L);
+    muted::setValue(frontFbSpin, m.fbFront);
+    muted::setValue(frontQlSpin, m.QLFront);
+    muted::setValue(rearFbSpin, m.fb);
+    muted::setValue(rearQlSpin, m.QL);
 }
 
 void EnclosureWidget::updateAddedMassHint(double addedMass_g, double mms_g, double fs)
