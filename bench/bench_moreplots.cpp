@@ -3,18 +3,11 @@
 #include "sim/modelcalc.h"
 #include "../tests/plots/plotfixtures.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QImage>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStandardPaths>
+#include "plotbench.h"
 
 namespace {
 
-constexpr int kWidth = 1400;
-constexpr int kHeight = 700;
+using namespace plotbench;
 
 // Ten designs of one driver with different boxes and tunings, with the
 // large-signal data the excursion and maximum-SPL plots read.
@@ -37,13 +30,6 @@ QList<BoxModel> tenModels(int type)
     return models;
 }
 
-void moveTo(QWidget& w, double x)
-{
-    const QPointF pos(x, kHeight / 2.0);
-    QMouseEvent ev(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &ev);
-}
-
 template <class Plot>
 void setUp(Plot& plot)
 {
@@ -60,13 +46,10 @@ void BM_FullRecomputeAndPaint(benchmark::State& state)
     Plot plot;
     setUp(plot);
     moveTo(plot, 600);
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage img = plotImage();
     for (auto _ : state) {
         plot.setModels(models, 0);
-        QPainter p(&img);
-        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
-        p.end();
-        benchmark::DoNotOptimize(img.constBits());
+        paintInto(plot, img);
     }
 }
 
@@ -77,20 +60,7 @@ void BM_CursorMove(benchmark::State& state)
     Plot plot;
     setUp(plot);
     plot.setModels(tenModels(int(state.range(0))), 0);
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter p(&img);
-        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
-    }
-    double x = 300;
-    for (auto _ : state) {
-        x = x > 1200 ? 300 : x + 7;
-        moveTo(plot, x);
-        QPainter p(&img);
-        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
-        p.end();
-        benchmark::DoNotOptimize(img.constBits());
-    }
+    runCursorMoves(plot, state);
 }
 
 // The maximum-SPL recompute alone: 201 power-limit searches per model.
@@ -123,14 +93,4 @@ BENCHMARK(BM_MaxSplRecompute)->Arg(EncType::Vented)->Arg(EncType::Bandpass6)->Un
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korvan"));
-    QApplication::setOrganizationName(QStringLiteral("Korvan"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return plotbench::run(argc, argv); }

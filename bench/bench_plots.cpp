@@ -3,18 +3,11 @@
 #include "sim/modelcalc.h"
 #include "../tests/plots/plotfixtures.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QImage>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStandardPaths>
+#include "plotbench.h"
 
 namespace {
 
-constexpr int kWidth = 1400;
-constexpr int kHeight = 700;
+using namespace plotbench;
 
 // Ten vented designs of one driver with different boxes and tunings.
 QList<BoxModel> tenVentedModels()
@@ -33,13 +26,6 @@ QList<BoxModel> tenVentedModels()
     return models;
 }
 
-void moveTo(QWidget& w, double x)
-{
-    const QPointF pos(x, kHeight / 2.0);
-    QMouseEvent ev(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &ev);
-}
-
 // Every input changed: all curves and the range are computed again, then painted.
 void BM_SplFullRecomputeAndPaint(benchmark::State& state)
 {
@@ -48,13 +34,10 @@ void BM_SplFullRecomputeAndPaint(benchmark::State& state)
     plot.resize(kWidth, kHeight);
     plot.setPower(100.0);
     moveTo(plot, 600);
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage img = plotImage();
     for (auto _ : state) {
         plot.setModels(models, 0);
-        QPainter p(&img);
-        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
-        p.end();
-        benchmark::DoNotOptimize(img.constBits());
+        paintInto(plot, img);
     }
 }
 BENCHMARK(BM_SplFullRecomputeAndPaint)->Unit(benchmark::kMillisecond);
@@ -66,20 +49,7 @@ void BM_SplCursorMove(benchmark::State& state)
     plot.resize(kWidth, kHeight);
     plot.setPower(100.0);
     plot.setModels(tenVentedModels(), 0);
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter p(&img);
-        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
-    }
-    double x = 300;
-    for (auto _ : state) {
-        x = x > 1200 ? 300 : x + 7;
-        moveTo(plot, x);
-        QPainter p(&img);
-        plot.paint(p, QRectF(0, 0, kWidth, kHeight));
-        p.end();
-        benchmark::DoNotOptimize(img.constBits());
-    }
+    runCursorMoves(plot, state);
 }
 BENCHMARK(BM_SplCursorMove)->Unit(benchmark::kMillisecond);
 
@@ -98,14 +68,4 @@ BENCHMARK(BM_SplComputeOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korvan"));
-    QApplication::setOrganizationName(QStringLiteral("Korvan"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return plotbench::run(argc, argv); }

@@ -72,13 +72,6 @@ void EnclosureWidget::onAlignB4() {}
 void EnclosureWidget::onAlignBP4Flat() {}
 void EnclosureWidget::onAlignBP6Flat() {}
 void EnclosureWidget::onPortShapeChanged(int) {}
-void EnclosureWidget::onSaveModel() {}
-void EnclosureWidget::onLoadModel() {}
-void EnclosureWidget::onSaveProject() {}
-void EnclosureWidget::onLoadProject() {}
-void EnclosureWidget::onExportPdf() {}
 void EnclosureWidget::updateOptSealedHint() {}
 void EnclosureWidget::updatePortLength() {}
 void EnclosureWidget::rebuildPortArrangement(bool) {}
-void EnclosureWidget::rebuildCabinCombo() {}
-void EnclosureWidget::onCabinComboChanged(int) {}

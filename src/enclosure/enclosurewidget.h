@@ -50,6 +50,11 @@ public:
     void setPlotRanges(const PlotRangeSettings& ranges);
     PlotRangeSettings plotRanges() const;
 
+    // Cabin environments and the model, project and report files.
+    // Base name of a project file and of a report: the model count and the
+    // makers of the stored drivers, or "enclosure" when no maker is known.
+    static QString deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db);
+
 signals:
     void editDriverRequested(int id);
 
@@ -236,4 +241,9 @@ private:
 
     QList<int> driverIds;
     PlotRangeSettings storedPlotRanges;
+
+    // Cabin environments and the model, project and report files.
+    // Runs the modal manager; every change is stored as it is made.
+    void showCabinManager();
+    void showFileStatus(const QString& text);
 };

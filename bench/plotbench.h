@@ -1,0 +1,64 @@
+#pragma once
+
+// What the plot benchmarks share: the plot size, a pointer move, one paint
+// into an image, and the program's start-up.
+
+#include "plots/plotbase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace plotbench {
+
+constexpr int kWidth = 1400;
+constexpr int kHeight = 700;
+
+inline void moveTo(QWidget& w, double x)
+{
+    const QPointF pos(x, kHeight / 2.0);
+    QMouseEvent ev(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &ev);
+}
+
+inline void paintInto(PlotBase& plot, QImage& img)
+{
+    QPainter p(&img);
+    plot.paint(p, QRectF(0, 0, kWidth, kHeight));
+    p.end();
+    benchmark::DoNotOptimize(img.constBits());
+}
+
+inline QImage plotImage() { return QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied); }
+
+// Pointer moves back and forth across the plot, one paint each; the plot is
+// painted once first so that the kept layer exists.
+inline void runCursorMoves(PlotBase& plot, benchmark::State& state)
+{
+    QImage img = plotImage();
+    paintInto(plot, img);
+    double x = 300;
+    for (auto _ : state) {
+        x = x > 1200 ? 300 : x + 7;
+        moveTo(plot, x);
+        paintInto(plot, img);
+    }
+}
+
+inline int run(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvan"));
+    QApplication::setOrganizationName(QStringLiteral("Korvan"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace plotbench
