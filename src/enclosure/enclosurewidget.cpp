@@ -71,7 +71,4 @@ void EnclosureWidget::onAlignB2() {}
 void EnclosureWidget::onAlignB4() {}
 void EnclosureWidget::onAlignBP4Flat() {}
 void EnclosureWidget::onAlignBP6Flat() {}
-void EnclosureWidget::onPortShapeChanged(int) {}
 void EnclosureWidget::updateOptSealedHint() {}
-void EnclosureWidget::updatePortLength() {}
-void EnclosureWidget::rebuildPortArrangement(bool) {}

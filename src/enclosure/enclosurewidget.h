@@ -25,6 +25,8 @@ class ExcursionPlot;
 class PortVelocityPlot;
 class MaxSplPlot;
 class PlotBase;
+class QSlider;
+class DiagramView;
 
 // The enclosure page: a list of enclosure models, each for a stored or a
 // hand-typed driver, one of them shown in the DRIVER / CHAMBERS / PORT tabs,
@@ -246,4 +248,68 @@ private:
     // Runs the modal manager; every change is stored as it is made.
     void showCabinManager();
     void showFileStatus(const QString& text);
+
+    // Port calculator: the PORT tab's controls, its handlers and its read-out.
+    friend class TestEnclosurePort; // drives the calculator on hand-built models
+    struct PortControls
+    {
+        QWidget* settings = nullptr;
+        QLabel* fbCaption = nullptr;
+        QDoubleSpinBox* fbSpin = nullptr;
+        QLabel* qlCaption = nullptr;
+        QDoubleSpinBox* qlSpin = nullptr;
+        QSpinBox* countSpin = nullptr;
+        QComboBox* shapeCombo = nullptr;
+        QComboBox* flareCombo = nullptr;
+        QWidget* roundFields = nullptr;
+        QDoubleSpinBox* diameterSpin = nullptr;
+        QDoubleSpinBox* wallThickSpin = nullptr;
+        QDoubleSpinBox* insertSpin = nullptr;
+        QSlider* insertSlider = nullptr;
+        QLabel* insertPercent = nullptr;
+        QWidget* rectFields = nullptr;
+        QDoubleSpinBox* widthSpin = nullptr;
+        QDoubleSpinBox* heightSpin = nullptr;
+        QComboBox* wallsCombo = nullptr;
+        QDoubleSpinBox* bracingSpin = nullptr;
+        QWidget* results = nullptr;
+        QLabel* areaValue = nullptr;
+        QLabel* surfaceValue = nullptr;
+        QLabel* airVolValue = nullptr;
+        QLabel* volInBoxValue = nullptr;
+        QLabel* lengthValue = nullptr;
+        QLabel* perPortCaption = nullptr;
+        QLabel* perPortValue = nullptr;
+        QLabel* f2hValue = nullptr;
+    };
+    // Builds the port blocks (the panel itself exists); returns the front section.
+    QWidget* buildPortBlocks();
+    void buildPortSettings(PortControls& pc, bool front);
+    QWidget* buildRoundFields(PortControls& pc, bool front);
+    QWidget* buildRectFields(PortControls& pc, bool front);
+    QWidget* buildBracingForm(PortControls& pc);
+    QWidget* buildPortResults(PortControls& pc, bool front);
+    void connectPortControls(PortControls& pc, bool front);
+    void onFrontPortShapeChanged(int index);
+    void onPortTuningEdited(double value);
+    void onPortLossEdited(double value);
+    void onInsertSpinChanged(PortControls& pc);
+    void onInsertSliderChanged(PortControls& pc, int percent);
+    void clearPortResults();
+    // Steps one port through the calculator and shows it; false when the
+    // chamber gives nothing to compute.
+    bool showPort(PortControls& pc, bool front);
+    // The PORT tab's part of showing a model, of a type change and of an edit.
+    void showPortFields(const BoxModel& m);
+    void writePortTuning(const BoxModel& m);
+    void applyPortCaptions(int type);
+    void readPortFields(BoxModel& m);
+    void connectChamberMirrors();
+
+    PortControls mainPort;
+    PortControls frontPort;
+    QWidget* portDimensions = nullptr;
+    QWidget* portBracing = nullptr;
+    DiagramView* portSectionView = nullptr;
+    QWidget* frontPortSection = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "enclosure/enclosurewidget.h"
+#include "enclosure/enclosurefactories.h"
 
 #include "enclosure/mutedwrite.h"
 
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using encui::setMuted;
 
 namespace {
 
@@ -108,6 +111,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
     muted::setRow(typeCombo, kTypeToCombo[type]);
     applyTypePresentation(type);
     writeChamberValues(m);
+    showPortFields(m);
 
     muted::setValue(driversSpin, std::max(1, m.numDrivers));
     const bool isobaric = m.mounting == Mounting::Isobaric;
@@ -172,6 +176,7 @@ void EnclosureWidget::applyTypePresentation(int type)
         portSectionHeader->setText(QStringLiteral("FRONT PORT"));
     portSectionHeader->setVisible(type == EncType::Bandpass4);
 
+    applyPortCaptions(type);
     rebuildPortArrangement(type == EncType::Bandpass6);
 
     besselButton->setVisible(type == EncType::Sealed);
@@ -259,6 +264,7 @@ void EnclosureWidget::onParamChanged()
     m.addedMass_g = addedMassSpin->value();
     m.hpfOrder = subsonicCombo->currentIndex() * 2;
     m.hpfFreq = subsonicFreqSpin->value();
+    readPortFields(m);
 
     updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
 
@@ -279,6 +285,7 @@ void EnclosureWidget::onEncTypeChanged(int index)
     m.encType = type;
     applyTypePresentation(type);
     writeChamberValues(m);
+    writePortTuning(m);
     applyTypeTabs(type);
 
     refreshAutoName(currentIndex);

@@ -1,4 +1,5 @@
 #include "enclosure/enclosurewidget.h"
+#include "enclosure/enclosurefactories.h"
 
 #include "app/noscrollintspinbox.h"
 #include "app/noscrollspinbox.h"
@@ -54,6 +55,10 @@ QFrame* mkSeparator()
     return line;
 }
 
+} // namespace
+
+namespace encui {
+
 QLabel* mkFormLabel(const QString& text)
 {
     auto* label = new QLabel(text);
@@ -84,6 +89,14 @@ QDoubleSpinBox* mkWheelSpin(double min, double max, int decimals, double step, c
     configureSpin(spin, min, max, decimals, step, suffix);
     return spin;
 }
+
+} // namespace encui
+
+namespace {
+
+using encui::mkFormLabel;
+using encui::mkParamSpin;
+using encui::mkWheelSpin;
 
 // Spin boxes and combo boxes of one height, whatever their style sheets say.
 void unifyInputs(QWidget* w)
@@ -629,9 +642,8 @@ QWidget* EnclosureWidget::buildChambersPanel()
     return panel;
 }
 
-// The port calculator's own controls fill the arrangement host later; the
-// panel and its header are what the tabs need now. Returns the front-port
-// section, which lives outside the panel until two ports are arranged.
+// Returns the front-port section, which lives outside the panel until two
+// ports are arranged.
 QWidget* EnclosureWidget::buildPortPanel()
 {
     portPanel = new QWidget;
@@ -647,5 +659,5 @@ QWidget* EnclosureWidget::buildPortPanel()
     portArrangementHost = new QWidget;
     layout->addWidget(portArrangementHost);
     layout->addStretch();
-    return nullptr;
+    return buildPortBlocks();
 }

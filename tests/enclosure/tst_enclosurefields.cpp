@@ -102,8 +102,13 @@ private slots:
             QCOMPARE(typeCombo(&page)->currentIndex(), row);
             QCOMPARE(paramTabs(&page)->isTabEnabled(2), ported);
             QCOMPARE(plotTabs(&page)->isTabEnabled(4), ported);
-            QLabel* second = label(&page, secondCaption);
-            QVERIFY(second && second->objectName() == QStringLiteral("ResultLabel"));
+            // The PORT tab has an "fb:" caption of its own; this is the results one.
+            QLabel* second = nullptr;
+            for (QLabel* l : page.findChildren<QLabel*>()) {
+                if (l->text() == secondCaption && l->objectName() == QStringLiteral("ResultLabel"))
+                    second = l;
+            }
+            QVERIFY(second);
             QLabel* third = result(&page, thirdCaption.isEmpty() ? "Qtc:" : thirdCaption);
             QVERIFY(third);
             QCOMPARE(third->isHidden(), thirdCaption.isEmpty());

@@ -1,0 +1,25 @@
+#pragma once
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QSpinBox;
+class QString;
+
+// Widget factories the enclosure page's source files share, so every tab
+// builds its captions and number fields the same way.
+namespace encui {
+
+// Caption with the form-caption look of the global style sheet.
+QLabel* mkFormLabel(const QString& text);
+// Number field that leaves the wheel to the surrounding tab.
+QDoubleSpinBox* mkParamSpin(double min, double max, int decimals, double step, const QString& suffix);
+// Number field whose wheel works only while it has the focus.
+QDoubleSpinBox* mkWheelSpin(double min, double max, int decimals, double step, const QString& suffix);
+
+// Programmatic writes that must not start an edit chain.
+void setMuted(QDoubleSpinBox* spin, double value);
+void setMuted(QSpinBox* spin, int value);
+void setMuted(QComboBox* combo, int row);
+
+} // namespace encui

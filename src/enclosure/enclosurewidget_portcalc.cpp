@@ -1,0 +1,187 @@
+#include "enclosure/enclosurewidget.h"
+
+#include "enclosure/diagrampainter.h"
+#include "enclosure/diagramview.h"
+#include "sim/boxmodel.h"
+#include "sim/portcalc.h"
+#include "sim/pp.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+
+namespace {
+
+const QString kDash = QStringLiteral("–");
+
+QString fixed(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+// The stored fields of one port: the main port, or the front port of a
+// 6th-order bandpass.
+struct PortFields
+{
+    int shape;
+    int walls;
+    int count;
+    double insert;
+    double wallThick;
+    double extra;
+    double volume;
+    double tuning;
+};
+
+PortFields portFields(const BoxModel& m, bool front)
+{
+    if (front)
+        return {m.portFrontShape, m.portFrontWalls, m.numPortsFront, m.portFrontInsertDepth_mm,
+                m.portFrontWallThick_mm, m.portFrontExtraSurfArea_cm2, m.volumeFront_L, m.fbFront};
+    // A 4th-order bandpass ports its front chamber through the main-port fields.
+    const bool bp4 = m.encType == EncType::Bandpass4;
+    return {m.portShape, m.portWalls, m.numPorts, m.portInsertDepth_mm, m.portWallThick_mm,
+            m.portExtraSurfArea_cm2, bp4 ? m.volumeFront_L : m.volumeL, bp4 ? m.fbFront : m.fb};
+}
+
+} // namespace
+
+void EnclosureWidget::updatePortLength()
+{
+    if (!mainPort.results)
+        return;
+    if (currentIndex < 0 || currentIndex >= models.size()) {
+        clearPortResults();
+        return;
+    }
+    const BoxModel& m = models[currentIndex];
+    if (portSectionView) {
+        const BoxModel copy = m;
+        if (m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6)
+            portSectionView->setDraw([copy](DiagramPainter& p) { drawBandpassSection(p, copy); });
+        else
+            portSectionView->setDraw([copy](DiagramPainter& p) { drawPortSection(p, copy); });
+    }
+    if (m.encType == EncType::Sealed || m.encType == EncType::InfiniteBaffle || !showPort(mainPort, false)) {
+        clearPortResults();
+        return;
+    }
+
+    const bool twoPorts = models[currentIndex].encType == EncType::Bandpass6;
+    if (!twoPorts || !showPort(frontPort, true)) {
+        for (QLabel* l : {frontPort.areaValue, frontPort.surfaceValue, frontPort.airVolValue,
+                          frontPort.volInBoxValue, frontPort.lengthValue, frontPort.perPortValue,
+                          frontPort.f2hValue})
+            l->setText(kDash);
+    }
+}
+
+bool EnclosureWidget::showPort(PortControls& pc, bool front)
+{
+    BoxModel& m = models[currentIndex];
+    const PortFields f = portFields(m, front);
+    if (!(f.volume > 0) || !(f.tuning > 0))
+        return false;
+
+    portcalc::PortInput in;
+    in.volume_L = f.volume;
+    in.tuning_Hz = f.tuning;
+    in.rectangular = f.shape != PortShape::Round;
+    // The dimension fields show the model's values whenever this runs.
+    in.diameter_mm = pc.diameterSpin->value();
+    in.width_mm = pc.widthSpin->value();
+    in.height_mm = pc.heightSpin->value();
+    in.walls = f.walls;
+    in.numPorts = f.count;
+    in.insertDepth_mm = f.insert;
+    in.c = pp::g_C;
+    const portcalc::PortResult r = portcalc::compute(in);
+    const int n = std::max(1, f.count);
+    const bool fits = r.length_m > 0;
+
+    pc.areaValue->setText(QStringLiteral("%1 cm²").arg(fixed(r.area_m2 * 1e4, 1)));
+
+    // The insert depth stays inside the tube. It is taken from the model, not
+    // from the field, which may still hold a value clipped to the range of
+    // the model shown before.
+    double insert = 0;
+    {
+        const QSignalBlocker blocker(pc.insertSpin);
+        pc.insertSpin->setMaximum(fits ? 1000.0 * r.length_m : 0.0);
+        pc.insertSpin->setValue(std::min(f.insert, pc.insertSpin->maximum()));
+        insert = pc.insertSpin->value();
+    }
+    const int percent = portcalc::insertPercent(insert, pc.insertSpin->maximum());
+    {
+        const QSignalBlocker blocker(pc.insertSlider);
+        pc.insertSlider->setValue(percent);
+    }
+    pc.insertPercent->setText(QStringLiteral("%1%").arg(percent));
+    (front ? m.portFrontInsertDepth_mm : m.portInsertDepth_mm) = insert;
+
+    if (fits) {
+        QString surface = QStringLiteral("%1 cm²").arg(fixed(r.perimeter_m * r.length_m * 1e4 + f.extra, 1));
+        if (f.extra > 0)
+            surface += QStringLiteral(" (+%1)").arg(fixed(f.extra, 1));
+        pc.surfaceValue->setText(surface);
+        pc.airVolValue->setText(QStringLiteral("%1 L").arg(fixed(r.area_m2 * n * r.length_m * 1000.0, 3)));
+    } else {
+        pc.surfaceValue->setText(kDash);
+        pc.airVolValue->setText(kDash);
+    }
+
+    if (in.rectangular) {
+        pc.volInBoxValue->setText(kDash);
+        pc.volInBoxValue->hide();
+    } else {
+        pc.volInBoxValue->setText(
+            insert > 0 ? QStringLiteral("%1 L").arg(fixed(portcalc::volumeInBox_L(in.diameter_mm, f.wallThick,
+                                                                                 insert, n),
+                                                          3))
+                       : QStringLiteral("0 L"));
+        pc.volInBoxValue->show();
+    }
+
+    const QString mm = fixed(1000.0 * r.length_m, 0);
+    if (front) {
+        pc.perPortValue->setText(fits && n > 1 ? QStringLiteral("%1 mm each").arg(mm) : kDash);
+    } else {
+        pc.perPortCaption->setVisible(fits && n > 1);
+        pc.perPortValue->setVisible(fits && n > 1);
+    }
+    if (fits) {
+        pc.lengthValue->setText(QStringLiteral("<b>%1 mm</b>").arg(mm));
+        if (!front && n > 1)
+            pc.perPortValue->setText(QStringLiteral("%1 mm each").arg(mm));
+    } else {
+        pc.lengthValue->setText(front ? QStringLiteral("<span style='color:#c0392b;'>Too large</span>")
+                                      : QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>"));
+        pc.perPortValue->setText(kDash);
+    }
+
+    if (r.effLength_m > 0) {
+        pc.f2hValue->setText(QStringLiteral("%1 Hz").arg(fixed(r.f2H_Hz, 1)));
+        if (!front)
+            m.portF2H = r.f2H_Hz;
+    } else {
+        pc.f2hValue->setText(kDash);
+        if (!front)
+            m.portF2H = 0;
+    }
+    return true;
+}
+
+// Leaves the harmonic, the front section and the stored portF2H as they are.
+void EnclosureWidget::clearPortResults()
+{
+    for (QLabel* l : {mainPort.lengthValue, mainPort.perPortValue, mainPort.areaValue, mainPort.surfaceValue,
+                      mainPort.airVolValue, mainPort.volInBoxValue})
+        l->setText(kDash);
+    mainPort.perPortCaption->hide();
+    mainPort.perPortValue->hide();
+    if (portSectionView)
+        portSectionView->setDraw({});
+}
