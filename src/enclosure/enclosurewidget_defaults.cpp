@@ -1,7 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "data/paramcheck.h"
-#include "enclosure/mutedwrite.h"
+#include "enclosure/diagramview.h"
+#include "enclosure/enclosurefactories.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -9,8 +10,11 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+
+using encui::setMuted;
 
 // The controls' defaults when no model is current. Only what a shown model
 // would have left behind is reset; chamber rows of other types keep their
@@ -24,18 +28,22 @@ void EnclosureWidget::clearFields()
         spin->setValue(0);
     boxVolSpin->setValue(40);
 
-    muted::setValue(addedMassSpin, 0.0);
-    muted::setRow(subsonicCombo, 0);
-    muted::setValue(subsonicFreqSpin, 20.0);
+    setMuted(addedMassSpin, 0.0);
+    setMuted(subsonicCombo, 0);
+    setMuted(subsonicFreqSpin, 20.0);
     subsonicFreqSpin->setEnabled(false);
     addedMassHint->hide();
 
-    muted::setRow(typeCombo, 0);
+    setMuted(typeCombo, 0);
     boxVolCaption->show();
     boxVolSpin->show();
 
-    muted::setValue(fbSpin, 35.0);
-    muted::setValue(qlSpin, 7.0);
+    setMuted(mainPort.fbSpin, 35.0);
+    setMuted(mainPort.qlSpin, 7.0);
+    setMuted(fbSpin, 35.0);
+    setMuted(qlSpin, 7.0);
+    setMuted(frontPort.fbSpin, 60.0);
+    setMuted(frontPort.qlSpin, 7.0);
 
     setTabShown(paramTabs, 2, false);
     setTabShown(plotTabs, 4, false);
@@ -46,22 +54,54 @@ void EnclosureWidget::clearFields()
 
     voiceCoilLabel->setText(QStringLiteral("Voice coil: –"));
 
-    muted::setValue(driversSpin, 1);
-    muted::setRow(mountingCombo, 0);
+    for (QLabel* value : {mainPort.lengthValue, mainPort.areaValue, mainPort.surfaceValue, mainPort.airVolValue,
+                          mainPort.volInBoxValue, mainPort.f2hValue})
+        value->setText(QStringLiteral("–"));
+    mainPort.perPortValue->clear();
+    mainPort.perPortValue->hide();
+    mainPort.perPortCaption->hide();
+
+    setMuted(mainPort.wallsCombo, 0);
+    setMuted(mainPort.countSpin, 1);
+    setMuted(driversSpin, 1);
+    setMuted(mountingCombo, 0);
     driversCaption->setText(QStringLiteral("# Drivers:"));
     isobaricNote->hide();
     checkWiringMuted(WiringMode::Series);
 
+    setMuted(mainPort.flareCombo, 0);
+    setMuted(frontPort.flareCombo, 0);
+    setMuted(mainPort.wallThickSpin, 3.0);
+    setMuted(frontPort.wallThickSpin, 3.0);
+    setMuted(mainPort.insertSpin, 0.0);
+    {
+        const QSignalBlocker blocker(mainPort.insertSlider);
+        mainPort.insertSlider->setValue(0);
+    }
+    mainPort.insertPercent->setText(QStringLiteral("0%"));
+    setMuted(mainPort.bracingSpin, 0.0);
+
+    portSectionView->setDraw({});
+
+    for (QLabel* value : {frontPort.lengthValue, frontPort.perPortValue, frontPort.areaValue,
+                          frontPort.surfaceValue, frontPort.airVolValue, frontPort.volInBoxValue,
+                          frontPort.f2hValue})
+        value->setText(QStringLiteral("–"));
+
     boxVolCaption->setText(QStringLiteral("BOX VOL"));
     portSectionHeader->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{fbCaption, fbSpin, qlCaption, qlSpin, rearFbCaption,
-                                                      rearFbSpin, rearQlCaption, rearQlSpin})
+    frontPortSection->hide();
+    mainPort.fbCaption->setText(QStringLiteral("fb:"));
+    mainPort.qlCaption->setText(QStringLiteral("QL:"));
+    for (QWidget* w : std::initializer_list<QWidget*>{mainPort.fbCaption, mainPort.fbSpin, mainPort.qlCaption,
+                                                      mainPort.qlSpin, fbCaption, fbSpin, qlCaption, qlSpin,
+                                                      rearFbCaption, rearFbSpin, rearQlCaption, rearQlSpin})
         w->hide();
 
     for (QLabel* value : {resAlpha, resFc, resQtc, resF3, resEta, resSpl})
         value->setText(QStringLiteral("–"));
 
-    muted::setRow(driverCombo, 0);
+    setMuted(driverCombo, 0);
     loading = false;
 }
 

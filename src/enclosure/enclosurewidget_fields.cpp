@@ -1,7 +1,6 @@
 #include "enclosure/enclosurewidget.h"
-#include "enclosure/enclosurefactories.h"
 
-#include "enclosure/mutedwrite.h"
+#include "enclosure/enclosurefactories.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -80,8 +79,8 @@ void EnclosureWidget::checkWiringMuted(int id)
 
 void EnclosureWidget::connectFieldMirrors()
 {
-    // The chamber tuning of a vented box reaches the model through the edit
-    // handler, which reads it back with every other field.
+    // Connected after the copy into the PORT tuning fields, so the edit
+    // handler reads the tuning already mirrored there.
     connect(fbSpin, &QDoubleSpinBox::valueChanged, this, [this](double) { onParamChanged(); });
     connect(qlSpin, &QDoubleSpinBox::valueChanged, this, [this](double) { onParamChanged(); });
 }
@@ -101,21 +100,21 @@ void EnclosureWidget::loadModelIntoFields(int index)
         tsSpins[k]->setValue(tsValues[k]);
     boxVolSpin->setValue(m.volumeL);
 
-    muted::setValue(addedMassSpin, m.addedMass_g);
-    muted::setRow(subsonicCombo, m.hpfOrder / 2);
-    muted::setValue(subsonicFreqSpin, m.hpfFreq);
+    setMuted(addedMassSpin, m.addedMass_g);
+    setMuted(subsonicCombo, m.hpfOrder / 2);
+    setMuted(subsonicFreqSpin, m.hpfFreq);
     subsonicFreqSpin->setEnabled(m.hpfOrder > 1);
     updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
 
     const int type = clampType(m.encType);
-    muted::setRow(typeCombo, kTypeToCombo[type]);
+    setMuted(typeCombo, kTypeToCombo[type]);
     applyTypePresentation(type);
     writeChamberValues(m);
     showPortFields(m);
 
-    muted::setValue(driversSpin, std::max(1, m.numDrivers));
+    setMuted(driversSpin, std::max(1, m.numDrivers));
     const bool isobaric = m.mounting == Mounting::Isobaric;
-    muted::setRow(mountingCombo, isobaric ? 1 : 0);
+    setMuted(mountingCombo, isobaric ? 1 : 0);
     driversCaption->setText(isobaric ? QStringLiteral("# Pairs:") : QStringLiteral("# Drivers:"));
     isobaricNote->setVisible(isobaric);
 
@@ -209,13 +208,13 @@ void EnclosureWidget::applyResultCaptions(int type)
 
 void EnclosureWidget::writeChamberValues(const BoxModel& m)
 {
-    muted::setValue(fbSpin, m.fb);
-    muted::setValue(qlSpin, m.QL);
-    muted::setValue(frontVolSpin, m.volumeFront_L);
-    muted::setValue(frontFbSpin, m.fbFront);
-    muted::setValue(frontQlSpin, m.QLFront);
-    muted::setValue(rearFbSpin, m.fb);
-    muted::setValue(rearQlSpin, m.QL);
+    setMuted(fbSpin, m.fb);
+    setMuted(qlSpin, m.QL);
+    setMuted(frontVolSpin, m.volumeFront_L);
+    setMuted(frontFbSpin, m.fbFront);
+    setMuted(frontQlSpin, m.QLFront);
+    setMuted(rearFbSpin, m.fb);
+    setMuted(rearQlSpin, m.QL);
 }
 
 void EnclosureWidget::updateAddedMassHint(double addedMass_g, double mms_g, double fs)
@@ -252,8 +251,8 @@ void EnclosureWidget::onParamChanged()
         m.fb = rearFbSpin->value();
         m.QL = rearQlSpin->value();
     } else if (m.encType != EncType::Bandpass4) {
-        m.fb = fbSpin->value();
-        m.QL = qlSpin->value();
+        m.fb = mainPort.fbSpin->value();
+        m.QL = mainPort.qlSpin->value();
     }
     m.volumeFront_L = frontVolSpin->value();
     m.fbFront = frontFbSpin->value();

@@ -58,6 +58,8 @@ private slots:
         page.addDriverModel(store.ids["Odd"]);
         typeCombo(&page)->setCurrentIndex(1);
         field(&page, "fb")->setValue(45);
+        field(&page, "FRONT fb")->setValue(70);
+        QCOMPARE(field(&page, "fb:")->value(), 45.0);
         comboBeside(&page, "Subsonic:")->setCurrentIndex(2);
         comboBeside(&page, "Mounting:")->setCurrentIndex(1);
         for (QRadioButton* r : page.findChildren<QRadioButton*>()) {
@@ -79,6 +81,15 @@ private slots:
         QCOMPARE(field(&page, "fb")->value(), 35.0);
         QCOMPARE(field(&page, "QL")->value(), 7.0);
         QVERIFY(field(&page, "fb")->isHidden());
+        // The PORT tab: tunings, captions and read-outs of a new design.
+        QCOMPARE(field(&page, "fb:")->value(), 35.0);
+        QVERIFY(field(&page, "fb:")->isHidden());
+        QCOMPARE(field(&page, "QL:")->value(), 7.0);
+        QCOMPARE(field(&page, "Front fb:")->value(), 60.0);
+        QCOMPARE(field(&page, "Front QL:")->value(), 7.0);
+        QCOMPARE(result(&page, "Port length:")->text(), QStringLiteral("–"));
+        QCOMPARE(result(&page, "2nd harmonic:")->text(), QStringLiteral("–"));
+        QVERIFY(label(&page, "0%"));
         QCOMPARE(typeCombo(&page)->currentText(), QStringLiteral("Sealed"));
         QCOMPARE(comboBeside(&page, "Subsonic:")->currentText(), QStringLiteral("Off"));
         QCOMPARE(comboBeside(&page, "Mounting:")->currentIndex(), 0);
