@@ -63,12 +63,3 @@ void EnclosureWidget::applyTsLock(bool locked)
     }
     tsLocked = locked;
 }
-
-// Behaviour still to come: the model list commands, the parameter fields,
-// alignments, the port calculator, cabin environments and the file commands.
-void EnclosureWidget::onAlignBessel() {}
-void EnclosureWidget::onAlignB2() {}
-void EnclosureWidget::onAlignB4() {}
-void EnclosureWidget::onAlignBP4Flat() {}
-void EnclosureWidget::onAlignBP6Flat() {}
-void EnclosureWidget::updateOptSealedHint() {}

@@ -306,6 +306,10 @@ private:
     void readPortFields(BoxModel& m);
     void connectChamberMirrors();
 
+    // Alignments: the closed-box pair shares one body, all five one tail.
+    void alignClosedBox(double q0, const QString& title);
+    void finishAlignment();
+
     PortControls mainPort;
     PortControls frontPort;
     QWidget* portDimensions = nullptr;
