@@ -140,6 +140,7 @@ private:
     void updateAddedMassHint(double addedMass_g, double mms_g, double fs);
     void setTabShown(QTabWidget* tabs, int index, bool enabled);
     void setThirdResultRowVisible(bool shown);
+    void checkWiringMuted(int id);
 
     DriverDatabase* db = nullptr;
     QList<BoxModel> models;

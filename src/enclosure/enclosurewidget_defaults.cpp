@@ -1,4 +1,139 @@
 #include "enclosure/enclosurewidget.h"
 
-void EnclosureWidget::clearFields() {}
-void EnclosureWidget::updateParamWarnings() {}
+#include "data/paramcheck.h"
+#include "enclosure/diagramview.h"
+#include "enclosure/enclosurefactories.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using encui::setMuted;
+
+// The controls' defaults when no model is current. Only what a shown model
+// would have left behind is reset; chamber rows of other types keep their
+// state until a model shows them again.
+void EnclosureWidget::clearFields()
+{
+    lockTsFields();
+    loading = true;
+
+    for (QDoubleSpinBox* spin : std::as_const(tsSpins))
+        spin->setValue(0);
+    boxVolSpin->setValue(40);
+
+    setMuted(addedMassSpin, 0.0);
+    setMuted(subsonicCombo, 0);
+    setMuted(subsonicFreqSpin, 20.0);
+    subsonicFreqSpin->setEnabled(false);
+    addedMassHint->hide();
+
+    setMuted(typeCombo, 0);
+    boxVolCaption->show();
+    boxVolSpin->show();
+
+    setMuted(mainPort.fbSpin, 35.0);
+    setMuted(mainPort.qlSpin, 7.0);
+    setMuted(fbSpin, 35.0);
+    setMuted(qlSpin, 7.0);
+    setMuted(frontPort.fbSpin, 60.0);
+    setMuted(frontPort.qlSpin, 7.0);
+
+    setTabShown(paramTabs, 2, false);
+    setTabShown(plotTabs, 4, false);
+
+    resFcCaption->setText(QStringLiteral("Fc:"));
+    resQtcCaption->setText(QStringLiteral("Qtc:"));
+    setThirdResultRowVisible(true);
+
+    voiceCoilLabel->setText(QStringLiteral("Voice coil: –"));
+
+    for (QLabel* value : {mainPort.lengthValue, mainPort.areaValue, mainPort.surfaceValue, mainPort.airVolValue,
+                          mainPort.volInBoxValue, mainPort.f2hValue})
+        value->setText(QStringLiteral("–"));
+    mainPort.perPortValue->clear();
+    mainPort.perPortValue->hide();
+    mainPort.perPortCaption->hide();
+
+    setMuted(mainPort.wallsCombo, 0);
+    setMuted(mainPort.countSpin, 1);
+    setMuted(driversSpin, 1);
+    setMuted(mountingCombo, 0);
+    driversCaption->setText(QStringLiteral("# Drivers:"));
+    isobaricNote->hide();
+    checkWiringMuted(WiringMode::Series);
+
+    setMuted(mainPort.flareCombo, 0);
+    setMuted(frontPort.flareCombo, 0);
+    setMuted(mainPort.wallThickSpin, 3.0);
+    setMuted(frontPort.wallThickSpin, 3.0);
+    setMuted(mainPort.insertSpin, 0.0);
+    {
+        const QSignalBlocker blocker(mainPort.insertSlider);
+        mainPort.insertSlider->setValue(0);
+    }
+    mainPort.insertPercent->setText(QStringLiteral("0%"));
+    setMuted(mainPort.bracingSpin, 0.0);
+
+    portSectionView->setDraw({});
+
+    for (QLabel* value : {frontPort.lengthValue, frontPort.perPortValue, frontPort.areaValue,
+                          frontPort.surfaceValue, frontPort.airVolValue, frontPort.volInBoxValue,
+                          frontPort.f2hValue})
+        value->setText(QStringLiteral("–"));
+
+    boxVolCaption->setText(QStringLiteral("BOX VOL"));
+    portSectionHeader->hide();
+    frontPortSection->hide();
+    mainPort.fbCaption->setText(QStringLiteral("fb:"));
+    mainPort.qlCaption->setText(QStringLiteral("QL:"));
+    for (QWidget* w : std::initializer_list<QWidget*>{mainPort.fbCaption, mainPort.fbSpin, mainPort.qlCaption,
+                                                      mainPort.qlSpin, fbCaption, fbSpin, qlCaption, qlSpin,
+                                                      rearFbCaption, rearFbSpin, rearQlCaption, rearQlSpin})
+        w->hide();
+
+    for (QLabel* value : {resAlpha, resFc, resQtc, resF3, resEta, resSpl})
+        value->setText(QStringLiteral("–"));
+
+    setMuted(driverCombo, 0);
+    loading = false;
+}
+
+void EnclosureWidget::updateParamWarnings()
+{
+    if (currentIndex < 0 || currentIndex >= models.size()) {
+        warningsLabel->clear();
+        warningsLabel->hide();
+        return;
+    }
+    const BoxModel& m = models[currentIndex];
+    paramcheck::DriverParams p;
+    p.fs = m.fs;
+    p.Qms = m.Qms;
+    p.Qes = m.Qes;
+    p.Qts = m.Qts;
+    p.Re = m.Re;
+    p.mms_g = m.mms_g;
+    p.BL = m.BL;
+    p.Sd_cm2 = m.Sd_cm2;
+    p.Vas_L = m.Vas_L;
+    const QList<QString> warnings = paramcheck::driverParamWarnings(p);
+    if (warnings.isEmpty()) {
+        warningsLabel->clear();
+        warningsLabel->hide();
+        return;
+    }
+    QStringList lines;
+    for (const QString& w : warnings)
+        lines << QStringLiteral("⚠ ") + w;
+    // Generated from numbers the user typed: never taken for markup.
+    warningsLabel->setTextFormat(Qt::PlainText);
+    warningsLabel->setText(lines.join(QStringLiteral("\n\n")));
+    warningsLabel->show();
+}

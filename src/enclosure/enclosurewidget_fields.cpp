@@ -1,4 +1,5 @@
 #include "enclosure/enclosurewidget.h"
+
 #include "enclosure/enclosurefactories.h"
 
 #include <QAbstractButton>
@@ -68,10 +69,18 @@ void EnclosureWidget::setThirdResultRowVisible(bool shown)
     }
 }
 
+void EnclosureWidget::checkWiringMuted(int id)
+{
+    for (QAbstractButton* radio : wiringGroup->buttons()) {
+        const QSignalBlocker blocker(radio);
+        radio->setChecked(wiringGroup->id(radio) == id);
+    }
+}
+
 void EnclosureWidget::connectFieldMirrors()
 {
-    // The chamber tuning of a vented box reaches the model through the edit
-    // handler, which reads it back with every other field.
+    // Connected after the copy into the PORT tuning fields, so the edit
+    // handler reads the tuning already mirrored there.
     connect(fbSpin, &QDoubleSpinBox::valueChanged, this, [this](double) { onParamChanged(); });
     connect(qlSpin, &QDoubleSpinBox::valueChanged, this, [this](double) { onParamChanged(); });
 }
@@ -112,10 +121,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
     const int wiringId = (m.wiringMode == WiringMode::Parallel || m.wiringMode == WiringMode::Separate)
         ? m.wiringMode
         : WiringMode::Series;
-    for (QAbstractButton* radio : wiringGroup->buttons()) {
-        const QSignalBlocker blocker(radio);
-        radio->setChecked(wiringGroup->id(radio) == wiringId);
-    }
+    checkWiringMuted(wiringId);
 
     applyTypeTabs(type);
     applyResultCaptions(type);
@@ -245,8 +251,8 @@ void EnclosureWidget::onParamChanged()
         m.fb = rearFbSpin->value();
         m.QL = rearQlSpin->value();
     } else if (m.encType != EncType::Bandpass4) {
-        m.fb = fbSpin->value();
-        m.QL = qlSpin->value();
+        m.fb = mainPort.fbSpin->value();
+        m.QL = mainPort.qlSpin->value();
     }
     m.volumeFront_L = frontVolSpin->value();
     m.fbFront = frontFbSpin->value();

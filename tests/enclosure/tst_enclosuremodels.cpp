@@ -9,6 +9,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -30,6 +31,12 @@ private:
         QPushButton* b = button(page, text);
         QVERIFY2(b, qPrintable(text));
         b->click();
+    }
+
+    static QString nameIn(QListWidget* list, int row)
+    {
+        const QString text = list->item(row)->text();
+        return text.left(text.indexOf(QStringLiteral("  [")));
     }
 
     static void clickRow(QListWidget* list, int row, int x)
@@ -117,16 +124,17 @@ private slots:
     void rename_data()
     {
         QTest::addColumn<QStringList>("answers"); // empty: cancelled
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("trimmed") << QStringList{"  Sub A  "} << "Sub A  [Fc=–, Qtc=–]";
-        QTest::newRow("blanks only") << QStringList{"   "} << "Driver / 40 L / sealed  [Fc=–, Qtc=–]";
-        QTest::newRow("cancel") << QStringList{} << "Driver / 40 L / sealed  [Fc=–, Qtc=–]";
+        QTest::addColumn<QString>("expected");    // the name shown in the list
+        QTest::newRow("trimmed") << QStringList{"  Sub A  "} << "Sub A";
+        QTest::newRow("blanks only") << QStringList{"   "} << "Driver / 40 L / sealed";
+        QTest::newRow("cancel") << QStringList{} << "Driver / 40 L / sealed";
     }
 
     void rename()
     {
         QFETCH(QStringList, answers);
         QFETCH(QString, expected);
+        const bool renamed = expected == "Sub A";
         EnclosureWidget page(store.db.get());
         ScriptedPrompts prompts;
         click(&page, "RENAME"); // no model: no question
@@ -137,17 +145,52 @@ private slots:
         QCOMPARE(prompts.calls.size(), 1);
         QCOMPARE(prompts.calls[0].title, QStringLiteral("Rename Model"));
         QCOMPARE(prompts.calls[0].text, QStringLiteral("Name:"));
-        QCOMPARE(list(&page)->item(0)->text(), expected);
+        QCOMPARE(nameIn(list(&page), 0), expected);
 
-        // A hand-given name survives the next automatic refresh.
+        // A given name is kept through edits; an automatic one follows them.
+        field(&page, "BOX VOL")->setValue(50);
+        QCOMPARE(nameIn(list(&page), 0), renamed ? expected : QStringLiteral("Driver / 50 L / sealed"));
+
         click(&page, "DUPLICATE");
-        const QString copy = answers.isEmpty() || answers[0].trimmed().isEmpty()
-            ? expected
-            : QStringLiteral("Sub A (copy)  [Fc=–, Qtc=–]");
-        QCOMPARE(rowTexts(list(&page)), QStringList({expected, copy}));
+        QCOMPARE(nameIn(list(&page), 1), renamed ? QStringLiteral("Sub A (copy)") : nameIn(list(&page), 0));
         QCOMPARE(list(&page)->currentRow(), 1);
         const QList<BoxModel> shown = page.findChild<ResponsePlot*>()->modelList();
         QVERIFY(shown[0].color != shown[1].color);
+    }
+
+    // The colour picked on a row's context menu is that model's, even when a
+    // palette colour of another model.
+    void colourFromContextMenu()
+    {
+        EnclosureWidget page(store.db.get());
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        click(&page, "+ ADD");
+        click(&page, "+ ADD");
+        ResponsePlot* plot = page.findChild<ResponsePlot*>();
+        const QColor first = plot->modelList()[0].color;
+        QListWidget* l = list(&page);
+        bool seen = false;
+        QString title;
+        answerNextModal(seen, [&](QDialog* dialog) {
+            title = dialog->windowTitle();
+            auto* chooser = qobject_cast<QColorDialog*>(dialog);
+            QVERIFY(chooser);
+            QCOMPARE(chooser->currentColor(), plot->modelList()[1].color);
+            chooser->setCurrentColor(first);
+            chooser->accept();
+        });
+        emit l->customContextMenuRequested(l->visualItemRect(l->item(1)).center());
+        QVERIFY(seen);
+        QCOMPARE(title, QStringLiteral("Choose plot colour"));
+        QCOMPARE(plot->modelList()[1].color, first);
+        QCOMPARE(swatch(l, 1), first);
+
+        // Below the rows there is no model: no dialog.
+        answerNextModal(seen, [](QDialog*) {});
+        emit l->customContextMenuRequested(QPoint(5, l->viewport()->height() - 2));
+        QVERIFY(!seen);
     }
 
     void remove()
