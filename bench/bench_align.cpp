@@ -44,7 +44,7 @@ BoxModel design(int type)
     m.Re = 6.0;
     m.mms_g = 40.0;
     m.BL = std::sqrt(2 * M_PI * 30.0 * 0.040 * 6.0 / m.Qes);
-    m.Sd_cm2 = 500.0;
+    m.Sd_cm2 = 224.0;
     return m;
 }
 

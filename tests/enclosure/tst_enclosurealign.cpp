@@ -39,7 +39,7 @@ BoxModel design(int type, double qts = 0.35, double vas = 50.0, double fs = 30.0
     m.Re = 6.0;
     m.mms_g = 40.0;
     m.BL = m.Qes > 0 ? std::sqrt(2 * M_PI * fs * 0.040 * 6.0 / m.Qes) : 0.0;
-    m.Sd_cm2 = 500.0;
+    m.Sd_cm2 = 224.0; // with mms and fs gives the Vas of 50 L
     return m;
 }
 
@@ -329,6 +329,10 @@ private slots:
         QCOMPARE(s.fb, 35.0);
         QCOMPARE(s.encType, int(EncType::Bandpass4));
         const double front = s.fbFront;
+        // Recorded from this search on this driver (and cross-checked by the
+        // flatness test below): any change of bounds, steps, tie rule or
+        // ripple trim moves it.
+        QVERIFY2(std::abs(front - 55.514210655566004) < 1e-6, qPrintable(QString::number(front, 'g', 17)));
         QVERIFY2(front > 33.335 + 0.5 && front < 78.792 - 0.5, qPrintable(QString::number(front)));
 
         // Flat: no front tuning on a 0.25 Hz grid over the searched range
@@ -372,10 +376,14 @@ private slots:
         QVERIFY(std::abs(s.volumeFront_L - vb) < 1e-9);
         const double rear = s.fb;
         const double front = s.fbFront;
+        // Recorded from this search on this driver, cross-checked below.
+        QVERIFY2(std::abs(rear - 57.83345571592848) < 1e-6 && std::abs(front - 93.778515482234667) < 1e-6,
+                 qPrintable(QStringLiteral("%1 / %2").arg(rear, 0, 'g', 17).arg(front, 0, 'g', 17)));
         QVERIFY2(rear > 0.4 * fc && rear < 1.05 * fc && front > 0.85 * fc && front < 1.7 * fc && rear <= front,
                  qPrintable(QStringLiteral("%1 / %2").arg(rear).arg(front)));
 
-        // A local optimum: moving either tuning by 3 Hz makes the band less flat.
+        // The search moves one tuning at a time: moving either one alone by
+        // 3 Hz makes the band less flat.
         BoxModel trial = s;
         auto ripple = [&trial](double r, double f) {
             trial.fb = r;
@@ -383,12 +391,9 @@ private slots:
             return pp::bandpassResponse(trial, 0.12).rippleDb;
         };
         const double atResult = ripple(rear, front);
-        for (double dr : {-3.0, 0.0, 3.0}) {
-            for (double df : {-3.0, 0.0, 3.0}) {
-                if (dr != 0 || df != 0)
-                    QVERIFY2(ripple(rear + dr, front + df) > atResult, qPrintable(QStringLiteral("%1 %2").arg(dr).arg(df)));
-            }
-        }
+        const QList<QPair<double, double>> moves{{-3, 0}, {3, 0}, {0, -3}, {0, 3}};
+        for (const auto& [dr, df] : moves)
+            QVERIFY2(ripple(rear + dr, front + df) > atResult, qPrintable(QStringLiteral("%1 %2").arg(dr).arg(df)));
 
         QCOMPARE(oneField(&page, "REAR")->value(), 16.23);
         QCOMPARE(oneField(&page, "FRONT VOL")->value(), 16.23);
