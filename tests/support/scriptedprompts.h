@@ -38,44 +38,61 @@ public:
                                         const QString& text, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton) override
     {
-        calls.append({QStringLiteral("message"), icon, title, text, parent, buttons});
+        record(QStringLiteral("message"), icon, title, text, parent, buttons);
         return buttonAnswers.isEmpty() ? QMessageBox::NoButton : buttonAnswers.takeFirst();
     }
 
     int choose(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                const QString& informativeText, const QStringList& buttons, int defaultIndex) override
     {
-        calls.append({QStringLiteral("choice"), icon, title, text, parent, {}, informativeText, buttons, defaultIndex});
+        Call& call = record(QStringLiteral("choice"), icon, title, text, parent);
+        call.informativeText = informativeText;
+        call.choices = buttons;
+        call.defaultChoice = defaultIndex;
         return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
     }
 
     QString getText(QWidget* parent, const QString& title, const QString& label, const QString&,
                     bool* ok) override
     {
-        calls.append({QStringLiteral("text"), QMessageBox::NoIcon, title, label, parent, {}});
+        record(QStringLiteral("text"), QMessageBox::NoIcon, title, label, parent);
         return answer(textAnswers, ok);
     }
 
     QString getItem(QWidget* parent, const QString& title, const QString& label, const QStringList&, int,
                     bool, bool* ok) override
     {
-        calls.append({QStringLiteral("item"), QMessageBox::NoIcon, title, label, parent, {}});
+        record(QStringLiteral("item"), QMessageBox::NoIcon, title, label, parent);
         return answer(textAnswers, ok);
     }
 
     QString openFileName(QWidget* parent, const QString& caption, const QString&, const QString&) override
     {
-        calls.append({QStringLiteral("open"), QMessageBox::NoIcon, caption, QString(), parent, {}});
+        record(QStringLiteral("open"), QMessageBox::NoIcon, caption, QString(), parent);
         return answer(fileAnswers, nullptr);
     }
 
     QString saveFileName(QWidget* parent, const QString& caption, const QString&, const QString&) override
     {
-        calls.append({QStringLiteral("save"), QMessageBox::NoIcon, caption, QString(), parent, {}});
+        record(QStringLiteral("save"), QMessageBox::NoIcon, caption, QString(), parent);
         return answer(fileAnswers, nullptr);
     }
 
 private:
+    Call& record(const QString& kind, QMessageBox::Icon icon, const QString& title, const QString& text,
+                 QWidget* parent, QMessageBox::StandardButtons buttons = {})
+    {
+        Call call;
+        call.kind = kind;
+        call.icon = icon;
+        call.title = title;
+        call.text = text;
+        call.parent = parent;
+        call.buttons = buttons;
+        calls.append(call);
+        return calls.last();
+    }
+
     static QString answer(QStringList& queue, bool* ok)
     {
         const bool have = !queue.isEmpty();
