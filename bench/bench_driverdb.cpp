@@ -95,7 +95,7 @@ void BM_SearchMatchingAll(benchmark::State& state)
 }
 BENCHMARK(BM_SearchMatchingAll)->Apply(listBenchmark);
 
-// Reference: the same statement stepped through Qt with no record built,
+// Reference: the list's statement stepped through Qt with no record built,
 // the floor that the list reading stands on.
 void BM_StatementOnlyBaseline(benchmark::State& state)
 {
@@ -104,7 +104,7 @@ void BM_StatementOnlyBaseline(benchmark::State& state)
     for (auto _ : state) {
         QSqlQuery query(connection);
         query.setForwardOnly(true);
-        query.exec(QStringLiteral("SELECT * FROM drivers ORDER BY date_measured DESC, make, model"));
+        query.exec(QStringLiteral("SELECT * FROM drivers ORDER BY id"));
         int rows = 0;
         while (query.next())
             ++rows;

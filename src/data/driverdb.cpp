@@ -9,7 +9,11 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -183,22 +187,48 @@ QVariant valueAt(const QSqlQuery& query, int index)
     return index < 0 ? QVariant() : query.value(index);
 }
 
-// Fills a default record `r` from the current row.
-void readRow(const QSqlQuery& query, const ColumnIndex& columns, DriverRecord& r)
+// The date of a row as stored, "yyyy-MM-dd"; anything else is parsed the
+// general way, so the result is always QDate::fromString(text, Qt::ISODate).
+QDate storedDate(const QString& text)
+{
+    auto digits = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return QDate::fromString(text, Qt::ISODate);
+}
+
+// Fills a default record `r` from the current row; `dateText`, when given,
+// receives the date column as stored (null for NULL).
+void readRow(const QSqlQuery& query, const ColumnIndex& columns, DriverRecord& r, QString* dateText = nullptr)
 {
     auto value = [&](int field) { return valueAt(query, columns.field[field]); };
 
     const QVariant id = valueAt(query, columns.id);
-    r.id = id.isNull() ? -1 : id.toInt();
+    r.id = id.isNull() ? -1 : int(id.toLongLong());
     r.make = value(kMake).toString();
     r.model = value(kModel).toString();
     r.measured_by = value(kMeasuredBy).toString();
     r.notes = value(kNotes).toString();
-    const QDate date = QDate::fromString(value(kDate).toString(), Qt::ISODate);
+    const QString dateStored = value(kDate).toString();
+    const QDate date = storedDate(dateStored);
     r.date_measured = date.isValid() ? date : QDate();
-    r.voltage_mode = value(kVoltageMode).toInt();
+    if (dateText)
+        *dateText = dateStored;
+    r.voltage_mode = int(value(kVoltageMode).toLongLong());
     r.is_dvc = value(kIsDvc).toLongLong() != 0;
-    r.dvc_wiring = value(kDvcWiring).toInt();
+    r.dvc_wiring = int(value(kDvcWiring).toLongLong());
     r.field_origins = value(kFieldOrigins).toLongLong();
     r.user_entered_fields = value(kUserEntered).toLongLong();
 
@@ -211,6 +241,30 @@ void readRow(const QSqlQuery& query, const ColumnIndex& columns, DriverRecord& r
     // A NULL series resistor means the usual 50 Ω, not a short circuit.
     if (valueAt(query, columns.field[kRSeries]).isNull())
         r.r_series = 50.0;
+}
+
+// SQLite's default (BINARY) order of two stored texts: NULL first, then the
+// byte order of their UTF-8 forms, which is the order of their code points.
+// UTF-16 units compare the same way except where a surrogate meets a unit
+// from U+E000 up; moving the surrogates above those units mends that.
+int compareStored(const QString& a, const QString& b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t cx = x[i], cy = y[i];
+        if (cx == cy)
+            continue;
+        if (cx >= 0xD800 && cy >= 0xD800) {
+            cx = cx >= 0xE000 ? char16_t(cx - 0x800) : char16_t(cx + 0x2000);
+            cy = cy >= 0xE000 ? char16_t(cy - 0x800) : char16_t(cy + 0x2000);
+        }
+        return cx < cy ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 } // namespace
@@ -243,14 +297,11 @@ bool DriverDatabase::open()
         return false;
     }
 
-    // Write-ahead logging so readers are not blocked by a writer. The list
-    // sorts whole rows of the table; kept in memory, that sort does not spill
-    // to temporary files.
+    // Write-ahead logging so readers are not blocked by a writer.
     {
         QSqlQuery pragma(m_db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-        pragma.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     }
 
     // A half-upgraded table must not be used: the reads and writes expect
@@ -345,17 +396,53 @@ DriverRecord DriverDatabase::fromQuery(QSqlQuery& query) const
     return record;
 }
 
-QList<DriverRecord> DriverDatabase::readAll(QSqlQuery& query) const
+QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QString& pattern,
+                                                bool byMakeAndModel) const
 {
-    // Records are large; growing the list row by row would move every one
+    if (!isOpen())
+        return {};
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT * FROM drivers%1 ORDER BY id").arg(filter));
+    if (!pattern.isNull())
+        query.bindValue(QStringLiteral(":p"), pattern);
+    if (!query.exec())
+        return {};
+
+    // Records are large; growing the lists row by row would move every one
     // of them several times over.
-    QList<DriverRecord> records;
-    records.reserve(driverCount());
+    const int expected = driverCount();
+    QList<DriverRecord> rows;
+    rows.reserve(expected);
+    std::vector<QString> dates;
+    dates.reserve(std::size_t(expected));
     const ColumnIndex columns(query.record());
     while (query.next())
-        readRow(query, columns, records.emplaceBack());
-    if (records.size() < records.capacity() / 2)
-        records.squeeze();
+        readRow(query, columns, rows.emplaceBack(), &dates.emplace_back());
+
+    // Ordered here rather than by SQLite: its sorter would copy every whole
+    // 45-column row, which costs more than reading them. The order is the
+    // one an ORDER BY on the stored texts gives (see compareStored); rows
+    // that tie stay in id order.
+    std::vector<int> order(std::size_t(rows.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        // Newest measurement first, so undated rows come last.
+        if (const int c = compareStored(dates[std::size_t(y)], dates[std::size_t(x)]))
+            return c < 0;
+        if (!byMakeAndModel)
+            return false;
+        const DriverRecord& rx = rows.at(x);
+        const DriverRecord& ry = rows.at(y);
+        if (const int c = compareStored(rx.make, ry.make))
+            return c < 0;
+        return compareStored(rx.model, ry.model) < 0;
+    });
+
+    QList<DriverRecord> records;
+    records.reserve(rows.size());
+    for (int i : order)
+        records.append(std::move(rows[i]));
     return records;
 }
 
@@ -395,27 +482,13 @@ DriverRecord DriverDatabase::loadDriver(int id) const
 
 QList<DriverRecord> DriverDatabase::allDrivers() const
 {
-    if (!isOpen())
-        return {};
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT * FROM drivers ORDER BY date_measured DESC, make, model")))
-        return {};
-    return readAll(query);
+    return readOrdered(QString(), QString(), true);
 }
 
 QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const
 {
-    if (!isOpen())
-        return {};
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT * FROM drivers WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p "
-                                 "ORDER BY date_measured DESC"));
-    query.bindValue(QStringLiteral(":p"), QString(QLatin1Char('%') + text + QLatin1Char('%')));
-    if (!query.exec())
-        return {};
-    return readAll(query);
+    return readOrdered(QStringLiteral(" WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p"),
+                       QString(QLatin1Char('%') + text + QLatin1Char('%')), false);
 }
 
 bool DriverDatabase::deleteDriver(int id)

@@ -164,6 +164,7 @@ private slots:
     void failedReplaceAllChangesNothing();
     void deleteDriver();
     void allDriversOrder();
+    void listsFollowTheStoredTexts();
     void searchDrivers_data();
     void searchDrivers();
     void closedDatabaseGivesNeutralResults();
@@ -490,6 +491,81 @@ void TstDriverDatabase::allDriversOrder()
     // (upper case before lower case).
     QCOMPARE(models(db.allDrivers()),
              QStringList({"newer-1", "newer-2", "z-newer", "b-newer", "older", "undated"}));
+}
+
+// The lists are ordered the way SQLite orders the stored texts; SQLite itself
+// is the judge, on texts where UTF-16 and UTF-8 order differ, prefixes, case,
+// ties and dates in forms the program never writes.
+void TstDriverDatabase::listsFollowTheStoredTexts()
+{
+    const QStringList makes = {
+        QStringLiteral("Acme"), QStringLiteral("acme"), QStringLiteral("Acm"), QStringLiteral("Acme 2"),
+        QString(), QStringLiteral("\u00c1cme"), QStringLiteral("\uff3aeta"), QStringLiteral("\U0001F600 Audio"),
+        QStringLiteral("\ue000x"), QStringLiteral("Zeta"), QStringLiteral("Acme"),
+    };
+    const QStringList dates = {
+        QStringLiteral("2024-05-01"), QStringLiteral("2024-05-01"), QStringLiteral("2023-12-31"), QString(),
+        QStringLiteral(""), QStringLiteral("2024/05/01"), QStringLiteral("2024-5-1"), QStringLiteral("2024-13-01"),
+        QStringLiteral("2024-02-30"), QStringLiteral("2024-05-01T10:00"), QStringLiteral("0000-01-01"),
+        QStringLiteral("\uff12\uff10\uff12\uff14-05-01"), QStringLiteral("2024-05-01 "),
+    };
+    withRawConnection(dbPath(), [&](QSqlDatabase& raw) {
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE drivers (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "make TEXT NOT NULL, model TEXT NOT NULL, date_measured TEXT, measured_by TEXT)")));
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO drivers (make, model, date_measured, measured_by) "
+                                         "VALUES (?, ?, ?, 'Bench')")));
+        // Every make with every date, and each pair twice: a tie.
+        for (int copy = 0; copy < 2; ++copy) {
+            for (const QString& date : dates) {
+                for (int m = 0; m < makes.size(); ++m) {
+                    q.addBindValue(makes.at(m).isNull() ? QStringLiteral("") : makes.at(m));
+                    q.addBindValue(m % 2 ? QStringLiteral("W10") : QStringLiteral("w10"));
+                    q.addBindValue(date);
+                    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+                }
+            }
+        }
+    });
+
+    struct Case {
+        const char* where;
+        QString search;
+        const char* order;
+        bool all;
+    };
+    const Case cases[] = {
+        {"", QString(), "date_measured DESC, make, model, id", true},
+        {"", QStringLiteral(""), "date_measured DESC, id", false},
+        {" WHERE make LIKE '%cme%'", QStringLiteral("cme"), "date_measured DESC, id", false},
+    };
+    for (const Case& c : cases) {
+        QList<int> expectedIds;
+        QStringList storedDates;
+        withRawConnection(dbPath(), [&](QSqlDatabase& raw) {
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(QStringLiteral("SELECT id, date_measured FROM drivers%1 ORDER BY %2")
+                               .arg(QLatin1String(c.where), QLatin1String(c.order))));
+            while (q.next()) {
+                expectedIds << q.value(0).toInt();
+                storedDates << q.value(1).toString();
+            }
+        });
+        QVERIFY(!expectedIds.isEmpty());
+
+        DriverDatabase db(dbPath());
+        QVERIFY(db.open());
+        const QList<DriverRecord> list = c.all ? db.allDrivers() : db.searchDrivers(c.search);
+        QList<int> ids;
+        for (const DriverRecord& r : list)
+            ids << r.id;
+        QCOMPARE(ids, expectedIds);
+        // Dates read as Qt reads an ISO date; anything else is no date.
+        for (int i = 0; i < list.size(); ++i) {
+            const QDate parsed = QDate::fromString(storedDates.at(i), Qt::ISODate);
+            QCOMPARE(list.at(i).date_measured, parsed.isValid() ? parsed : QDate());
+        }
+    }
 }
 
 void TstDriverDatabase::searchDrivers_data()
