@@ -95,8 +95,8 @@ void BM_SearchMatchingAll(benchmark::State& state)
 }
 BENCHMARK(BM_SearchMatchingAll)->Apply(listBenchmark);
 
-// Reference: the list's statement stepped through Qt with no record built,
-// the floor that the list reading stands on.
+// Reference: the list's statement stepped through QSqlQuery with no record
+// built, which is what reading through Qt's driver alone would cost.
 void BM_StatementOnlyBaseline(benchmark::State& state)
 {
     fixture();

@@ -1,11 +1,12 @@
 #include "data/driverdb.h"
 
+#include "data/sqliterows.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QVariant>
 
@@ -172,20 +173,15 @@ QString notNullText(const QString& text)
 // that every row is read by name without a name search per value. The table's
 // physical column order differs between new and upgraded files.
 struct ColumnIndex {
-    explicit ColumnIndex(const QSqlRecord& record)
-        : id(record.indexOf(QStringLiteral("id")))
+    explicit ColumnIndex(const SqliteRows& rows)
+        : id(rows.indexOf("id"))
     {
         for (std::size_t i = 0; i < kFields.size(); ++i)
-            field[i] = record.indexOf(QLatin1String(kFields[i].column));
+            field[i] = rows.indexOf(kFields[i].column);
     }
     int id;
     std::array<int, kFields.size()> field{};
 };
-
-QVariant valueAt(const QSqlQuery& query, int index)
-{
-    return index < 0 ? QVariant() : query.value(index);
-}
 
 // The date of a row as stored, "yyyy-MM-dd"; anything else is parsed the
 // general way, so the result is always QDate::fromString(text, Qt::ISODate).
@@ -211,35 +207,32 @@ QDate storedDate(const QString& text)
 
 // Fills a default record `r` from the current row; `dateText`, when given,
 // receives the date column as stored (null for NULL).
-void readRow(const QSqlQuery& query, const ColumnIndex& columns, DriverRecord& r, QString* dateText = nullptr)
+void readRow(const SqliteRows& row, const ColumnIndex& columns, DriverRecord& r, QString* dateText = nullptr)
 {
-    auto value = [&](int field) { return valueAt(query, columns.field[field]); };
+    auto at = [&](int field) { return columns.field[std::size_t(field)]; };
 
-    const QVariant id = valueAt(query, columns.id);
-    r.id = id.isNull() ? -1 : int(id.toLongLong());
-    r.make = value(kMake).toString();
-    r.model = value(kModel).toString();
-    r.measured_by = value(kMeasuredBy).toString();
-    r.notes = value(kNotes).toString();
-    const QString dateStored = value(kDate).toString();
+    r.id = row.isNull(columns.id) ? -1 : int(row.integer(columns.id));
+    r.make = row.text(at(kMake));
+    r.model = row.text(at(kModel));
+    r.measured_by = row.text(at(kMeasuredBy));
+    r.notes = row.text(at(kNotes));
+    const QString dateStored = row.text(at(kDate));
     const QDate date = storedDate(dateStored);
     r.date_measured = date.isValid() ? date : QDate();
     if (dateText)
         *dateText = dateStored;
-    r.voltage_mode = int(value(kVoltageMode).toLongLong());
-    r.is_dvc = value(kIsDvc).toLongLong() != 0;
-    r.dvc_wiring = int(value(kDvcWiring).toLongLong());
-    r.field_origins = value(kFieldOrigins).toLongLong();
-    r.user_entered_fields = value(kUserEntered).toLongLong();
+    r.voltage_mode = int(row.integer(at(kVoltageMode)));
+    r.is_dvc = row.integer(at(kIsDvc)) != 0;
+    r.dvc_wiring = int(row.integer(at(kDvcWiring)));
+    r.field_origins = row.integer(at(kFieldOrigins));
+    r.user_entered_fields = row.integer(at(kUserEntered));
 
     for (std::size_t i = 0; i < kFields.size(); ++i) {
-        if (!kFields[i].number)
-            continue;
-        const QVariant v = valueAt(query, columns.field[i]);
-        r.*kFields[i].number = v.toDouble();
+        if (kFields[i].number)
+            r.*kFields[i].number = row.number(columns.field[i]);
     }
     // A NULL series resistor means the usual 50 Ω, not a short circuit.
-    if (valueAt(query, columns.field[kRSeries]).isNull())
+    if (row.isNull(at(kRSeries)))
         r.r_series = 50.0;
 }
 
@@ -389,24 +382,13 @@ void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& r) const
     }
 }
 
-DriverRecord DriverDatabase::fromQuery(QSqlQuery& query) const
-{
-    DriverRecord record;
-    readRow(query, ColumnIndex(query.record()), record);
-    return record;
-}
-
 QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QString& pattern,
                                                 bool byMakeAndModel) const
 {
     if (!isOpen())
         return {};
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT * FROM drivers%1 ORDER BY id").arg(filter));
-    if (!pattern.isNull())
-        query.bindValue(QStringLiteral(":p"), pattern);
-    if (!query.exec())
+    SqliteRows query(m_db, QStringLiteral("SELECT * FROM drivers%1 ORDER BY id").arg(filter));
+    if (!query.isPrepared() || (!pattern.isNull() && !query.bind(":p", pattern)))
         return {};
 
     // Records are large; growing the lists row by row would move every one
@@ -416,7 +398,7 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
     rows.reserve(expected);
     std::vector<QString> dates;
     dates.reserve(std::size_t(expected));
-    const ColumnIndex columns(query.record());
+    const ColumnIndex columns(query);
     while (query.next())
         readRow(query, columns, rows.emplaceBack(), &dates.emplace_back());
 
@@ -472,12 +454,12 @@ DriverRecord DriverDatabase::loadDriver(int id) const
 {
     if (!isOpen())
         return DriverRecord();
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT * FROM drivers WHERE id=:id"));
-    query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next())
-        return DriverRecord();
-    return fromQuery(query);
+    SqliteRows row(m_db, QStringLiteral("SELECT * FROM drivers WHERE id=:id"));
+    DriverRecord record;
+    if (!row.bind(":id", qint64(id)) || !row.next())
+        return record;
+    readRow(row, ColumnIndex(row), record);
+    return record;
 }
 
 QList<DriverRecord> DriverDatabase::allDrivers() const

@@ -62,7 +62,6 @@ private:
     bool inTransaction(const std::function<bool()>& body);
     bool deleteAllRows();
     void bindRecord(QSqlQuery& query, const DriverRecord& record) const;
-    DriverRecord fromQuery(QSqlQuery& query) const;
     // Rows matching `filter` (a WHERE clause binding `pattern` as :p, or
     // empty), newest measurement first, then by make and model if asked.
     QList<DriverRecord> readOrdered(const QString& filter, const QString& pattern, bool byMakeAndModel) const;

@@ -1,0 +1,161 @@
+#include "data/sqliterows.h"
+
+#include <QByteArray>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3* handleOf(const QSqlDatabase& connection)
+{
+    // Qt hands out its SQLite connection as a QVariant holding "sqlite3*".
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
+
+SqliteRows::SqliteRows(const QSqlDatabase& connection, const QString& sql)
+{
+    sqlite3* db = connection.isOpen() ? handleOf(connection) : nullptr;
+    if (!db) {
+        m_error = QStringLiteral("The database is not open.");
+        return;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_statement, nullptr) != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+SqliteRows::~SqliteRows()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool SqliteRows::bind(const char* name, const QString& text)
+{
+    const int index = m_statement ? sqlite3_bind_parameter_index(m_statement, name) : 0;
+    if (index == 0)
+        return false;
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool SqliteRows::bind(const char* name, qint64 value)
+{
+    const int index = m_statement ? sqlite3_bind_parameter_index(m_statement, name) : 0;
+    return index != 0 && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+}
+
+bool SqliteRows::next()
+{
+    if (!m_statement)
+        return false;
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result != SQLITE_DONE)
+        m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    return false;
+}
+
+int SqliteRows::columnCount() const
+{
+    return m_statement ? sqlite3_column_count(m_statement) : 0;
+}
+
+int SqliteRows::indexOf(const char* name) const
+{
+    for (int i = 0; i < columnCount(); ++i) {
+        if (sqlite3_stricmp(sqlite3_column_name(m_statement, i), name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool SqliteRows::isNull(int column) const
+{
+    return column < 0 || sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+double SqliteRows::number(int column) const
+{
+    if (column < 0)
+        return 0.0;
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(m_statement, column));
+    case SQLITE_NULL:
+        return 0.0;
+    default:
+        return value(column).toDouble();
+    }
+}
+
+qint64 SqliteRows::integer(int column) const
+{
+    if (column < 0)
+        return 0;
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_statement, column);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(column).toLongLong();
+    }
+}
+
+QString SqliteRows::text(int column) const
+{
+    if (column < 0)
+        return QString();
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_TEXT: {
+        // Plain ASCII reads the same whichever way it is decoded; anything
+        // else takes SQLite's own UTF-16 conversion, as Qt's driver does.
+        const auto* bytes = sqlite3_column_text(m_statement, column);
+        const int size = sqlite3_column_bytes(m_statement, column);
+        bool ascii = bytes != nullptr;
+        for (int i = 0; ascii && i < size; ++i)
+            ascii = bytes[i] < 0x80;
+        if (ascii)
+            return QString::fromLatin1(reinterpret_cast<const char*>(bytes), size);
+        return value(column).toString();
+    }
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return value(column).toString();
+    }
+}
+
+QVariant SqliteRows::value(int column) const
+{
+    if (column < 0)
+        return QVariant();
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                                   sqlite3_column_bytes(m_statement, column)));
+    default: {
+        const void* units = sqlite3_column_text16(m_statement, column);
+        const int size = sqlite3_column_bytes16(m_statement, column);
+        return QVariant(QString(static_cast<const QChar*>(units), size / int(sizeof(QChar))));
+    }
+    }
+}

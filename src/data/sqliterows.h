@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+// One SELECT stepped directly on the SQLite handle behind a Qt connection.
+// Reading 10,000 rows of 45 columns through QSqlQuery spends most of its
+// time wrapping and copying every value in QVariants; this reads the same
+// values without that, converting each exactly as Qt's SQLite driver would.
+class SqliteRows {
+public:
+    // Prepares `sql` on the connection; on failure error() says why.
+    SqliteRows(const QSqlDatabase& connection, const QString& sql);
+    ~SqliteRows();
+
+    SqliteRows(const SqliteRows&) = delete;
+    SqliteRows& operator=(const SqliteRows&) = delete;
+
+    bool isPrepared() const { return m_statement != nullptr; }
+    QString error() const { return m_error; }
+
+    // Binds every occurrence of the named parameter (":p").
+    bool bind(const char* name, const QString& text);
+    bool bind(const char* name, qint64 value);
+
+    // Steps to the next row; false at the end and on an error.
+    bool next();
+
+    int columnCount() const;
+    // Position of a result column, matched case-insensitively as SQLite
+    // matches names; -1 when there is none.
+    int indexOf(const char* name) const;
+
+    // The current row's values. A negative column reads as NULL.
+    bool isNull(int column) const;
+    double number(int column) const;
+    qint64 integer(int column) const;
+    QString text(int column) const;
+    // The value as Qt's driver hands it out (qint64, double, QString,
+    // QByteArray, or a null QString for NULL).
+    QVariant value(int column) const;
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    QString m_error;
+};
