@@ -103,6 +103,9 @@ void EnclosureWidget::clearFields()
 
     setMuted(driverCombo, 0);
     loading = false;
+    // The left panel stays usable without a model, so it must not go on
+    // warning about a driver that is no longer on the page.
+    updateParamWarnings();
 }
 
 void EnclosureWidget::updateParamWarnings()

@@ -167,6 +167,17 @@ private slots:
         QVERIFY(!shown->isHidden());
         list(&page)->setCurrentRow(-1);
         QVERIFY(shown->isHidden());
+
+        // Removing the last model leaves no model to warn about: the
+        // warnings of the removed one do not stay behind.
+        page.addDriverModel(store.ids["Odd"]);
+        QVERIFY(!shown->isHidden());
+        while (list(&page)->count() > 0) {
+            list(&page)->setCurrentRow(0);
+            button(&page, "− REMOVE")->click();
+        }
+        QVERIFY(shown->isHidden());
+        QVERIFY(shown->text().isEmpty());
     }
 };
 
