@@ -4,11 +4,12 @@
 #include "data/driverdb.h"
 #include "library/driverlistwidget.h"
 #include "support/modaldialog.h"
-#include "support/scriptedprompts.h"
+#include "support/pathprompts.h"
 #include "support/testmain.h"
 
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QFile>
 #include <QLabel>
@@ -63,7 +64,7 @@ class TestDriverListWidget : public QObject
 private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<DriverDatabase> db;
-    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<PathPrompts> prompts;
     std::unique_ptr<DriverListWidget> list;
 
     int store(DriverRecord d)
@@ -213,7 +214,7 @@ private slots:
         QVERIFY(dir->isValid());
         db = std::make_unique<DriverDatabase>(dir->filePath(QStringLiteral("drivers.db")));
         QVERIFY(db->open());
-        prompts = std::make_unique<ScriptedPrompts>();
+        prompts = std::make_unique<PathPrompts>();
     }
     void cleanup()
     {
@@ -753,6 +754,9 @@ void TestDriverListWidget::importChoices()
     for (const ScriptedPrompts::Call& call : prompts->calls)
         titles.append(call.title);
     QStringList expected{"Import CSV", "Import CSV"}; // the file chooser, the question
+    QCOMPARE(prompts->calls.first().kind, QStringLiteral("open"));
+    QCOMPARE(prompts->fileRequests.first().dir, QDir::homePath());
+    QCOMPARE(prompts->fileRequests.first().filter, QStringLiteral("CSV files (*.csv)"));
     if (!confirm.isEmpty()) {
         expected.append(QStringLiteral("Confirm overwrite"));
         const ScriptedPrompts::Call& sure = prompts->calls.at(2);
@@ -760,6 +764,8 @@ void TestDriverListWidget::importChoices()
         QCOMPARE(sure.text, QStringLiteral("This will permanently delete all 1 existing driver and replace them with "
                                            "the 1 imported driver.\n\nThis cannot be undone. Proceed?"));
         QCOMPARE(sure.buttons, QMessageBox::Yes | QMessageBox::Cancel);
+        // Enter alone must not wipe the library.
+        QCOMPARE(sure.defaultButton, QMessageBox::Cancel);
     }
     if (wrote) {
         expected.append(QStringLiteral("Import complete"));
@@ -870,6 +876,7 @@ void TestDriverListWidget::importWarnings()
     QCOMPARE(ask.icon, QMessageBox::Warning);
     QCOMPARE(ask.text, warning);
     QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::Cancel);
+    QCOMPARE(ask.defaultButton, QMessageBox::Cancel);
     QCOMPARE(db->driverCount(), 0);
     QCOMPARE(changed.size(), 0);
 
@@ -961,6 +968,8 @@ void TestDriverListWidget::exportWritesWholeLibrary()
 
     QCOMPARE(prompts->calls.first().kind, QStringLiteral("save"));
     QCOMPARE(prompts->calls.first().title, QStringLiteral("Export to CSV"));
+    QCOMPARE(prompts->fileRequests.first().dir, QDir::homePath() + QStringLiteral("/drivers.csv"));
+    QCOMPARE(prompts->fileRequests.first().filter, QStringLiteral("CSV files (*.csv)"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(file.readAll());

@@ -19,6 +19,7 @@ public:
         QString text;
         QWidget* parent = nullptr;
         QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         // A choice only: its informative text, own buttons and default index.
         QString informativeText;
         QStringList choices;
@@ -36,9 +37,9 @@ public:
 
     QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                         const QString& text, QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton) override
+                                        QMessageBox::StandardButton defaultButton) override
     {
-        record(QStringLiteral("message"), icon, title, text, parent, buttons);
+        record(QStringLiteral("message"), icon, title, text, parent, buttons).defaultButton = defaultButton;
         return buttonAnswers.isEmpty() ? QMessageBox::NoButton : buttonAnswers.takeFirst();
     }
 
