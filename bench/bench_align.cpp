@@ -26,7 +26,7 @@ public:
     QString path;
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return path; }
     QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&, const QString&,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton, Qt::TextFormat) override
     {
         return QMessageBox::Ok;
     }

@@ -21,10 +21,13 @@ public:
     static void setInstance(Prompts* prompts);
 
     // Returns the button pressed, or NoButton when the box was closed otherwise.
+    // The text is plain unless `format` says otherwise, so a driver name or a
+    // path in it is shown as it stands and never read as markup.
     virtual QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon,
                                                 const QString& title, const QString& text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                                Qt::TextFormat format = Qt::PlainText);
 
     // A question with buttons of its own (texts are rich text) and a Cancel
     // button after them. The first button takes the accept role, the second

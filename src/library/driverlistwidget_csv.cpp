@@ -110,7 +110,8 @@ void DriverListWidget::onImportCsv()
     if (failed > 0)
         summary += QStringLiteral("<br><span style='color:red;'>%1 row%2 failed to save.</span>")
                        .arg(QString::number(failed), plural(failed));
-    prompts::information(this, QStringLiteral("Import complete"), summary);
+    Prompts::instance()->message(this, QMessageBox::Information, QStringLiteral("Import complete"), summary,
+                                 QMessageBox::Ok, QMessageBox::NoButton, Qt::RichText);
 }
 
 void DriverListWidget::onExportCsv()

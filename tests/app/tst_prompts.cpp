@@ -14,7 +14,46 @@ class TestPrompts : public QObject
 private slots:
     void chooseShowsOwnButtons_data();
     void chooseShowsOwnButtons();
+    void messageShowsMarkupOnlyWhenAsked_data();
+    void messageShowsMarkupOnlyWhenAsked();
 };
+
+void TestPrompts::messageShowsMarkupOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("plain by default") << false;
+    QTest::newRow("rich when asked") << true;
+}
+
+// A question naming a driver imported as "<b>Acme</b>" must show the name as
+// it stands; only a caller's own markup is rendered.
+void TestPrompts::messageShowsMarkupOnlyWhenAsked()
+{
+    QFETCH(bool, rich);
+    QWidget parent;
+    const QString text = QStringLiteral("Permanently delete  <b>Acme</b> W10?");
+    QString shown, pressedDefault;
+    Qt::TextFormat format = Qt::AutoText;
+    bool seen = false;
+    answerNextModal(seen, [&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        shown = box->text();
+        format = box->textFormat();
+        pressedDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+        box->defaultButton()->click();
+    });
+    const QMessageBox::StandardButton answer =
+        rich ? Prompts::instance()->message(&parent, QMessageBox::Question, QStringLiteral("Delete"), text,
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, Qt::RichText)
+             : Prompts::instance()->message(&parent, QMessageBox::Question, QStringLiteral("Delete"), text,
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    QVERIFY(seen);
+    QCOMPARE(answer, QMessageBox::No);
+    QCOMPARE(pressedDefault, QStringLiteral("&No"));
+    QCOMPARE(shown, text);
+    QCOMPARE(format, rich ? Qt::RichText : Qt::PlainText);
+}
 
 void TestPrompts::chooseShowsOwnButtons_data()
 {

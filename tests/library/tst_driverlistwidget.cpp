@@ -909,6 +909,7 @@ void TestDriverListWidget::importCountsFailedSaves()
     QCOMPARE(prompts->calls.last().title, QStringLiteral("Import complete"));
     QCOMPARE(prompts->calls.last().text, QStringLiteral("Imported <b>2 drivers</b> successfully.<br>"
                                                         "<span style='color:red;'>1 row failed to save.</span>"));
+    QCOMPARE(prompts->calls.last().format, Qt::RichText);
 }
 
 void TestDriverListWidget::overwriteFailureKeepsLibrary_data()

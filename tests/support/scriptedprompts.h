@@ -20,6 +20,7 @@ public:
         QWidget* parent = nullptr;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        Qt::TextFormat format = Qt::PlainText; // a message only
         // A choice only: its informative text, own buttons and default index.
         QString informativeText;
         QStringList choices;
@@ -37,9 +38,12 @@ public:
 
     QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                         const QString& text, QMessageBox::StandardButtons buttons,
-                                        QMessageBox::StandardButton defaultButton) override
+                                        QMessageBox::StandardButton defaultButton,
+                                        Qt::TextFormat format = Qt::PlainText) override
     {
-        record(QStringLiteral("message"), icon, title, text, parent, buttons).defaultButton = defaultButton;
+        Call& call = record(QStringLiteral("message"), icon, title, text, parent, buttons);
+        call.defaultButton = defaultButton;
+        call.format = format;
         return buttonAnswers.isEmpty() ? QMessageBox::NoButton : buttonAnswers.takeFirst();
     }
 
