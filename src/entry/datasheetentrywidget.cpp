@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -170,6 +171,15 @@ DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase* db, QWidget* parent)
 double DatasheetEntryWidget::value(Param param) const
 {
     return spins[param]->value();
+}
+
+double DatasheetEntryWidget::keptOr(Param param, double typed) const
+{
+    // A field shows a stored value rounded to its decimals (Cms to 0.001
+    // mm/N) or limited to its range; saving what it shows would quietly
+    // change measurements the user never touched.
+    const double loaded = loadedRecord.*kParams[param].field;
+    return std::isfinite(loaded) && value(param) == loadedShown[param] ? loaded : typed;
 }
 
 void DatasheetEntryWidget::buildUi()
@@ -410,11 +420,11 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     r.notes = notesEdit->toPlainText();
 
     for (Param p : {Re, Le, Fs, Qms, Qes, Qts, Mms, Cms, Rms, BL})
-        r.*kParams[p].field = value(p) * kParams[p].factor;
+        r.*kParams[p].field = keptOr(p, value(p) * kParams[p].factor);
 
     // Either of diameter and area gives the other; both typed are kept as typed.
-    const double dd = value(Dd) / 1000.0;
-    const double sd = value(Sd) * 0.0001;
+    const double dd = keptOr(Dd, value(Dd) / 1000.0);
+    const double sd = keptOr(Sd, value(Sd) * 0.0001);
     if (dd > 0) {
         r.Dd = dd;
         r.Sd = sd > 0 ? sd : M_PI * (dd / 2) * (dd / 2);
@@ -427,9 +437,9 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
     }
 
     for (Param p : {Vas, Znom, FLe, KLe, Xmax, Xlim, Pe, Hg})
-        r.*kParams[p].field = value(p) * kParams[p].factor;
+        r.*kParams[p].field = keptOr(p, value(p) * kParams[p].factor);
     r.Vd = (r.Sd > 0 && r.Xmax > 0) ? r.Sd * r.Xmax * 0.001 * 1e6 : 0;
-    r.spl = value(Spl);
+    r.spl = keptOr(Spl, value(Spl));
 
     r.is_dvc = dvcRadio->isChecked();
     r.dvc_wiring = parallelRadio->isChecked() ? 1 : 0;
@@ -520,6 +530,7 @@ void DatasheetEntryWidget::clear()
     statusLabel->clear();
     editingId = -1;
     loadedRecord = DriverRecord();
+    loadedShown.fill(std::numeric_limits<double>::quiet_NaN());
     saveAsNewButton->setVisible(false);
 }
 
@@ -541,6 +552,8 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord& record)
         dateEdit->setDate(record.date_measured);
     for (int i = 0; i < ParamCount; ++i)
         spins[i]->setValue(record.*kParams[i].field / kParams[i].factor);
+    for (int i = 0; i < ParamCount; ++i)
+        loadedShown[i] = spins[i]->value();
     if (record.is_dvc)
         dvcRadio->setChecked(true);
     else

@@ -69,6 +69,9 @@ private:
     void acceptSuggestion(Suggestion suggestion);
     void onFieldEdited(Param param);
     double value(Param param) const;
+    // The field's value in the record's units: the loaded record's own value
+    // while the field still shows what loading put there, else `typed`.
+    double keptOr(Param param, double typed) const;
     // The TrackedField mask of a field; 0 for the untracked ones.
     static quint64 originBit(Param param);
     static void setIdle(QPushButton* button);
@@ -78,6 +81,9 @@ private:
     DriverDatabase* db = nullptr;
     int editingId = -1;
     DriverRecord loadedRecord;
+    // What each field showed right after loadRecord (rounded to its decimals
+    // and limited to its range); NaN when nothing was loaded.
+    std::array<double, ParamCount> loadedShown{};
     quint64 fieldOrigins = 0;
     quint64 userEnteredFields = 0;
     bool suppressEdits = false;

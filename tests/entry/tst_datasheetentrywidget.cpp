@@ -118,6 +118,7 @@ private slots:
     void areaDiameterAndVd_data();
     void areaDiameterAndVd();
     void loadedRecordTravels();
+    void untouchedFieldsKeepStoredValues();
 
     void suggestions_data();
     void suggestions();
@@ -510,6 +511,60 @@ void TestDatasheetEntryWidget::loadedRecordTravels()
     // Typing Qts made it a typed value; the other bits stay the record's.
     QCOMPARE(back.field_origins, qint64(0xdfe & ~0x002));
     QCOMPARE(back.user_entered_fields, qint64(0x201 | 0x002));
+}
+
+// Re-saving a stored driver after changing one field must not round the
+// others to the form's decimals or limit them to its ranges.
+void TestDatasheetEntryWidget::untouchedFieldsKeepStoredValues()
+{
+    Fixture f;
+    QVERIFY(f.db.open());
+    DriverRecord stored = storedDriver(QStringLiteral("Acme"), QStringLiteral("T1"));
+    stored.Re = 6.123456;
+    stored.fs = 27.345678;
+    stored.Qts = 0.3456789;
+    stored.Cms = 0.00012345; // 0.12345 mm/N, shown as 0.123
+    stored.mms = 0.0123456;
+    stored.Dd = 0.0823;
+    stored.Sd = 0.00531234;
+    stored.Vas = 12.5;       // 12,500 L, beyond the field's range
+    stored.spl = 87.04;
+    QVERIFY(f.db.saveDriver(stored));
+    f.form.loadRecord(f.db.loadDriver(stored.id));
+    QCOMPARE(f.spin(QStringLiteral("Cms"))->text(), QStringLiteral("0.123 mm/N"));
+
+    f.enter(QStringLiteral("Qms"), 5);
+    f.save();
+    DriverRecord back = f.db.loadDriver(stored.id);
+    QCOMPARE(back.Qms, 5.0);
+    QCOMPARE(back.Re, 6.123456);
+    QCOMPARE(back.fs, 27.345678);
+    QCOMPARE(back.Qts, 0.3456789);
+    QCOMPARE(back.Cms, 0.00012345);
+    QCOMPARE(back.mms, 0.0123456);
+    QCOMPARE(back.Dd, 0.0823);
+    QCOMPARE(back.Sd, 0.00531234);
+    QCOMPARE(back.Vas, 12.5);
+    QCOMPARE(back.spl, 87.04);
+
+    // A field the user changes is saved as shown, even when changed back to
+    // a different rounding of the old value.
+    f.enter(QStringLiteral("Cms"), 0.124);
+    f.enter(QStringLiteral("Re"), 6.2);
+    f.save();
+    back = f.db.loadDriver(stored.id);
+    QCOMPARE(back.Cms, 0.124 * 0.001);
+    QCOMPARE(back.Re, 6.2);
+    QCOMPARE(back.fs, 27.345678);
+
+    // A cleared form has no stored values to keep.
+    f.form.clear();
+    f.identify(QStringLiteral("Acme"), QStringLiteral("T2"));
+    f.enter(QStringLiteral("fs"), 30);
+    f.save();
+    back = f.db.loadDriver(f.saved.last().at(0).toInt());
+    QCOMPARE(back.fs, 30.0);
+    QCOMPARE(back.Re, 0.0);
 }
 
 using Inputs = QMap<QString, double>;
