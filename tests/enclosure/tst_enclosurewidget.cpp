@@ -347,6 +347,62 @@ private slots:
         QCOMPARE(combo->currentData().toInt(), id);
     }
 
+    // The read-out under each type's captions, for the flat driver in the
+    // default chambers (40 L, fb 35, front 40 L at 60 Hz, QL 7). α, Fc, η₀
+    // and SPL by hand as above; the infinite-baffle f₋₃ by hand from the
+    // closed form on (fs 30, Qts 0.4): 63.452. The vented corner (59.658)
+    // and the passband edges, peaks and ripples (BP4 36.683-125.380 Hz,
+    // 92.544 dB, 3.001 dB; BP6 44.196-56.687 Hz, 94.422 dB, 3.001 dB) are
+    // the solver's, whose reference values tst_modelcalc pins.
+    void readoutByType_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("fcCaption");
+        QTest::addColumn<QString>("thirdCaption"); // empty: the row is hidden
+        QTest::addColumn<QStringList>("texts");     // α, second, third (if shown), f₋₃, η₀, SPL
+        QTest::newRow("vented") << 1 << "fb:" << ""
+                                << QStringList{"2.000", "35.00", "59.66", "0.466", "88.70"};
+        QTest::newRow("bandpass 4th") << 2 << "fb_f:" << "Ripple:"
+                                      << QStringList{"–", "60.00", "3.00 dB", "36.7 – 125.4", "–", "92.54"};
+        QTest::newRow("bandpass 6th") << 3 << "fb_f:" << "Ripple:"
+                                      << QStringList{"–", "60.00", "3.00 dB", "44.2 – 56.7", "–", "94.42"};
+        QTest::newRow("infinite baffle") << 4 << "Fc:" << ""
+                                         << QStringList{"–", "30.00", "63.45", "0.466", "88.70"};
+    }
+
+    void readoutByType()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, fcCaption);
+        QFETCH(QString, thirdCaption);
+        QFETCH(QStringList, texts);
+        EnclosureWidget page(db.get());
+        page.addDriverModel(idOf(QStringLiteral("W12")));
+        page.findChild<QComboBox*>(QStringLiteral("typeCombo"))->setCurrentIndex(row);
+
+        // Rows in grid order, whatever their captions now read.
+        QStringList shown;
+        for (QGridLayout* grid : page.findChildren<QGridLayout*>()) {
+            if (grid->indexOf(resultValue(&page, QStringLiteral("α:"))) < 0)
+                continue;
+            for (int r = 0; r < 6; ++r) {
+                auto* caption = qobject_cast<QLabel*>(grid->itemAtPosition(r, 0)->widget());
+                auto* value = qobject_cast<QLabel*>(grid->itemAtPosition(r, 1)->widget());
+                QCOMPARE(caption->isHidden(), value->isHidden());
+                if (r == 1)
+                    QCOMPARE(caption->text(), fcCaption);
+                if (r == 2) {
+                    QCOMPARE(caption->isHidden(), thirdCaption.isEmpty());
+                    if (!thirdCaption.isEmpty())
+                        QCOMPARE(caption->text(), thirdCaption);
+                }
+                if (!value->isHidden())
+                    shown << value->text();
+            }
+        }
+        QCOMPARE(shown, texts);
+    }
+
     void addDriverModelIgnored_data()
     {
         QTest::addColumn<QString>("model");
