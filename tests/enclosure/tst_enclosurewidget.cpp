@@ -4,6 +4,7 @@
 #include "plots/modelplots.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
+#include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
 #include <QAbstractSpinBox>
@@ -11,7 +12,9 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -401,6 +404,33 @@ private slots:
             }
         }
         QCOMPARE(shown, texts);
+    }
+
+    // Ctrl+S and Ctrl+O belong to the page only while the focus is inside it,
+    // not to the window around it.
+    void shortcutsStayInsideThePage()
+    {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* elsewhere = new QLineEdit;
+        layout->addWidget(elsewhere);
+        auto* page = new EnclosureWidget(db.get());
+        layout->addWidget(page);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ScriptedPrompts prompts;
+
+        elsewhere->setFocus();
+        QTest::keyClick(elsewhere, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(elsewhere, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(prompts.calls.isEmpty());
+
+        QWidget* inside = page->findChild<QListWidget*>();
+        inside->setFocus();
+        QTest::keyClick(inside, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompts.calls.size(), 1);
+        QCOMPARE(prompts.calls[0].title, QStringLiteral("No models"));
     }
 
     void addDriverModelIgnored_data()
