@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <limits>
@@ -431,6 +432,57 @@ private slots:
         QTest::keyClick(inside, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(prompts.calls.size(), 1);
         QCOMPARE(prompts.calls[0].title, QStringLiteral("No models"));
+    }
+
+    // The wheel over a driver or power field scrolls the page; over a chamber
+    // field it steps the value only once the field has the focus.
+    void wheelOverFields_data()
+    {
+        QTest::addColumn<QString>("caption"); // empty: the SPL header's power field
+        QTest::addColumn<bool>("stepsWhenFocused");
+        QTest::newRow("added mass") << "Added mass:" << false;
+        QTest::newRow("applied power") << "" << false;
+        QTest::newRow("box volume") << "BOX VOL" << true;
+    }
+
+    void wheelOverFields()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, stepsWhenFocused);
+        EnclosureWidget page(db.get());
+        page.resize(1440, 900);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.addDriverModel(idOf(QStringLiteral("W12")));
+        auto* paramTabs = page.findChild<QTabWidget*>(QStringLiteral("encParamTabs"));
+        QDoubleSpinBox* spin = nullptr;
+        if (caption.isEmpty()) {
+            spin = powerSpinOf(page.findChild<ResponsePlot*>());
+        } else if (caption == QStringLiteral("BOX VOL")) {
+            paramTabs->setCurrentIndex(1);
+            spin = fieldFor(&page, caption);
+        } else {
+            // The added-mass field sits in a row layout beside its caption.
+            for (QDoubleSpinBox* s : page.findChildren<QDoubleSpinBox*>()) {
+                if (s->suffix() == QStringLiteral(" g") && s->maximum() == 999 && s->minimum() == 0)
+                    spin = s;
+            }
+        }
+        QVERIFY(spin && spin->isVisible());
+        auto turn = [spin] {
+            const QPointF at(spin->width() / 2.0, spin->height() / 2.0);
+            QWheelEvent wheel(at, spin->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(spin, &wheel);
+        };
+        const double start = spin->value();
+        turn();
+        QCOMPARE(spin->value(), start);
+        spin->setFocus();
+        QVERIFY(spin->hasFocus());
+        turn();
+        QCOMPARE(spin->value(), stepsWhenFocused ? start + spin->singleStep() : start);
     }
 
     void addDriverModelIgnored_data()
