@@ -2,10 +2,12 @@
 #include "enclosure/enclosurewidget.h"
 #include "enclosurepage.h"
 #include "plots/modelplots.h"
+#include "sim/boxmodelio.h"
 #include "sim/pp.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
+#include <QJsonDocument>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -246,6 +248,74 @@ private slots:
         QVERIFY(label(&page, "# Pairs:"));
         QCOMPARE(field(&page, "fₛ:")->value(), 40.0);
         QCOMPARE(stored(&page, 0).fs, 40.0);
+    }
+
+    // Showing models of every type, with values away from the field defaults
+    // and port shapes that differ between the two ports, writes nothing into
+    // any of them.
+    void showingModelsWritesNothing()
+    {
+        QList<BoxModel> models;
+        for (int type = 0; type < 5; ++type) {
+            BoxModel m;
+            m.name = QStringLiteral("M%1").arg(type);
+            m.autoName = false;
+            m.encType = type;
+            m.fs = 31.23;
+            m.Vas_L = 55.5;
+            m.Qts = 0.377;
+            m.Qes = 0.41;
+            m.Qms = 4.4;
+            m.Re = 5.5;
+            m.mms_g = 77;
+            m.BL = 9.1;
+            m.Sd_cm2 = 333;
+            m.volumeL = 33.33;
+            m.fb = 31.5;
+            m.QL = 8.25;
+            m.volumeFront_L = 22.22;
+            m.fbFront = 71.5;
+            m.QLFront = 9.75;
+            m.portShape = type % 2;
+            m.portWidth_mm = 88;
+            m.portHeight_mm = 44;
+            m.portWalls = type % 4;
+            m.numPorts = 2;
+            m.portWallThick_mm = 4;
+            m.portFlare = type % 3;
+            m.portFrontShape = (type + 1) % 2;
+            m.portFrontWidth_mm = 66;
+            m.portFrontHeight_mm = 33;
+            m.portFrontWalls = (type + 1) % 4;
+            m.numPortsFront = 3;
+            m.portFrontFlare = (type + 1) % 3;
+            m.numDrivers = 2;
+            m.mounting = type % 2;
+            m.wiringMode = type % 3;
+            m.addedMass_g = 5;
+            m.hpfOrder = (type % 3) * 2;
+            m.hpfFreq = 25;
+            m.color = QColor(40 * type, 20, 30);
+            models << m;
+        }
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("five.kvproj")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(boxmodelio::kvprojDocument(models)).toJson());
+        file.close();
+
+        EnclosureWidget page(store.db.get());
+        ScriptedPrompts prompts;
+        prompts.fileAnswers = {file.fileName()};
+        button(&page, "Load Project  ·  .kvproj")->click();
+        QCOMPARE(list(&page)->count(), 5);
+        auto shownModels = [&] {
+            return boxmodelio::kvprojDocument(page.findChild<ResponsePlot*>()->modelList());
+        };
+        const QJsonObject before = shownModels();
+        for (int row : {1, 2, 3, 4, 0, 3, 1, 4, 2, 0})
+            list(&page)->setCurrentRow(row);
+        QCOMPARE(shownModels(), before);
     }
 
     void driverBinding()

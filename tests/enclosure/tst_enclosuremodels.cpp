@@ -234,6 +234,7 @@ private slots:
         clickRow(l, 0, 8);
         QCOMPARE(l->currentRow(), 1);
         QCOMPARE(plot->modelList().size(), 1);
+        QCOMPARE(plot->currentModelIndex(), 0); // the current model, now first of the visible ones
         QVERIFY(l->item(0)->font().italic());
         QVERIFY(l->item(0)->toolTip().endsWith("\nHidden — click the swatch to show on plots"));
         QCOMPARE(l->item(0)->foreground().color(), Theme::instance()->textDisabled());
@@ -242,6 +243,14 @@ private slots:
         clickRow(l, 0, 8);
         QCOMPARE(plot->modelList().size(), 2);
         QVERIFY(!l->item(0)->font().italic());
+
+        // A hidden current model is highlighted nowhere.
+        clickRow(l, 1, 8);
+        QCOMPARE(l->currentRow(), 1);
+        QCOMPARE(plot->modelList().size(), 1);
+        QCOMPARE(plot->currentModelIndex(), -1);
+        clickRow(l, 1, 8);
+        QCOMPARE(plot->currentModelIndex(), 1);
 
         clickRow(l, 0, 60);
         QCOMPARE(l->currentRow(), 0);

@@ -4,6 +4,7 @@
 #include "plots/modelplots.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
+#include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
 #include <QAbstractSpinBox>
@@ -11,13 +12,16 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <limits>
@@ -345,6 +349,140 @@ private slots:
         QCOMPARE(fieldFor(&page, QStringLiteral("Vas:"))->value(), expected.Vas_L);
         auto* combo = page.findChild<QComboBox*>(QStringLiteral("driverCombo"));
         QCOMPARE(combo->currentData().toInt(), id);
+    }
+
+    // The read-out under each type's captions, for the flat driver in the
+    // default chambers (40 L, fb 35, front 40 L at 60 Hz, QL 7). α, Fc, η₀
+    // and SPL by hand as above; the infinite-baffle f₋₃ by hand from the
+    // closed form on (fs 30, Qts 0.4): 63.452. The vented corner (59.658)
+    // and the passband edges, peaks and ripples (BP4 36.683-125.380 Hz,
+    // 92.544 dB, 3.001 dB; BP6 44.196-56.687 Hz, 94.422 dB, 3.001 dB) are
+    // the solver's, whose reference values tst_modelcalc pins.
+    void readoutByType_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("fcCaption");
+        QTest::addColumn<QString>("thirdCaption"); // empty: the row is hidden
+        QTest::addColumn<QStringList>("texts");     // α, second, third (if shown), f₋₃, η₀, SPL
+        QTest::newRow("vented") << 1 << "fb:" << ""
+                                << QStringList{"2.000", "35.00", "59.66", "0.466", "88.70"};
+        QTest::newRow("bandpass 4th") << 2 << "fb_f:" << "Ripple:"
+                                      << QStringList{"–", "60.00", "3.00 dB", "36.7 – 125.4", "–", "92.54"};
+        QTest::newRow("bandpass 6th") << 3 << "fb_f:" << "Ripple:"
+                                      << QStringList{"–", "60.00", "3.00 dB", "44.2 – 56.7", "–", "94.42"};
+        QTest::newRow("infinite baffle") << 4 << "Fc:" << ""
+                                         << QStringList{"–", "30.00", "63.45", "0.466", "88.70"};
+    }
+
+    void readoutByType()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, fcCaption);
+        QFETCH(QString, thirdCaption);
+        QFETCH(QStringList, texts);
+        EnclosureWidget page(db.get());
+        page.addDriverModel(idOf(QStringLiteral("W12")));
+        page.findChild<QComboBox*>(QStringLiteral("typeCombo"))->setCurrentIndex(row);
+
+        // Rows in grid order, whatever their captions now read.
+        QStringList shown;
+        for (QGridLayout* grid : page.findChildren<QGridLayout*>()) {
+            if (grid->indexOf(resultValue(&page, QStringLiteral("α:"))) < 0)
+                continue;
+            for (int r = 0; r < 6; ++r) {
+                auto* caption = qobject_cast<QLabel*>(grid->itemAtPosition(r, 0)->widget());
+                auto* value = qobject_cast<QLabel*>(grid->itemAtPosition(r, 1)->widget());
+                QCOMPARE(caption->isHidden(), value->isHidden());
+                if (r == 1)
+                    QCOMPARE(caption->text(), fcCaption);
+                if (r == 2) {
+                    QCOMPARE(caption->isHidden(), thirdCaption.isEmpty());
+                    if (!thirdCaption.isEmpty())
+                        QCOMPARE(caption->text(), thirdCaption);
+                }
+                if (!value->isHidden())
+                    shown << value->text();
+            }
+        }
+        QCOMPARE(shown, texts);
+    }
+
+    // Ctrl+S and Ctrl+O belong to the page only while the focus is inside it,
+    // not to the window around it.
+    void shortcutsStayInsideThePage()
+    {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* elsewhere = new QLineEdit;
+        layout->addWidget(elsewhere);
+        auto* page = new EnclosureWidget(db.get());
+        layout->addWidget(page);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ScriptedPrompts prompts;
+
+        elsewhere->setFocus();
+        QTest::keyClick(elsewhere, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(elsewhere, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(prompts.calls.isEmpty());
+
+        QWidget* inside = page->findChild<QListWidget*>();
+        inside->setFocus();
+        QTest::keyClick(inside, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompts.calls.size(), 1);
+        QCOMPARE(prompts.calls[0].title, QStringLiteral("No models"));
+    }
+
+    // The wheel over a driver or power field scrolls the page; over a chamber
+    // field it steps the value only once the field has the focus.
+    void wheelOverFields_data()
+    {
+        QTest::addColumn<QString>("caption"); // empty: the SPL header's power field
+        QTest::addColumn<bool>("stepsWhenFocused");
+        QTest::newRow("added mass") << "Added mass:" << false;
+        QTest::newRow("applied power") << "" << false;
+        QTest::newRow("box volume") << "BOX VOL" << true;
+    }
+
+    void wheelOverFields()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, stepsWhenFocused);
+        EnclosureWidget page(db.get());
+        page.resize(1440, 900);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.addDriverModel(idOf(QStringLiteral("W12")));
+        auto* paramTabs = page.findChild<QTabWidget*>(QStringLiteral("encParamTabs"));
+        QDoubleSpinBox* spin = nullptr;
+        if (caption.isEmpty()) {
+            spin = powerSpinOf(page.findChild<ResponsePlot*>());
+        } else if (caption == QStringLiteral("BOX VOL")) {
+            paramTabs->setCurrentIndex(1);
+            spin = fieldFor(&page, caption);
+        } else {
+            // The added-mass field sits in a row layout beside its caption.
+            for (QDoubleSpinBox* s : page.findChildren<QDoubleSpinBox*>()) {
+                if (s->suffix() == QStringLiteral(" g") && s->maximum() == 999 && s->minimum() == 0)
+                    spin = s;
+            }
+        }
+        QVERIFY(spin && spin->isVisible());
+        auto turn = [spin] {
+            const QPointF at(spin->width() / 2.0, spin->height() / 2.0);
+            QWheelEvent wheel(at, spin->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(spin, &wheel);
+        };
+        const double start = spin->value();
+        turn();
+        QCOMPARE(spin->value(), start);
+        spin->setFocus();
+        QVERIFY(spin->hasFocus());
+        turn();
+        QCOMPARE(spin->value(), stepsWhenFocused ? start + spin->singleStep() : start);
     }
 
     void addDriverModelIgnored_data()
