@@ -1,5 +1,6 @@
 #include "app/prompts.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPushButton>
@@ -86,6 +87,11 @@ QString Prompts::openFileName(QWidget* parent, const QString& caption, const QSt
 QString Prompts::saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QColor Prompts::getColor(QWidget* parent, const QColor& initial, const QString& title)
+{
+    return QColorDialog::getColor(initial, parent, title);
 }
 
 namespace prompts {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,9 @@ public:
                                  const QString& filter = QString());
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),
                                  const QString& filter = QString());
+
+    // An invalid colour means the user cancelled.
+    virtual QColor getColor(QWidget* parent, const QColor& initial, const QString& title);
 };
 
 namespace prompts {

@@ -5,7 +5,6 @@
 #include "data/driverdb.h"
 #include "library/driverdetailwidget.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -314,7 +313,7 @@ void EnclosureWidget::onModelListContextMenu(const QPoint& pos)
     const int row = modelList->row(item);
     if (row < 0 || row >= models.size())
         return;
-    const QColor chosen = QColorDialog::getColor(models[row].color, this, QStringLiteral("Choose plot colour"));
+    const QColor chosen = Prompts::instance()->getColor(this, models[row].color, QStringLiteral("Choose plot colour"));
     // The dialog runs an event loop; the list may have changed meanwhile.
     if (!chosen.isValid() || row >= models.size())
         return;

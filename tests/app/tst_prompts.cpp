@@ -2,6 +2,7 @@
 #include "support/modaldialog.h"
 #include "support/testmain.h"
 
+#include <QColorDialog>
 #include <QPushButton>
 #include <QWidget>
 
@@ -16,7 +17,36 @@ private slots:
     void chooseShowsOwnButtons();
     void messageShowsMarkupOnlyWhenAsked_data();
     void messageShowsMarkupOnlyWhenAsked();
+    void colourChooserStartsAtTheColour();
 };
+
+void TestPrompts::colourChooserStartsAtTheColour()
+{
+    QWidget parent;
+    QString title;
+    QColor shown;
+    QWidget* shownOn = nullptr;
+    bool seen = false;
+    answerNextModal(seen, [&](QDialog* dialog) {
+        auto* chooser = qobject_cast<QColorDialog*>(dialog);
+        QVERIFY(chooser);
+        title = chooser->windowTitle();
+        shown = chooser->currentColor();
+        shownOn = chooser->parentWidget();
+        chooser->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        chooser->accept();
+    });
+    const QColor chosen = Prompts::instance()->getColor(&parent, QColor(0xe6, 0x7e, 0x22), QStringLiteral("Pick"));
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Pick"));
+    QCOMPARE(shown, QColor(0xe6, 0x7e, 0x22));
+    QCOMPARE(shownOn, &parent);
+    QCOMPARE(chosen, QColor(0x12, 0x34, 0x56));
+
+    answerNextModal(seen, [](QDialog* dialog) { dialog->reject(); });
+    QVERIFY(!Prompts::instance()->getColor(&parent, Qt::red, QStringLiteral("Pick")).isValid());
+    QVERIFY(seen);
+}
 
 void TestPrompts::messageShowsMarkupOnlyWhenAsked_data()
 {

@@ -9,7 +9,6 @@
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
-#include <QColorDialog>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -171,26 +170,26 @@ private slots:
         ResponsePlot* plot = page.findChild<ResponsePlot*>();
         const QColor first = plot->modelList()[0].color;
         QListWidget* l = list(&page);
-        bool seen = false;
-        QString title;
-        answerNextModal(seen, [&](QDialog* dialog) {
-            title = dialog->windowTitle();
-            auto* chooser = qobject_cast<QColorDialog*>(dialog);
-            QVERIFY(chooser);
-            QCOMPARE(chooser->currentColor(), plot->modelList()[1].color);
-            chooser->setCurrentColor(first);
-            chooser->accept();
-        });
+        const QColor second = plot->modelList()[1].color;
+        ScriptedPrompts prompts;
+        prompts.colourAnswers = {first};
         emit l->customContextMenuRequested(l->visualItemRect(l->item(1)).center());
-        QVERIFY(seen);
-        QCOMPARE(title, QStringLiteral("Choose plot colour"));
+        QCOMPARE(prompts.calls.size(), 1);
+        QCOMPARE(prompts.calls[0].kind, QStringLiteral("colour"));
+        QCOMPARE(prompts.calls[0].title, QStringLiteral("Choose plot colour"));
+        QCOMPARE(prompts.calls[0].initialColor, second);
+        QCOMPARE(prompts.calls[0].parent, &page);
         QCOMPARE(plot->modelList()[1].color, first);
         QCOMPARE(swatch(l, 1), first);
 
+        // Cancelled: the colour stays.
+        emit l->customContextMenuRequested(l->visualItemRect(l->item(0)).center());
+        QCOMPARE(prompts.calls.size(), 2);
+        QCOMPARE(plot->modelList()[0].color, first);
+
         // Below the rows there is no model: no dialog.
-        answerNextModal(seen, [](QDialog*) {});
         emit l->customContextMenuRequested(QPoint(5, l->viewport()->height() - 2));
-        QVERIFY(!seen);
+        QCOMPARE(prompts.calls.size(), 2);
     }
 
     void remove()

@@ -13,7 +13,7 @@ class ScriptedPrompts : public Prompts
 public:
     struct Call
     {
-        QString kind; // "message", "choice", "text", "item", "open", "save"
+        QString kind; // "message", "choice", "text", "item", "open", "save", "colour"
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
         QString text;
@@ -25,6 +25,7 @@ public:
         QString informativeText;
         QStringList choices;
         int defaultChoice = -1;
+        QColor initialColor; // a colour only
     };
 
     ScriptedPrompts() { Prompts::setInstance(this); }
@@ -35,6 +36,7 @@ public:
     QList<int> choiceAnswers; // indexes into the choice's buttons, -1 for Cancel
     QStringList textAnswers;
     QStringList fileAnswers;
+    QList<QColor> colourAnswers; // an invalid colour for Cancel
 
     QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                         const QString& text, QMessageBox::StandardButtons buttons,
@@ -81,6 +83,12 @@ public:
     {
         record(QStringLiteral("save"), QMessageBox::NoIcon, caption, QString(), parent);
         return answer(fileAnswers, nullptr);
+    }
+
+    QColor getColor(QWidget* parent, const QColor& initial, const QString& title) override
+    {
+        record(QStringLiteral("colour"), QMessageBox::NoIcon, title, QString(), parent).initialColor = initial;
+        return colourAnswers.isEmpty() ? QColor() : colourAnswers.takeFirst();
     }
 
 private:
