@@ -51,6 +51,8 @@ private:
     DriverDatabase* m_db = nullptr; // kept for the main window's sake; never used
     int m_editingId = -1;
     DriverRecord m_lastCalculated;
+    // The stored driver reopened here (a default record otherwise).
+    DriverRecord m_reopened;
 
     QLineEdit* m_make = nullptr;
     QLineEdit* m_model = nullptr;

@@ -140,6 +140,16 @@ void QuickEntryWidget::onCalculate()
         return;
     }
     TSCalculator::calculate(record);
+    // Re-measuring a stored driver renews what this page measures and
+    // calculates; its datasheet's large-signal values, which the page knows
+    // nothing of, stay the driver's, or saving the result would wipe them.
+    if (m_editingId >= 0 && m_reopened.id == m_editingId) {
+        record.Xmax = m_reopened.Xmax;
+        record.Xlim = m_reopened.Xlim;
+        record.Pe = m_reopened.Pe;
+        record.Hg = m_reopened.Hg;
+        record.KLe = m_reopened.KLe;
+    }
     // Every parameter but the two typed ones counts as calculated, whatever
     // the calculator could fill.
     record.field_origins = 0xdfe;
@@ -205,12 +215,14 @@ void QuickEntryWidget::clear()
     m_series->setChecked(true);
     m_editingId = -1;
     m_lastCalculated = DriverRecord();
+    m_reopened = DriverRecord();
 }
 
 void QuickEntryWidget::loadRecord(const DriverRecord& record)
 {
     clear();
     m_editingId = record.id;
+    m_reopened = record;
     m_make->setText(record.make);
     m_model->setText(record.model);
     m_measuredBy->setText(record.measured_by);

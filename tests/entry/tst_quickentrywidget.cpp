@@ -185,6 +185,7 @@ private slots:
     void resonanceCheck_data();
     void resonanceCheck();
     void loadRecordFillsForm();
+    void remeasurementKeepsDatasheetValues();
     void loadRecordFallbacks();
     void clearResetsEverything();
     void wiringRowFollowsDvc();
@@ -527,6 +528,40 @@ void TestQuickEntryWidget::loadRecordFillsForm()
     QCOMPARE(record.voltage_mode, 1);
     QVERIFY(qAbs(record.Zmax - 20.0) < 0.01);
     QVERIFY(qAbs(record.Zmin - 6.0) < 0.01);
+}
+
+// Re-measuring a stored driver must not wipe the datasheet values this page
+// does not measure; a new measurement starts without them.
+void TestQuickEntryWidget::remeasurementKeepsDatasheetValues()
+{
+    Page page;
+    DriverRecord stored = storedDriver();
+    stored.Xmax = 6.5;
+    stored.Xlim = 12;
+    stored.Pe = 150;
+    stored.Hg = 8;
+    stored.KLe = 0.02;
+    stored.spl = 91; // measured again by the calculation
+    page->loadRecord(stored);
+    QSignalSpy spy(page.widget.get(), &QuickEntryWidget::recordCalculated);
+    page.calculate();
+    QCOMPARE(spy.count(), 1);
+    const auto again = spy.at(0).at(0).value<DriverRecord>();
+    QCOMPARE(again.Xmax, 6.5);
+    QCOMPARE(again.Xlim, 12.0);
+    QCOMPARE(again.Pe, 150.0);
+    QCOMPARE(again.Hg, 8.0);
+    QCOMPARE(again.KLe, 0.02);
+    QVERIFY(again.spl != 91.0);
+
+    page->clear();
+    page.fillGoodMeasurement();
+    page.calculate();
+    QCOMPARE(spy.count(), 2);
+    const auto fresh = spy.at(1).at(0).value<DriverRecord>();
+    QCOMPARE(fresh.id, -1);
+    QCOMPARE(fresh.Xmax, 0.0);
+    QCOMPARE(fresh.Pe, 0.0);
 }
 
 void TestQuickEntryWidget::loadRecordFallbacks()
