@@ -3,7 +3,6 @@
 #include "data/sqliterows.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
