@@ -37,11 +37,6 @@ bool isPorted(int type)
 
 bool isBandpass(int type) { return type == EncType::Bandpass4 || type == EncType::Bandpass6; }
 
-bool hasBandpassData(const BoxModel& m)
-{
-    return m.encType == EncType::Bandpass6 ? pp::hasBP6Data(m) : pp::hasBP4Data(m);
-}
-
 // One driver in a sealed box or on a baffle, from the recalculated system
 // resonance; Rmc folds the box's stiffening into the mechanical Q.
 struct ClosedForm
@@ -145,7 +140,7 @@ double systemImpedance(const BoxModel& m, double f, double P)
     if (m.encType == EncType::Vented)
         return pp::hasPortedData(m) ? pp::portedSolve(m, f, P).zMag : m.Re;
     if (isBandpass(m.encType))
-        return hasBandpassData(m) ? pp::bandpassSolve(m, f, P).zMag : m.Re;
+        return pp::hasBandpassData(m) ? pp::bandpassSolve(m, f, P).zMag : m.Re;
 
     const double n = m.numDrivers;
     if (!hasSystemZData(m))
@@ -206,7 +201,7 @@ SplContext makeSplContext(const BoxModel& m)
     if (m.encType == EncType::Vented) {
         if (pp::hasPortedData(m))
             ctx.ref = pp::portedSplRaw(m, kVentedRefHz, 0.0);
-    } else if (isBandpass(m.encType) && hasBandpassData(m)) {
+    } else if (isBandpass(m.encType) && pp::hasBandpassData(m)) {
         for (int i = 0; i < kBandpassRefPoints; ++i) {
             const double f = std::pow(10.0, 1.0 + 2.0 * i / (kBandpassRefPoints - 1));
             ctx.ref = std::max(ctx.ref, pp::bandpassSplRaw(m, f, 0.0));
@@ -225,7 +220,7 @@ double splSmallSignalDb(const BoxModel& m, const SplContext& ctx, double f)
         return l > 0.0 ? 20.0 * std::log10(l / ctx.ref) + m.sensitivityDb : nan;
     }
     if (isBandpass(m.encType)) {
-        if (!hasBandpassData(m) || !(ctx.ref > 0.0))
+        if (!pp::hasBandpassData(m) || !(ctx.ref > 0.0))
             return nan;
         const double l = pp::bandpassSplRaw(m, f, 0.0);
         if (!(l > 0.0))

@@ -190,8 +190,7 @@ void recalculateModel(BoxModel& m)
     case EncType::Bandpass6: {
         m.systemFc = e.fbFront;
         m.systemQtc = 0.0;
-        const bool data = e.encType == EncType::Bandpass6 ? pp::hasBP6Data(e) : pp::hasBP4Data(e);
-        const Passband b = data ? passband(e) : Passband{};
+        const Passband b = pp::hasBandpassData(e) ? passband(e) : Passband{};
         m.bpFLow = b.fLow;
         m.bpFHigh = b.fHigh;
         m.rippleDb = b.rippleDb;

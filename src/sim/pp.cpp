@@ -257,6 +257,11 @@ bool hasBP6Data(const BoxModel& m)
     return hasBP4Data(m) && pos(m.fb) && pos(m.QL);
 }
 
+bool hasBandpassData(const BoxModel& m)
+{
+    return m.encType == EncType::Bandpass6 ? hasBP6Data(m) : hasBP4Data(m);
+}
+
 bool hasBandpassPortVelocityData(const BoxModel& m, bool front)
 {
     if (m.encType == EncType::Bandpass6) {
@@ -318,7 +323,7 @@ BandpassResult bandpassSolve(const BoxModel& m, double f, double P)
 {
     BandpassResult r;
     const bool sixth = m.encType == EncType::Bandpass6;
-    if (!(sixth ? hasBP6Data(m) : hasBP4Data(m))) {
+    if (!hasBandpassData(m)) {
         r.zMag = m.Re;
         return r;
     }

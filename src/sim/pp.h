@@ -51,6 +51,9 @@ struct BandpassMetrics
 bool hasPortedData(const BoxModel& m);
 bool hasBP4Data(const BoxModel& m);
 bool hasBP6Data(const BoxModel& m);
+// The check of the bandpass order the model names: hasBP6Data for Bandpass6,
+// hasBP4Data for any other type.
+bool hasBandpassData(const BoxModel& m);
 // Whether one port of the bandpass (front, or the rear main port of a 6th
 // order) has a speed to show or limit; a 4th order has no rear port speed.
 bool hasBandpassPortVelocityData(const BoxModel& m, bool front);

@@ -21,7 +21,7 @@ namespace pp {
 BandpassMetrics bandpassResponse(const BoxModel& m, double trim)
 {
     BandpassMetrics r;
-    if (!(m.encType == EncType::Bandpass6 ? hasBP6Data(m) : hasBP4Data(m)))
+    if (!hasBandpassData(m))
         return r;
     auto level = [&m](double f) { return bandpassSplRaw(m, f, 0.0); };
 
