@@ -429,9 +429,13 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
 
 bool DriverDatabase::saveDriver(DriverRecord& record)
 {
+    // The texts depend on nothing but the column list; an import saves
+    // thousands of records in a row.
+    static const QString kInsert = insertStatement();
+    static const QString kUpdate = updateStatement();
     const bool insert = record.id < 0;
     QSqlQuery query(m_db);
-    query.prepare(insert ? insertStatement() : updateStatement());
+    query.prepare(insert ? kInsert : kUpdate);
     if (!insert)
         query.bindValue(QStringLiteral(":id"), record.id);
     bindRecord(query, record);
