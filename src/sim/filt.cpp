@@ -137,10 +137,11 @@ bool hasSystemZData(const BoxModel& m)
 
 double systemImpedance(const BoxModel& m, double f, double P)
 {
+    // The solvers give the bare Re themselves when data is missing.
     if (m.encType == EncType::Vented)
-        return pp::hasPortedData(m) ? pp::portedSolve(m, f, P).zMag : m.Re;
+        return pp::portedSolve(m, f, P).zMag;
     if (isBandpass(m.encType))
-        return pp::hasBandpassData(m) ? pp::bandpassSolve(m, f, P).zMag : m.Re;
+        return pp::bandpassSolve(m, f, P).zMag;
 
     const double n = m.numDrivers;
     if (!hasSystemZData(m))
