@@ -143,12 +143,8 @@ void MainWindow::buildSidebar()
     enclosureEntry->setToolTip(QStringLiteral("Enclosure Model  (Ctrl+1)"));
     databaseEntry->setToolTip(QStringLiteral("Driver Database  (Ctrl+2)"));
 
-    auto* newEntry = new QPushButton(QStringLiteral("New Entry  ▾"));
-    newEntry->setFlat(true);
-    newEntry->setObjectName(QStringLiteral("sidebarNav"));
-    newEntry->setCursor(Qt::PointingHandCursor);
-    layout->addWidget(newEntry);
-    navEntries.append({newEntry, QStringLiteral("pencil"), QStringLiteral("New Entry")});
+    // Its menu mark is added with the expanded look.
+    QPushButton* newEntry = addEntry(QStringLiteral("New Entry"), QStringLiteral("pencil"));
 
     for (int i = 0; i < 3; ++i) {
         navEntries[i].button->setCheckable(true);
