@@ -119,16 +119,14 @@ void MainWindow::updateStatusBar()
 {
     const bool open = database->isOpen();
     const int count = open ? database->driverCount() : 0;
-    if (sidebarFooter) {
-        const QString fileName = database->path().section(QLatin1Char('/'), -1);
-        // A closed database must not pass for an empty one.
-        if (!open)
-            sidebarFooter->setText(QStringLiteral("Database not open\n%1").arg(fileName));
-        else
-            sidebarFooter->setText(QStringLiteral("Database: %1 driver%2\n%3")
-                                       .arg(count)
-                                       .arg(count == 1 ? QString() : QStringLiteral("s"), fileName));
-    }
+    const QString fileName = database->path().section(QLatin1Char('/'), -1);
+    // A closed database must not pass for an empty one.
+    if (!open)
+        sidebarFooter->setText(QStringLiteral("Database not open\n%1").arg(fileName));
+    else
+        sidebarFooter->setText(QStringLiteral("Database: %1 driver%2\n%3")
+                                   .arg(count)
+                                   .arg(count == 1 ? QString() : QStringLiteral("s"), fileName));
     if (!open)
         statusBar()->showMessage(QStringLiteral("Database not open"));
     else

@@ -81,6 +81,7 @@ private:
     QSplitter* splitter = nullptr;
     QWidget* sidebar = nullptr;
     QPushButton* titleButton = nullptr;
+    QLabel* wordmark = nullptr;
     QLabel* sidebarSubtitle = nullptr;
     bool sidebarExpanded = true;
     QList<NavEntry> navEntries;

@@ -113,7 +113,7 @@ void MainWindow::buildSidebar()
     titleButton = new QPushButton;
     titleButton->setFlat(true);
     titleButton->setCursor(Qt::PointingHandCursor);
-    auto* wordmark = new QLabel;
+    wordmark = new QLabel;
     wordmark->setObjectName(QStringLiteral("appTitleInner"));
     wordmark->setTextFormat(Qt::RichText);
     wordmark->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -206,8 +206,6 @@ void MainWindow::buildSidebar()
 
 void MainWindow::updateActiveNav()
 {
-    if (navEntries.size() < 3 || !pageStack)
-        return;
     const int i = pageStack->currentIndex();
     navEntries[0].button->setChecked(i == 0);
     navEntries[1].button->setChecked(i == 1 || i == 2);
@@ -223,33 +221,26 @@ void MainWindow::applySidebarState()
     const QString p = theme->textPrimary().name();
     const QString o = theme->textOnAccent().name();
 
-    if (titleButton) {
-        if (auto* wordmark = titleButton->findChild<QLabel*>(QStringLiteral("appTitleInner"))) {
-            wordmark->setText(sidebarExpanded
-                                  ? QStringLiteral("<span style='color:%1;'>Kor</span><span style='color:%2;'>van</span>")
-                                        .arg(a, s)
-                                  : QStringLiteral("<center><span style='color:%1;'>Kor</span></center>").arg(a));
-        }
-        // The wordmark sits in a layout of the button, which the button's own
-        // size hint ignores; the narrow sidebar has no room for side margins.
-        if (QLayout* titleLayout = titleButton->layout()) {
-            titleLayout->setContentsMargins(sidebarExpanded ? QMargins(14, 20, 4, 6) : QMargins(0, 14, 0, 6));
-            titleButton->setMinimumHeight(titleLayout->sizeHint().height());
-        }
-        titleButton->setStyleSheet(
-            sidebarExpanded
-                ? QStringLiteral("QPushButton { background:transparent; border:none; text-align:left;  font-size:20pt; "
-                                 "font-weight:bold;  padding:20px 4px 6px 14px; letter-spacing:-1px; }"
-                                 "QPushButton:hover { background:%1; }")
-                      .arg(h)
-                : QStringLiteral("QPushButton { background:transparent; border:none;  padding:14px 0 6px 0; }"
-                                 "QPushButton:hover { background:%1; }")
-                      .arg(h));
-    }
-    if (sidebarSubtitle)
-        sidebarSubtitle->setVisible(sidebarExpanded);
-    if (sidebarFooter)
-        sidebarFooter->setVisible(sidebarExpanded);
+    wordmark->setText(sidebarExpanded
+                          ? QStringLiteral("<span style='color:%1;'>Kor</span><span style='color:%2;'>van</span>")
+                                .arg(a, s)
+                          : QStringLiteral("<center><span style='color:%1;'>Kor</span></center>").arg(a));
+    // The wordmark sits in a layout of the button, which the button's own
+    // size hint ignores; the narrow sidebar has no room for side margins.
+    QLayout* titleLayout = titleButton->layout();
+    titleLayout->setContentsMargins(sidebarExpanded ? QMargins(14, 20, 4, 6) : QMargins(0, 14, 0, 6));
+    titleButton->setMinimumHeight(titleLayout->sizeHint().height());
+    titleButton->setStyleSheet(
+        sidebarExpanded
+            ? QStringLiteral("QPushButton { background:transparent; border:none; text-align:left;  font-size:20pt; "
+                             "font-weight:bold;  padding:20px 4px 6px 14px; letter-spacing:-1px; }"
+                             "QPushButton:hover { background:%1; }")
+                  .arg(h)
+            : QStringLiteral("QPushButton { background:transparent; border:none;  padding:14px 0 6px 0; }"
+                             "QPushButton:hover { background:%1; }")
+                  .arg(h));
+    sidebarSubtitle->setVisible(sidebarExpanded);
+    sidebarFooter->setVisible(sidebarExpanded);
 
     const QString navSheet =
         (sidebarExpanded
@@ -284,21 +275,13 @@ void MainWindow::applySidebarState()
 
 void MainWindow::restyleSidebar()
 {
-    if (!sidebar)
-        return;
     const Theme* theme = Theme::instance();
     sidebar->setStyleSheet(QStringLiteral("#sidebar { background-color: %1; }").arg(theme->sidebarBg().name()));
-    if (titleButton) {
-        if (auto* wordmark = titleButton->findChild<QLabel*>(QStringLiteral("appTitleInner")))
-            wordmark->setStyleSheet(
-                QStringLiteral("background:transparent; font-size:20pt; font-weight:bold; letter-spacing:-1px;"));
-    }
+    wordmark->setStyleSheet(
+        QStringLiteral("background:transparent; font-size:20pt; font-weight:bold; letter-spacing:-1px;"));
     const QString muted = theme->textMuted().name();
-    if (sidebarSubtitle)
-        sidebarSubtitle->setStyleSheet(
-            QStringLiteral("color:%1; font-size:8pt; padding:0 14px 18px 14px;").arg(muted));
-    if (sidebarFooter)
-        sidebarFooter->setStyleSheet(QStringLiteral("color:%1; font-size:8pt; padding:10px 14px;").arg(muted));
+    sidebarSubtitle->setStyleSheet(QStringLiteral("color:%1; font-size:8pt; padding:0 14px 18px 14px;").arg(muted));
+    sidebarFooter->setStyleSheet(QStringLiteral("color:%1; font-size:8pt; padding:10px 14px;").arg(muted));
     const auto separators = sidebar->findChildren<QFrame*>(QStringLiteral("sidebarSep"));
     for (QFrame* line : separators)
         line->setStyleSheet(QStringLiteral("color:%1; background:%1; max-height:1px;").arg(theme->border().name()));
