@@ -117,6 +117,9 @@ void MainWindow::buildSidebar()
     wordmark->setObjectName(QStringLiteral("appTitleInner"));
     wordmark->setTextFormat(Qt::RichText);
     wordmark->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    // Its colours are in its text, so the sheet is the same in both themes.
+    wordmark->setStyleSheet(
+        QStringLiteral("background:transparent; font-size:20pt; font-weight:bold; letter-spacing:-1px;"));
     auto* titleLayout = new QHBoxLayout(titleButton);
     titleLayout->setContentsMargins(14, 20, 4, 6);
     titleLayout->addWidget(wordmark);
@@ -133,6 +136,7 @@ void MainWindow::buildSidebar()
         button->setFlat(true);
         button->setObjectName(QStringLiteral("sidebarNav"));
         button->setCursor(Qt::PointingHandCursor);
+        button->setIconSize(QSize(18, 18));
         layout->addWidget(button);
         navEntries.append({button, icon, label});
         return button;
@@ -259,11 +263,6 @@ void MainWindow::applySidebarState()
 
     for (const NavEntry& entry : navEntries) {
         entry.button->setStyleSheet(navSheet);
-        QIcon icon;
-        icon.addPixmap(navPixmap(entry.icon, theme->textPrimary()), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(navPixmap(entry.icon, theme->accent()), QIcon::Normal, QIcon::On);
-        entry.button->setIcon(icon);
-        entry.button->setIconSize(QSize(18, 18));
         if (!sidebarExpanded)
             entry.button->setText(QString());
         else if (entry.label == QLatin1String("New Entry"))
@@ -277,14 +276,19 @@ void MainWindow::restyleSidebar()
 {
     const Theme* theme = Theme::instance();
     sidebar->setStyleSheet(QStringLiteral("#sidebar { background-color: %1; }").arg(theme->sidebarBg().name()));
-    wordmark->setStyleSheet(
-        QStringLiteral("background:transparent; font-size:20pt; font-weight:bold; letter-spacing:-1px;"));
     const QString muted = theme->textMuted().name();
     sidebarSubtitle->setStyleSheet(QStringLiteral("color:%1; font-size:8pt; padding:0 14px 18px 14px;").arg(muted));
     sidebarFooter->setStyleSheet(QStringLiteral("color:%1; font-size:8pt; padding:10px 14px;").arg(muted));
     const auto separators = sidebar->findChildren<QFrame*>(QStringLiteral("sidebarSep"));
     for (QFrame* line : separators)
         line->setStyleSheet(QStringLiteral("color:%1; background:%1; max-height:1px;").arg(theme->border().name()));
+    // The icons follow the theme only; the sidebar's width leaves them alone.
+    for (const NavEntry& entry : navEntries) {
+        QIcon icon;
+        icon.addPixmap(navPixmap(entry.icon, theme->textPrimary()), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(navPixmap(entry.icon, theme->accent()), QIcon::Normal, QIcon::On);
+        entry.button->setIcon(icon);
+    }
     applySidebarState();
 }
 
