@@ -140,7 +140,7 @@ void MainWindow::restoreWindowState()
     restoreGeometry(settings.value(QStringLiteral("ui/mainGeometry")).toByteArray());
     if (!settings.value(QStringLiteral("ui/sidebarExpanded"), true).toBool()) {
         sidebarExpanded = false;
-        sidebar->setFixedWidth(48);
+        sidebar->setFixedWidth(kCollapsedWidth);
         applySidebarState();
     }
 }

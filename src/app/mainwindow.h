@@ -54,6 +54,9 @@ private:
         QString label; // text in the expanded sidebar
     };
 
+    static constexpr int kExpandedWidth = 210;
+    static constexpr int kCollapsedWidth = 48;
+
     void buildCentralWidget();
     void buildSidebar();
     void buildShortcuts();

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int kExpandedWidth = 210;
-constexpr int kCollapsedWidth = 48;
-
 // One navigation icon, painted in one colour at 18 × 18 logical units.
 QPixmap navPixmap(const QString& key, const QColor& color)
 {
