@@ -202,8 +202,6 @@ void MainWindow::onUseDriverRequested(int id)
 
 void MainWindow::showDetail(int id)
 {
-    if (!database->isOpen())
-        return;
     const DriverRecord record = database->loadDriver(id);
     if (!isFound(record))
         return;
