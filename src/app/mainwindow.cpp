@@ -10,7 +10,6 @@
 #include "library/driverlistwidget.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QSettings>
