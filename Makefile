@@ -32,13 +32,14 @@ bench: build
 	@set -e; for b in $(BUILD_DIR)/bench_*; do \
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b"; done
 
-# libFuzzer targets for the file readers, in their own clang build. Every
-# library is instrumented too (fuzzer-no-link), so coverage guides the search
-# through our parsers; Qt itself stays uninstrumented. Crashes land in
+# libFuzzer targets for the file readers (every fuzz/fuzz_*.cpp, as the CMake
+# build finds them), in their own clang build. Every library is instrumented
+# too (fuzzer-no-link), so coverage guides the search through our parsers;
+# Qt itself stays uninstrumented. Crashes land in
 # $(FUZZ_BUILD_DIR)/findings/<target>/, the growing corpus in .../corpus/.
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_csvimport fuzz_kvbox fuzz_kvproj
+FUZZ_TARGETS := $(sort $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/fuzz_*.cpp)))
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 fuzz:

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-class QTabWidget;
-
 // What the program does, the formulas of the T/S calculator and the keyboard
 // shortcuts, on three read-only tabs. Links open in the desktop's browser or
 // mail program; the dialog stays open.

@@ -292,8 +292,7 @@ void AdvancedSettingsDialog::accept()
 
 void AdvancedSettingsDialog::reject()
 {
-    if (Theme::instance()->mode() != initialMode)
-        Theme::instance()->setMode(initialMode);
+    Theme::instance()->setMode(initialMode);
     QDialog::reject();
 }
 

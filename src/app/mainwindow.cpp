@@ -10,7 +10,6 @@
 #include "library/driverlistwidget.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QSettings>
@@ -119,16 +118,14 @@ void MainWindow::updateStatusBar()
 {
     const bool open = database->isOpen();
     const int count = open ? database->driverCount() : 0;
-    if (sidebarFooter) {
-        const QString fileName = database->path().section(QLatin1Char('/'), -1);
-        // A closed database must not pass for an empty one.
-        if (!open)
-            sidebarFooter->setText(QStringLiteral("Database not open\n%1").arg(fileName));
-        else
-            sidebarFooter->setText(QStringLiteral("Database: %1 driver%2\n%3")
-                                       .arg(count)
-                                       .arg(count == 1 ? QString() : QStringLiteral("s"), fileName));
-    }
+    const QString fileName = database->path().section(QLatin1Char('/'), -1);
+    // A closed database must not pass for an empty one.
+    if (!open)
+        sidebarFooter->setText(QStringLiteral("Database not open\n%1").arg(fileName));
+    else
+        sidebarFooter->setText(QStringLiteral("Database: %1 driver%2\n%3")
+                                   .arg(count)
+                                   .arg(count == 1 ? QString() : QStringLiteral("s"), fileName));
     if (!open)
         statusBar()->showMessage(QStringLiteral("Database not open"));
     else
@@ -142,7 +139,7 @@ void MainWindow::restoreWindowState()
     restoreGeometry(settings.value(QStringLiteral("ui/mainGeometry")).toByteArray());
     if (!settings.value(QStringLiteral("ui/sidebarExpanded"), true).toBool()) {
         sidebarExpanded = false;
-        sidebar->setFixedWidth(48);
+        sidebar->setFixedWidth(kCollapsedWidth);
         applySidebarState();
     }
 }
@@ -204,8 +201,6 @@ void MainWindow::onUseDriverRequested(int id)
 
 void MainWindow::showDetail(int id)
 {
-    if (!database->isOpen())
-        return;
     const DriverRecord record = database->loadDriver(id);
     if (!isFound(record))
         return;

@@ -54,6 +54,9 @@ private:
         QString label; // text in the expanded sidebar
     };
 
+    static constexpr int kExpandedWidth = 210;
+    static constexpr int kCollapsedWidth = 48;
+
     void buildCentralWidget();
     void buildSidebar();
     void buildShortcuts();
@@ -81,6 +84,7 @@ private:
     QSplitter* splitter = nullptr;
     QWidget* sidebar = nullptr;
     QPushButton* titleButton = nullptr;
+    QLabel* wordmark = nullptr;
     QLabel* sidebarSubtitle = nullptr;
     bool sidebarExpanded = true;
     QList<NavEntry> navEntries;

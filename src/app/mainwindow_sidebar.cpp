@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int kExpandedWidth = 210;
-constexpr int kCollapsedWidth = 48;
-
 // One navigation icon, painted in one colour at 18 × 18 logical units.
 QPixmap navPixmap(const QString& key, const QColor& color)
 {
@@ -113,10 +110,13 @@ void MainWindow::buildSidebar()
     titleButton = new QPushButton;
     titleButton->setFlat(true);
     titleButton->setCursor(Qt::PointingHandCursor);
-    auto* wordmark = new QLabel;
+    wordmark = new QLabel;
     wordmark->setObjectName(QStringLiteral("appTitleInner"));
     wordmark->setTextFormat(Qt::RichText);
     wordmark->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    // Its colours are in its text, so the sheet is the same in both themes.
+    wordmark->setStyleSheet(
+        QStringLiteral("background:transparent; font-size:20pt; font-weight:bold; letter-spacing:-1px;"));
     auto* titleLayout = new QHBoxLayout(titleButton);
     titleLayout->setContentsMargins(14, 20, 4, 6);
     titleLayout->addWidget(wordmark);
@@ -133,6 +133,7 @@ void MainWindow::buildSidebar()
         button->setFlat(true);
         button->setObjectName(QStringLiteral("sidebarNav"));
         button->setCursor(Qt::PointingHandCursor);
+        button->setIconSize(QSize(18, 18));
         layout->addWidget(button);
         navEntries.append({button, icon, label});
         return button;
@@ -143,12 +144,8 @@ void MainWindow::buildSidebar()
     enclosureEntry->setToolTip(QStringLiteral("Enclosure Model  (Ctrl+1)"));
     databaseEntry->setToolTip(QStringLiteral("Driver Database  (Ctrl+2)"));
 
-    auto* newEntry = new QPushButton(QStringLiteral("New Entry  ▾"));
-    newEntry->setFlat(true);
-    newEntry->setObjectName(QStringLiteral("sidebarNav"));
-    newEntry->setCursor(Qt::PointingHandCursor);
-    layout->addWidget(newEntry);
-    navEntries.append({newEntry, QStringLiteral("pencil"), QStringLiteral("New Entry")});
+    // Its menu mark is added with the expanded look.
+    QPushButton* newEntry = addEntry(QStringLiteral("New Entry"), QStringLiteral("pencil"));
 
     for (int i = 0; i < 3; ++i) {
         navEntries[i].button->setCheckable(true);
@@ -210,8 +207,6 @@ void MainWindow::buildSidebar()
 
 void MainWindow::updateActiveNav()
 {
-    if (navEntries.size() < 3 || !pageStack)
-        return;
     const int i = pageStack->currentIndex();
     navEntries[0].button->setChecked(i == 0);
     navEntries[1].button->setChecked(i == 1 || i == 2);
@@ -227,33 +222,26 @@ void MainWindow::applySidebarState()
     const QString p = theme->textPrimary().name();
     const QString o = theme->textOnAccent().name();
 
-    if (titleButton) {
-        if (auto* wordmark = titleButton->findChild<QLabel*>(QStringLiteral("appTitleInner"))) {
-            wordmark->setText(sidebarExpanded
-                                  ? QStringLiteral("<span style='color:%1;'>Kor</span><span style='color:%2;'>van</span>")
-                                        .arg(a, s)
-                                  : QStringLiteral("<center><span style='color:%1;'>Kor</span></center>").arg(a));
-        }
-        // The wordmark sits in a layout of the button, which the button's own
-        // size hint ignores; the narrow sidebar has no room for side margins.
-        if (QLayout* titleLayout = titleButton->layout()) {
-            titleLayout->setContentsMargins(sidebarExpanded ? QMargins(14, 20, 4, 6) : QMargins(0, 14, 0, 6));
-            titleButton->setMinimumHeight(titleLayout->sizeHint().height());
-        }
-        titleButton->setStyleSheet(
-            sidebarExpanded
-                ? QStringLiteral("QPushButton { background:transparent; border:none; text-align:left;  font-size:20pt; "
-                                 "font-weight:bold;  padding:20px 4px 6px 14px; letter-spacing:-1px; }"
-                                 "QPushButton:hover { background:%1; }")
-                      .arg(h)
-                : QStringLiteral("QPushButton { background:transparent; border:none;  padding:14px 0 6px 0; }"
-                                 "QPushButton:hover { background:%1; }")
-                      .arg(h));
-    }
-    if (sidebarSubtitle)
-        sidebarSubtitle->setVisible(sidebarExpanded);
-    if (sidebarFooter)
-        sidebarFooter->setVisible(sidebarExpanded);
+    wordmark->setText(sidebarExpanded
+                          ? QStringLiteral("<span style='color:%1;'>Kor</span><span style='color:%2;'>van</span>")
+                                .arg(a, s)
+                          : QStringLiteral("<center><span style='color:%1;'>Kor</span></center>").arg(a));
+    // The wordmark sits in a layout of the button, which the button's own
+    // size hint ignores; the narrow sidebar has no room for side margins.
+    QLayout* titleLayout = titleButton->layout();
+    titleLayout->setContentsMargins(sidebarExpanded ? QMargins(14, 20, 4, 6) : QMargins(0, 14, 0, 6));
+    titleButton->setMinimumHeight(titleLayout->sizeHint().height());
+    titleButton->setStyleSheet(
+        sidebarExpanded
+            ? QStringLiteral("QPushButton { background:transparent; border:none; text-align:left;  font-size:20pt; "
+                             "font-weight:bold;  padding:20px 4px 6px 14px; letter-spacing:-1px; }"
+                             "QPushButton:hover { background:%1; }")
+                  .arg(h)
+            : QStringLiteral("QPushButton { background:transparent; border:none;  padding:14px 0 6px 0; }"
+                             "QPushButton:hover { background:%1; }")
+                  .arg(h));
+    sidebarSubtitle->setVisible(sidebarExpanded);
+    sidebarFooter->setVisible(sidebarExpanded);
 
     const QString navSheet =
         (sidebarExpanded
@@ -272,11 +260,6 @@ void MainWindow::applySidebarState()
 
     for (const NavEntry& entry : navEntries) {
         entry.button->setStyleSheet(navSheet);
-        QIcon icon;
-        icon.addPixmap(navPixmap(entry.icon, theme->textPrimary()), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(navPixmap(entry.icon, theme->accent()), QIcon::Normal, QIcon::On);
-        entry.button->setIcon(icon);
-        entry.button->setIconSize(QSize(18, 18));
         if (!sidebarExpanded)
             entry.button->setText(QString());
         else if (entry.label == QLatin1String("New Entry"))
@@ -288,24 +271,21 @@ void MainWindow::applySidebarState()
 
 void MainWindow::restyleSidebar()
 {
-    if (!sidebar)
-        return;
     const Theme* theme = Theme::instance();
     sidebar->setStyleSheet(QStringLiteral("#sidebar { background-color: %1; }").arg(theme->sidebarBg().name()));
-    if (titleButton) {
-        if (auto* wordmark = titleButton->findChild<QLabel*>(QStringLiteral("appTitleInner")))
-            wordmark->setStyleSheet(
-                QStringLiteral("background:transparent; font-size:20pt; font-weight:bold; letter-spacing:-1px;"));
-    }
     const QString muted = theme->textMuted().name();
-    if (sidebarSubtitle)
-        sidebarSubtitle->setStyleSheet(
-            QStringLiteral("color:%1; font-size:8pt; padding:0 14px 18px 14px;").arg(muted));
-    if (sidebarFooter)
-        sidebarFooter->setStyleSheet(QStringLiteral("color:%1; font-size:8pt; padding:10px 14px;").arg(muted));
+    sidebarSubtitle->setStyleSheet(QStringLiteral("color:%1; font-size:8pt; padding:0 14px 18px 14px;").arg(muted));
+    sidebarFooter->setStyleSheet(QStringLiteral("color:%1; font-size:8pt; padding:10px 14px;").arg(muted));
     const auto separators = sidebar->findChildren<QFrame*>(QStringLiteral("sidebarSep"));
     for (QFrame* line : separators)
         line->setStyleSheet(QStringLiteral("color:%1; background:%1; max-height:1px;").arg(theme->border().name()));
+    // The icons follow the theme only; the sidebar's width leaves them alone.
+    for (const NavEntry& entry : navEntries) {
+        QIcon icon;
+        icon.addPixmap(navPixmap(entry.icon, theme->textPrimary()), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(navPixmap(entry.icon, theme->accent()), QIcon::Normal, QIcon::On);
+        entry.button->setIcon(icon);
+    }
     applySidebarState();
 }
 

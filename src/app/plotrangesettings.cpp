@@ -1,5 +1,7 @@
 #include "app/plotrangesettings.h"
 
+#include "app/airconditions.h"
+
 #include <QSettings>
 
 #include <cmath>
@@ -24,16 +26,11 @@ PlotRangeSettings PlotRangeSettings::fromSettings(const QSettings& settings)
 {
     PlotRangeSettings ranges;
     for (const Pair& pair : pairs()) {
-        const QString minKey = QLatin1String(pair.minKey);
-        const QString maxKey = QLatin1String(pair.maxKey);
-        if (!settings.contains(minKey) || !settings.contains(maxKey))
-            continue;
-        bool minOk = false;
-        bool maxOk = false;
-        const double min = settings.value(minKey).toDouble(&minOk);
-        const double max = settings.value(maxKey).toDouble(&maxOk);
+        // A missing or non-numeric bound reads as NaN, which no range accepts.
+        const double min = storedFiniteDouble(settings, pair.minKey, std::nan(""));
+        const double max = storedFiniteDouble(settings, pair.maxKey, std::nan(""));
         // A hand-edited pair the dialog would refuse must not reach a plot axis.
-        if (!minOk || !maxOk || !isValidPlotRange(min, max))
+        if (!isValidPlotRange(min, max))
             continue;
         ranges.*pair.min = min;
         ranges.*pair.max = max;

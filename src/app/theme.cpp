@@ -361,14 +361,16 @@ void Theme::setMode(Mode m)
     // replace is already written in the new colours and must not be
     // translated again (the light accent equals the dark accentPressed, for
     // instance, so a second translation would darken it).
-    QHash<QWidget*, QString> before;
-    QList<QPointer<QWidget>> widgets;
+    struct SheetBefore
+    {
+        QPointer<QWidget> widget;
+        QString sheet;
+    };
+    QList<SheetBefore> before;
     if (app) {
         const auto all = allWidgetsOnce();
-        for (QWidget* w : all) {
-            widgets.append(w);
-            before.insert(w, w->styleSheet());
-        }
+        for (QWidget* w : all)
+            before.append({w, w->styleSheet()});
     }
 
     emit themeChanged();
@@ -379,11 +381,12 @@ void Theme::setMode(Mode m)
 
     const ColourTranslator translator(oldColours, newColours);
     QString translated;
-    for (const QPointer<QWidget>& w : widgets) {
+    for (const SheetBefore& entry : before) {
+        QWidget* w = entry.widget;
         if (!w)
             continue; // a listener deleted it
         const QString sheet = w->styleSheet();
-        if (sheet.isEmpty() || sheet != before.value(w.data()))
+        if (sheet.isEmpty() || sheet != entry.sheet)
             continue;
         if (translator.translate(sheet, translated))
             w->setStyleSheet(translated);

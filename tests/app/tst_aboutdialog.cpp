@@ -6,8 +6,6 @@
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -16,8 +14,6 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QUrl>
-
-#include <memory>
 
 namespace {
 

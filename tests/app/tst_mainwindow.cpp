@@ -8,6 +8,7 @@
 #include "entry/tswizard.h"
 #include "library/driverdetailwidget.h"
 #include "library/driverlistwidget.h"
+#include "support/modaldialog.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -30,7 +31,6 @@
 #include <QUrl>
 #include <QVariantAnimation>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -77,18 +77,6 @@ public:
 public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
-
-// Runs `action` on the active modal dialog once the nested loop runs; the
-// flag stays false when no dialog appeared.
-void onModal(bool* seen, std::function<void(QWidget*)> action)
-{
-    QTimer::singleShot(0, [seen, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            *seen = true;
-            action(modal);
-        }
-    });
-}
 
 } // namespace
 
@@ -355,7 +343,7 @@ void TestMainWindow::wizardRunsModally()
     field->setFocus();
     QVERIFY(field->hasFocus());
     bool seen = false;
-    onModal(&seen, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    answerNextModal(seen, [](QDialog* modal) { modal->reject(); });
     QTest::keySequence(field, QKeySequence(QStringLiteral("Ctrl+5")));
     QVERIFY(seen);
     QCOMPARE(page(), 3);
@@ -364,9 +352,8 @@ void TestMainWindow::wizardRunsModally()
     // (Without a window manager nothing hands the activation back.)
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    seen = false;
     QString title;
-    onModal(&seen, [&title](QWidget* modal) {
+    answerNextModal(seen, [&title](QDialog* modal) {
         title = modal->windowTitle();
         if (auto* wizard = qobject_cast<TSWizard*>(modal))
             wizard->accept();
