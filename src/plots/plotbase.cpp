@@ -819,3 +819,8 @@ void PlotBase::drawNoDataMessage(QPainter& p, const QRectF& plot, const QString&
     p.setPen(plotPen(Theme::instance()->plotDimLine(), 1.0));
     p.drawText(plot, Qt::AlignCenter, message);
 }
+
+QPen PlotBase::mainPen(const QColor& c, bool current, Qt::PenStyle style)
+{
+    return current ? plotPen(c, 3.0, style) : plotPen(withAlpha(c, 100), 1.8, style);
+}

@@ -381,7 +381,7 @@ void ResponsePlot::drawModel(QPainter& p, const QRectF& plot, int index, bool cu
     const Paths& paths = cache.paths.at(index);
     if (!c.drawn)
         return;
-    strokeCurve(p, paths.main, current ? plotPen(m.color, 3.0) : plotPen(withAlpha(m.color, 100), 1.8), plot);
+    strokeCurve(p, paths.main, mainPen(m.color, current), plot);
     if (c.kind == Kind::Vented || c.kind == Kind::Bandpass6) {
         const QColor col = withAlpha(m.color, current ? 160 : 70);
         const double w = current ? 1.8 : 1.2;
