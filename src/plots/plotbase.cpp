@@ -91,10 +91,7 @@ YAxis magnitudeAxis(std::optional<double> yMin, std::optional<double> yMax, doub
     if (isFixedRange(yMin, yMax)) {
         a.bottom = *yMin;
         a.top = *yMax;
-        const double s = (a.top - a.bottom) / 5.0;
-        const double e = std::floor(std::log10(std::max(1e-9, s)));
-        const double mag = std::pow(10.0, e);
-        a.step = std::ceil(s / mag) * mag;
+        a.step = niceStep(std::max(1e-9, (a.top - a.bottom) / 5.0));
     } else {
         const double m = std::max(dataMax, rules.floor);
         double t = 1.15 * m;
