@@ -340,7 +340,7 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
         return;
     }
     const double reach = 2.0 * std::max(1.0, pen.widthF()) + 2.0;
-    const QList<Strip> strips = stripsOf(pts, clip, reach);
+    QList<Strip> strips = stripsOf(pts, clip, reach);
 
     // A translucent colour is blended by the raster engine across its thread
     // pool in batches so small that waking the pool costs more than the
@@ -434,9 +434,8 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
     painter->setBrush(Qt::NoBrush);
     // A dashed strip starts its pattern where the whole curve has it there.
     const QRectF deviceRect = target ? t.inverted().mapRect(QRectF(target->rect())) : QRectF();
-    QList<Strip> pieces = strips;
-    if (solid || (target && phaseStrips(pts, pieces, drawPen, deviceRect))) {
-        for (const Strip& s : pieces) {
+    if (solid || (target && phaseStrips(pts, strips, drawPen, deviceRect))) {
+        for (const Strip& s : strips) {
             if (!solid) {
                 QPen phased = drawPen;
                 phased.setDashOffset(s.dashOffset);
