@@ -3,10 +3,9 @@
 #include "plots/pdfreport.h"
 #include "sim/modelcalc.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include "plotbench.h"
 
-#include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -63,13 +62,4 @@ BENCHMARK(BM_WriteReportTenModels)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv); // the plots are widgets
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return plotbench::run(argc, argv); }

@@ -110,14 +110,3 @@ void CurvePlot::paintCursor(QPainter& p, const QRectF& area)
     drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
     p.restore();
 }
-
-QPen CurvePlot::mainPen(const QColor& c, bool current, Qt::PenStyle style)
-{
-    return current ? plotPen(c, 3.0, style) : plotPen(withAlpha(c, 100), 1.8, style);
-}
-
-QColor CurvePlot::withAlpha(QColor c, int alpha)
-{
-    c.setAlpha(alpha);
-    return c;
-}

@@ -60,11 +60,6 @@ protected:
     const Computed& computed() const { return m_computed; }
     void ensureComputed();
 
-    // The frame's main-curve pen: the model colour at 3 px for the current
-    // model, faded to alpha 100 at 1.8 px for the others.
-    static QPen mainPen(const QColor& c, bool current, Qt::PenStyle style = Qt::SolidLine);
-    static QColor withAlpha(QColor c, int alpha);
-
 private:
     void ensurePaths(const QRectF& plot);
 

@@ -77,6 +77,8 @@ private:
     void ensureComputed();
     void ensurePaths(const QRectF& plot);
     ModelCurves computeCurves(const BoxModel& m) const;
+    // The level ref maps to at f: base level, drive power, subsonic filter and cabin.
+    double baseLevel(const BoxModel& m, const ModelCurves& c, double f) const;
     void rangePass(const BoxModel& m, const ModelCurves& c, double& lo, double& hi, bool& any) const;
     void drawModel(QPainter& p, const QRectF& plot, int index, bool current) const;
     void drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m) const;

@@ -91,10 +91,7 @@ YAxis magnitudeAxis(std::optional<double> yMin, std::optional<double> yMax, doub
     if (isFixedRange(yMin, yMax)) {
         a.bottom = *yMin;
         a.top = *yMax;
-        const double s = (a.top - a.bottom) / 5.0;
-        const double e = std::floor(std::log10(std::max(1e-9, s)));
-        const double mag = std::pow(10.0, e);
-        a.step = std::ceil(s / mag) * mag;
+        a.step = niceStep(std::max(1e-9, (a.top - a.bottom) / 5.0));
     } else {
         const double m = std::max(dataMax, rules.floor);
         double t = 1.15 * m;
@@ -343,7 +340,7 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
         return;
     }
     const double reach = 2.0 * std::max(1.0, pen.widthF()) + 2.0;
-    const QList<Strip> strips = stripsOf(pts, clip, reach);
+    QList<Strip> strips = stripsOf(pts, clip, reach);
 
     // A translucent colour is blended by the raster engine across its thread
     // pool in batches so small that waking the pool costs more than the
@@ -437,9 +434,8 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
     painter->setBrush(Qt::NoBrush);
     // A dashed strip starts its pattern where the whole curve has it there.
     const QRectF deviceRect = target ? t.inverted().mapRect(QRectF(target->rect())) : QRectF();
-    QList<Strip> pieces = strips;
-    if (solid || (target && phaseStrips(pts, pieces, drawPen, deviceRect))) {
-        for (const Strip& s : pieces) {
+    if (solid || (target && phaseStrips(pts, strips, drawPen, deviceRect))) {
+        for (const Strip& s : strips) {
             if (!solid) {
                 QPen phased = drawPen;
                 phased.setDashOffset(s.dashOffset);
@@ -818,4 +814,9 @@ void PlotBase::drawNoDataMessage(QPainter& p, const QRectF& plot, const QString&
     p.setFont(font);
     p.setPen(plotPen(Theme::instance()->plotDimLine(), 1.0));
     p.drawText(plot, Qt::AlignCenter, message);
+}
+
+QPen PlotBase::mainPen(const QColor& c, bool current, Qt::PenStyle style)
+{
+    return current ? plotPen(c, 3.0, style) : plotPen(withAlpha(c, 100), 1.8, style);
 }

@@ -156,6 +156,10 @@ protected:
                    const QString& yTitle) const;
     void drawNoDataMessage(QPainter& p, const QRectF& plot, const QString& message) const;
 
+    // The frame's main-curve pen: the model colour at 3 px for the current
+    // model, faded to alpha 100 at 1.8 px for the others.
+    static QPen mainPen(const QColor& c, bool current, Qt::PenStyle style = Qt::SolidLine);
+
     QList<BoxModel> models;
     int currentIndex = -1;
     double power = 1.0;

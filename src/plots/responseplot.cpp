@@ -114,6 +114,11 @@ Raw rawAt(const BoxModel& m, int encType, double f, double watts)
 
 } // namespace
 
+double ResponsePlot::baseLevel(const BoxModel& m, const ModelCurves& c, double f) const
+{
+    return c.baseDb + c.p + levelOffsetDb(m, cabinEnv, f);
+}
+
 ResponsePlot::ModelCurves ResponsePlot::computeCurves(const BoxModel& m) const
 {
     ModelCurves c;
@@ -135,7 +140,7 @@ ResponsePlot::ModelCurves ResponsePlot::computeCurves(const BoxModel& m) const
         c.baseDb = m.sensitivityDb;
         c.main.resize(n);
         for (int i = 0; i < n; ++i)
-            c.main[i] = c.baseDb + c.p + levelOffsetDb(m, cabinEnv, freqs[i]) + closedBoxRelativeDb(m, freqs[i]);
+            c.main[i] = baseLevel(m, c, freqs[i]) + closedBoxRelativeDb(m, freqs[i]);
         return c;
     }
 
@@ -173,7 +178,7 @@ ResponsePlot::ModelCurves ResponsePlot::computeCurves(const BoxModel& m) const
         c.secondary[1].resize(n);
     }
     for (int i = 0; i < n; ++i) {
-        const double base = c.baseDb + c.p + levelOffsetDb(m, cabinEnv, freqs[i]);
+        const double base = baseLevel(m, c, freqs[i]);
         c.main[i] = levelFromRaw(raws[i].main, c.ref, base);
         if (hasSecondary) {
             c.secondary[0][i] = levelFromRaw(raws[i].secondary[0], c.ref, base);
@@ -203,15 +208,14 @@ void ResponsePlot::rangePass(const BoxModel& m, const ModelCurves& c, double& lo
 
     if (c.kind == Kind::Closed) {
         for (double f : freqs)
-            enter(c.baseDb + c.p + levelOffsetDb(m, cabinEnv, f) + closedBoxRelativeDb(m, f), -200.0);
+            enter(baseLevel(m, c, f) + closedBoxRelativeDb(m, f), -200.0);
         any = true;
         return;
     }
     if (c.kind == Kind::Vented) {
         for (double f : freqs) {
             const double raw = rawAt(m, m.encType, f, watts).main;
-            enter(levelFromRaw(raw, c.ref, c.baseDb + c.p + levelOffsetDb(m, cabinEnv, f)),
-                  -std::numeric_limits<double>::infinity());
+            enter(levelFromRaw(raw, c.ref, baseLevel(m, c, f)), -std::numeric_limits<double>::infinity());
         }
         any = true;
         return;
@@ -226,7 +230,7 @@ void ResponsePlot::rangePass(const BoxModel& m, const ModelCurves& c, double& lo
     if (!(peak > 0.0))
         return;
     for (int i = 0; i < n; ++i)
-        enter(levelFromRaw(raws[i], peak, c.baseDb + c.p + levelOffsetDb(m, cabinEnv, freqs[i])), -100.0);
+        enter(levelFromRaw(raws[i], peak, baseLevel(m, c, freqs[i])), -100.0);
     any = true;
 }
 
@@ -353,12 +357,11 @@ QList<CursorEntry> ResponsePlot::cursorEntries(const QRectF& plot)
         if (c.kind == Kind::Closed) {
             if (!(m.sensitivityDb > 0.0))
                 continue;
-            add(m.color, m.name,
-                c.baseDb + c.p + levelOffsetDb(m, cabinEnv, f) + closedBoxRelativeDb(m, f));
+            add(m.color, m.name, baseLevel(m, c, f) + closedBoxRelativeDb(m, f));
             continue;
         }
         const Raw raw = rawAt(m, m.encType, f, modelPower(m));
-        const double base = c.baseDb + c.p + levelOffsetDb(m, cabinEnv, f);
+        const double base = baseLevel(m, c, f);
         if (c.kind == Kind::Vented) {
             add(m.color, m.name + QStringLiteral(" (total)"), levelFromRaw(raw.main, c.ref, base));
             const QColor sub = withAlpha(m.color, hl ? 200 : 120);
@@ -381,7 +384,7 @@ void ResponsePlot::drawModel(QPainter& p, const QRectF& plot, int index, bool cu
     const Paths& paths = cache.paths.at(index);
     if (!c.drawn)
         return;
-    strokeCurve(p, paths.main, current ? plotPen(m.color, 3.0) : plotPen(withAlpha(m.color, 100), 1.8), plot);
+    strokeCurve(p, paths.main, mainPen(m.color, current), plot);
     if (c.kind == Kind::Vented || c.kind == Kind::Bandpass6) {
         const QColor col = withAlpha(m.color, current ? 160 : 70);
         const double w = current ? 1.8 : 1.2;
