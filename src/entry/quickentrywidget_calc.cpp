@@ -154,11 +154,10 @@ void QuickEntryWidget::onCalculate()
     // the calculator could fill.
     record.field_origins = 0xdfe;
     record.user_entered_fields = 0x201;
-    m_lastCalculated = record;
     showResults(record);
     m_status->setStyleSheet(QStringLiteral("color:#27ae60;"));
     m_status->setText(QStringLiteral("Calculated — opening entry form for review."));
-    emit recordCalculated(m_lastCalculated);
+    emit recordCalculated(record);
 }
 
 void QuickEntryWidget::showResults(const DriverRecord& r)
@@ -214,7 +213,6 @@ void QuickEntryWidget::clear()
     m_svc->setChecked(true);
     m_series->setChecked(true);
     m_editingId = -1;
-    m_lastCalculated = DriverRecord();
     m_reopened = DriverRecord();
 }
 
@@ -259,10 +257,8 @@ void QuickEntryWidget::loadRecord(const DriverRecord& record)
     else
         m_series->setChecked(true);
 
-    if (record.Qts > 0 && record.Vas > 0) {
-        m_lastCalculated = record;
+    if (record.Qts > 0 && record.Vas > 0)
         showResults(record);
-    }
     updateFreeAirHints();
     updatePhysicalHints();
 }
