@@ -6,6 +6,7 @@
 #include "data/tscalculator.h"
 #include "entry/impedancediagram.h"
 #include "entry/pistondiagram.h"
+#include "entry/seriesresistor.h"
 #include "entry/setupdiagram.h"
 
 #include <QButtonGroup>
@@ -319,7 +320,7 @@ void FreeAirPage::updateLiveCalc()
     const QString unit = voltageUnit(field(QStringLiteral("voltageMode")));
 
     if (re > 0 && vPeak > 0 && vApplied - vPeak > 0 && rs > 0) {
-        const double zMax = vPeak * rs / (vApplied - vPeak);
+        const double zMax = seriesresistor::driverImpedance(vPeak, vApplied, rs);
         const double z12 = std::sqrt(re * zMax);
         m_zLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
                               .arg(fixed(zMax, 2))
@@ -369,7 +370,7 @@ bool FreeAirPage::validatePage()
     if (vPeak <= 0 || vApplied - vPeak <= 0) {
         problem = QStringLiteral("V at peak must be greater than 0 and less than the applied voltage V.");
     } else {
-        const double zMax = rs * vPeak / (vApplied - vPeak);
+        const double zMax = seriesresistor::driverImpedance(vPeak, vApplied, rs);
         if (re >= zMax)
             problem = QStringLiteral("Calculated Zmax (") + fixed(zMax, 2) + QStringLiteral(" Ω) must be greater than Rₑ (")
                       + fixed(re, 3) + QStringLiteral(" Ω).") + QLatin1Char('\n')
@@ -440,7 +441,7 @@ void PhysicalPage::updateVoltageHints()
     }
 
     if (vz > 0 && vApplied - vz > 0 && vApplied > 0 && rs > 0) {
-        const double zMin = vz * rs / (vApplied - vz);
+        const double zMin = seriesresistor::driverImpedance(vz, vApplied, rs);
         const double zF3 = 1.4142135623730951 * zMin;
         const double vF3 = TSCalculator::driverVoltage(vApplied, rs, zF3);
         m_zminHint->setText(
