@@ -239,7 +239,7 @@ void QuickEntryWidget::loadRecord(const DriverRecord& record)
     setQuietly(m_dd_mm, record.Dd * 1000);
     const double v = record.v_meas > 0 ? record.v_meas : m_vApplied->value();
     const double rs = record.r_series > 0 ? record.r_series : m_rSeries->value();
-    setQuietly(m_vZmin, record.Zmin > 0 ? v * record.Zmin / (rs + record.Zmin) : 0);
+    setQuietly(m_vZmin, record.Zmin > 0 ? TSCalculator::driverVoltage(v, rs, record.Zmin) : 0);
     setQuietly(m_f3, record.f3);
 
     if (record.is_dvc)
