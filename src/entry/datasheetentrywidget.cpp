@@ -108,7 +108,7 @@ QPushButton* mkSuggestButton(const QString& style)
     return button;
 }
 
-QWidget* mkFieldRow(QDoubleSpinBox* spin, QPushButton*& button, QLabel*& label, const QString& formula)
+QWidget* mkFieldRow(QDoubleSpinBox* spin, QPushButton*& button, const QString& formula)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -117,24 +117,24 @@ QWidget* mkFieldRow(QDoubleSpinBox* spin, QPushButton*& button, QLabel*& label, 
     layout->addWidget(spin);
     button = mkSuggestButton(kSuggestStyle);
     layout->addWidget(button);
-    label = new QLabel(formula);
+    auto* label = new QLabel(formula);
     label->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8.5pt; font-style:italic;")));
     layout->addWidget(label);
     layout->addStretch(1);
     return row;
 }
 
-QWidget* mkFieldRow2(QDoubleSpinBox* spin, QPushButton*& button, QLabel*& label, const QString& formula,
-                     QPushButton*& secondButton, QLabel*& secondLabel, const QString& secondText)
+QWidget* mkFieldRow2(QDoubleSpinBox* spin, QPushButton*& button, const QString& formula,
+                     QPushButton*& secondButton, const QString& secondText)
 {
-    QWidget* row = mkFieldRow(spin, button, label, formula);
+    QWidget* row = mkFieldRow(spin, button, formula);
     auto* layout = static_cast<QHBoxLayout*>(row->layout());
     QString blue = kSuggestStyle;
     blue.replace(QLatin1String("#6b2a40"), QLatin1String("#2e86ab"))
         .replace(QLatin1String("#8b3a50"), QLatin1String("#3a9cc4"))
         .replace(QLatin1String("#4a1a2e"), QLatin1String("#1f6a8a"));
     secondButton = mkSuggestButton(blue);
-    secondLabel = new QLabel(secondText);
+    auto* secondLabel = new QLabel(secondText);
     secondLabel->setStyleSheet(QStringLiteral("color:#2e86ab; font-size:8.5pt; font-style:italic;"));
     // Between the first formula and the trailing stretch.
     layout->insertWidget(3, secondButton);
@@ -241,13 +241,13 @@ void DatasheetEntryWidget::buildUi()
         layout->addRow(mkFormLabel(QString::fromUtf8(kParams[param].caption)), spins[param]);
     };
     const auto suggestRow = [&](QFormLayout* layout, Param param, Suggestion suggestion, const QString& formula) {
-        QWidget* row = mkFieldRow(spins[param], suggestButtons[suggestion], formulaLabels[suggestion], formula);
+        QWidget* row = mkFieldRow(spins[param], suggestButtons[suggestion], formula);
         layout->addRow(mkFormLabel(QString::fromUtf8(kParams[param].caption)), row);
     };
     const auto suggestRow2 = [&](QFormLayout* layout, Param param, Suggestion suggestion, const QString& formula,
                                  Suggestion second, const QString& secondText) {
-        QWidget* row = mkFieldRow2(spins[param], suggestButtons[suggestion], formulaLabels[suggestion], formula,
-                                   suggestButtons[second], formulaLabels[second], secondText);
+        QWidget* row = mkFieldRow2(spins[param], suggestButtons[suggestion], formula, suggestButtons[second],
+                                   secondText);
         layout->addRow(mkFormLabel(QString::fromUtf8(kParams[param].caption)), row);
     };
 

@@ -100,7 +100,6 @@ private:
     QWidget* wiringRow = nullptr;
     QLabel* perCoilLabel = nullptr;
     std::array<QPushButton*, SuggestionCount> suggestButtons{};
-    std::array<QLabel*, SuggestionCount> formulaLabels{};
     QLabel* vdLabel = nullptr;
     QTextEdit* notesEdit = nullptr;
     QPushButton* saveAsNewButton = nullptr;

@@ -50,7 +50,6 @@ private:
 
     DriverDatabase* m_db = nullptr; // kept for the main window's sake; never used
     int m_editingId = -1;
-    DriverRecord m_lastCalculated;
     // The stored driver reopened here (a default record otherwise).
     DriverRecord m_reopened;
 

@@ -3,6 +3,7 @@
 #include "app/noscrollspinbox.h"
 #include "app/theme.h"
 #include "data/tscalculator.h"
+#include "entry/seriesresistor.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -17,13 +18,6 @@
 #include <cmath>
 
 namespace {
-
-// Impedance of the driver from the reading across it, in the series-resistor
-// divider: Z = Vdriver · Rs / (V − Vdriver). Callers guard the denominator.
-double dividerImpedance(double vDriver, double rSeries, double vApplied)
-{
-    return vDriver * rSeries / (vApplied - vDriver);
-}
 
 QString fixed(double value, int decimals)
 {
@@ -55,7 +49,7 @@ void QuickEntryWidget::updateFreeAirHints()
         m_sideTargetHint->hide();
         return;
     }
-    const double zmax = dividerImpedance(vPeak, rs, v);
+    const double zmax = seriesresistor::driverImpedance(vPeak, v, rs);
     const double z12 = std::sqrt(re * zmax);
     m_freeAirHint->setText(
         QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
@@ -81,7 +75,7 @@ void QuickEntryWidget::updatePhysicalHints()
         m_f3TargetHint->hide();
         return;
     }
-    const double zmin = dividerImpedance(vZmin, rs, v);
+    const double zmin = seriesresistor::driverImpedance(vZmin, v, rs);
     const double zF3 = 1.4142135623730951 * zmin;
     const double target = TSCalculator::driverVoltage(v, rs, zF3);
     m_zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(zmin, 3)));
@@ -120,9 +114,9 @@ DriverRecord QuickEntryWidget::collectRecord() const
     r.Dd = m_dd_mm->value() / 1000.0;
 
     const double vPeak = m_vPeak->value();
-    r.Zmax = v - vPeak > 0 ? dividerImpedance(vPeak, rs, v) : 0;
+    r.Zmax = seriesresistor::driverImpedance(vPeak, v, rs);
     const double vZmin = m_vZmin->value();
-    r.Zmin = vZmin > 0 && v - vZmin > 0 ? dividerImpedance(vZmin, rs, v) : 0;
+    r.Zmin = seriesresistor::driverImpedance(vZmin, v, rs);
 
     r.is_dvc = m_dvc->isChecked();
     r.dvc_wiring = m_parallel->isChecked() ? 1 : 0;
@@ -154,11 +148,10 @@ void QuickEntryWidget::onCalculate()
     // the calculator could fill.
     record.field_origins = 0xdfe;
     record.user_entered_fields = 0x201;
-    m_lastCalculated = record;
     showResults(record);
     m_status->setStyleSheet(QStringLiteral("color:#27ae60;"));
     m_status->setText(QStringLiteral("Calculated — opening entry form for review."));
-    emit recordCalculated(m_lastCalculated);
+    emit recordCalculated(record);
 }
 
 void QuickEntryWidget::showResults(const DriverRecord& r)
@@ -214,7 +207,6 @@ void QuickEntryWidget::clear()
     m_svc->setChecked(true);
     m_series->setChecked(true);
     m_editingId = -1;
-    m_lastCalculated = DriverRecord();
     m_reopened = DriverRecord();
 }
 
@@ -247,7 +239,7 @@ void QuickEntryWidget::loadRecord(const DriverRecord& record)
     setQuietly(m_dd_mm, record.Dd * 1000);
     const double v = record.v_meas > 0 ? record.v_meas : m_vApplied->value();
     const double rs = record.r_series > 0 ? record.r_series : m_rSeries->value();
-    setQuietly(m_vZmin, record.Zmin > 0 ? v * record.Zmin / (rs + record.Zmin) : 0);
+    setQuietly(m_vZmin, record.Zmin > 0 ? TSCalculator::driverVoltage(v, rs, record.Zmin) : 0);
     setQuietly(m_f3, record.f3);
 
     if (record.is_dvc)
@@ -259,10 +251,8 @@ void QuickEntryWidget::loadRecord(const DriverRecord& record)
     else
         m_series->setChecked(true);
 
-    if (record.Qts > 0 && record.Vas > 0) {
-        m_lastCalculated = record;
+    if (record.Qts > 0 && record.Vas > 0)
         showResults(record);
-    }
     updateFreeAirHints();
     updatePhysicalHints();
 }

@@ -6,6 +6,7 @@
 #include "data/tscalculator.h"
 #include "entry/impedancediagram.h"
 #include "entry/pistondiagram.h"
+#include "entry/seriesresistor.h"
 #include "entry/setupdiagram.h"
 
 #include <QButtonGroup>
@@ -131,14 +132,14 @@ PistonPage::PistonPage(QWidget* parent)
         "surround on the other</b> — half of the surround moves with the cone, so it counts. This sets the piston "
         "area Sᵈ, which Vas and the SPL figures all scale from, so measure carefully.")));
 
-    m_dd = makeSpin(10, 800, 1, 0.5, QStringLiteral(" mm"));
-    m_dd->setValue(10.0);
+    auto* dd = makeSpin(10, 800, 1, 0.5, QStringLiteral(" mm"));
+    dd->setValue(10.0);
     auto* form = makeForm(-1);
-    form->addRow(QStringLiteral("Dᵈ  – piston diameter:"), m_dd);
+    form->addRow(QStringLiteral("Dᵈ  – piston diameter:"), dd);
     layout->addLayout(form);
     layout->addStretch();
 
-    registerField(QStringLiteral("Dd_mm"), m_dd, "value", SIGNAL(valueChanged(double)));
+    registerField(QStringLiteral("Dd_mm"), dd, "value", SIGNAL(valueChanged(double)));
 }
 
 DCResistancePage::DCResistancePage(QWidget* parent)
@@ -159,14 +160,14 @@ DCResistancePage::DCResistancePage(QWidget* parent)
         "be used, keep exactly that wiring for the whole test. If it will be wired in <b>parallel</b>, the parallel "
         "Rₑ is the series reading <b>÷ 4</b> — enter the Rₑ that matches the wiring you actually test with.")));
 
-    m_re = makeSpin(0.1, 200, 3, 0.01, QStringLiteral(" Ω"));
-    m_re->setValue(0.1);
+    auto* re = makeSpin(0.1, 200, 3, 0.01, QStringLiteral(" Ω"));
+    re->setValue(0.1);
     auto* form = makeForm(-1);
-    form->addRow(QStringLiteral("Rₑ  (DC resistance):"), m_re);
+    form->addRow(QStringLiteral("Rₑ  (DC resistance):"), re);
     layout->addLayout(form);
     layout->addStretch();
 
-    registerField(QStringLiteral("Re"), m_re, "value", SIGNAL(valueChanged(double)));
+    registerField(QStringLiteral("Re"), re, "value", SIGNAL(valueChanged(double)));
 }
 
 MeasurementSetupPage::MeasurementSetupPage(QWidget* parent)
@@ -194,16 +195,16 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent)
         "again until every step is complete.</b>")));
 
     const QSettings settings;
-    m_rs = makeSpin(1, 1000, 1, 1, QStringLiteral(" Ω"));
-    m_rs->setValue(settings.value(QStringLiteral("wizard/defaultRs"), 50.0).toDouble());
-    m_vmeas = makeSpin(0.01, 50, 3, 0.1, QStringLiteral(" V"));
-    m_vmeas->setValue(settings.value(QStringLiteral("wizard/defaultVmeas"), 1.0).toDouble());
+    auto* rs = makeSpin(1, 1000, 1, 1, QStringLiteral(" Ω"));
+    rs->setValue(settings.value(QStringLiteral("wizard/defaultRs"), 50.0).toDouble());
+    auto* vmeas = makeSpin(0.01, 50, 3, 0.1, QStringLiteral(" V"));
+    vmeas->setValue(settings.value(QStringLiteral("wizard/defaultVmeas"), 1.0).toDouble());
 
     auto* group = new QGroupBox(QStringLiteral("Test circuit configuration"));
     auto* form = makeForm(8);
     group->setLayout(form);
-    form->addRow(QStringLiteral("Series resistor R_s:"), m_rs);
-    form->addRow(QStringLiteral("Applied voltage V:"), m_vmeas);
+    form->addRow(QStringLiteral("Series resistor R_s:"), rs);
+    form->addRow(QStringLiteral("Applied voltage V:"), vmeas);
 
     auto* formatBox = new QVBoxLayout;
     formatBox->setSpacing(4);
@@ -238,8 +239,8 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent)
         "true-RMS multimeter is often <em>more</em> accurate than reading peak-to-peak on an oscilloscope.")));
     layout->addStretch();
 
-    registerField(QStringLiteral("vmeas"), m_vmeas, "value", SIGNAL(valueChanged(double)));
-    registerField(QStringLiteral("rs"), m_rs, "value", SIGNAL(valueChanged(double)));
+    registerField(QStringLiteral("vmeas"), vmeas, "value", SIGNAL(valueChanged(double)));
+    registerField(QStringLiteral("rs"), rs, "value", SIGNAL(valueChanged(double)));
     registerField(QStringLiteral("voltageMode"), mode, "value", SIGNAL(valueChanged(double)));
 }
 
@@ -319,7 +320,7 @@ void FreeAirPage::updateLiveCalc()
     const QString unit = voltageUnit(field(QStringLiteral("voltageMode")));
 
     if (re > 0 && vPeak > 0 && vApplied - vPeak > 0 && rs > 0) {
-        const double zMax = vPeak * rs / (vApplied - vPeak);
+        const double zMax = seriesresistor::driverImpedance(vPeak, vApplied, rs);
         const double z12 = std::sqrt(re * zMax);
         m_zLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
                               .arg(fixed(zMax, 2))
@@ -369,7 +370,7 @@ bool FreeAirPage::validatePage()
     if (vPeak <= 0 || vApplied - vPeak <= 0) {
         problem = QStringLiteral("V at peak must be greater than 0 and less than the applied voltage V.");
     } else {
-        const double zMax = rs * vPeak / (vApplied - vPeak);
+        const double zMax = seriesresistor::driverImpedance(vPeak, vApplied, rs);
         if (re >= zMax)
             problem = QStringLiteral("Calculated Zmax (") + fixed(zMax, 2) + QStringLiteral(" Ω) must be greater than Rₑ (")
                       + fixed(re, 3) + QStringLiteral(" Ω).") + QLatin1Char('\n')
@@ -440,7 +441,7 @@ void PhysicalPage::updateVoltageHints()
     }
 
     if (vz > 0 && vApplied - vz > 0 && vApplied > 0 && rs > 0) {
-        const double zMin = vz * rs / (vApplied - vz);
+        const double zMin = seriesresistor::driverImpedance(vz, vApplied, rs);
         const double zF3 = 1.4142135623730951 * zMin;
         const double vF3 = TSCalculator::driverVoltage(vApplied, rs, zF3);
         m_zminHint->setText(
@@ -481,15 +482,15 @@ AddedMassPage::AddedMassPage(QWidget* parent)
         "g pocket or jeweller's scale is worth borrowing.<br>Enter the exact added mass and the new, lower "
         "resonance f₀.")));
 
-    m_deltaM = makeSpin(0.1, 500, 2, 0.5, QStringLiteral(" g"));
+    auto* deltaM = makeSpin(0.1, 500, 2, 0.5, QStringLiteral(" g"));
     m_fo = makeSpin(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
     auto* form = makeForm(8);
-    form->addRow(QStringLiteral("Δm  – added mass:"), m_deltaM);
+    form->addRow(QStringLiteral("Δm  – added mass:"), deltaM);
     form->addRow(QStringLiteral("f₀  – shifted resonance:"), m_fo);
     layout->addLayout(form);
     layout->addStretch();
 
-    registerField(QStringLiteral("deltaM_g"), m_deltaM, "value", SIGNAL(valueChanged(double)));
+    registerField(QStringLiteral("deltaM_g"), deltaM, "value", SIGNAL(valueChanged(double)));
     registerField(QStringLiteral("fo"), m_fo, "value", SIGNAL(valueChanged(double)));
 }
 
@@ -508,22 +509,22 @@ IdentityPage::IdentityPage(QWidget* parent)
     setTitle(QStringLiteral("Driver Identification"));
     setSubTitle(QStringLiteral("Last step — identify the driver these results belong to."));
 
-    m_make = new QLineEdit;
-    m_model = new QLineEdit;
-    m_measuredBy = new QLineEdit(QSettings().value(QStringLiteral("wizard/userName")).toString());
-    m_date = new QDateEdit(QDate::currentDate());
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_date->setCalendarPopup(true);
+    auto* make = new QLineEdit;
+    auto* model = new QLineEdit;
+    auto* measuredBy = new QLineEdit(QSettings().value(QStringLiteral("wizard/userName")).toString());
+    auto* date = new QDateEdit(QDate::currentDate());
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
 
     auto* form = makeForm(10);
     setLayout(form);
-    form->addRow(QStringLiteral("Manufacturer / Make:"), m_make);
-    form->addRow(QStringLiteral("Model:"), m_model);
-    form->addRow(QStringLiteral("Date measured:"), m_date);
-    form->addRow(QStringLiteral("Measured by:"), m_measuredBy);
+    form->addRow(QStringLiteral("Manufacturer / Make:"), make);
+    form->addRow(QStringLiteral("Model:"), model);
+    form->addRow(QStringLiteral("Date measured:"), date);
+    form->addRow(QStringLiteral("Measured by:"), measuredBy);
 
-    registerField(QStringLiteral("make*"), m_make);
-    registerField(QStringLiteral("model*"), m_model);
-    registerField(QStringLiteral("measuredBy"), m_measuredBy);
-    registerField(QStringLiteral("dateMeasured"), m_date, "date", SIGNAL(dateChanged(QDate)));
+    registerField(QStringLiteral("make*"), make);
+    registerField(QStringLiteral("model*"), model);
+    registerField(QStringLiteral("measuredBy"), measuredBy);
+    registerField(QStringLiteral("dateMeasured"), date, "date", SIGNAL(dateChanged(QDate)));
 }

@@ -3,6 +3,7 @@
 #include "app/prompts.h"
 #include "app/theme.h"
 #include "data/tscalculator.h"
+#include "entry/seriesresistor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,13 +42,6 @@ void addResultRow(QGridLayout* grid, int& row, const QString& symbol, const QStr
     grid->addWidget(valueLabel, row, 2);
     grid->addWidget(unitLabel, row, 3);
     ++row;
-}
-
-// The impedance behind a driver voltage read across the series-resistor
-// divider; 0 when the reading is not below the applied voltage.
-double dividerImpedance(double vDriver, double vApplied, double rSeries)
-{
-    return vDriver > 0 && vApplied - vDriver > 0 ? vDriver * rSeries / (vApplied - vDriver) : 0.0;
 }
 
 } // namespace
@@ -150,13 +144,15 @@ void ResultsPage::initializePage()
     record.voltage_mode = static_cast<int>(field(QStringLiteral("voltageMode")).toDouble());
     record.Re = field(QStringLiteral("Re")).toDouble();
     record.fs = field(QStringLiteral("fs")).toDouble();
-    record.Zmax = dividerImpedance(field(QStringLiteral("Vpeak")).toDouble(), record.v_meas, record.r_series);
+    record.Zmax = seriesresistor::driverImpedance(field(QStringLiteral("Vpeak")).toDouble(), record.v_meas,
+                                                  record.r_series);
     record.f1 = field(QStringLiteral("f1")).toDouble();
     record.f2 = field(QStringLiteral("f2")).toDouble();
     record.delta_m = field(QStringLiteral("deltaM_g")).toDouble() / 1000.0;
     record.fo = field(QStringLiteral("fo")).toDouble();
     record.Dd = field(QStringLiteral("Dd_mm")).toDouble() / 1000.0;
-    record.Zmin = dividerImpedance(field(QStringLiteral("Zmin")).toDouble(), record.v_meas, record.r_series);
+    record.Zmin = seriesresistor::driverImpedance(field(QStringLiteral("Zmin")).toDouble(), record.v_meas,
+                                                  record.r_series);
     record.f3 = field(QStringLiteral("f3")).toDouble();
 
     TSCalculator::calculate(record);

@@ -5,9 +5,7 @@
 #include <QWizardPage>
 
 class NoScrollSpinBox;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
 class QTextEdit;
 
@@ -28,9 +26,6 @@ class PistonPage : public QWizardPage
 
 public:
     explicit PistonPage(QWidget* parent = nullptr);
-
-private:
-    NoScrollSpinBox* m_dd = nullptr;
 };
 
 class DCResistancePage : public QWizardPage
@@ -39,9 +34,6 @@ class DCResistancePage : public QWizardPage
 
 public:
     explicit DCResistancePage(QWidget* parent = nullptr);
-
-private:
-    NoScrollSpinBox* m_re = nullptr;
 };
 
 class MeasurementSetupPage : public QWizardPage
@@ -52,8 +44,6 @@ public:
     explicit MeasurementSetupPage(QWidget* parent = nullptr);
 
 private:
-    NoScrollSpinBox* m_vmeas = nullptr;
-    NoScrollSpinBox* m_rs = nullptr;
     QRadioButton* m_rms = nullptr;
     QRadioButton* m_pp = nullptr;
 };
@@ -112,7 +102,6 @@ public:
     bool validatePage() override;
 
 private:
-    NoScrollSpinBox* m_deltaM = nullptr;
     NoScrollSpinBox* m_fo = nullptr;
 };
 
@@ -122,12 +111,6 @@ class IdentityPage : public QWizardPage
 
 public:
     explicit IdentityPage(QWidget* parent = nullptr);
-
-private:
-    QLineEdit* m_make = nullptr;
-    QLineEdit* m_model = nullptr;
-    QLineEdit* m_measuredBy = nullptr;
-    QDateEdit* m_date = nullptr;
 };
 
 // The final page: computes the driver from every reading and shows it.

@@ -154,21 +154,18 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
         {"Vas", 2000, 1, " L", &m_vasMin, &m_vasMax},
         {"Rₑ", 64, 1, " Ω", &m_reMin, &m_reMax},
     };
+    // Unstyled here: restyleControls(), at the end of construction and on
+    // every theme switch, styles each label and button of the row.
     for (const Range& range : ranges) {
-        auto* caption = new QLabel(QString::fromUtf8(range.name) + QLatin1Char(':'), m_filterRow);
-        caption->setStyleSheet(themed(QString::fromLatin1(kMutedLabel)));
-        filters->addWidget(caption);
+        filters->addWidget(new QLabel(QString::fromUtf8(range.name) + QLatin1Char(':'), m_filterRow));
         *range.min = mkFilterSpin(range.max, range.decimals, QString::fromUtf8(range.suffix));
         filters->addWidget(*range.min);
-        auto* dash = new QLabel(QStringLiteral("–"), m_filterRow);
-        dash->setStyleSheet(themed(QString::fromLatin1(kMutedLabel)));
-        filters->addWidget(dash);
+        filters->addWidget(new QLabel(QStringLiteral("–"), m_filterRow));
         *range.maxBox = mkFilterSpin(range.max, range.decimals, QString::fromUtf8(range.suffix));
         filters->addWidget(*range.maxBox);
         filters->addSpacing(10);
     }
     auto* clear = new QPushButton(QStringLiteral("Clear"), m_filterRow);
-    clear->setStyleSheet(themed(QString::fromLatin1(kStandardButton)));
     filters->addWidget(clear);
     filters->addStretch();
     m_filterRow->hide();
