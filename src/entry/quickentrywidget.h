@@ -49,8 +49,8 @@ private:
     void showResults(const DriverRecord& record);
 
     DriverDatabase* m_db = nullptr; // kept for the main window's sake; never used
-    int m_editingId = -1;
-    // The stored driver reopened here (a default record otherwise).
+    // The stored driver reopened here, a default record otherwise; its id is
+    // the editing id that a calculation keeps.
     DriverRecord m_reopened;
 
     QLineEdit* m_make = nullptr;

@@ -91,7 +91,7 @@ void QuickEntryWidget::updatePhysicalHints()
 DriverRecord QuickEntryWidget::collectRecord() const
 {
     DriverRecord r;
-    r.id = m_editingId;
+    r.id = m_reopened.id;
     r.make = m_make->text().trimmed();
     r.model = m_model->text().trimmed();
     r.measured_by = m_measuredBy->text().trimmed();
@@ -137,7 +137,7 @@ void QuickEntryWidget::onCalculate()
     // Re-measuring a stored driver renews what this page measures and
     // calculates; its datasheet's large-signal values, which the page knows
     // nothing of, stay the driver's, or saving the result would wipe them.
-    if (m_editingId >= 0 && m_reopened.id == m_editingId) {
+    if (m_reopened.id >= 0) {
         record.Xmax = m_reopened.Xmax;
         record.Xlim = m_reopened.Xlim;
         record.Pe = m_reopened.Pe;
@@ -206,14 +206,12 @@ void QuickEntryWidget::clear()
         hint->hide();
     m_svc->setChecked(true);
     m_series->setChecked(true);
-    m_editingId = -1;
     m_reopened = DriverRecord();
 }
 
 void QuickEntryWidget::loadRecord(const DriverRecord& record)
 {
     clear();
-    m_editingId = record.id;
     m_reopened = record;
     m_make->setText(record.make);
     m_model->setText(record.model);
