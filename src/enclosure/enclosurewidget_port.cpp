@@ -318,40 +318,30 @@ void EnclosureWidget::connectPortControls(PortControls& pc, bool front)
     PortControls* p = &pc;
     if (front) {
         connect(pc.fbSpin, &Spin::valueChanged, this, [this](double v) {
-            const QSignalBlocker blocker(frontFbSpin);
-            frontFbSpin->setValue(v);
+            setMuted(frontFbSpin, v);
             onParamChanged();
         });
         connect(pc.qlSpin, &Spin::valueChanged, this, [this](double v) {
-            const QSignalBlocker blocker(frontQlSpin);
-            frontQlSpin->setValue(v);
+            setMuted(frontQlSpin, v);
             onParamChanged();
         });
+        connect(pc.shapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onFrontPortShapeChanged);
+    } else {
+        connect(pc.fbSpin, &Spin::valueChanged, this, &EnclosureWidget::onPortTuningEdited);
+        connect(pc.qlSpin, &Spin::valueChanged, this, &EnclosureWidget::onPortLossEdited);
+        connect(pc.shapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
     }
     for (Spin* spin : {pc.diameterSpin, pc.wallThickSpin, pc.insertSpin, pc.widthSpin, pc.heightSpin,
                        pc.bracingSpin})
         connect(spin, &Spin::valueChanged, this, &EnclosureWidget::onParamChanged);
-    if (!front) {
-        connect(pc.fbSpin, &Spin::valueChanged, this, &EnclosureWidget::onPortTuningEdited);
-        connect(pc.qlSpin, &Spin::valueChanged, this, &EnclosureWidget::onPortLossEdited);
-    }
     connect(pc.insertSlider, &QSlider::valueChanged, this,
             [this, p](int percent) { onInsertSliderChanged(*p, percent); });
     // After the edit chain, which may have moved the field's maximum.
     connect(pc.insertSpin, &Spin::valueChanged, this, [this, p] { onInsertSpinChanged(*p); });
-    if (front)
-        connect(pc.shapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onFrontPortShapeChanged);
-    else
-        connect(pc.shapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
-    connect(pc.wallsCombo, &QComboBox::currentIndexChanged, this, [this] { onParamChanged(); });
     auto edit = [this] { onParamChanged(); };
-    if (front) {
-        connect(pc.countSpin, &QSpinBox::valueChanged, this, edit);
-        connect(pc.flareCombo, &QComboBox::currentIndexChanged, this, edit);
-    } else {
-        connect(pc.flareCombo, &QComboBox::currentIndexChanged, this, edit);
-        connect(pc.countSpin, &QSpinBox::valueChanged, this, edit);
-    }
+    connect(pc.wallsCombo, &QComboBox::currentIndexChanged, this, edit);
+    connect(pc.flareCombo, &QComboBox::currentIndexChanged, this, edit);
+    connect(pc.countSpin, &QSpinBox::valueChanged, this, edit);
 }
 
 void EnclosureWidget::onPortShapeChanged(int index)
