@@ -293,6 +293,7 @@ private:
     void onFrontPortShapeChanged(int index);
     void onPortTuningEdited(double value);
     void onPortLossEdited(double value);
+    void mirrorIntoChamber(double value, QDoubleSpinBox* vented, QDoubleSpinBox* bp4, QDoubleSpinBox* bp6);
     void onInsertSpinChanged(PortControls& pc);
     void onInsertSliderChanged(PortControls& pc, int percent);
     void clearPortResults();

@@ -366,32 +366,26 @@ void EnclosureWidget::onFrontPortShapeChanged(int index)
 // The PORT tuning field shows the chamber tuning the current type ports.
 void EnclosureWidget::onPortTuningEdited(double value)
 {
-    if (currentIndex >= 0 && currentIndex < models.size()) {
-        const int type = models[currentIndex].encType;
-        QDoubleSpinBox* partner = type == EncType::Vented      ? fbSpin
-                                  : type == EncType::Bandpass4 ? frontFbSpin
-                                  : type == EncType::Bandpass6 ? rearFbSpin
-                                                               : nullptr;
-        if (partner) {
-            const QSignalBlocker blocker(partner);
-            partner->setValue(value);
-        }
-    }
-    onParamChanged();
+    mirrorIntoChamber(value, fbSpin, frontFbSpin, rearFbSpin);
 }
 
 void EnclosureWidget::onPortLossEdited(double value)
 {
+    mirrorIntoChamber(value, qlSpin, frontQlSpin, rearQlSpin);
+}
+
+// Copies a PORT tuning or loss into the CHAMBERS field of the current type.
+void EnclosureWidget::mirrorIntoChamber(double value, QDoubleSpinBox* vented, QDoubleSpinBox* bp4,
+                                        QDoubleSpinBox* bp6)
+{
     if (currentIndex >= 0 && currentIndex < models.size()) {
         const int type = models[currentIndex].encType;
-        QDoubleSpinBox* partner = type == EncType::Vented      ? qlSpin
-                                  : type == EncType::Bandpass4 ? frontQlSpin
-                                  : type == EncType::Bandpass6 ? rearQlSpin
+        QDoubleSpinBox* partner = type == EncType::Vented      ? vented
+                                  : type == EncType::Bandpass4 ? bp4
+                                  : type == EncType::Bandpass6 ? bp6
                                                                : nullptr;
-        if (partner) {
-            const QSignalBlocker blocker(partner);
-            partner->setValue(value);
-        }
+        if (partner)
+            setMuted(partner, value);
     }
     onParamChanged();
 }
