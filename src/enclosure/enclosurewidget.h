@@ -297,6 +297,8 @@ private:
     void onInsertSpinChanged(PortControls& pc);
     void onInsertSliderChanged(PortControls& pc, int percent);
     void clearPortResults();
+    // Every read-out of the front section back to a dash.
+    void clearFrontPortResults();
     // Steps one port through the calculator and shows it; false when the
     // chamber gives nothing to compute.
     bool showPort(PortControls& pc, bool front);

@@ -83,10 +83,7 @@ void EnclosureWidget::clearFields()
 
     portSectionView->setDraw({});
 
-    for (QLabel* value : {frontPort.lengthValue, frontPort.perPortValue, frontPort.areaValue,
-                          frontPort.surfaceValue, frontPort.airVolValue, frontPort.volInBoxValue,
-                          frontPort.f2hValue})
-        value->setText(QStringLiteral("–"));
+    clearFrontPortResults();
 
     boxVolCaption->setText(QStringLiteral("BOX VOL"));
     portSectionHeader->hide();

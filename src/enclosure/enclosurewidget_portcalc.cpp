@@ -71,12 +71,8 @@ void EnclosureWidget::updatePortLength()
     }
 
     const bool twoPorts = models[currentIndex].encType == EncType::Bandpass6;
-    if (!twoPorts || !showPort(frontPort, true)) {
-        for (QLabel* l : {frontPort.areaValue, frontPort.surfaceValue, frontPort.airVolValue,
-                          frontPort.volInBoxValue, frontPort.lengthValue, frontPort.perPortValue,
-                          frontPort.f2hValue})
-            l->setText(kDash);
-    }
+    if (!twoPorts || !showPort(frontPort, true))
+        clearFrontPortResults();
 }
 
 bool EnclosureWidget::showPort(PortControls& pc, bool front)
@@ -184,4 +180,11 @@ void EnclosureWidget::clearPortResults()
     mainPort.perPortValue->hide();
     if (portSectionView)
         portSectionView->setDraw({});
+}
+
+void EnclosureWidget::clearFrontPortResults()
+{
+    for (QLabel* l : {frontPort.areaValue, frontPort.surfaceValue, frontPort.airVolValue, frontPort.volInBoxValue,
+                      frontPort.lengthValue, frontPort.perPortValue, frontPort.f2hValue})
+        l->setText(kDash);
 }
