@@ -1,6 +1,7 @@
 #include "app/theme.h"
 #include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
+#include "enclosurepage.h"
 #include "plots/modelplots.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
@@ -10,7 +11,6 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,22 +115,6 @@ QLabel* resultValue(QWidget* page, const QString& caption)
         int row, col, rs, cs;
         grid->getItemPosition(index, &row, &col, &rs, &cs);
         return qobject_cast<QLabel*>(grid->itemAtPosition(row, 1)->widget());
-    }
-    return nullptr;
-}
-
-// The spin box in the form row of a caption.
-QDoubleSpinBox* fieldFor(QWidget* page, const QString& caption)
-{
-    QLabel* cap = labelWithText(page, caption);
-    if (!cap)
-        return nullptr;
-    for (QFormLayout* form : page->findChildren<QFormLayout*>()) {
-        int row;
-        QFormLayout::ItemRole role;
-        form->getWidgetPosition(cap, &row, &role);
-        if (row >= 0)
-            return qobject_cast<QDoubleSpinBox*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
     }
     return nullptr;
 }
@@ -253,14 +237,14 @@ private slots:
 
         // The nine T/S fields start locked; the chambers start at the design defaults.
         for (const char* caption : {"fₛ:", "Vas:", "Qts:", "Qes:", "Qms:", "Rₑ:", "mms:", "BL:", "Sᵈ:"}) {
-            QDoubleSpinBox* spin = fieldFor(&page, QString::fromUtf8(caption));
+            QDoubleSpinBox* spin = encpage::field(&page, QString::fromUtf8(caption));
             QVERIFY2(spin, caption);
             QVERIFY2(spin->isReadOnly(), caption);
         }
-        QCOMPARE(fieldFor(&page, QStringLiteral("BOX VOL"))->value(), 40.0);
-        QCOMPARE(fieldFor(&page, QStringLiteral("FRONT fb"))->value(), 60.0);
-        QVERIFY(fieldFor(&page, QStringLiteral("FRONT fb"))->isHidden());
-        QVERIFY(!fieldFor(&page, QStringLiteral("BOX VOL"))->isHidden());
+        QCOMPARE(encpage::field(&page, QStringLiteral("BOX VOL"))->value(), 40.0);
+        QCOMPARE(encpage::field(&page, QStringLiteral("FRONT fb"))->value(), 60.0);
+        QVERIFY(encpage::field(&page, QStringLiteral("FRONT fb"))->isHidden());
+        QVERIFY(!encpage::field(&page, QStringLiteral("BOX VOL"))->isHidden());
         for (QAbstractSpinBox* spin : page.findChild<QWidget*>(QStringLiteral("encChambersPanel"))
                                           ->findChildren<QAbstractSpinBox*>())
             QCOMPARE(spin->height(), 26);
@@ -345,8 +329,8 @@ private slots:
             QCOMPARE(resultValue(&page, captions[k])->text(), texts[k]);
 
         // The driver's values are in the fields and its row is chosen.
-        QCOMPARE(fieldFor(&page, QStringLiteral("fₛ:"))->value(), expected.fs);
-        QCOMPARE(fieldFor(&page, QStringLiteral("Vas:"))->value(), expected.Vas_L);
+        QCOMPARE(encpage::field(&page, QStringLiteral("fₛ:"))->value(), expected.fs);
+        QCOMPARE(encpage::field(&page, QStringLiteral("Vas:"))->value(), expected.Vas_L);
         auto* combo = page.findChild<QComboBox*>(QStringLiteral("driverCombo"));
         QCOMPARE(combo->currentData().toInt(), id);
     }
@@ -461,7 +445,7 @@ private slots:
             spin = powerSpinOf(page.findChild<ResponsePlot*>());
         } else if (caption == QStringLiteral("BOX VOL")) {
             paramTabs->setCurrentIndex(1);
-            spin = fieldFor(&page, caption);
+            spin = encpage::field(&page, caption);
         } else {
             // The added-mass field sits in a row layout beside its caption.
             for (QDoubleSpinBox* s : page.findChildren<QDoubleSpinBox*>()) {
