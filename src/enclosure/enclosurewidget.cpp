@@ -20,12 +20,7 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     rebuildCabinCombo();
 
     // Fixed colours in the T/S field styles must follow the new mode.
-    connect(Theme::instance(), &Theme::themeChanged, this, [this] {
-        if (tsLocked)
-            lockTsFields();
-        else
-            unlockTsFields();
-    });
+    connect(Theme::instance(), &Theme::themeChanged, this, [this] { applyTsLock(tsLocked); });
 
     auto* save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WidgetWithChildrenShortcut);
