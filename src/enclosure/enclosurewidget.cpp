@@ -1,14 +1,10 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "app/theme.h"
-#include "data/driverdb.h"
 
-#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeySequence>
-#include <QPushButton>
 #include <QShortcut>
-#include <QSignalBlocker>
 
 EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     : QWidget(parent)
