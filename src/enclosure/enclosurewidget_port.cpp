@@ -413,13 +413,9 @@ void EnclosureWidget::onInsertSliderChanged(PortControls& pc, int percent)
 void EnclosureWidget::rebuildPortArrangement(bool twoPorts)
 {
     QWidget* host = portArrangementHost;
-    if (!host)
-        return;
     for (QWidget* block : {mainPort.settings, portDimensions, static_cast<QWidget*>(portSectionView),
-                           portBracing, mainPort.results, frontPortSection}) {
-        if (block)
-            block->setParent(nullptr);
-    }
+                           portBracing, mainPort.results, frontPortSection})
+        block->setParent(nullptr);
     if (QLayout* old = host->layout()) {
         while (QLayoutItem* item = old->takeAt(0)) {
             // Separators and the column of the previous arrangement.

@@ -51,26 +51,22 @@ PortFields portFields(const BoxModel& m, bool front)
 
 void EnclosureWidget::updatePortLength()
 {
-    if (!mainPort.results)
-        return;
     if (currentIndex < 0 || currentIndex >= models.size()) {
         clearPortResults();
         return;
     }
     const BoxModel& m = models[currentIndex];
-    if (portSectionView) {
-        const BoxModel copy = m;
-        if (m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6)
-            portSectionView->setDraw([copy](DiagramPainter& p) { drawBandpassSection(p, copy); });
-        else
-            portSectionView->setDraw([copy](DiagramPainter& p) { drawPortSection(p, copy); });
-    }
+    const BoxModel copy = m;
+    if (m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6)
+        portSectionView->setDraw([copy](DiagramPainter& p) { drawBandpassSection(p, copy); });
+    else
+        portSectionView->setDraw([copy](DiagramPainter& p) { drawPortSection(p, copy); });
     if (m.encType == EncType::Sealed || m.encType == EncType::InfiniteBaffle || !showPort(mainPort, false)) {
         clearPortResults();
         return;
     }
 
-    const bool twoPorts = models[currentIndex].encType == EncType::Bandpass6;
+    const bool twoPorts = m.encType == EncType::Bandpass6;
     if (!twoPorts || !showPort(frontPort, true))
         clearFrontPortResults();
 }
@@ -178,8 +174,7 @@ void EnclosureWidget::clearPortResults()
         l->setText(kDash);
     mainPort.perPortCaption->hide();
     mainPort.perPortValue->hide();
-    if (portSectionView)
-        portSectionView->setDraw({});
+    portSectionView->setDraw({});
 }
 
 void EnclosureWidget::clearFrontPortResults()
