@@ -56,15 +56,16 @@ void EnclosureWidget::updatePortLength()
         return;
     }
     const BoxModel& m = models[currentIndex];
+    // Without a port there is nothing to draw; clearing also drops the drawing.
+    if (m.encType == EncType::Sealed || m.encType == EncType::InfiniteBaffle || !showPort(mainPort, false)) {
+        clearPortResults();
+        return;
+    }
     const BoxModel copy = m;
     if (m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6)
         portSectionView->setDraw([copy](DiagramPainter& p) { drawBandpassSection(p, copy); });
     else
         portSectionView->setDraw([copy](DiagramPainter& p) { drawPortSection(p, copy); });
-    if (m.encType == EncType::Sealed || m.encType == EncType::InfiniteBaffle || !showPort(mainPort, false)) {
-        clearPortResults();
-        return;
-    }
 
     const bool twoPorts = m.encType == EncType::Bandpass6;
     if (!twoPorts || !showPort(frontPort, true))
