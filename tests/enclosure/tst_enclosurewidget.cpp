@@ -93,32 +93,6 @@ QList<PlotBase*> powerPlots(QWidget* page)
             page->findChild<ExcursionPlot*>(), page->findChild<PortVelocityPlot*>()};
 }
 
-QLabel* labelWithText(QWidget* page, const QString& text, const QString& objectName = QString())
-{
-    for (QLabel* l : page->findChildren<QLabel*>()) {
-        if (l->text() == text && (objectName.isEmpty() || l->objectName() == objectName))
-            return l;
-    }
-    return nullptr;
-}
-
-// The value label beside a result caption.
-QLabel* resultValue(QWidget* page, const QString& caption)
-{
-    QLabel* cap = labelWithText(page, caption, QStringLiteral("ResultLabel"));
-    if (!cap)
-        return nullptr;
-    for (QGridLayout* grid : page->findChildren<QGridLayout*>()) {
-        const int index = grid->indexOf(cap);
-        if (index < 0)
-            continue;
-        int row, col, rs, cs;
-        grid->getItemPosition(index, &row, &col, &rs, &cs);
-        return qobject_cast<QLabel*>(grid->itemAtPosition(row, 1)->widget());
-    }
-    return nullptr;
-}
-
 QDoubleSpinBox* powerSpinOf(PlotBase* plot)
 {
     return plot->parentWidget()->findChild<QDoubleSpinBox*>();
@@ -229,7 +203,7 @@ private slots:
 
         // Results start as dashes under the sealed captions.
         for (const char* caption : {"α:", "Fc:", "Qtc:", "f₋₃:", "η₀:", "SPL:"}) {
-            QLabel* value = resultValue(&page, QString::fromUtf8(caption));
+            QLabel* value = encpage::result(&page, QString::fromUtf8(caption));
             QVERIFY2(value, caption);
             QCOMPARE(value->text(), QStringLiteral("–"));
             QCOMPARE(value->textFormat(), Qt::RichText);
@@ -326,7 +300,7 @@ private slots:
 
         const QStringList captions{"α:", "Fc:", "Qtc:", "f₋₃:", "η₀:", "SPL:"};
         for (int k = 0; k < captions.size(); ++k)
-            QCOMPARE(resultValue(&page, captions[k])->text(), texts[k]);
+            QCOMPARE(encpage::result(&page, captions[k])->text(), texts[k]);
 
         // The driver's values are in the fields and its row is chosen.
         QCOMPARE(encpage::field(&page, QStringLiteral("fₛ:"))->value(), expected.fs);
@@ -371,7 +345,7 @@ private slots:
         // Rows in grid order, whatever their captions now read.
         QStringList shown;
         for (QGridLayout* grid : page.findChildren<QGridLayout*>()) {
-            if (grid->indexOf(resultValue(&page, QStringLiteral("α:"))) < 0)
+            if (grid->indexOf(encpage::result(&page, QStringLiteral("α:"))) < 0)
                 continue;
             for (int r = 0; r < 6; ++r) {
                 auto* caption = qobject_cast<QLabel*>(grid->itemAtPosition(r, 0)->widget());
@@ -490,7 +464,7 @@ private slots:
         page.addDriverModel(model.isEmpty() ? 9999 : idOf(model));
         for (PlotBase* plot : allPlots(&page))
             QVERIFY(plot->modelList().isEmpty());
-        QCOMPARE(resultValue(&page, QStringLiteral("Fc:"))->text(), QStringLiteral("–"));
+        QCOMPARE(encpage::result(&page, QStringLiteral("Fc:"))->text(), QStringLiteral("–"));
         if (database != 0)
             QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("driverCombo"))->count(), 1);
     }
@@ -508,7 +482,7 @@ private slots:
             QCOMPARE(plot->modelList()[0].color, palette[0]);
             QCOMPARE(plot->modelList()[1].color, palette[1]);
         }
-        QCOMPARE(resultValue(&page, QStringLiteral("Fc:"))->text(), QStringLiteral("35.36"));
+        QCOMPARE(encpage::result(&page, QStringLiteral("Fc:"))->text(), QStringLiteral("35.36"));
 
         // A refill keeps the current model's driver chosen.
         auto* combo = page.findChild<QComboBox*>(QStringLiteral("driverCombo"));
@@ -550,7 +524,7 @@ private slots:
             QCOMPARE(plot->modelList()[1].eta0, second.eta0);
             QCOMPARE(plot->modelList()[1].sensitivityDb, second.sensitivityDb);
         }
-        QCOMPARE(resultValue(&page, QStringLiteral("η₀:"))->text(), etaText);
+        QCOMPARE(encpage::result(&page, QStringLiteral("η₀:"))->text(), etaText);
     }
 
     void plotRanges_data()
