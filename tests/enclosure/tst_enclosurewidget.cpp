@@ -57,28 +57,6 @@ DriverRecord driver(const QString& make, const QString& model, const Ts& p)
     return d;
 }
 
-// What the page must make of a stored driver: its values in the model's
-// units, on a default sealed 40 L design.
-BoxModel expectedModel(const DriverRecord& d, int id)
-{
-    BoxModel m;
-    m.driverId = id;
-    m.fs = d.fs;
-    m.Vas_L = d.Vas * 1000.0;
-    m.Qts = d.Qts;
-    m.Qes = d.Qes;
-    m.Qms = d.Qms;
-    m.Re = d.Re;
-    m.mms_g = d.mms * 1000.0;
-    m.BL = d.BL;
-    m.Sd_cm2 = d.Sd * 10000.0;
-    m.xmax_mm = d.Xmax;
-    m.xlim_mm = d.Xlim;
-    m.pe_W = d.Pe;
-    recalculateModel(m);
-    return m;
-}
-
 QList<PlotBase*> allPlots(QWidget* page)
 {
     return {page->findChild<ResponsePlot*>(),   page->findChild<GroupDelayPlot*>(),
@@ -278,7 +256,7 @@ private slots:
         const int id = idOf(model);
         page.addDriverModel(id);
 
-        const BoxModel expected = effectiveModel(expectedModel(db->loadDriver(id), id));
+        const BoxModel expected = effectiveModel(encpage::expectedModel(db->loadDriver(id), id));
         for (PlotBase* plot : allPlots(&page)) {
             QCOMPARE(plot->modelList().size(), 1);
             QCOMPARE(plot->currentModelIndex(), 0);
@@ -516,8 +494,8 @@ private slots:
         QCOMPARE(pp::g_C, expectedC);
 
         // Every model, not just the current one, follows the new speed.
-        const BoxModel first = expectedModel(db->loadDriver(idOf(QStringLiteral("P10"))), -1);
-        const BoxModel second = expectedModel(db->loadDriver(idOf(QStringLiteral("W12"))), -1);
+        const BoxModel first = encpage::expectedModel(db->loadDriver(idOf(QStringLiteral("P10"))), -1);
+        const BoxModel second = encpage::expectedModel(db->loadDriver(idOf(QStringLiteral("W12"))), -1);
         for (PlotBase* plot : allPlots(&page)) {
             QCOMPARE(plot->modelList().size(), 2);
             QCOMPARE(plot->modelList()[0].eta0, first.eta0);
