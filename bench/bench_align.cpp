@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 

@@ -1,14 +1,10 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "app/theme.h"
-#include "data/driverdb.h"
 
-#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeySequence>
-#include <QPushButton>
 #include <QShortcut>
-#include <QSignalBlocker>
 
 EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     : QWidget(parent)
@@ -20,12 +16,7 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     rebuildCabinCombo();
 
     // Fixed colours in the T/S field styles must follow the new mode.
-    connect(Theme::instance(), &Theme::themeChanged, this, [this] {
-        if (tsLocked)
-            lockTsFields();
-        else
-            unlockTsFields();
-    });
+    connect(Theme::instance(), &Theme::themeChanged, this, [this] { applyTsLock(tsLocked); });
 
     auto* save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WidgetWithChildrenShortcut);

@@ -293,9 +293,12 @@ private:
     void onFrontPortShapeChanged(int index);
     void onPortTuningEdited(double value);
     void onPortLossEdited(double value);
+    void mirrorIntoChamber(double value, QDoubleSpinBox* vented, QDoubleSpinBox* bp4, QDoubleSpinBox* bp6);
     void onInsertSpinChanged(PortControls& pc);
     void onInsertSliderChanged(PortControls& pc, int percent);
     void clearPortResults();
+    // Every read-out of the front section back to a dash.
+    void clearFrontPortResults();
     // Steps one port through the calculator and shows it; false when the
     // chamber gives nothing to compute.
     bool showPort(PortControls& pc, bool front);

@@ -105,8 +105,6 @@ bool readUtf8File(const QString& path, QString& text)
 
 void EnclosureWidget::rebuildCabinCombo()
 {
-    if (!cabinCombo)
-        return;
     const QList<NamedCabinEnv> envs = loadCabinEnvs();
     const QString active = QSettings().value(kActiveKey).toString();
     int selected = 0;
@@ -122,16 +120,12 @@ void EnclosureWidget::rebuildCabinCombo()
         cabinCombo->addItem(QStringLiteral("Manage…"));
         cabinCombo->setCurrentIndex(selected);
     }
-    if (responsePlot) {
-        responsePlot->setCabinEnv(selected > 0 ? std::optional<cabingain::CabinEnv>(envs[selected - 1].env)
-                                               : std::nullopt);
-    }
+    responsePlot->setCabinEnv(selected > 0 ? std::optional<cabingain::CabinEnv>(envs[selected - 1].env)
+                                           : std::nullopt);
 }
 
 void EnclosureWidget::onCabinComboChanged(int index)
 {
-    if (!cabinCombo)
-        return;
     if (index == cabinCombo->count() - 1)
         showCabinManager();
     else

@@ -54,12 +54,9 @@ void EnclosureWidget::clearFields()
 
     voiceCoilLabel->setText(QStringLiteral("Voice coil: –"));
 
-    for (QLabel* value : {mainPort.lengthValue, mainPort.areaValue, mainPort.surfaceValue, mainPort.airVolValue,
-                          mainPort.volInBoxValue, mainPort.f2hValue})
-        value->setText(QStringLiteral("–"));
+    clearPortResults();
+    mainPort.f2hValue->setText(QStringLiteral("–"));
     mainPort.perPortValue->clear();
-    mainPort.perPortValue->hide();
-    mainPort.perPortCaption->hide();
 
     setMuted(mainPort.wallsCombo, 0);
     setMuted(mainPort.countSpin, 1);
@@ -81,12 +78,7 @@ void EnclosureWidget::clearFields()
     mainPort.insertPercent->setText(QStringLiteral("0%"));
     setMuted(mainPort.bracingSpin, 0.0);
 
-    portSectionView->setDraw({});
-
-    for (QLabel* value : {frontPort.lengthValue, frontPort.perPortValue, frontPort.areaValue,
-                          frontPort.surfaceValue, frontPort.airVolValue, frontPort.volInBoxValue,
-                          frontPort.f2hValue})
-        value->setText(QStringLiteral("–"));
+    clearFrontPortResults();
 
     boxVolCaption->setText(QStringLiteral("BOX VOL"));
     portSectionHeader->hide();

@@ -341,12 +341,10 @@ QWidget* EnclosureWidget::buildPlotArea()
 
     // Headers exist: every power plot starts from the same power and mode.
     const double watts = powerSpins.first()->value();
-    for (PlotBase* plot : powerPlots())
+    for (PlotBase* plot : powerPlots()) {
         plot->setPower(watts);
-    responsePlot->setPerDriverMode(true);
-    voltagePlot->setPerDriverMode(true);
-    excursionPlot->setPerDriverMode(true);
-    portVelocityPlot->setPerDriverMode(true);
+        plot->setPerDriverMode(true);
+    }
 
     plotTabs = new QTabWidget;
     plotTabs->setObjectName(QStringLiteral("encPlotTabs"));

@@ -237,7 +237,6 @@ void EnclosureWidget::onModelSelected(int row)
         clearFields();
     }
     updatePlot();
-    updateParamWarnings();
 }
 
 void EnclosureWidget::onAddModel()

@@ -318,40 +318,30 @@ void EnclosureWidget::connectPortControls(PortControls& pc, bool front)
     PortControls* p = &pc;
     if (front) {
         connect(pc.fbSpin, &Spin::valueChanged, this, [this](double v) {
-            const QSignalBlocker blocker(frontFbSpin);
-            frontFbSpin->setValue(v);
+            setMuted(frontFbSpin, v);
             onParamChanged();
         });
         connect(pc.qlSpin, &Spin::valueChanged, this, [this](double v) {
-            const QSignalBlocker blocker(frontQlSpin);
-            frontQlSpin->setValue(v);
+            setMuted(frontQlSpin, v);
             onParamChanged();
         });
+        connect(pc.shapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onFrontPortShapeChanged);
+    } else {
+        connect(pc.fbSpin, &Spin::valueChanged, this, &EnclosureWidget::onPortTuningEdited);
+        connect(pc.qlSpin, &Spin::valueChanged, this, &EnclosureWidget::onPortLossEdited);
+        connect(pc.shapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
     }
     for (Spin* spin : {pc.diameterSpin, pc.wallThickSpin, pc.insertSpin, pc.widthSpin, pc.heightSpin,
                        pc.bracingSpin})
         connect(spin, &Spin::valueChanged, this, &EnclosureWidget::onParamChanged);
-    if (!front) {
-        connect(pc.fbSpin, &Spin::valueChanged, this, &EnclosureWidget::onPortTuningEdited);
-        connect(pc.qlSpin, &Spin::valueChanged, this, &EnclosureWidget::onPortLossEdited);
-    }
     connect(pc.insertSlider, &QSlider::valueChanged, this,
             [this, p](int percent) { onInsertSliderChanged(*p, percent); });
     // After the edit chain, which may have moved the field's maximum.
     connect(pc.insertSpin, &Spin::valueChanged, this, [this, p] { onInsertSpinChanged(*p); });
-    if (front)
-        connect(pc.shapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onFrontPortShapeChanged);
-    else
-        connect(pc.shapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
-    connect(pc.wallsCombo, &QComboBox::currentIndexChanged, this, [this] { onParamChanged(); });
     auto edit = [this] { onParamChanged(); };
-    if (front) {
-        connect(pc.countSpin, &QSpinBox::valueChanged, this, edit);
-        connect(pc.flareCombo, &QComboBox::currentIndexChanged, this, edit);
-    } else {
-        connect(pc.flareCombo, &QComboBox::currentIndexChanged, this, edit);
-        connect(pc.countSpin, &QSpinBox::valueChanged, this, edit);
-    }
+    connect(pc.wallsCombo, &QComboBox::currentIndexChanged, this, edit);
+    connect(pc.flareCombo, &QComboBox::currentIndexChanged, this, edit);
+    connect(pc.countSpin, &QSpinBox::valueChanged, this, edit);
 }
 
 void EnclosureWidget::onPortShapeChanged(int index)
@@ -376,32 +366,26 @@ void EnclosureWidget::onFrontPortShapeChanged(int index)
 // The PORT tuning field shows the chamber tuning the current type ports.
 void EnclosureWidget::onPortTuningEdited(double value)
 {
-    if (currentIndex >= 0 && currentIndex < models.size()) {
-        const int type = models[currentIndex].encType;
-        QDoubleSpinBox* partner = type == EncType::Vented      ? fbSpin
-                                  : type == EncType::Bandpass4 ? frontFbSpin
-                                  : type == EncType::Bandpass6 ? rearFbSpin
-                                                               : nullptr;
-        if (partner) {
-            const QSignalBlocker blocker(partner);
-            partner->setValue(value);
-        }
-    }
-    onParamChanged();
+    mirrorIntoChamber(value, fbSpin, frontFbSpin, rearFbSpin);
 }
 
 void EnclosureWidget::onPortLossEdited(double value)
 {
+    mirrorIntoChamber(value, qlSpin, frontQlSpin, rearQlSpin);
+}
+
+// Copies a PORT tuning or loss into the CHAMBERS field of the current type.
+void EnclosureWidget::mirrorIntoChamber(double value, QDoubleSpinBox* vented, QDoubleSpinBox* bp4,
+                                        QDoubleSpinBox* bp6)
+{
     if (currentIndex >= 0 && currentIndex < models.size()) {
         const int type = models[currentIndex].encType;
-        QDoubleSpinBox* partner = type == EncType::Vented      ? qlSpin
-                                  : type == EncType::Bandpass4 ? frontQlSpin
-                                  : type == EncType::Bandpass6 ? rearQlSpin
+        QDoubleSpinBox* partner = type == EncType::Vented      ? vented
+                                  : type == EncType::Bandpass4 ? bp4
+                                  : type == EncType::Bandpass6 ? bp6
                                                                : nullptr;
-        if (partner) {
-            const QSignalBlocker blocker(partner);
-            partner->setValue(value);
-        }
+        if (partner)
+            setMuted(partner, value);
     }
     onParamChanged();
 }
@@ -429,13 +413,9 @@ void EnclosureWidget::onInsertSliderChanged(PortControls& pc, int percent)
 void EnclosureWidget::rebuildPortArrangement(bool twoPorts)
 {
     QWidget* host = portArrangementHost;
-    if (!host)
-        return;
     for (QWidget* block : {mainPort.settings, portDimensions, static_cast<QWidget*>(portSectionView),
-                           portBracing, mainPort.results, frontPortSection}) {
-        if (block)
-            block->setParent(nullptr);
-    }
+                           portBracing, mainPort.results, frontPortSection})
+        block->setParent(nullptr);
     if (QLayout* old = host->layout()) {
         while (QLayoutItem* item = old->takeAt(0)) {
             // Separators and the column of the previous arrangement.

@@ -51,32 +51,25 @@ PortFields portFields(const BoxModel& m, bool front)
 
 void EnclosureWidget::updatePortLength()
 {
-    if (!mainPort.results)
-        return;
     if (currentIndex < 0 || currentIndex >= models.size()) {
         clearPortResults();
         return;
     }
     const BoxModel& m = models[currentIndex];
-    if (portSectionView) {
-        const BoxModel copy = m;
-        if (m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6)
-            portSectionView->setDraw([copy](DiagramPainter& p) { drawBandpassSection(p, copy); });
-        else
-            portSectionView->setDraw([copy](DiagramPainter& p) { drawPortSection(p, copy); });
-    }
+    // Without a port there is nothing to draw; clearing also drops the drawing.
     if (m.encType == EncType::Sealed || m.encType == EncType::InfiniteBaffle || !showPort(mainPort, false)) {
         clearPortResults();
         return;
     }
+    const BoxModel copy = m;
+    if (m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6)
+        portSectionView->setDraw([copy](DiagramPainter& p) { drawBandpassSection(p, copy); });
+    else
+        portSectionView->setDraw([copy](DiagramPainter& p) { drawPortSection(p, copy); });
 
-    const bool twoPorts = models[currentIndex].encType == EncType::Bandpass6;
-    if (!twoPorts || !showPort(frontPort, true)) {
-        for (QLabel* l : {frontPort.areaValue, frontPort.surfaceValue, frontPort.airVolValue,
-                          frontPort.volInBoxValue, frontPort.lengthValue, frontPort.perPortValue,
-                          frontPort.f2hValue})
-            l->setText(kDash);
-    }
+    const bool twoPorts = m.encType == EncType::Bandpass6;
+    if (!twoPorts || !showPort(frontPort, true))
+        clearFrontPortResults();
 }
 
 bool EnclosureWidget::showPort(PortControls& pc, bool front)
@@ -182,6 +175,12 @@ void EnclosureWidget::clearPortResults()
         l->setText(kDash);
     mainPort.perPortCaption->hide();
     mainPort.perPortValue->hide();
-    if (portSectionView)
-        portSectionView->setDraw({});
+    portSectionView->setDraw({});
+}
+
+void EnclosureWidget::clearFrontPortResults()
+{
+    for (QLabel* l : {frontPort.areaValue, frontPort.surfaceValue, frontPort.airVolValue, frontPort.volInBoxValue,
+                      frontPort.lengthValue, frontPort.perPortValue, frontPort.f2hValue})
+        l->setText(kDash);
 }

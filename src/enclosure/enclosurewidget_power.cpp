@@ -135,11 +135,8 @@ void EnclosureWidget::applyPerDriverMode(bool perDriver)
         const QSignalBlocker blockTotal(modeGroups[k]->button(0));
         button->setChecked(true);
     }
-    for (PlotBase* plot : {static_cast<PlotBase*>(responsePlot), static_cast<PlotBase*>(voltagePlot),
-                           static_cast<PlotBase*>(excursionPlot), static_cast<PlotBase*>(portVelocityPlot)}) {
-        if (plot)
-            plot->setPerDriverMode(perDriver);
-    }
+    for (PlotBase* plot : powerPlots())
+        plot->setPerDriverMode(perDriver);
 }
 
 void EnclosureWidget::setPlotRanges(const PlotRangeSettings& ranges)

@@ -87,18 +87,7 @@ private slots:
         QCOMPARE(list(&page)->item(0)->data(Qt::UserRole).toInt(), 0);
 
         page.addDriverModel(store.ids["W12"]);
-        BoxModel expected;
-        DriverRecord d = store.db->loadDriver(store.ids["W12"]);
-        expected.fs = d.fs;
-        expected.Vas_L = d.Vas * 1000;
-        expected.Qts = d.Qts;
-        expected.Qes = d.Qes;
-        expected.Qms = d.Qms;
-        expected.Re = d.Re;
-        expected.mms_g = d.mms * 1000;
-        expected.BL = d.BL;
-        expected.Sd_cm2 = d.Sd * 10000;
-        recalculateModel(expected);
+        const BoxModel expected = expectedModel(store.db->loadDriver(store.ids["W12"]), store.ids["W12"]);
         QVERIFY(expected.systemFc > 0 && expected.systemQtc > 0);
         QCOMPARE(list(&page)->item(1)->text(),
                  QStringLiteral("Acme W12 / 40 L / sealed  [Fc=%1, Qtc=%2]")

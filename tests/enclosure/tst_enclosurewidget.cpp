@@ -1,6 +1,7 @@
 #include "app/theme.h"
 #include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
+#include "enclosurepage.h"
 #include "plots/modelplots.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
@@ -10,7 +11,6 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,28 +57,6 @@ DriverRecord driver(const QString& make, const QString& model, const Ts& p)
     return d;
 }
 
-// What the page must make of a stored driver: its values in the model's
-// units, on a default sealed 40 L design.
-BoxModel expectedModel(const DriverRecord& d, int id)
-{
-    BoxModel m;
-    m.driverId = id;
-    m.fs = d.fs;
-    m.Vas_L = d.Vas * 1000.0;
-    m.Qts = d.Qts;
-    m.Qes = d.Qes;
-    m.Qms = d.Qms;
-    m.Re = d.Re;
-    m.mms_g = d.mms * 1000.0;
-    m.BL = d.BL;
-    m.Sd_cm2 = d.Sd * 10000.0;
-    m.xmax_mm = d.Xmax;
-    m.xlim_mm = d.Xlim;
-    m.pe_W = d.Pe;
-    recalculateModel(m);
-    return m;
-}
-
 QList<PlotBase*> allPlots(QWidget* page)
 {
     return {page->findChild<ResponsePlot*>(),   page->findChild<GroupDelayPlot*>(),
@@ -91,48 +69,6 @@ QList<PlotBase*> powerPlots(QWidget* page)
 {
     return {page->findChild<ResponsePlot*>(), page->findChild<VoltagePlot*>(),
             page->findChild<ExcursionPlot*>(), page->findChild<PortVelocityPlot*>()};
-}
-
-QLabel* labelWithText(QWidget* page, const QString& text, const QString& objectName = QString())
-{
-    for (QLabel* l : page->findChildren<QLabel*>()) {
-        if (l->text() == text && (objectName.isEmpty() || l->objectName() == objectName))
-            return l;
-    }
-    return nullptr;
-}
-
-// The value label beside a result caption.
-QLabel* resultValue(QWidget* page, const QString& caption)
-{
-    QLabel* cap = labelWithText(page, caption, QStringLiteral("ResultLabel"));
-    if (!cap)
-        return nullptr;
-    for (QGridLayout* grid : page->findChildren<QGridLayout*>()) {
-        const int index = grid->indexOf(cap);
-        if (index < 0)
-            continue;
-        int row, col, rs, cs;
-        grid->getItemPosition(index, &row, &col, &rs, &cs);
-        return qobject_cast<QLabel*>(grid->itemAtPosition(row, 1)->widget());
-    }
-    return nullptr;
-}
-
-// The spin box in the form row of a caption.
-QDoubleSpinBox* fieldFor(QWidget* page, const QString& caption)
-{
-    QLabel* cap = labelWithText(page, caption);
-    if (!cap)
-        return nullptr;
-    for (QFormLayout* form : page->findChildren<QFormLayout*>()) {
-        int row;
-        QFormLayout::ItemRole role;
-        form->getWidgetPosition(cap, &row, &role);
-        if (row >= 0)
-            return qobject_cast<QDoubleSpinBox*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
-    }
-    return nullptr;
 }
 
 QDoubleSpinBox* powerSpinOf(PlotBase* plot)
@@ -245,7 +181,7 @@ private slots:
 
         // Results start as dashes under the sealed captions.
         for (const char* caption : {"α:", "Fc:", "Qtc:", "f₋₃:", "η₀:", "SPL:"}) {
-            QLabel* value = resultValue(&page, QString::fromUtf8(caption));
+            QLabel* value = encpage::result(&page, QString::fromUtf8(caption));
             QVERIFY2(value, caption);
             QCOMPARE(value->text(), QStringLiteral("–"));
             QCOMPARE(value->textFormat(), Qt::RichText);
@@ -253,14 +189,14 @@ private slots:
 
         // The nine T/S fields start locked; the chambers start at the design defaults.
         for (const char* caption : {"fₛ:", "Vas:", "Qts:", "Qes:", "Qms:", "Rₑ:", "mms:", "BL:", "Sᵈ:"}) {
-            QDoubleSpinBox* spin = fieldFor(&page, QString::fromUtf8(caption));
+            QDoubleSpinBox* spin = encpage::field(&page, QString::fromUtf8(caption));
             QVERIFY2(spin, caption);
             QVERIFY2(spin->isReadOnly(), caption);
         }
-        QCOMPARE(fieldFor(&page, QStringLiteral("BOX VOL"))->value(), 40.0);
-        QCOMPARE(fieldFor(&page, QStringLiteral("FRONT fb"))->value(), 60.0);
-        QVERIFY(fieldFor(&page, QStringLiteral("FRONT fb"))->isHidden());
-        QVERIFY(!fieldFor(&page, QStringLiteral("BOX VOL"))->isHidden());
+        QCOMPARE(encpage::field(&page, QStringLiteral("BOX VOL"))->value(), 40.0);
+        QCOMPARE(encpage::field(&page, QStringLiteral("FRONT fb"))->value(), 60.0);
+        QVERIFY(encpage::field(&page, QStringLiteral("FRONT fb"))->isHidden());
+        QVERIFY(!encpage::field(&page, QStringLiteral("BOX VOL"))->isHidden());
         for (QAbstractSpinBox* spin : page.findChild<QWidget*>(QStringLiteral("encChambersPanel"))
                                           ->findChildren<QAbstractSpinBox*>())
             QCOMPARE(spin->height(), 26);
@@ -320,7 +256,7 @@ private slots:
         const int id = idOf(model);
         page.addDriverModel(id);
 
-        const BoxModel expected = effectiveModel(expectedModel(db->loadDriver(id), id));
+        const BoxModel expected = effectiveModel(encpage::expectedModel(db->loadDriver(id), id));
         for (PlotBase* plot : allPlots(&page)) {
             QCOMPARE(plot->modelList().size(), 1);
             QCOMPARE(plot->currentModelIndex(), 0);
@@ -342,11 +278,11 @@ private slots:
 
         const QStringList captions{"α:", "Fc:", "Qtc:", "f₋₃:", "η₀:", "SPL:"};
         for (int k = 0; k < captions.size(); ++k)
-            QCOMPARE(resultValue(&page, captions[k])->text(), texts[k]);
+            QCOMPARE(encpage::result(&page, captions[k])->text(), texts[k]);
 
         // The driver's values are in the fields and its row is chosen.
-        QCOMPARE(fieldFor(&page, QStringLiteral("fₛ:"))->value(), expected.fs);
-        QCOMPARE(fieldFor(&page, QStringLiteral("Vas:"))->value(), expected.Vas_L);
+        QCOMPARE(encpage::field(&page, QStringLiteral("fₛ:"))->value(), expected.fs);
+        QCOMPARE(encpage::field(&page, QStringLiteral("Vas:"))->value(), expected.Vas_L);
         auto* combo = page.findChild<QComboBox*>(QStringLiteral("driverCombo"));
         QCOMPARE(combo->currentData().toInt(), id);
     }
@@ -387,7 +323,7 @@ private slots:
         // Rows in grid order, whatever their captions now read.
         QStringList shown;
         for (QGridLayout* grid : page.findChildren<QGridLayout*>()) {
-            if (grid->indexOf(resultValue(&page, QStringLiteral("α:"))) < 0)
+            if (grid->indexOf(encpage::result(&page, QStringLiteral("α:"))) < 0)
                 continue;
             for (int r = 0; r < 6; ++r) {
                 auto* caption = qobject_cast<QLabel*>(grid->itemAtPosition(r, 0)->widget());
@@ -461,7 +397,7 @@ private slots:
             spin = powerSpinOf(page.findChild<ResponsePlot*>());
         } else if (caption == QStringLiteral("BOX VOL")) {
             paramTabs->setCurrentIndex(1);
-            spin = fieldFor(&page, caption);
+            spin = encpage::field(&page, caption);
         } else {
             // The added-mass field sits in a row layout beside its caption.
             for (QDoubleSpinBox* s : page.findChildren<QDoubleSpinBox*>()) {
@@ -506,7 +442,7 @@ private slots:
         page.addDriverModel(model.isEmpty() ? 9999 : idOf(model));
         for (PlotBase* plot : allPlots(&page))
             QVERIFY(plot->modelList().isEmpty());
-        QCOMPARE(resultValue(&page, QStringLiteral("Fc:"))->text(), QStringLiteral("–"));
+        QCOMPARE(encpage::result(&page, QStringLiteral("Fc:"))->text(), QStringLiteral("–"));
         if (database != 0)
             QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("driverCombo"))->count(), 1);
     }
@@ -524,7 +460,7 @@ private slots:
             QCOMPARE(plot->modelList()[0].color, palette[0]);
             QCOMPARE(plot->modelList()[1].color, palette[1]);
         }
-        QCOMPARE(resultValue(&page, QStringLiteral("Fc:"))->text(), QStringLiteral("35.36"));
+        QCOMPARE(encpage::result(&page, QStringLiteral("Fc:"))->text(), QStringLiteral("35.36"));
 
         // A refill keeps the current model's driver chosen.
         auto* combo = page.findChild<QComboBox*>(QStringLiteral("driverCombo"));
@@ -558,15 +494,15 @@ private slots:
         QCOMPARE(pp::g_C, expectedC);
 
         // Every model, not just the current one, follows the new speed.
-        const BoxModel first = expectedModel(db->loadDriver(idOf(QStringLiteral("P10"))), -1);
-        const BoxModel second = expectedModel(db->loadDriver(idOf(QStringLiteral("W12"))), -1);
+        const BoxModel first = encpage::expectedModel(db->loadDriver(idOf(QStringLiteral("P10"))), -1);
+        const BoxModel second = encpage::expectedModel(db->loadDriver(idOf(QStringLiteral("W12"))), -1);
         for (PlotBase* plot : allPlots(&page)) {
             QCOMPARE(plot->modelList().size(), 2);
             QCOMPARE(plot->modelList()[0].eta0, first.eta0);
             QCOMPARE(plot->modelList()[1].eta0, second.eta0);
             QCOMPARE(plot->modelList()[1].sensitivityDb, second.sensitivityDb);
         }
-        QCOMPARE(resultValue(&page, QStringLiteral("η₀:"))->text(), etaText);
+        QCOMPARE(encpage::result(&page, QStringLiteral("η₀:"))->text(), etaText);
     }
 
     void plotRanges_data()
