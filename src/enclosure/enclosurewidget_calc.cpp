@@ -18,10 +18,7 @@ QString fixed(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
-bool isBandpass(int type)
-{
-    return type == EncType::Bandpass4 || type == EncType::Bandpass6;
-}
+using EncType::isBandpass;
 
 // A word of warning behind a Qtc far from the flat region.
 QString qtcQualitySuffix(double q)

@@ -37,11 +37,6 @@ void showRow(QWidget* caption, QWidget* field, bool shown)
     field->setVisible(shown);
 }
 
-bool hasPort(int type)
-{
-    return type == EncType::Vented || type == EncType::Bandpass4 || type == EncType::Bandpass6;
-}
-
 } // namespace
 
 // The tab widget moves off a disabled current tab by itself in most cases;
@@ -162,7 +157,7 @@ void EnclosureWidget::applyTypePresentation(int type)
     showRow(qlCaption, qlSpin, type == EncType::Vented);
     showRow(rearFbCaption, rearFbSpin, type == EncType::Bandpass6);
     showRow(rearQlCaption, rearQlSpin, type == EncType::Bandpass6);
-    const bool bandpass = type == EncType::Bandpass4 || type == EncType::Bandpass6;
+    const bool bandpass = EncType::isBandpass(type);
     showRow(frontVolCaption, frontVolSpin, bandpass);
     showRow(frontFbCaption, frontFbSpin, bandpass);
     showRow(frontQlCaption, frontQlSpin, bandpass);
@@ -187,23 +182,23 @@ void EnclosureWidget::applyTypePresentation(int type)
 
 void EnclosureWidget::applyTypeTabs(int type)
 {
-    setTabShown(paramTabs, 2, hasPort(type));
-    setTabShown(plotTabs, 4, hasPort(type));
+    setTabShown(paramTabs, 2, EncType::isPorted(type));
+    setTabShown(plotTabs, 4, EncType::isPorted(type));
 }
 
 void EnclosureWidget::applyResultCaptions(int type)
 {
     if (type == EncType::Vented)
         resFcCaption->setText(QStringLiteral("fb:"));
-    else if (type == EncType::Bandpass4 || type == EncType::Bandpass6)
+    else if (EncType::isBandpass(type))
         resFcCaption->setText(QStringLiteral("fb_f:"));
     else
         resFcCaption->setText(QStringLiteral("Fc:"));
     if (type == EncType::Sealed)
         resQtcCaption->setText(QStringLiteral("Qtc:"));
-    else if (type == EncType::Bandpass4 || type == EncType::Bandpass6)
+    else if (EncType::isBandpass(type))
         resQtcCaption->setText(QStringLiteral("Ripple:"));
-    setThirdResultRowVisible(type == EncType::Sealed || type == EncType::Bandpass4 || type == EncType::Bandpass6);
+    setThirdResultRowVisible(type == EncType::Sealed || EncType::isBandpass(type));
 }
 
 void EnclosureWidget::writeChamberValues(const BoxModel& m)

@@ -54,10 +54,7 @@ QString numberOrDash(double v, int decimals)
     return v > 0 ? QString::number(v, 'f', decimals) : kDash;
 }
 
-bool isBandpass(int type)
-{
-    return type == EncType::Bandpass4 || type == EncType::Bandpass6;
-}
+using EncType::isBandpass;
 
 QString summaryOf(const BoxModel& m)
 {

@@ -509,7 +509,7 @@ void setMuted(QComboBox* combo, int row)
 // muted, so filling the tab starts no edit chain.
 void EnclosureWidget::applyPortCaptions(int type)
 {
-    const bool shown = type == EncType::Vented || type == EncType::Bandpass4 || type == EncType::Bandpass6;
+    const bool shown = EncType::isPorted(type);
     const QString prefix = type == EncType::Bandpass4   ? QStringLiteral("Front ")
                            : type == EncType::Bandpass6 ? QStringLiteral("Rear ")
                                                         : QString();

@@ -62,7 +62,7 @@ void EnclosureWidget::updatePortLength()
         return;
     }
     const BoxModel copy = m;
-    if (m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6)
+    if (EncType::isBandpass(m.encType))
         portSectionView->setDraw([copy](DiagramPainter& p) { drawBandpassSection(p, copy); });
     else
         portSectionView->setDraw([copy](DiagramPainter& p) { drawPortSection(p, copy); });

@@ -14,11 +14,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kRangeSteps = 200;
 const MagnitudeAxisRules kRules{10.0, false, 0.01, true};
 
-bool isSolved(int encType)
-{
-    return encType == EncType::Vented || encType == EncType::Bandpass4
-        || encType == EncType::Bandpass6;
-}
+// Ported types have a solved impedance, hence a group delay of their own.
+using EncType::isPorted;
 
 // Small-signal volume velocity that radiates, per volt.
 std::complex<double> radiated(const BoxModel& m, double f)
@@ -39,7 +36,7 @@ double filterDelayMs(const BoxModel& m, double f)
 // Largest delay the automatic range has to show for one model.
 double rangeMaximum(const BoxModel& m)
 {
-    if (!isSolved(m.encType)) {
+    if (!isPorted(m.encType)) {
         // The closed form is highest towards 0 Hz; its value there stands in
         // for a scan.
         return 1000.0 / (kTwoPi * m.systemFc * m.systemQtc) + filterDelayMs(m, m.hpfFreq);
@@ -70,7 +67,7 @@ bool GroupDelayPlot::hasDelayData(const BoxModel& m)
 std::optional<double> GroupDelayPlot::delayMs(const BoxModel& m, double f)
 {
     double box = 0.0;
-    if (isSolved(m.encType)) {
+    if (isPorted(m.encType)) {
         const double h = std::max(0.02, 0.002 * f);
         const std::complex<double> up = radiated(m, f + h);
         const std::complex<double> lo = radiated(m, f - h);

@@ -31,13 +31,12 @@ QString nameOrUnnamed(const BoxModel& m)
 
 bool isPorted(const BoxModel& m)
 {
-    return m.encType == EncType::Vented || m.encType == EncType::Bandpass4
-        || m.encType == EncType::Bandpass6;
+    return EncType::isPorted(m.encType);
 }
 
 bool isBandpass(const BoxModel& m)
 {
-    return m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6;
+    return EncType::isBandpass(m.encType);
 }
 
 bool isSealed(const BoxModel& m)

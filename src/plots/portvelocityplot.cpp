@@ -43,7 +43,7 @@ QList<PVCurve> PortVelocityPlot::curveList() const
         if (m.encType == EncType::Vented) {
             if (pp::hasPortedData(m) && pp::mainPortArea_m2(m) > 0.0)
                 list << PVCurve{i, PVKind::Ported, QString(), Qt::SolidLine};
-        } else if (m.encType == EncType::Bandpass4 || m.encType == EncType::Bandpass6) {
+        } else if (EncType::isBandpass(m.encType)) {
             if (pp::hasBandpassPortVelocityData(m, true))
                 list << PVCurve{i, PVKind::BandpassFront, QStringLiteral(" (front)"), Qt::SolidLine};
             if (pp::hasBandpassPortVelocityData(m, false))

@@ -9,6 +9,17 @@
 // readable (m.encType == EncType::Vented) without casts.
 namespace EncType {
 enum Value : int { Sealed = 0, Vented = 1, InfiniteBaffle = 2, Bandpass4 = 3, Bandpass6 = 4 };
+
+// Types with a port, whose impedance and port air speed come from a solver.
+inline bool isPorted(int type)
+{
+    return type == Vented || type == Bandpass4 || type == Bandpass6;
+}
+
+inline bool isBandpass(int type)
+{
+    return type == Bandpass4 || type == Bandpass6;
+}
 }
 
 namespace PortShape {

@@ -30,12 +30,8 @@ cplx section(cplx s, double q)
     return s2 / (s2 + s / q + 1.0);
 }
 
-bool isPorted(int type)
-{
-    return type == EncType::Vented || type == EncType::Bandpass4 || type == EncType::Bandpass6;
-}
-
-bool isBandpass(int type) { return type == EncType::Bandpass4 || type == EncType::Bandpass6; }
+using EncType::isBandpass;
+using EncType::isPorted;
 
 // One driver in a sealed box or on a baffle, from the recalculated system
 // resonance; Rmc folds the box's stiffening into the mechanical Q.
