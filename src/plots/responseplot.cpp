@@ -156,8 +156,7 @@ ResponsePlot::ModelCurves ResponsePlot::computeCurves(const BoxModel& m) const
         for (int i = 0; i < n; ++i)
             raws[i] = rawAt(m, m.encType, freqs[i], watts);
     } else {
-        const bool ok = c.kind == Kind::Bandpass6 ? pp::hasBP6Data(m) : pp::hasBP4Data(m);
-        if (!ok)
+        if (!pp::hasBandpassData(m))
             return c;
         raws.resize(n);
         double peak = 0.0;
