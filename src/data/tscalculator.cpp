@@ -129,3 +129,8 @@ void TSCalculator::calculate(DriverRecord& r)
     if (r.Znom <= 0 && r.Re > 0)
         r.Znom = nominalImpedance(r.Re);
 }
+
+double TSCalculator::spl283(const DriverRecord& r)
+{
+    return r.spl > 0 && r.Re > 0 ? r.spl + 10 * std::log10(8 / r.Re) : 0.0;
+}

@@ -19,4 +19,11 @@ public:
     // Fills the derived fields in place, skipping each one whose inputs are
     // missing. fLe, spl and Znom are written only when not already given.
     static void calculate(DriverRecord& record);
+    // Sensitivity at 2.83 V from the 1 W / 1 m figure; 0 without spl or Re.
+    static double spl283(const DriverRecord& record);
+
+    // The origin masks of a record calculated from a measurement: Re and Dd
+    // typed, every other tracked parameter calculated, whatever was filled.
+    static constexpr qint64 kMeasuredOrigins = 0xdfe;
+    static constexpr qint64 kMeasuredTyped = 0x201;
 };

@@ -144,10 +144,8 @@ void QuickEntryWidget::onCalculate()
         record.Hg = m_reopened.Hg;
         record.KLe = m_reopened.KLe;
     }
-    // Every parameter but the two typed ones counts as calculated, whatever
-    // the calculator could fill.
-    record.field_origins = 0xdfe;
-    record.user_entered_fields = 0x201;
+    record.field_origins = TSCalculator::kMeasuredOrigins;
+    record.user_entered_fields = TSCalculator::kMeasuredTyped;
     showResults(record);
     m_status->setStyleSheet(QStringLiteral("color:#27ae60;"));
     m_status->setText(QStringLiteral("Calculated — opening entry form for review."));
@@ -169,8 +167,7 @@ void QuickEntryWidget::showResults(const DriverRecord& r)
     m_resVas->setText(fixed(r.Vas * 1000, 3));
     m_resLe->setText(fixed(r.Le * 1000, 4));
     m_resSpl->setText(fixed(r.spl, 2));
-    const double spl283 = r.spl > 0 && r.Re > 0 ? r.spl + 10 * std::log10(8 / r.Re) : 0;
-    m_resSpl283->setText(fixed(spl283, 2));
+    m_resSpl283->setText(fixed(TSCalculator::spl283(r), 2));
 
     double deviation = 0;
     QString colour = QStringLiteral("#27ae60");

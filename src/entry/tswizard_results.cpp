@@ -17,10 +17,6 @@
 
 namespace {
 
-// Every calculated parameter counts as computed; Re and Dd were typed.
-constexpr qint64 kCalculatedOrigins = 0xdfe;
-constexpr qint64 kTypedFields = 0x201;
-
 const char* const kGroupSheet =
     "QGroupBox{font-weight:bold;border:1px solid %border%;border-radius:5px;margin-top:16px;"
     "padding:12px 6px 6px 6px;background:%panel%;}QGroupBox::title{subcontrol-origin:margin;left:10px;"
@@ -156,8 +152,8 @@ void ResultsPage::initializePage()
     record.f3 = field(QStringLiteral("f3")).toDouble();
 
     TSCalculator::calculate(record);
-    record.field_origins = kCalculatedOrigins;
-    record.user_entered_fields = kTypedFields;
+    record.field_origins = TSCalculator::kMeasuredOrigins;
+    record.user_entered_fields = TSCalculator::kMeasuredTyped;
 
     populateLabels(record);
 }
@@ -180,7 +176,7 @@ void ResultsPage::populateLabels(const DriverRecord& r)
     show(m_vas, r.Vas * 1000, 3);
     show(m_le, r.Le * 1000, 4);
     show(m_spl, r.spl, 2);
-    show(m_spl283, r.spl > 0 && r.Re > 0 ? r.spl + 10 * std::log10(8 / r.Re) : 0.0, 2);
+    show(m_spl283, TSCalculator::spl283(r), 2);
 
     const QString green = Theme::instance()->mode() == Theme::Mode::Light ? QStringLiteral("#15803D")
                                                                            : QStringLiteral("#86EFAC");
