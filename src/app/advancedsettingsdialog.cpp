@@ -1,6 +1,7 @@
 #include "app/advancedsettingsdialog.h"
 
 #include "app/flexibledoublespinbox.h"
+#include "app/measurementdefaults.h"
 #include "app/prompts.h"
 
 #include <QButtonGroup>
@@ -22,13 +23,7 @@
 
 namespace {
 
-const char* const kSeriesResistorKey = "wizard/defaultRs";
-const char* const kAppliedVoltageKey = "wizard/defaultVmeas";
-const char* const kUserNameKey = "wizard/userName";
-const char* const kNotesKey = "wizard/defaultNotes";
-
-constexpr double kDefaultSeriesResistor_Ohm = 50.0;
-constexpr double kDefaultAppliedVoltage_V = 1.0;
+using namespace measurementdefaults;
 
 // One row of the ranges group, in the order of PlotRangeSettings::pairs().
 struct RangeRowSpec
@@ -214,10 +209,10 @@ QWidget* AdvancedSettingsDialog::buildDefaultsGroup()
     const QSettings settings;
 
     seriesResistorField =
-        makeSpin(1.0, 1000.0, 1.0, 1, storedFiniteDouble(settings, kSeriesResistorKey, kDefaultSeriesResistor_Ohm),
+        makeSpin(1.0, 1000.0, 1.0, 1, storedFiniteDouble(settings, kSeriesResistorKey, kSeriesResistor_Ohm),
                  QStringLiteral(" Ω"), 130, QStringLiteral("seriesResistor"));
     voltageField =
-        makeSpin(0.01, 50.0, 0.1, 3, storedFiniteDouble(settings, kAppliedVoltageKey, kDefaultAppliedVoltage_V),
+        makeSpin(0.01, 50.0, 0.1, 3, storedFiniteDouble(settings, kAppliedVoltageKey, kAppliedVoltage_V),
                  QStringLiteral(" V"), 130, QStringLiteral("appliedVoltage"));
     userNameField = new QLineEdit(settings.value(QLatin1String(kUserNameKey)).toString());
     userNameField->setObjectName(QStringLiteral("userName"));
@@ -303,8 +298,8 @@ void AdvancedSettingsDialog::resetToDefaults()
     pressureField->setValue(AirConditions::defaultPressureHPa);
     for (RangeRow& row : rangeRows)
         row.fixed->setChecked(false);
-    seriesResistorField->setValue(kDefaultSeriesResistor_Ohm);
-    voltageField->setValue(kDefaultAppliedVoltage_V);
+    seriesResistorField->setValue(kSeriesResistor_Ohm);
+    voltageField->setValue(kAppliedVoltage_V);
     userNameField->clear();
     notesField->clear();
 }

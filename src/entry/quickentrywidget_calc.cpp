@@ -1,5 +1,6 @@
 #include "entry/quickentrywidget.h"
 
+#include "app/measurementdefaults.h"
 #include "app/noscrollspinbox.h"
 #include "app/theme.h"
 #include "data/tscalculator.h"
@@ -187,11 +188,13 @@ void QuickEntryWidget::clear()
     const QSettings settings;
     m_make->clear();
     m_model->clear();
-    m_measuredBy->setText(settings.value(QStringLiteral("wizard/userName")).toString());
+    m_measuredBy->setText(settings.value(QLatin1String(measurementdefaults::kUserNameKey)).toString());
     m_date->setDate(QDate::currentDate());
-    m_notes->setPlainText(settings.value(QStringLiteral("wizard/defaultNotes")).toString());
-    setQuietly(m_vApplied, settings.value(QStringLiteral("wizard/defaultVmeas"), 1.0).toDouble());
-    setQuietly(m_rSeries, settings.value(QStringLiteral("wizard/defaultRs"), 50.0).toDouble());
+    m_notes->setPlainText(settings.value(QLatin1String(measurementdefaults::kNotesKey)).toString());
+    setQuietly(m_vApplied, settings.value(QLatin1String(measurementdefaults::kAppliedVoltageKey),
+                                          measurementdefaults::kAppliedVoltage_V).toDouble());
+    setQuietly(m_rSeries, settings.value(QLatin1String(measurementdefaults::kSeriesResistorKey),
+                                         measurementdefaults::kSeriesResistor_Ohm).toDouble());
     // The radios are not muted: their toggles keep the V-at-Zmin suffix and
     // the wiring row in step with the choice.
     m_rms->setChecked(true);

@@ -1,5 +1,6 @@
 #include "entry/tswizardpages.h"
 
+#include "app/measurementdefaults.h"
 #include "app/noscrollspinbox.h"
 #include "app/prompts.h"
 #include "app/theme.h"
@@ -196,9 +197,11 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent)
 
     const QSettings settings;
     auto* rs = makeSpin(1, 1000, 1, 1, QStringLiteral(" Ω"));
-    rs->setValue(settings.value(QStringLiteral("wizard/defaultRs"), 50.0).toDouble());
+    rs->setValue(settings.value(QLatin1String(measurementdefaults::kSeriesResistorKey),
+                                measurementdefaults::kSeriesResistor_Ohm).toDouble());
     auto* vmeas = makeSpin(0.01, 50, 3, 0.1, QStringLiteral(" V"));
-    vmeas->setValue(settings.value(QStringLiteral("wizard/defaultVmeas"), 1.0).toDouble());
+    vmeas->setValue(settings.value(QLatin1String(measurementdefaults::kAppliedVoltageKey),
+                                   measurementdefaults::kAppliedVoltage_V).toDouble());
 
     auto* group = new QGroupBox(QStringLiteral("Test circuit configuration"));
     auto* form = makeForm(8);
@@ -511,7 +514,7 @@ IdentityPage::IdentityPage(QWidget* parent)
 
     auto* make = new QLineEdit;
     auto* model = new QLineEdit;
-    auto* measuredBy = new QLineEdit(QSettings().value(QStringLiteral("wizard/userName")).toString());
+    auto* measuredBy = new QLineEdit(QSettings().value(QLatin1String(measurementdefaults::kUserNameKey)).toString());
     auto* date = new QDateEdit(QDate::currentDate());
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);

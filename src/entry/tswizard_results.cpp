@@ -1,5 +1,6 @@
 #include "entry/tswizardpages.h"
 
+#include "app/measurementdefaults.h"
 #include "app/prompts.h"
 #include "app/theme.h"
 #include "data/tscalculator.h"
@@ -52,7 +53,7 @@ ResultsPage::ResultsPage(QWidget* parent)
     m_notes = new QTextEdit;
     m_notes->setPlaceholderText(QStringLiteral("Measurement notes, setup details, condition of driver…"));
     m_notes->setFixedHeight(64);
-    const QString defaultNotes = QSettings().value(QStringLiteral("wizard/defaultNotes")).toString();
+    const QString defaultNotes = QSettings().value(QLatin1String(measurementdefaults::kNotesKey)).toString();
     if (!defaultNotes.isEmpty())
         m_notes->setPlainText(defaultNotes);
 
