@@ -2,7 +2,7 @@
 #include "sim/boxmodel.h"
 #include "sim/boxmodelio.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "plotbench.h"
 
 #include <benchmark/benchmark.h>

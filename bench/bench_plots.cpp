@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "plots/modelplots.h"
 #include "sim/modelcalc.h"
 #include "../tests/plots/plotfixtures.h"

@@ -1,8 +1,8 @@
 #include "app/advancedsettingsdialog.h"
 
-#include "app/flexibledoublespinbox.h"
-#include "app/measurementdefaults.h"
-#include "app/prompts.h"
+#include "ui/flexibledoublespinbox.h"
+#include "ui/measurementdefaults.h"
+#include "ui/prompts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

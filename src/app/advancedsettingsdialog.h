@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/airconditions.h"
-#include "app/plotrangesettings.h"
-#include "app/theme.h"
+#include "sim/airconditions.h"
+#include "ui/plotrangesettings.h"
+#include "ui/theme.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
 #include "entry/datasheetentrywidget.h"

@@ -2,9 +2,9 @@
 
 #include "app/aboutdialog.h"
 #include "app/advancedsettingsdialog.h"
-#include "app/airconditions.h"
-#include "app/plotrangesettings.h"
-#include "app/theme.h"
+#include "sim/airconditions.h"
+#include "ui/plotrangesettings.h"
+#include "ui/theme.h"
 #include "enclosure/enclosurewidget.h"
 
 #include <QSettings>

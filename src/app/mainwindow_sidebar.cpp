@@ -1,8 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "app/guide.h"
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "ui/prompts.h"
+#include "ui/theme.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

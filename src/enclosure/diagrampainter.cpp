@@ -1,6 +1,6 @@
 #include "enclosure/diagrampainter.h"
 
-#include "app/theme.h"
+#include "ui/theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "app/theme.h"
+#include "ui/theme.h"
 
 #include <QDoubleSpinBox>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/plotrangesettings.h"
+#include "ui/plotrangesettings.h"
 #include "sim/boxmodel.h"
 
 #include <QColor>

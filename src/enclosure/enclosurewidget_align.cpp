@@ -2,7 +2,7 @@
 #include "enclosure/enclosurefactories.h"
 #include "enclosure/enclosurewidget.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
 

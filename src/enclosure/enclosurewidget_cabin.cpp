@@ -1,8 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "app/flexibledoublespinbox.h"
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "ui/flexibledoublespinbox.h"
+#include "ui/prompts.h"
+#include "ui/theme.h"
 #include "enclosure/namedcabinenv.h"
 #include "plots/modelplots.h"
 

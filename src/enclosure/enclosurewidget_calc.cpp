@@ -1,6 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "plots/modelplots.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"

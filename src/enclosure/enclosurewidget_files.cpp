@@ -1,8 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "app/noscrollspinbox.h"
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "ui/noscrollspinbox.h"
+#include "ui/prompts.h"
+#include "ui/theme.h"
 #include "data/driverdb.h"
 #include "plots/modelplots.h"
 #include "plots/pdfreport.h"

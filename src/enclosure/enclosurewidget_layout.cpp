@@ -1,10 +1,10 @@
 #include "enclosure/enclosurewidget.h"
 #include "enclosure/enclosurefactories.h"
 
-#include "app/noscrollintspinbox.h"
-#include "app/noscrollspinbox.h"
-#include "app/theme.h"
-#include "app/wheelwhenfocusedspinbox.h"
+#include "ui/noscrollintspinbox.h"
+#include "ui/noscrollspinbox.h"
+#include "ui/theme.h"
+#include "ui/wheelwhenfocusedspinbox.h"
 #include "plots/modelplots.h"
 
 #include <QAbstractSpinBox>

@@ -1,7 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "ui/prompts.h"
+#include "ui/theme.h"
 #include "data/driverdb.h"
 #include "library/driverdetailwidget.h"
 

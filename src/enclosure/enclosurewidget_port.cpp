@@ -1,7 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "app/theme.h"
-#include "app/wheelwhenfocusedintspinbox.h"
+#include "ui/theme.h"
+#include "ui/wheelwhenfocusedintspinbox.h"
 #include "enclosure/diagramview.h"
 #include "enclosure/enclosurefactories.h"
 #include "sim/boxmodel.h"

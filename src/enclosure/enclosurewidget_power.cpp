@@ -1,7 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "app/noscrollspinbox.h"
-#include "app/theme.h"
+#include "ui/noscrollspinbox.h"
+#include "ui/theme.h"
 #include "plots/modelplots.h"
 
 #include <QButtonGroup>

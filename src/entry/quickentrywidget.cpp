@@ -1,7 +1,7 @@
 #include "entry/quickentrywidget.h"
 
-#include "app/noscrollspinbox.h"
-#include "app/theme.h"
+#include "ui/noscrollspinbox.h"
+#include "ui/theme.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
 #include "entry/quickentrywidget.h"
 
-#include "app/measurementdefaults.h"
-#include "app/noscrollspinbox.h"
-#include "app/theme.h"
+#include "ui/measurementdefaults.h"
+#include "ui/noscrollspinbox.h"
+#include "ui/theme.h"
 #include "data/tscalculator.h"
 #include "entry/seriesresistor.h"
 

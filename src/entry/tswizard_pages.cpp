@@ -1,9 +1,9 @@
 #include "entry/tswizardpages.h"
 
-#include "app/measurementdefaults.h"
-#include "app/noscrollspinbox.h"
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "ui/measurementdefaults.h"
+#include "ui/noscrollspinbox.h"
+#include "ui/prompts.h"
+#include "ui/theme.h"
 #include "data/tscalculator.h"
 #include "entry/impedancediagram.h"
 #include "entry/pistondiagram.h"

@@ -1,8 +1,8 @@
 #include "entry/tswizardpages.h"
 
-#include "app/measurementdefaults.h"
-#include "app/prompts.h"
-#include "app/theme.h"
+#include "ui/measurementdefaults.h"
+#include "ui/prompts.h"
+#include "ui/theme.h"
 #include "data/tscalculator.h"
 #include "entry/seriesresistor.h"
 

@@ -1,6 +1,6 @@
 #include "library/driverdetailwidget.h"
 
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "data/paramcheck.h"
 
 #include <QFormLayout>

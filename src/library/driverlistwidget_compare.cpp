@@ -1,6 +1,6 @@
 #include "library/driverlistwidget.h"
 
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "data/driverdb.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "library/driverlistwidget.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
 

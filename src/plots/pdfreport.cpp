@@ -1,6 +1,6 @@
 #include "plots/pdfreport.h"
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "plots/modelplots.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "plots/plotbase.h"
 
-#include "app/theme.h"
+#include "ui/theme.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

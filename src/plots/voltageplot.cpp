@@ -1,6 +1,6 @@
 #include "plots/modelplots.h"
 
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "sim/filt.h"
 
 #include <QPainter>

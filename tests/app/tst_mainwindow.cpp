@@ -1,6 +1,6 @@
 #include "app/guide.h"
 #include "app/mainwindow.h"
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
 #include "entry/datasheetentrywidget.h"

@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "diagramtesting.h"
 #include "enclosure/diagrampainter.h"
 #include "enclosure/diagramview.h"

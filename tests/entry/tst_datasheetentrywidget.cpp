@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "data/driverdb.h"
 #include "entry/datasheetentrywidget.h"
 #include "support/modaldialog.h"

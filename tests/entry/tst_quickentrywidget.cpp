@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "data/tscalculator.h"
 #include "entry/quickentrywidget.h"
 #include "support/testmain.h"

@@ -1,5 +1,5 @@
-#include "app/noscrollspinbox.h"
-#include "app/theme.h"
+#include "ui/noscrollspinbox.h"
+#include "ui/theme.h"
 #include "entry/impedancediagram.h"
 #include "entry/pistondiagram.h"
 #include "entry/setupdiagram.h"

@@ -1,5 +1,5 @@
-#include "app/flexibledoublespinbox.h"
-#include "app/theme.h"
+#include "ui/flexibledoublespinbox.h"
+#include "ui/theme.h"
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
 #include "library/driverlistwidget.h"

@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "plots/modelplots.h"
 #include "samplemodels.h"
 #include "support/testmain.h"

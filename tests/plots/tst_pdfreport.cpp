@@ -1,6 +1,6 @@
 #include "plots/pdfreport.h"
 
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 

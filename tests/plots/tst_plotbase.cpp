@@ -1,4 +1,4 @@
-#include "app/theme.h"
+#include "ui/theme.h"
 #include "plots/plotbase.h"
 #include "plottesting.h"
 #include "support/testmain.h"

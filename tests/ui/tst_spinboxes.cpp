@@ -1,8 +1,8 @@
-#include "app/flexibledoublespinbox.h"
-#include "app/noscrollintspinbox.h"
-#include "app/noscrollspinbox.h"
-#include "app/wheelwhenfocusedintspinbox.h"
-#include "app/wheelwhenfocusedspinbox.h"
+#include "ui/flexibledoublespinbox.h"
+#include "ui/noscrollintspinbox.h"
+#include "ui/noscrollspinbox.h"
+#include "ui/wheelwhenfocusedintspinbox.h"
+#include "ui/wheelwhenfocusedspinbox.h"
 #include "support/testmain.h"
 
 #include <QPointer>

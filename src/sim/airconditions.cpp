@@ -1,4 +1,4 @@
-#include "app/airconditions.h"
+#include "sim/airconditions.h"
 
 #include <QSettings>
 

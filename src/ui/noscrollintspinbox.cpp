@@ -1,4 +1,4 @@
-#include "app/noscrollintspinbox.h"
+#include "ui/noscrollintspinbox.h"
 
 #include <QWheelEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/selectonclickspinbox.h"
+#include "ui/selectonclickspinbox.h"
 
 #include <QSpinBox>
 

@@ -1,4 +1,4 @@
-#include "app/flexibledoublespinbox.h"
+#include "ui/flexibledoublespinbox.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "app/wheelwhenfocusedintspinbox.h"
+#include "ui/wheelwhenfocusedintspinbox.h"
 
 #include <QWheelEvent>
 

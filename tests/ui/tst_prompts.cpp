@@ -1,4 +1,4 @@
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "support/modaldialog.h"
 #include "support/testmain.h"
 

@@ -1,6 +1,6 @@
-#include "app/plotrangesettings.h"
+#include "ui/plotrangesettings.h"
 
-#include "app/airconditions.h"
+#include "sim/airconditions.h"
 
 #include <QSettings>
 

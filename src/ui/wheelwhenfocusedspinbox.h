@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/flexibledoublespinbox.h"
+#include "ui/flexibledoublespinbox.h"
 
 // A decimal field whose wheel steps the value only while it has the keyboard
 // focus; otherwise the wheel scrolls the page.

@@ -1,4 +1,4 @@
-#include "app/noscrollspinbox.h"
+#include "ui/noscrollspinbox.h"
 
 #include <QWheelEvent>
 

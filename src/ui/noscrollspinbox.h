@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/flexibledoublespinbox.h"
+#include "ui/flexibledoublespinbox.h"
 
 // A decimal field the mouse wheel never changes; the wheel goes on to the
 // surrounding page, so scrolling a long form cannot alter a value by accident.

@@ -1,4 +1,4 @@
-#include "app/wheelwhenfocusedspinbox.h"
+#include "ui/wheelwhenfocusedspinbox.h"
 
 #include <QWheelEvent>
 
