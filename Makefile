@@ -16,12 +16,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "Korvan is a desktop program and no graphical display was found (DISPLAY and WAYLAND_DISPLAY are not set)."; \
-	  echo "Start it from a desktop session, or try: xvfb-run $(BUILD_DIR)/korvan"; \
-	  exit 1; \
-	fi
+# Only the program and its guide: the tests and benchmarks would keep a first
+# start waiting. The program itself says when there is no display to show on.
+run: configure
+	@cmake --build $(BUILD_DIR) --target korvan korvan_guide -j $(JOBS)
 	@$(BUILD_DIR)/korvan
 
 test: build

@@ -1,29 +1,19 @@
 #include "app/mainwindow.h"
-#include "ui/theme.h"
+#include "app/startup.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QIcon>
-#include <QStyleFactory>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    const QString problem = displayProblem(QString::fromLocal8Bit(argc > 0 ? argv[0] : "korvan"));
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        return 1;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korvan"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvan – T/S Parameter Manager"));
-    QApplication::setOrganizationName(QStringLiteral("Korvan"));
-    QApplication::setApplicationVersion(QStringLiteral("1.4.0"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Korvan.ico")));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-
-    // First use of the theme: the names above choose the settings store that
-    // keeps the colour mode.
-    Theme::instance()->applyToApplication(&app);
-
-    QFont font(QStringLiteral("IBM Plex Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(10);
-    QApplication::setFont(font);
+    configureApplication(app);
 
     MainWindow window;
     window.show();

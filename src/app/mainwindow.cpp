@@ -48,6 +48,12 @@ MainWindow::MainWindow(QWidget* parent)
     buildCentralWidget();
     buildSidebar();
     buildShortcuts();
+    // A timed message clears the bar when it runs out; the database state
+    // comes back then.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty() && !databaseStatus.isEmpty())
+            statusBar()->showMessage(databaseStatus);
+    });
     updateStatusBar();
     restoreWindowState();
     applyStoredEnvironment();
@@ -127,10 +133,11 @@ void MainWindow::updateStatusBar()
                                    .arg(count)
                                    .arg(count == 1 ? QString() : QStringLiteral("s"), fileName));
     if (!open)
-        statusBar()->showMessage(QStringLiteral("Database not open"));
+        databaseStatus = QStringLiteral("Database not open");
     else
-        statusBar()->showMessage(
-            QStringLiteral("Database open: %1  (%2 drivers)").arg(database->path(), QString::number(count)));
+        databaseStatus = QStringLiteral("Database open: %1  (%2 driver%3)")
+                             .arg(database->path(), QString::number(count), count == 1 ? QString() : QStringLiteral("s"));
+    statusBar()->showMessage(databaseStatus);
 }
 
 void MainWindow::restoreWindowState()

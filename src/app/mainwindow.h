@@ -81,6 +81,7 @@ private:
     DatasheetEntryWidget* datasheetPage = nullptr;
     EnclosureWidget* enclosurePage = nullptr;
     QLabel* sidebarFooter = nullptr;
+    QString databaseStatus; // the status bar's permanent text
     QSplitter* splitter = nullptr;
     QWidget* sidebar = nullptr;
     QPushButton* titleButton = nullptr;

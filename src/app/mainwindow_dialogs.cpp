@@ -3,6 +3,7 @@
 #include "app/aboutdialog.h"
 #include "app/advancedsettingsdialog.h"
 #include "sim/airconditions.h"
+#include "sim/pp.h"
 #include "ui/plotrangesettings.h"
 #include "ui/theme.h"
 #include "enclosure/enclosurewidget.h"
@@ -39,9 +40,11 @@ void MainWindow::showAdvancedSettings()
         const AirConditions air = dialog->airConditions();
         air.writeToSettings(settings);
         const double c = air.speedOfSound();
+        const double before = pp::g_C;
         applySpeedOfSound(enclosurePage, c);
         // Filled one after the other, so the "%" after the humidity stays text.
-        statusBar()->showMessage(QStringLiteral("Speed of sound updated to %1 m/s  (T=%2°C, RH=%3%, P=%4 hPa)")
+        if (pp::g_C != before)
+            statusBar()->showMessage(QStringLiteral("Speed of sound updated to %1 m/s  (T=%2°C, RH=%3%, P=%4 hPa)")
                                      .arg(c, 0, 'f', 2)
                                      .arg(air.temperatureC, 0, 'f', 1)
                                      .arg(air.humidityPct, 0, 'f', 0)

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -331,5 +332,10 @@ void MainWindow::openGuide()
                              QString::fromUtf8(kGuideRelativePath));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Without a browser or opener set up, openUrl fails without a word.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        prompts::information(this, QStringLiteral("Educate"),
+                             QStringLiteral("No program to open the interactive Thiele/Small report was found.\n"
+                                            "Open it in a web browser:\n") +
+                                 QDir::toNativeSeparators(path));
 }

@@ -1,5 +1,6 @@
 #include "enclosure/diagrampainter.h"
 
+#include "ui/captions.h"
 #include "ui/theme.h"
 
 #include <QFontMetricsF>
@@ -92,7 +93,7 @@ void DiagramPainter::label(QPointF pos, const QString& text, Align align)
     const QFont font = labelFont(painter);
     painter.setFont(font);
     painter.setPen(Theme::instance()->textSecondary());
-    const QString upper = text.toUpper();
+    const QString upper = capitaliseCaption(text);
     painter.drawText(QPointF(pos.x() - alignShift(QFontMetricsF(font, painter.device()), upper, align), pos.y()),
                      upper);
     painter.restore();
@@ -101,7 +102,7 @@ void DiagramPainter::label(QPointF pos, const QString& text, Align align)
 QRectF DiagramPainter::labelBounds(QPointF pos, const QString& text, Align align) const
 {
     const QFontMetricsF fm(labelFont(painter), painter.device());
-    const QString upper = text.toUpper();
+    const QString upper = capitaliseCaption(text);
     return fm.tightBoundingRect(upper).translated(pos.x() - alignShift(fm, upper, align), pos.y());
 }
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -166,6 +167,10 @@ DatasheetEntryWidget::DatasheetEntryWidget(DriverDatabase* db, QWidget* parent)
     , db(db)
 {
     buildUi();
+    // Only while the focus is in the form: the enclosure page has its own Ctrl+S.
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    save->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QShortcut::activated, this, &DatasheetEntryWidget::onSave);
 }
 
 double DatasheetEntryWidget::value(Param param) const

@@ -555,6 +555,7 @@ void TestAdvancedSettings::themeRevertedOnCancel()
 void TestAdvancedSettings::themeKeptAndSavedOnOk()
 {
     MainWindow window;
+    const QString databaseText = window.statusBar()->currentMessage();
     const bool seen = acceptFromWindow(window, [](QDialog* dialog) {
         radio(dialog, QStringLiteral("Light"))->click();
         QSettings().remove("ui/themeMode"); // so only the OK path can write it again
@@ -562,11 +563,16 @@ void TestAdvancedSettings::themeKeptAndSavedOnOk()
     QVERIFY(seen);
     QCOMPARE(Theme::instance()->mode(), Theme::Mode::Light);
     QCOMPARE(QSettings().value("ui/themeMode").toString(), QStringLiteral("light"));
+    // The air is as it was, so nothing claims the speed changed.
+    QCOMPARE(window.statusBar()->currentMessage(), databaseText);
 }
 
 void TestAdvancedSettings::okAppliesToWindow()
 {
+    store({{"env/temperatureC", 25.0}}); // so that 20 °C changes the speed
     MainWindow window;
+    const QString databaseText = window.statusBar()->currentMessage();
+    QVERIFY2(databaseText.startsWith(QStringLiteral("Database open: ")), qPrintable(databaseText));
     QPointer<QDialog> shown;
     bool seen = false;
     QWidget* parent = nullptr;
@@ -574,6 +580,7 @@ void TestAdvancedSettings::okAppliesToWindow()
         shown = dialog;
         parent = dialog->parentWidget();
         fixedBox(dialog, "gd")->click(); // 0 … 500 ms
+        spin(dialog, "temperature")->setValue(20);
         buttonNamed(dialog, QStringLiteral("OK"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
@@ -598,6 +605,10 @@ void TestAdvancedSettings::okAppliesToWindow()
     QVERIFY(shown);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!shown);
+
+    // When the message runs out, the database state is back.
+    timers[0]->start(0);
+    QTRY_COMPARE(window.statusBar()->currentMessage(), databaseText);
 }
 
 // What OK has done by the time the status bar announces the new speed: the

@@ -179,8 +179,8 @@ void TestMainWindow::firstStart()
     QCOMPARE(page(), 0);
     QCOMPARE(sidebar()->width(), 210);
     QCOMPARE(checkedNav(), (QList<bool>{true, false, false}));
-    // The status bar has no singular; the footer has.
-    QCOMPARE(status(), QStringLiteral("Database open: %1  (%2 drivers)").arg(databasePath()).arg(drivers));
+    // "Database: 1 driver" -> "(1 driver)": the bar counts as the footer does.
+    QCOMPARE(status(), QStringLiteral("Database open: %1  (%2)").arg(databasePath(), footerCount.mid(10)));
     QCOMPARE(footer()->text(), footerCount + QStringLiteral("\nkorvan_drivers.db"));
     QCOMPARE(chooser()->count(), 1 + drivers);
     QCOMPARE(table()->rowCount(), drivers);
@@ -502,7 +502,7 @@ void TestMainWindow::deleteAsksFirst()
     QCOMPARE(table()->rowCount(), 1);
     QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailMake"))->text(), QStringLiteral("–"));
     QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailModel"))->text(), QStringLiteral("–"));
-    QCOMPARE(status(), QStringLiteral("Database open: %1  (1 drivers)").arg(databasePath()));
+    QCOMPARE(status(), QStringLiteral("Database open: %1  (1 driver)").arg(databasePath()));
     QCOMPARE(footer()->text(), QStringLiteral("Database: 1 driver\nkorvan_drivers.db"));
 }
 
@@ -629,6 +629,18 @@ void TestMainWindow::educateOpensGuide()
              QStringLiteral("Could not find the interactive Thiele/Small report.\nExpected at:  <application "
                             "folder>/Resources/Thiele-Small Report (interactive).html"));
     QCOMPARE(prompts->calls[0].parent, window.get());
+
+    // An opener that cannot run it: the user learns where the guide is.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "noSuchOpener");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("noSuchOpener")));
+    QTest::mouseClick(educate, Qt::LeftButton);
+    QCOMPARE(prompts->calls.size(), 2);
+    QCOMPARE(prompts->calls[1].icon, QMessageBox::Information);
+    QCOMPARE(prompts->calls[1].title, QStringLiteral("Educate"));
+    QCOMPARE(prompts->calls[1].text,
+             QStringLiteral("No program to open the interactive Thiele/Small report was found.\n"
+                            "Open it in a web browser:\n")
+                 + QFileInfo(guide).absoluteFilePath());
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 

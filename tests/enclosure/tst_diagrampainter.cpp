@@ -71,7 +71,7 @@ private slots:
     void arrowHeadPointsAtTip();
     void labelAlignment_data();
     void labelAlignment();
-    void labelIsUpperCase();
+    void labelCapitalisesWordsOnly();
     void hatchedRectIsOutlinedAndHatched();
     void dimensionHasTicksArrowsAndText();
     void airflowIsDashedWithHeadAtEnd();
@@ -183,14 +183,16 @@ void TestDiagramPainter::labelAlignment()
     QCOMPARE(countInk(img, ink, outline(), 0.95), 0);
 }
 
-void TestDiagramPainter::labelIsUpperCase()
+void TestDiagramPainter::labelCapitalisesWordsOnly()
 {
     auto draw = [](const QString& s) {
         return render(300, 60, [&](DiagramPainter& p) { p.label(QPointF(150, 40), s, DiagramPainter::Center); });
     };
-    const QImage lower = draw(QStringLiteral("\u00D8 75 mm \u00B7 \u00D72"));
-    QCOMPARE(lower, draw(QStringLiteral("\u00D8 75 MM \u00B7 \u00D72")));
-    QVERIFY(lower != draw(QStringLiteral("\u00D8 75 mm \u00B7 \u00D73")));
+    // Words go to capitals, the unit keeps its case.
+    const QImage lower = draw(QStringLiteral("rear \u00D8 75 mm \u00B7 \u00D72"));
+    QCOMPARE(lower, draw(QStringLiteral("REAR \u00D8 75 mm \u00B7 \u00D72")));
+    QVERIFY(lower != draw(QStringLiteral("REAR \u00D8 75 MM \u00B7 \u00D72")));
+    QVERIFY(lower != draw(QStringLiteral("REAR \u00D8 75 mm \u00B7 \u00D73")));
 }
 
 void TestDiagramPainter::hatchedRectIsOutlinedAndHatched()
@@ -314,26 +316,26 @@ void TestDiagramPainter::portCaption_data()
     QTest::addColumn<BoxModel>("m");
     QTest::addColumn<QString>("caption");
     BoxModel m = model(EncType::Vented);
-    QTest::newRow("round") << m << QStringLiteral("\u00D8 75 MM");
+    QTest::newRow("round") << m << QStringLiteral("\u00D8 75 mm");
     m.numPorts = 2;
-    QTest::newRow("two round ports") << m << QStringLiteral("\u00D8 75 MM \u00B7 \u00D72");
+    QTest::newRow("two round ports") << m << QStringLiteral("\u00D8 75 mm \u00B7 \u00D72");
     m.numPorts = 1;
     m.portWidth_mm = 74.5;
-    QTest::newRow("half rounds up") << m << QStringLiteral("\u00D8 75 MM");
+    QTest::newRow("half rounds up") << m << QStringLiteral("\u00D8 75 mm");
     m.portWidth_mm = 74.49;
-    QTest::newRow("below half rounds down") << m << QStringLiteral("\u00D8 74 MM");
+    QTest::newRow("below half rounds down") << m << QStringLiteral("\u00D8 74 mm");
     m.portWidth_mm = 0.0;
-    QTest::newRow("no size given") << m << QStringLiteral("\u00D8 0 MM");
+    QTest::newRow("no size given") << m << QStringLiteral("\u00D8 0 mm");
     m.portShape = PortShape::Rectangular;
     m.portWidth_mm = 100.4;
     m.portHeight_mm = 49.5;
     m.numPorts = 3;
-    QTest::newRow("three rectangular ports") << m << QStringLiteral("100 \u00D7 50 MM \u00B7 \u00D73");
+    QTest::newRow("three rectangular ports") << m << QStringLiteral("100 \u00D7 50 mm \u00B7 \u00D73");
     m.portShape = 2; // any code but round draws a rectangle
     m.numPorts = 1;
-    QTest::newRow("unknown shape code") << m << QStringLiteral("100 \u00D7 50 MM");
+    QTest::newRow("unknown shape code") << m << QStringLiteral("100 \u00D7 50 mm");
     m = model(EncType::Sealed);
-    QTest::newRow("sealed box still shows its port fields") << m << QStringLiteral("\u00D8 75 MM");
+    QTest::newRow("sealed box still shows its port fields") << m << QStringLiteral("\u00D8 75 mm");
 }
 
 // The caption band of the drawing must hold exactly the expected text as a

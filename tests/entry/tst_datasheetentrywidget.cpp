@@ -114,6 +114,7 @@ private slots:
     void refusedSave();
     void saveInsertsThenUpdates();
     void saveAsNewLeavesOriginal();
+    void ctrlSSavesFromTheForm();
     void failedSaveKeepsForm();
     void areaDiameterAndVd_data();
     void areaDiameterAndVd();
@@ -317,6 +318,22 @@ void TestDatasheetEntryWidget::saveInsertsThenUpdates()
     QCOMPARE(f.db.driverCount(), 2);
     QVERIFY(f.saved.at(2).at(0).toInt() != id);
     QCOMPARE(f.db.loadDriver(id).fs, 31.0);
+}
+
+void TestDatasheetEntryWidget::ctrlSSavesFromTheForm()
+{
+    Fixture f;
+    QVERIFY(f.db.open());
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    QApplication::setActiveWindow(&f.form);
+    f.identify(QStringLiteral("Acme"), QStringLiteral("W8"));
+    f.enter(QStringLiteral("fs"), 30);
+    f.edit("datasheetModel")->setFocus();
+    QTest::keyClick(f.edit("datasheetModel"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(f.saved.count(), 1);
+    QCOMPARE(f.db.driverCount(), 1);
+    QCOMPARE(f.status(), QStringLiteral("Saved: Acme W8  (id=%1)").arg(f.saved.at(0).at(0).toInt()));
 }
 
 void TestDatasheetEntryWidget::saveAsNewLeavesOriginal()

@@ -1,0 +1,79 @@
+#include "ui/captions.h"
+
+#include <QPainter>
+#include <QSet>
+
+namespace {
+
+// Unit words that upper case would turn into other units or nonsense.
+const QSet<QString>& unitWords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("mH"),  QStringLiteral("g"),   QStringLiteral("kg"),  QStringLiteral("mg"),
+        QStringLiteral("dB"),  QStringLiteral("dBW"), QStringLiteral("Hz"),  QStringLiteral("kHz"),
+        QStringLiteral("mm"),  QStringLiteral("cm"),  QStringLiteral("m"),   QStringLiteral("mm²"),
+        QStringLiteral("cm²"), QStringLiteral("m²"),  QStringLiteral("cm³"), QStringLiteral("m³"),
+        QStringLiteral("ms"),  QStringLiteral("s"),   QStringLiteral("mV"),
+        QStringLiteral("mA"),  QStringLiteral("Pa"),  QStringLiteral("hPa"), QStringLiteral("kPa"),
+    };
+    return words;
+}
+
+bool isWordChar(QChar c)
+{
+    // An apostrophe belongs to its word ("driver's" is not "driver" plus "s").
+    return c.isLetterOrNumber() || c == QChar(0x00B2) || c == QChar(0x00B3) || c == QLatin1Char('\'')
+        || c == QChar(0x2019);
+}
+
+// Words with a letter outside the Latin script are symbols (α, Ω, µ).
+bool hasNonLatinLetter(QStringView word)
+{
+    for (QChar c : word) {
+        if (c.isLetter() && c.script() != QChar::Script_Latin)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString capitaliseCaption(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!isWordChar(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && isWordChar(text[end]))
+            ++end;
+        const QString word = text.mid(i, end - i);
+        out += unitWords().contains(word) || hasNonLatinLetter(word) ? word : word.toUpper();
+        i = end;
+    }
+    return out;
+}
+
+CaptionStyle::CaptionStyle(QStyle* base)
+    : QProxyStyle(base)
+{
+}
+
+void CaptionStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                                const QString& text, QPalette::ColorRole textRole) const
+{
+    if (!painter || painter->font().capitalization() != QFont::AllUppercase) {
+        QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+        return;
+    }
+    const QFont before = painter->font();
+    QFont mixed = before;
+    mixed.setCapitalization(QFont::MixedCase);
+    painter->setFont(mixed);
+    QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, capitaliseCaption(text), textRole);
+    painter->setFont(before);
+}
