@@ -131,7 +131,7 @@ QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models
 void EnclosureWidget::showFileStatus(const QString& text)
 {
     statusLabel->setTextFormat(Qt::PlainText); // model and file names are the user's text
-    statusLabel->setStyleSheet(QStringLiteral("color:#A3E635; font-family:'IBM Plex Mono',monospace; font-size:8pt;"));
+    statusLabel->setStyleSheet(themed(QStringLiteral("color:%ok%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
     statusLabel->setText(text);
 }
 

@@ -137,10 +137,10 @@ QPushButton* mkAlignButton(const QString& text)
     auto* button = new QPushButton(text);
     button->setFixedHeight(22);
     button->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:transparent;color:#C4B5FD;border:1px solid %grid%;border-radius:0px;"
+        "QPushButton{background:transparent;color:%accentAlt%;border:1px solid %grid%;border-radius:0px;"
         "font-family:'IBM Plex Sans',sans-serif;font-size:8pt;letter-spacing:0.5px;padding:0 8px;}"
-        "QPushButton:hover{border-color:#C4B5FD;color:%text%;background:rgba(196,181,253,0.08);}"
-        "QPushButton:pressed{background:#C4B5FD;color:%page%;}")));
+        "QPushButton:hover{border-color:%accentAlt%;color:%text%;background:rgba(196,181,253,0.08);}"
+        "QPushButton:pressed{background:%accentAlt%;color:%page%;}")));
     return button;
 }
 

@@ -366,17 +366,17 @@ void DatasheetEntryWidget::buildUi()
     auto* buttons = new QHBoxLayout;
     QPushButton* checkButton = mkActionButton(
         QStringLiteral("  Integrity Check  "),
-        QStringLiteral("QPushButton{background:%accentLt%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+        QStringLiteral("QPushButton{background:%accentLt%;color:%onAccent%;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
     QPushButton* saveButton = mkActionButton(
         QStringLiteral("  Save to Database  "),
-        QStringLiteral("QPushButton{background:#27ae60;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+        QStringLiteral("QPushButton{background:#1D7A43;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
     saveAsNewButton = mkActionButton(
         QStringLiteral("  Save as New  "),
-        QStringLiteral("QPushButton{background:#1a7db5;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+        QStringLiteral("QPushButton{background:#17699A;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
     saveAsNewButton->setVisible(false);
     QPushButton* clearButton = mkActionButton(
         QStringLiteral("Clear"),
-        QStringLiteral("QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}"));
+        QStringLiteral("QPushButton{background:%border%;color:%text%;border-radius:4px;padding:8px 16px;}"));
     buttons->addWidget(checkButton);
     buttons->addWidget(saveButton);
     buttons->addWidget(saveAsNewButton);

@@ -314,7 +314,7 @@ void DatasheetEntryWidget::onIntegrityCheck()
     };
 
     QString html = QStringLiteral(
-        "<table cellspacing='4' style='width:100%;'><tr style='background:#dfe6e9;'><th align='left'>Check</th>"
+        "<table cellspacing='4' style='width:100%;'><tr style='background:#dfe6e9; color:#1F1B14;'><th align='left'>Check</th>"
         "<th align='right'>Entered</th><th align='right'>Computed</th><th align='right'>Deviation</th>"
         "<th align='left'>  Status</th></tr>");
     int passed = 0, failed = 0, skipped = 0;

@@ -175,9 +175,11 @@ void QuickEntryWidget::buildUi()
     setup->addRow(mkFormLabel(QStringLiteral("Series resistor R_s:")), m_rSeries);
     setup->addRow(mkFormLabel(QStringLiteral("Applied voltage V:")), m_vApplied);
     auto* formatBox = new QVBoxLayout;
-    formatBox->addWidget(new QLabel(
-        QStringLiteral("<span style='color:%1;font-weight:bold;'>Voltage format on your instrument:</span>")
-            .arg(Theme::instance()->textSecondary().name())));
+    // A sheet, not markup, so that a change of theme re-colours it.
+    auto* formatCaption = new QLabel(QStringLiteral("Voltage format on your instrument:"));
+    formatCaption->setObjectName(QStringLiteral("quickFormatCaption"));
+    formatCaption->setStyleSheet(themed(QStringLiteral("color:%text2%; font-weight:bold;")));
+    formatBox->addWidget(formatCaption);
     m_rms = mkRadio(QStringLiteral("RMS  (true-RMS meter / oscilloscope rms mode)"), kFormatRadioStyle);
     m_peakToPeak = mkRadio(QStringLiteral("Peak-to-peak  (oscilloscope Vpp mode)"), kFormatRadioStyle);
     m_rms->setChecked(true);

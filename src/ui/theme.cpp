@@ -20,7 +20,7 @@ struct RoleDef
 
 // The first kThemableRoles entries are the roles that inline sheets may name;
 // their order is the order of replacement and of re-colouring.
-constexpr int kThemableRoles = 21;
+constexpr int kThemableRoles = 23;
 constexpr RoleDef kRoles[] = {
     {"#0E1116", "#F4EFE3", "%page%"},       // pageBg
     {"#161A21", "#FBF8EE", "%panel%"},      // panelBg
@@ -33,16 +33,18 @@ constexpr RoleDef kRoles[] = {
     {"#262C36", "#E1D9C2", "%grid%"},       // gridLine
     {"#BAB3A4", "#5C5448", "%text2%"},      // textSecondary
     {"#E8E1D3", "#1F1B14", "%text%"},       // textPrimary
-    {"#8A8579", "#7C7460", "%muted%"},      // textMuted
+    {"#8A8579", "#675F4D", "%muted%"},      // textMuted
     {"#5A5A5A", "#B5AC95", "%disabled%"},   // textDisabled
-    {"#6E6960", "#8C8270", "%unit%"},       // textUnit
+    {"#908A7E", "#6A614F", "%unit%"},       // textUnit
     {"#0E1116", "#FBF8EE", "%onAccent%"},   // textOnAccent
     {"#F59E0B", "#D97706", "%accentHov%"},  // accentHover
     {"#F5C887", "#8C3F06", "%accentLt%"},   // accentLight
     {"#B45309", "#7C3D08", "%accentPr%"},   // accentPressed
-    {"#D97706", "#B45309", "%accent%"},     // accent
+    {"#D97706", "#A14A08", "%accent%"},     // accent
     {"#FCA5A5", "#B91C1C", "%error%"},      // statusError
-    {"#FDBA74", "#B45309", "%warn%"},       // statusWarn
+    {"#FDBA74", "#A04B0B", "%warn%"},       // statusWarn
+    {"#A3E635", "#3F6212", "%ok%"},         // statusOk
+    {"#C4B5FD", "#6D28D9", "%accentAlt%"},  // accentAlt
     {"#14181F", "#FFFDF6", nullptr},        // plotBg
     {"#0A0C10", "#E8E0CB", nullptr},        // sidebarBg
     {"#E8E1D3", "#1F1B14", nullptr},        // plotAxis
@@ -54,7 +56,7 @@ constexpr RoleDef kRoles[] = {
 enum RoleIndex {
     PageBg, PanelBg, SunkenBg, InputBgFocus, InputBg, StatusBarBg, BorderStrong, Border,
     GridLine, TextSecondary, TextPrimary, TextMuted, TextDisabled, TextUnit, TextOnAccent,
-    AccentHover, AccentLight, AccentPressed, Accent, StatusError, StatusWarn, PlotBg,
+    AccentHover, AccentLight, AccentPressed, Accent, StatusError, StatusWarn, StatusOk, AccentAlt, PlotBg,
     SidebarBg, PlotAxis, PlotTickLabel, PlotDimLine, PlotCursorBg
 };
 
@@ -282,6 +284,8 @@ QColor Theme::accentPressed() const { return role(AccentPressed); }
 QColor Theme::accent() const { return role(Accent); }
 QColor Theme::statusError() const { return role(StatusError); }
 QColor Theme::statusWarn() const { return role(StatusWarn); }
+QColor Theme::statusOk() const { return role(StatusOk); }
+QColor Theme::accentAlt() const { return role(AccentAlt); }
 QColor Theme::plotBg() const { return role(PlotBg); }
 QColor Theme::sidebarBg() const { return role(SidebarBg); }
 QColor Theme::plotAxis() const { return role(PlotAxis); }

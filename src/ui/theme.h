@@ -43,6 +43,8 @@ public:
     QColor accent() const;
     QColor statusError() const;
     QColor statusWarn() const;
+    QColor statusOk() const;  // success texts
+    QColor accentAlt() const; // the second accent (alignment buttons)
     QColor plotBg() const;
     QColor sidebarBg() const;
     QColor plotAxis() const;

@@ -559,12 +559,12 @@ void TestMainWindow::themeSwitchWhileCollapsed()
     QSettings().setValue(QStringLiteral("ui/sidebarExpanded"), false);
     openWindow();
     Theme::instance()->setMode(Theme::Mode::Light);
-    QCOMPARE(wordmark()->text(), QStringLiteral("<center><span style='color:#b45309;'>Kor</span></center>"));
+    QCOMPARE(wordmark()->text(), QStringLiteral("<center><span style='color:#a14a08;'>Kor</span></center>"));
     QVERIFY(nav().at(1)->text().isEmpty());
-    QVERIFY(nav().at(0)->styleSheet().contains(QStringLiteral("border-left:3px solid #b45309;")));
+    QVERIFY(nav().at(0)->styleSheet().contains(QStringLiteral("border-left:3px solid #a14a08;")));
     QCOMPARE(sidebar()->styleSheet(), QStringLiteral("#sidebar { background-color: #e8e0cb; }"));
-    QCOMPARE(footer()->styleSheet(), QStringLiteral("color:#7c7460; font-size:8pt; padding:10px 14px;"));
-    QCOMPARE(subtitle()->styleSheet(), QStringLiteral("color:#7c7460; font-size:8pt; padding:0 14px 18px 14px;"));
+    QCOMPARE(footer()->styleSheet(), QStringLiteral("color:#675f4d; font-size:8pt; padding:10px 14px;"));
+    QCOMPARE(subtitle()->styleSheet(), QStringLiteral("color:#675f4d; font-size:8pt; padding:0 14px 18px 14px;"));
     const auto separators = sidebar()->findChildren<QFrame*>(QStringLiteral("sidebarSep"));
     QCOMPARE(separators.size(), 2);
     for (QFrame* line : separators)

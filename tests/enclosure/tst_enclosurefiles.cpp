@@ -129,7 +129,7 @@ QList<ScriptedPrompts::Call> messages(const ScriptedPrompts& prompts)
     return out;
 }
 
-const QString kSuccessStyle = QStringLiteral("color:#A3E635; font-family:'IBM Plex Mono',monospace; font-size:8pt;");
+const QString kSuccessStyle = QStringLiteral("color:#a3e635; font-family:'IBM Plex Mono',monospace; font-size:8pt;");
 
 } // namespace
 

@@ -802,7 +802,7 @@ void TestDatasheetEntryWidget::integrityCheck()
     f.action(QStringLiteral("  Integrity Check  "))->click();
     QVERIFY(f.results()->isVisibleTo(&f.form));
     QCOMPARE(f.label("datasheetResults")->text(),
-             QStringLiteral("<table cellspacing='4' style='width:100%;'><tr style='background:#dfe6e9;'><th "
+             QStringLiteral("<table cellspacing='4' style='width:100%;'><tr style='background:#dfe6e9; color:#1F1B14;'><th "
                             "align='left'>Check</th><th align='right'>Entered</th><th align='right'>Computed</th><th "
                             "align='right'>Deviation</th><th align='left'>  Status</th></tr>")
                  + rows.join(QString()) + QStringLiteral("</table>") + summary);

@@ -517,7 +517,7 @@ void TestDriverDetailWidget::originColours()
                             "<span style='color:%2;'>●</span> user-entered")
                  .arg(light ? "#1a7db5" : "#4aa3d8", light ? "#2e7d32" : "#66bb6a"));
     QCOMPARE(label(sheet, "detailLegend")->styleSheet(),
-             QStringLiteral("color:%1; font-size:8pt;").arg(light ? "#7c7460" : "#8a8579"));
+             QStringLiteral("color:%1; font-size:8pt;").arg(light ? "#675f4d" : "#8a8579"));
     // Untracked values keep the sheet's plain value style whatever the masks say.
     QCOMPARE(label(sheet, "detailFs")->styleSheet(),
              QStringLiteral("font-weight:bold;color:%1;font-size:10pt;").arg(light ? "#5c5448" : "#bab3a4"));

@@ -547,8 +547,8 @@ void TestDriverListWidget::themeSwitchRestylesAndRefreshes()
     QVERIFY(use->styleSheet().contains(QStringLiteral("background:#d97706;"))); // dark accent
 
     Theme::instance()->setMode(Theme::Mode::Light);
-    QVERIFY2(use->styleSheet().contains(QStringLiteral("background:#b45309;")), qPrintable(use->styleSheet()));
-    QCOMPARE(bounds().first()->parentWidget()->findChild<QLabel*>()->styleSheet(), QStringLiteral("color:#7c7460;"));
+    QVERIFY2(use->styleSheet().contains(QStringLiteral("background:#a14a08;")), qPrintable(use->styleSheet()));
+    QCOMPARE(bounds().first()->parentWidget()->findChild<QLabel*>()->styleSheet(), QStringLiteral("color:#675f4d;"));
     QCOMPARE(table()->selectionModel()->selectedRows().size(), 0);
     QVERIFY(!use->isEnabled());
     // The search text and the bounds stay.

@@ -64,16 +64,18 @@ void TestTheme::roleColours_data()
     QTest::newRow("gridLine") << &Theme::gridLine << QColor("#262C36") << QColor("#E1D9C2");
     QTest::newRow("textSecondary") << &Theme::textSecondary << QColor("#BAB3A4") << QColor("#5C5448");
     QTest::newRow("textPrimary") << &Theme::textPrimary << QColor("#E8E1D3") << QColor("#1F1B14");
-    QTest::newRow("textMuted") << &Theme::textMuted << QColor("#8A8579") << QColor("#7C7460");
+    QTest::newRow("textMuted") << &Theme::textMuted << QColor("#8A8579") << QColor("#675F4D");
     QTest::newRow("textDisabled") << &Theme::textDisabled << QColor("#5A5A5A") << QColor("#B5AC95");
-    QTest::newRow("textUnit") << &Theme::textUnit << QColor("#6E6960") << QColor("#8C8270");
+    QTest::newRow("textUnit") << &Theme::textUnit << QColor("#908A7E") << QColor("#6A614F");
     QTest::newRow("textOnAccent") << &Theme::textOnAccent << QColor("#0E1116") << QColor("#FBF8EE");
     QTest::newRow("accentHover") << &Theme::accentHover << QColor("#F59E0B") << QColor("#D97706");
     QTest::newRow("accentLight") << &Theme::accentLight << QColor("#F5C887") << QColor("#8C3F06");
     QTest::newRow("accentPressed") << &Theme::accentPressed << QColor("#B45309") << QColor("#7C3D08");
-    QTest::newRow("accent") << &Theme::accent << QColor("#D97706") << QColor("#B45309");
+    QTest::newRow("accent") << &Theme::accent << QColor("#D97706") << QColor("#A14A08");
     QTest::newRow("statusError") << &Theme::statusError << QColor("#FCA5A5") << QColor("#B91C1C");
-    QTest::newRow("statusWarn") << &Theme::statusWarn << QColor("#FDBA74") << QColor("#B45309");
+    QTest::newRow("statusWarn") << &Theme::statusWarn << QColor("#FDBA74") << QColor("#A04B0B");
+    QTest::newRow("statusOk") << &Theme::statusOk << QColor("#A3E635") << QColor("#3F6212");
+    QTest::newRow("accentAlt") << &Theme::accentAlt << QColor("#C4B5FD") << QColor("#6D28D9");
     QTest::newRow("plotBg") << &Theme::plotBg << QColor("#14181F") << QColor("#FFFDF6");
     QTest::newRow("sidebarBg") << &Theme::sidebarBg << QColor("#0A0C10") << QColor("#E8E0CB");
     QTest::newRow("plotAxis") << &Theme::plotAxis << QColor("#E8E1D3") << QColor("#1F1B14");
@@ -101,14 +103,14 @@ void TestTheme::themedReplacesPlaceholders_data()
     const auto light = Theme::Mode::Light;
     QTest::newRow("accent and page, dark")
         << dark << "color:%accent%; background:%page%;" << "color:#d97706; background:#0e1116;";
-    QTest::newRow("accent, light") << light << "color:%accent%;" << "color:#b45309;";
+    QTest::newRow("accent, light") << light << "color:%accent%;" << "color:#a14a08;";
     // Longer names that start like a shorter one must not be cut short.
     QTest::newRow("prefix names, dark")
         << dark << "%text% %text2% %input% %inputFocus% %border% %border2% %accentHov% %accentLt% %accentPr%"
         << "#e8e1d3 #bab3a4 #1a1f28 #1e2530 #262c36 #3a4150 #f59e0b #f5c887 #b45309";
     QTest::newRow("all others, light")
-        << light << "%panel% %sunken% %statusbar% %grid% %muted% %disabled% %unit% %onAccent% %error% %warn%"
-        << "#fbf8ee #ece5d2 #e8e0cb #e1d9c2 #7c7460 #b5ac95 #8c8270 #fbf8ee #b91c1c #b45309";
+        << light << "%panel% %sunken% %statusbar% %grid% %muted% %disabled% %unit% %onAccent% %error% %warn% %ok% %accentAlt%"
+        << "#fbf8ee #ece5d2 #e8e0cb #e1d9c2 #675f4d #b5ac95 #6a614f #fbf8ee #b91c1c #a04b0b #3f6212 #6d28d9";
     QTest::newRow("wrong case and template names stay")
         << dark << "%Accent% %ACCENT% %accnt% 50%" << "%Accent% %ACCENT% %accnt% 50%";
     QTest::newRow("no placeholders") << dark << "QLabel { color: red; }" << "QLabel { color: red; }";
@@ -132,7 +134,7 @@ void TestTheme::recolourInlineSheets_data()
     const auto light = Theme::Mode::Light;
     // Expected values read off the two colour columns of the role table.
     QTest::newRow("dark hover and accent each once")
-        << dark << "a:#f59e0b; b:#d97706;" << "a:#d97706; b:#b45309;";
+        << dark << "a:#f59e0b; b:#d97706;" << "a:#d97706; b:#a14a08;";
     QTest::newRow("dark grid shares border, earlier role wins")
         << dark << "c:#262c36;" << "c:#cfc6ae;";
     QTest::newRow("upper-case fixed colour equal to a role")
@@ -140,7 +142,7 @@ void TestTheme::recolourInlineSheets_data()
     QTest::newRow("dark page shares onAccent")
         << dark << "x:#0e1116;" << "x:#f4efe3;";
     QTest::newRow("light accent and warn back to dark accent")
-        << light << "a:#b45309; b:#d97706;" << "a:#d97706; b:#f59e0b;";
+        << light << "a:#a14a08; b:#d97706; w:#a04b0b;" << "a:#d97706; b:#f59e0b; w:#fdba74;";
     QTest::newRow("light panel shares onAccent")
         << light << "p:#FBF8EE;" << "p:#161a21;";
 }
@@ -162,15 +164,15 @@ void TestTheme::listenerRebuiltSheetKeepsNewColours()
 {
     QWidget top;
     auto* label = new QLabel(&top);
-    label->setStyleSheet(themed(QStringLiteral("color:%accent%;")));
+    label->setStyleSheet(themed(QStringLiteral("color:%accentHov%;")));
     auto conn = connect(Theme::instance(), &Theme::themeChanged, label,
-                        [label] { label->setStyleSheet(themed(QStringLiteral("color:%accent%;"))); });
+                        [label] { label->setStyleSheet(themed(QStringLiteral("color:%accentHov%;"))); });
     Theme::instance()->setMode(Theme::Mode::Light);
-    // Translated again, the light accent (the dark accentPressed) would
-    // become the light accentPressed #7c3d08.
-    QCOMPARE(label->styleSheet(), QStringLiteral("color:#b45309;"));
-    Theme::instance()->setMode(Theme::Mode::Dark);
+    // Translated again, the light accentHover (the dark accent) would
+    // become the light accent #a14a08.
     QCOMPARE(label->styleSheet(), QStringLiteral("color:#d97706;"));
+    Theme::instance()->setMode(Theme::Mode::Dark);
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#f59e0b;"));
     disconnect(conn);
 }
 
@@ -184,8 +186,8 @@ void TestTheme::parentedDialogRecolouredOnce()
     dialog->show();
     QVERIFY(QApplication::topLevelWidgets().contains(dialog));
     Theme::instance()->setMode(Theme::Mode::Light);
-    QCOMPARE(dialog->styleSheet(), QStringLiteral("background:#b45309;"));
-    QCOMPARE(label->styleSheet(), QStringLiteral("color:#b45309;"));
+    QCOMPARE(dialog->styleSheet(), QStringLiteral("background:#a14a08;"));
+    QCOMPARE(label->styleSheet(), QStringLiteral("color:#a14a08;"));
 }
 
 void TestTheme::widgetWithoutOldColoursUntouched()
@@ -250,7 +252,7 @@ void TestTheme::globalSheetHasNoPlaceholders_data()
     QTest::addColumn<Theme::Mode>("mode");
     QTest::addColumn<QString>("accentName");
     QTest::newRow("dark") << Theme::Mode::Dark << "#d97706";
-    QTest::newRow("light") << Theme::Mode::Light << "#b45309";
+    QTest::newRow("light") << Theme::Mode::Light << "#a14a08";
 }
 
 void TestTheme::globalSheetHasNoPlaceholders()
