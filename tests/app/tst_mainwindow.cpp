@@ -574,7 +574,7 @@ void TestMainWindow::themeSwitchWhileCollapsed()
     bool accentFound = false;
     for (int y = 0; y < checkedIcon.height() && !accentFound; ++y)
         for (int x = 0; x < checkedIcon.width() && !accentFound; ++x)
-            accentFound = checkedIcon.pixelColor(x, y).alpha() == 255 && checkedIcon.pixelColor(x, y).rgb() == QColor(0xB4, 0x53, 0x09).rgb();
+            accentFound = checkedIcon.pixelColor(x, y).alpha() == 255 && checkedIcon.pixelColor(x, y).rgb() == QColor(0xA1, 0x4A, 0x08).rgb();
     QVERIFY(accentFound);
 }
 
