@@ -402,7 +402,7 @@ QWidget* EnclosureWidget::buildDriverPanel()
     wiringGroup = new QButtonGroup(this);
     wiringGroup->setExclusive(true);
     const QString wiringStyle =
-        QStringLiteral("color:#8A8579; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;");
+        themed(QStringLiteral("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;"));
     const QStringList wirings{QStringLiteral("Series"), QStringLiteral("Parallel"), QStringLiteral("Separate")};
     for (int id = 0; id < wirings.size(); ++id) {
         auto* radio = new QRadioButton(wirings[id]);

@@ -131,12 +131,13 @@ QWidget* mkFieldRow2(QDoubleSpinBox* spin, QPushButton*& button, const QString& 
     QWidget* row = mkFieldRow(spin, button, formula);
     auto* layout = static_cast<QHBoxLayout*>(row->layout());
     QString blue = kSuggestStyle;
-    blue.replace(QLatin1String("#6b2a40"), QLatin1String("#2e86ab"))
-        .replace(QLatin1String("#8b3a50"), QLatin1String("#3a9cc4"))
-        .replace(QLatin1String("#4a1a2e"), QLatin1String("#1f6a8a"));
+    // Dark enough that the white caption reads on it.
+    blue.replace(QLatin1String("#6b2a40"), QLatin1String("#216b89"))
+        .replace(QLatin1String("#8b3a50"), QLatin1String("#2e86ab"))
+        .replace(QLatin1String("#4a1a2e"), QLatin1String("#1a5570"));
     secondButton = mkSuggestButton(blue);
     auto* secondLabel = new QLabel(secondText);
-    secondLabel->setStyleSheet(QStringLiteral("color:#2e86ab; font-size:8.5pt; font-style:italic;"));
+    secondLabel->setStyleSheet(themed(QStringLiteral("color:%info%; font-size:8.5pt; font-style:italic;")));
     // Between the first formula and the trailing stretch.
     layout->insertWidget(3, secondButton);
     layout->insertWidget(4, secondLabel);

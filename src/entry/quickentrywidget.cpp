@@ -279,10 +279,10 @@ void QuickEntryWidget::buildUi()
     auto* buttons = new QHBoxLayout;
     auto* calculate = new QPushButton(QStringLiteral("  Calculate && Continue to Entry  "));
     calculate->setStyleSheet(themedSheet(
-        "QPushButton{background:%accentHov%;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+        "QPushButton{background:%accent%;color:%onAccent%;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
     auto* clearButton = new QPushButton(QStringLiteral("Clear"));
     clearButton->setStyleSheet(
-        themedSheet("QPushButton{background:%border%;color:%text2%;border-radius:4px;padding:8px 16px;}"));
+        themedSheet("QPushButton{background:%border%;color:%text%;border-radius:4px;padding:8px 16px;}"));
     buttons->addWidget(calculate);
     buttons->addWidget(clearButton);
     buttons->addStretch(1);

@@ -20,7 +20,7 @@ struct RoleDef
 
 // The first kThemableRoles entries are the roles that inline sheets may name;
 // their order is the order of replacement and of re-colouring.
-constexpr int kThemableRoles = 23;
+constexpr int kThemableRoles = 24;
 constexpr RoleDef kRoles[] = {
     {"#0E1116", "#F4EFE3", "%page%"},       // pageBg
     {"#161A21", "#FBF8EE", "%panel%"},      // panelBg
@@ -45,6 +45,7 @@ constexpr RoleDef kRoles[] = {
     {"#FDBA74", "#A04B0B", "%warn%"},       // statusWarn
     {"#A3E635", "#3F6212", "%ok%"},         // statusOk
     {"#C4B5FD", "#6D28D9", "%accentAlt%"},  // accentAlt
+    {"#4FA3C7", "#1F6A8A", "%info%"},       // statusInfo
     {"#14181F", "#FFFDF6", nullptr},        // plotBg
     {"#0A0C10", "#E8E0CB", nullptr},        // sidebarBg
     {"#E8E1D3", "#1F1B14", nullptr},        // plotAxis
@@ -56,7 +57,7 @@ constexpr RoleDef kRoles[] = {
 enum RoleIndex {
     PageBg, PanelBg, SunkenBg, InputBgFocus, InputBg, StatusBarBg, BorderStrong, Border,
     GridLine, TextSecondary, TextPrimary, TextMuted, TextDisabled, TextUnit, TextOnAccent,
-    AccentHover, AccentLight, AccentPressed, Accent, StatusError, StatusWarn, StatusOk, AccentAlt, PlotBg,
+    AccentHover, AccentLight, AccentPressed, Accent, StatusError, StatusWarn, StatusOk, AccentAlt, StatusInfo, PlotBg,
     SidebarBg, PlotAxis, PlotTickLabel, PlotDimLine, PlotCursorBg
 };
 
@@ -286,6 +287,7 @@ QColor Theme::statusError() const { return role(StatusError); }
 QColor Theme::statusWarn() const { return role(StatusWarn); }
 QColor Theme::statusOk() const { return role(StatusOk); }
 QColor Theme::accentAlt() const { return role(AccentAlt); }
+QColor Theme::statusInfo() const { return role(StatusInfo); }
 QColor Theme::plotBg() const { return role(PlotBg); }
 QColor Theme::sidebarBg() const { return role(SidebarBg); }
 QColor Theme::plotAxis() const { return role(PlotAxis); }

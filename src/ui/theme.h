@@ -45,6 +45,7 @@ public:
     QColor statusWarn() const;
     QColor statusOk() const;  // success texts
     QColor accentAlt() const; // the second accent (alignment buttons)
+    QColor statusInfo() const; // the second suggestion
     QColor plotBg() const;
     QColor sidebarBg() const;
     QColor plotAxis() const;

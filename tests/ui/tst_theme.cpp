@@ -76,6 +76,7 @@ void TestTheme::roleColours_data()
     QTest::newRow("statusWarn") << &Theme::statusWarn << QColor("#FDBA74") << QColor("#A04B0B");
     QTest::newRow("statusOk") << &Theme::statusOk << QColor("#A3E635") << QColor("#3F6212");
     QTest::newRow("accentAlt") << &Theme::accentAlt << QColor("#C4B5FD") << QColor("#6D28D9");
+    QTest::newRow("statusInfo") << &Theme::statusInfo << QColor("#4FA3C7") << QColor("#1F6A8A");
     QTest::newRow("plotBg") << &Theme::plotBg << QColor("#14181F") << QColor("#FFFDF6");
     QTest::newRow("sidebarBg") << &Theme::sidebarBg << QColor("#0A0C10") << QColor("#E8E0CB");
     QTest::newRow("plotAxis") << &Theme::plotAxis << QColor("#E8E1D3") << QColor("#1F1B14");
@@ -109,8 +110,8 @@ void TestTheme::themedReplacesPlaceholders_data()
         << dark << "%text% %text2% %input% %inputFocus% %border% %border2% %accentHov% %accentLt% %accentPr%"
         << "#e8e1d3 #bab3a4 #1a1f28 #1e2530 #262c36 #3a4150 #f59e0b #f5c887 #b45309";
     QTest::newRow("all others, light")
-        << light << "%panel% %sunken% %statusbar% %grid% %muted% %disabled% %unit% %onAccent% %error% %warn% %ok% %accentAlt%"
-        << "#fbf8ee #ece5d2 #e8e0cb #e1d9c2 #675f4d #b5ac95 #6a614f #fbf8ee #b91c1c #a04b0b #3f6212 #6d28d9";
+        << light << "%panel% %sunken% %statusbar% %grid% %muted% %disabled% %unit% %onAccent% %error% %warn% %ok% %accentAlt% %info%"
+        << "#fbf8ee #ece5d2 #e8e0cb #e1d9c2 #675f4d #b5ac95 #6a614f #fbf8ee #b91c1c #a04b0b #3f6212 #6d28d9 #1f6a8a";
     QTest::newRow("wrong case and template names stay")
         << dark << "%Accent% %ACCENT% %accnt% 50%" << "%Accent% %ACCENT% %accnt% 50%";
     QTest::newRow("no placeholders") << dark << "QLabel { color: red; }" << "QLabel { color: red; }";
