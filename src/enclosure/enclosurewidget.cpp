@@ -17,6 +17,8 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
 
     // Fixed colours in the T/S field styles must follow the new mode.
     connect(Theme::instance(), &Theme::themeChanged, this, [this] { applyTsLock(tsLocked); });
+    paletteShown = Theme::instance()->curvePalette();
+    connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::followThemePalette);
 
     auto* save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WidgetWithChildrenShortcut);
@@ -27,6 +29,26 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
 }
 
 EnclosureWidget::~EnclosureWidget() = default;
+
+void EnclosureWidget::followThemePalette()
+{
+    // A dark-theme curve colour on the light plot (or the other way round)
+    // can all but vanish; a colour of the user's own choosing stays.
+    const QList<QColor> now = Theme::instance()->curvePalette();
+    bool changed = false;
+    for (BoxModel& m : models) {
+        const qsizetype k = paletteShown.indexOf(m.color);
+        if (k >= 0 && k < now.size() && m.color != now[k]) {
+            m.color = now[k];
+            changed = true;
+        }
+    }
+    paletteShown = now;
+    if (changed) {
+        updateModelList();
+        updatePlot();
+    }
+}
 
 void EnclosureWidget::lockTsFields()
 {

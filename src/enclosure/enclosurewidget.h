@@ -119,6 +119,8 @@ private:
     void lockTsFields();
     void unlockTsFields();
     void applyTsLock(bool locked);
+    // Moves the curves that wear a palette colour to the new mode's palette.
+    void followThemePalette();
     void updateParamWarnings();
     void updateOptSealedHint();
     void updatePortLength();
@@ -147,6 +149,7 @@ private:
     int currentIndex = -1;
     bool loading = false;
     bool tsLocked = true;
+    QList<QColor> paletteShown; // the curve palette of the mode on screen
 
     // Left panel.
     QListWidget* modelList = nullptr;

@@ -77,6 +77,31 @@ private slots:
         QCOMPARE(plot->modelList()[9].color, palette[1]); // 9 mod 8
     }
 
+    // On a change of theme, palette colours move to the same place in the
+    // new palette; a colour of the user's own stays.
+    void coloursFollowTheTheme()
+    {
+        EnclosureWidget page(store.db.get());
+        for (int k = 0; k < 3; ++k)
+            click(&page, "+ ADD");
+        ResponsePlot* plot = page.findChild<ResponsePlot*>();
+        const QList<QColor> dark = Theme::instance()->curvePalette();
+        ScriptedPrompts prompts;
+        prompts.colourAnswers = {QColor(0x12, 0x34, 0x56)};
+        QListWidget* l = list(&page);
+        emit l->customContextMenuRequested(l->visualItemRect(l->item(2)).center());
+        QCOMPARE(plot->modelList()[2].color, QColor(0x12, 0x34, 0x56));
+
+        Theme::instance()->setMode(Theme::Mode::Light);
+        const QList<QColor> light = Theme::instance()->curvePalette();
+        QCOMPARE(plot->modelList()[0].color, light[0]);
+        QCOMPARE(plot->modelList()[1].color, light[1]);
+        QCOMPARE(swatch(l, 1), light[1]);
+        QCOMPARE(plot->modelList()[2].color, QColor(0x12, 0x34, 0x56));
+        Theme::instance()->setMode(Theme::Mode::Dark);
+        QCOMPARE(plot->modelList()[1].color, dark[1]);
+    }
+
     void automaticNamesAndListTexts()
     {
         EnclosureWidget page(store.db.get());
