@@ -56,7 +56,10 @@ FlexibleDoubleSpinBox* makeSpin(double low, double high, double step, int decima
     spin->setDecimals(decimals);
     spin->setValue(value);
     spin->setSuffix(suffix);
-    spin->setFixedWidth(width);
+    // The width is a floor: the longest value with its unit ("200.0 mm")
+    // must show whole.
+    spin->setMinimumWidth(width);
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     spin->setObjectName(objectName);
     return spin;
 }

@@ -36,14 +36,13 @@ const char* const kTabTitleStyle =
     "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%accent%; "
     "letter-spacing:1.5px;";
 const char* const kFrontTitleStyle =
-    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:#7DD3FC; "
+    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%info%; "
     "letter-spacing:1.5px;";
 
-QLabel* mkTitle(const QString& text, const char* style, bool throughTheme = true)
+QLabel* mkTitle(const QString& text, const char* style)
 {
     auto* label = new QLabel(text);
-    const QString sheet = QString::fromLatin1(style);
-    label->setStyleSheet(throughTheme ? themed(sheet) : sheet);
+    label->setStyleSheet(themed(QString::fromLatin1(style)));
     return label;
 }
 
@@ -445,14 +444,16 @@ QWidget* EnclosureWidget::buildDriverPanel()
     massCaption->setToolTip(massTip);
     massRow->addWidget(massCaption);
     addedMassSpin = mkParamSpin(0, 999, 2, 0.5, QStringLiteral(" g"));
-    addedMassSpin->setFixedWidth(82);
+    // At least as wide as its longest value: "999.00 g" must not show cut.
+    addedMassSpin->setMinimumWidth(82);
+    addedMassSpin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     addedMassSpin->setToolTip(massTip);
     massRow->addWidget(addedMassSpin);
     massRow->addStretch();
     col1->addLayout(massRow);
     addedMassHint = new QLabel;
     addedMassHint->setStyleSheet(
-        QStringLiteral("color:#7DD3FC; font-family:'IBM Plex Mono',monospace; font-size:8pt;"));
+        themed(QStringLiteral("color:%info%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
     addedMassHint->hide();
     col1->addWidget(addedMassHint);
 
@@ -471,7 +472,8 @@ QWidget* EnclosureWidget::buildDriverPanel()
     subsonicRow->addWidget(subsonicCombo);
     subsonicFreqSpin = mkParamSpin(5, 120, 1, 1, QStringLiteral(" Hz"));
     subsonicFreqSpin->setValue(20);
-    subsonicFreqSpin->setFixedWidth(82);
+    subsonicFreqSpin->setMinimumWidth(82);
+    subsonicFreqSpin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     subsonicFreqSpin->setEnabled(false);
     subsonicFreqSpin->setToolTip(QStringLiteral("Filter corner (−3 dB) frequency"));
     subsonicRow->addWidget(subsonicFreqSpin);
@@ -589,8 +591,7 @@ QWidget* EnclosureWidget::buildChambersPanel()
         {"FRONT QL", kFrontTitleStyle, 1, 30, 2, 0.5, "", 7, true, &frontQlCaption, &frontQlSpin},
     };
     for (const ChamberRow& r : rows) {
-        // The front rows carry a fixed colour of their own.
-        QLabel* caption = mkTitle(QString::fromLatin1(r.caption), r.style, r.style != kFrontTitleStyle);
+        QLabel* caption = mkTitle(QString::fromLatin1(r.caption), r.style);
         QDoubleSpinBox* spin = mkWheelSpin(r.min, r.max, r.decimals, r.step, QString::fromUtf8(r.suffix));
         spin->setValue(r.initial);
         form->addRow(caption, spin);

@@ -127,7 +127,7 @@ QWidget* EnclosureWidget::buildPortBlocks()
     front->setSpacing(4);
     auto* title = new QLabel(QStringLiteral("FRONT PORT"));
     title->setStyleSheet(themed(QStringLiteral(
-        "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#7DD3FC; "
+        "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:%info%; "
         "letter-spacing:2px;padding:4px 0 2px 0;")));
     front->addWidget(title);
     buildPortSettings(frontPort, true);

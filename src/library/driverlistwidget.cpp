@@ -128,12 +128,16 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     m_importButton = new QPushButton(QStringLiteral("Import CSV"), this);
     m_exportButton = new QPushButton(QStringLiteral("Export CSV"), this);
     m_countLabel = new QLabel(this);
-    toolbar->addWidget(m_search);
-    for (QPushButton* button : {m_refreshButton, m_filtersButton, m_useButton, m_editButton, m_deleteButton,
-                                m_compareButton, m_importButton, m_exportButton})
+    // Two rows: in one, the search field and all the buttons need more
+    // than the smallest window has, and the field would run under them.
+    toolbar->addWidget(m_search, 1);
+    for (QPushButton* button : {m_refreshButton, m_filtersButton, m_importButton, m_exportButton})
         toolbar->addWidget(button);
-    toolbar->addStretch();
     toolbar->addWidget(m_countLabel);
+    auto* actions = new QHBoxLayout;
+    for (QPushButton* button : {m_useButton, m_editButton, m_deleteButton, m_compareButton})
+        actions->addWidget(button);
+    actions->addStretch();
 
     m_filterRow = new QWidget(this);
     auto* filters = new QHBoxLayout(m_filterRow);
@@ -204,6 +208,7 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     title->setStyleSheet(themed(QStringLiteral("font-size:14pt; font-weight:bold; color:%text2%;")));
     page->addWidget(title);
     page->addLayout(toolbar);
+    page->addLayout(actions);
     page->addWidget(m_filterRow);
     page->addWidget(m_table);
 
@@ -241,7 +246,9 @@ FlexibleDoubleSpinBox* DriverListWidget::mkFilterSpin(double max, int decimals, 
     spin->setDecimals(decimals);
     spin->setSuffix(suffix);
     spin->setSpecialValueText(QStringLiteral("any"));
-    spin->setFixedWidth(86);
+    // A floor, so that the largest bound with its unit shows whole.
+    spin->setMinimumWidth(86);
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // A typed bound applies when editing finishes, not on every keystroke.
     spin->setKeyboardTracking(false);
     connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { refresh(); });

@@ -15,8 +15,35 @@ const QSet<QString>& unitWords()
         QStringLiteral("cm²"), QStringLiteral("m²"),  QStringLiteral("cm³"), QStringLiteral("m³"),
         QStringLiteral("ms"),  QStringLiteral("s"),   QStringLiteral("mV"),
         QStringLiteral("mA"),  QStringLiteral("Pa"),  QStringLiteral("hPa"), QStringLiteral("kPa"),
+        QStringLiteral("Tm"),  QStringLiteral("mΩ"),  QStringLiteral("kΩ"),
     };
     return words;
+}
+
+// Thiele/Small symbols: "QTS" or "FS" would not be the quantities the
+// user knows.
+const QSet<QString>& symbolWords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("fs"),   QStringLiteral("Fs"),  QStringLiteral("fb"),   QStringLiteral("fc"),
+        QStringLiteral("f3"),   QStringLiteral("Qts"), QStringLiteral("Qes"),  QStringLiteral("Qms"),
+        QStringLiteral("Qtc"),  QStringLiteral("Vas"), QStringLiteral("Vb"),   QStringLiteral("Vd"),
+        QStringLiteral("Re"),   QStringLiteral("Le"),  QStringLiteral("Sd"),   QStringLiteral("Dd"),
+        QStringLiteral("Mms"),  QStringLiteral("Cms"), QStringLiteral("Rms"),  QStringLiteral("Bl"),
+        QStringLiteral("Xmax"), QStringLiteral("Xlim"), QStringLiteral("Xmech"), QStringLiteral("Pe"),
+        QStringLiteral("Hg"),   QStringLiteral("Rs"),  QStringLiteral("Zmax"), QStringLiteral("QL"),
+    };
+    return words;
+}
+
+// Sub- and superscript letters ("Fₛ", "Rₑ") mark a symbol.
+bool hasScriptLetter(QStringView word)
+{
+    for (QChar c : word) {
+        if (c.category() == QChar::Letter_Modifier || (c.unicode() >= 0x2080 && c.unicode() <= 0x209C))
+            return true;
+    }
+    return false;
 }
 
 bool isWordChar(QChar c)
@@ -52,7 +79,9 @@ QString capitaliseCaption(const QString& text)
         while (end < text.size() && isWordChar(text[end]))
             ++end;
         const QString word = text.mid(i, end - i);
-        out += unitWords().contains(word) || hasNonLatinLetter(word) ? word : word.toUpper();
+        const bool keep = unitWords().contains(word) || symbolWords().contains(word) || hasNonLatinLetter(word)
+            || hasScriptLetter(word);
+        out += keep ? word : word.toUpper();
         i = end;
     }
     return out;

@@ -4,8 +4,8 @@
 #include <QString>
 
 // A caption in capitals as the program shows it: every word upper-cased, but
-// units ("mH", "dB", "Hz", "mm"), symbols and Greek letters keep their case,
-// since "MH" or "MM" would name other units.
+// units ("mH", "dB", "Hz", "mm"), symbols ("Qts", "fₛ") and Greek letters
+// keep their case, since "MH" or "MM" would name other units.
 QString capitaliseCaption(const QString& text);
 
 // The style sheet marks captions with "text-transform: uppercase", which Qt

@@ -45,7 +45,7 @@ constexpr RoleDef kRoles[] = {
     {"#FDBA74", "#A04B0B", "%warn%"},       // statusWarn
     {"#A3E635", "#3F6212", "%ok%"},         // statusOk
     {"#C4B5FD", "#6D28D9", "%accentAlt%"},  // accentAlt
-    {"#4FA3C7", "#1F6A8A", "%info%"},       // statusInfo
+    {"#7DD3FC", "#1F6A8A", "%info%"},       // statusInfo
     {"#14181F", "#FFFDF6", nullptr},        // plotBg
     {"#0A0C10", "#E8E0CB", nullptr},        // sidebarBg
     {"#E8E1D3", "#1F1B14", nullptr},        // plotAxis

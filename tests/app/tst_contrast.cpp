@@ -147,6 +147,7 @@ private:
         enclosure()->addDriverModel(id);
         auto* combo = enclosure()->findChild<QComboBox*>(QStringLiteral("typeCombo"));
         combo->setCurrentIndex(combo->findText(type, Qt::MatchStartsWith));
+        QVERIFY(combo->currentText().startsWith(type));
         QCoreApplication::processEvents();
     }
 
@@ -165,10 +166,10 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::newRow("dark, sealed") << Theme::Mode::Dark << "Sealed";
         QTest::newRow("dark, vented") << Theme::Mode::Dark << "Vented";
-        QTest::newRow("dark, 6th-order bandpass") << Theme::Mode::Dark << "6th";
+        QTest::newRow("dark, 6th-order bandpass") << Theme::Mode::Dark << "Bandpass 6th";
         QTest::newRow("light, sealed") << Theme::Mode::Light << "Sealed";
         QTest::newRow("light, vented") << Theme::Mode::Light << "Vented";
-        QTest::newRow("light, 4th-order bandpass") << Theme::Mode::Light << "4th";
+        QTest::newRow("light, 4th-order bandpass") << Theme::Mode::Light << "Bandpass 4th";
     }
     void everyPage()
     {

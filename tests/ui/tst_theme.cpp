@@ -76,7 +76,7 @@ void TestTheme::roleColours_data()
     QTest::newRow("statusWarn") << &Theme::statusWarn << QColor("#FDBA74") << QColor("#A04B0B");
     QTest::newRow("statusOk") << &Theme::statusOk << QColor("#A3E635") << QColor("#3F6212");
     QTest::newRow("accentAlt") << &Theme::accentAlt << QColor("#C4B5FD") << QColor("#6D28D9");
-    QTest::newRow("statusInfo") << &Theme::statusInfo << QColor("#4FA3C7") << QColor("#1F6A8A");
+    QTest::newRow("statusInfo") << &Theme::statusInfo << QColor("#7DD3FC") << QColor("#1F6A8A");
     QTest::newRow("plotBg") << &Theme::plotBg << QColor("#14181F") << QColor("#FFFDF6");
     QTest::newRow("sidebarBg") << &Theme::sidebarBg << QColor("#0A0C10") << QColor("#E8E0CB");
     QTest::newRow("plotAxis") << &Theme::plotAxis << QColor("#E8E1D3") << QColor("#1F1B14");
