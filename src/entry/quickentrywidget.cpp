@@ -54,8 +54,23 @@ QLabel* mkHintLbl()
     label->setWordWrap(true);
     label->setStyleSheet(themedSheet("QLabel{background:%panel%;border-left:4px solid %accentLt%;padding:6px "
                                      "10px;border-radius:3px;color:%accent%;}"));
+    // Its space stays when hidden, so showing it moves nothing below it.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
     label->hide();
     return label;
+}
+
+// A form drops the row of a hidden widget whatever its size policy says; a
+// box layout keeps the space, so the hint sits in a holder of its own.
+QWidget* holdPlace(QLabel* hint)
+{
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(hint);
+    return holder;
 }
 
 QLabel* mkFormLabel(const QString& caption)
@@ -233,8 +248,8 @@ void QuickEntryWidget::buildUi()
     m_sideTargetHint = mkHintLbl();
     step2->addRow(mkFormLabel(QStringLiteral("fₛ  – free-air resonance:")), m_fs);
     step2->addRow(mkFormLabel(QStringLiteral("V at peak (voltage across driver at fₛ):")), m_vPeak);
-    step2->addRow(m_freeAirHint);
-    step2->addRow(m_sideTargetHint);
+    step2->addRow(holdPlace(m_freeAirHint));
+    step2->addRow(holdPlace(m_sideTargetHint));
     step2->addRow(mkFormLabel(QStringLiteral("f₁  – lower side frequency (Z = Z₁):")), m_f1);
     step2->addRow(mkFormLabel(QStringLiteral("f₂  – upper side frequency (Z = Z₂):")), m_f2);
     step2->addRow(mkNote(QStringLiteral("Z₁ = Z₂ = √(Rₑ·Zmax).  Verify: √(f₁·f₂) ≈ fₛ.")));
@@ -260,8 +275,8 @@ void QuickEntryWidget::buildUi()
     m_f3TargetHint = mkHintLbl();
     step4->addRow(mkFormLabel(QStringLiteral("Dᵈ  – piston diameter (mid-surround):")), m_dd_mm);
     step4->addRow(mkFormLabel(QStringLiteral("V at Zmin – voltage at impedance minimum:")), m_vZmin);
-    step4->addRow(m_zminHint);
-    step4->addRow(m_f3TargetHint);
+    step4->addRow(holdPlace(m_zminHint));
+    step4->addRow(holdPlace(m_f3TargetHint));
     step4->addRow(mkFormLabel(QStringLiteral("f₃  – frequency at Zmin + 3 dB:")), m_f3);
     step4->addRow(mkNote(QStringLiteral("Enter the voltage measured at the impedance minimum above fₛ.\n"
                                         "Zmin and target voltage for f₃ are calculated automatically.")));
@@ -316,6 +331,8 @@ void QuickEntryWidget::buildUi()
     connect(m_re, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
     connect(m_vPeak, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updateFreeAirHints);
     connect(m_vZmin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
+    updateFreeAirHints();
+    updatePhysicalHints();
     connect(m_dvc, &QRadioButton::toggled, m_wiringRow, &QWidget::setVisible);
     connect(calculate, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
     connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clear);

@@ -39,30 +39,31 @@ QString QuickEntryWidget::voltageUnit() const
     return m_peakToPeak->isChecked() ? QStringLiteral("V pp") : QStringLiteral("V rms");
 }
 
+// The hints keep their text while hidden and their space is reserved, so the
+// fields below them stay put while the user types; the first call, at build
+// time, fills them with zeros for that purpose.
 void QuickEntryWidget::updateFreeAirHints()
 {
     const double re = m_re->value();
     const double vPeak = m_vPeak->value();
     const double v = m_vApplied->value();
     const double rs = m_rSeries->value();
-    if (!(re > 0 && vPeak > 0 && v - vPeak > 0 && rs > 0)) {
-        m_freeAirHint->hide();
-        m_sideTargetHint->hide();
-        return;
+    const bool ok = re > 0 && vPeak > 0 && v - vPeak > 0 && rs > 0;
+    if (ok || m_freeAirHint->text().isEmpty()) {
+        const double zmax = ok ? seriesresistor::driverImpedance(vPeak, v, rs) : 0.0;
+        const double z12 = ok ? std::sqrt(re * zmax) : 0.0;
+        m_freeAirHint->setText(
+            QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
+                .arg(fixed(zmax, 2), fixed(z12, 3)));
+        const double target = ok ? TSCalculator::driverVoltage(v, rs, z12) : 0.0;
+        m_sideTargetHint->setText(
+            QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span style='font-size:11pt;color:%3;'>"
+                           "%1 %2</span>  — sweep either side of the resonance peak and mark the two frequencies "
+                           "where your meter reads this value.")
+                .arg(fixed(target, 4), voltageUnit(), Theme::instance()->statusError().name()));
     }
-    const double zmax = seriesresistor::driverImpedance(vPeak, v, rs);
-    const double z12 = std::sqrt(re * zmax);
-    m_freeAirHint->setText(
-        QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
-            .arg(fixed(zmax, 2), fixed(z12, 3)));
-    m_freeAirHint->show();
-    const double target = TSCalculator::driverVoltage(v, rs, z12);
-    m_sideTargetHint->setText(
-        QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span style='font-size:11pt;color:#c0392b;'>"
-                       "%1 %2</span>  — sweep either side of the resonance peak and mark the two frequencies where "
-                       "your meter reads this value.")
-            .arg(fixed(target, 4), voltageUnit()));
-    m_sideTargetHint->show();
+    m_freeAirHint->setVisible(ok);
+    m_sideTargetHint->setVisible(ok);
 }
 
 void QuickEntryWidget::updatePhysicalHints()
@@ -71,22 +72,21 @@ void QuickEntryWidget::updatePhysicalHints()
     const double vZmin = m_vZmin->value();
     const double v = m_vApplied->value();
     const double rs = m_rSeries->value();
-    if (!(vZmin > 0 && v - vZmin > 0 && v > 0 && rs > 0)) {
-        m_zminHint->hide();
-        m_f3TargetHint->hide();
-        return;
+    const bool ok = vZmin > 0 && v - vZmin > 0 && v > 0 && rs > 0;
+    if (ok || m_zminHint->text().isEmpty()) {
+        const double zmin = ok ? seriesresistor::driverImpedance(vZmin, v, rs) : 0.0;
+        const double zF3 = 1.4142135623730951 * zmin;
+        const double target = ok ? TSCalculator::driverVoltage(v, rs, zF3) : 0.0;
+        m_zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(zmin, 3)));
+        m_f3TargetHint->setText(
+            QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
+                           "style='font-size:11pt;color:%5;'>%1 %2</span>  — Z_f₃ = √2 × %3 = %4 Ω.  Scan above the "
+                           "resonance peak until you first reach this voltage.")
+                .arg(fixed(target, 4), voltageUnit(), fixed(zmin, 3), fixed(zF3, 3),
+                     Theme::instance()->statusError().name()));
     }
-    const double zmin = seriesresistor::driverImpedance(vZmin, v, rs);
-    const double zF3 = 1.4142135623730951 * zmin;
-    const double target = TSCalculator::driverVoltage(v, rs, zF3);
-    m_zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(zmin, 3)));
-    m_zminHint->show();
-    m_f3TargetHint->setText(
-        QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
-                       "style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — Z_f₃ = √2 × %3 = %4 Ω.  Scan above the "
-                       "resonance peak until you first reach this voltage.")
-            .arg(fixed(target, 4), voltageUnit(), fixed(zmin, 3), fixed(zF3, 3)));
-    m_f3TargetHint->show();
+    m_zminHint->setVisible(ok);
+    m_f3TargetHint->setVisible(ok);
 }
 
 DriverRecord QuickEntryWidget::collectRecord() const

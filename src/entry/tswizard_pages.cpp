@@ -53,6 +53,10 @@ QLabel* makeHintLbl()
     label->setTextFormat(Qt::RichText);
     label->setStyleSheet(themed(QStringLiteral("QLabel { background:%panel%; border-left:4px solid %accentLt%; "
                                                "padding:6px 10px; border-radius:3px; color:%accent%; }")));
+    // Its space stays when hidden, so showing it moves nothing below it.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
     label->hide();
     return label;
 }
@@ -88,6 +92,17 @@ QString voltageUnit(const QVariant& voltageMode)
 QString fixed(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
+}
+
+// The target for f₁ and f₂ on the free-air page.
+QString sideTargetText(double v12, const QString& unit)
+{
+    return QStringLiteral("&#128269; <b>Target voltage for f₁ and f₂:</b>  <span "
+                          "style='font-size:12pt;color:%3;'>%1 %2</span><br>Tune <b>down</b> from fₛ until the "
+                          "meter reads exactly this — that frequency is f₁. Then tune <b>up</b>, back through fₛ, "
+                          "until the same reading appears on the other side — that is f₂.")
+        .arg(fixed(v12, 4))
+        .arg(unit, Theme::instance()->statusError().name());
 }
 
 } // namespace
@@ -304,6 +319,8 @@ FreeAirPage::FreeAirPage(QWidget* parent)
 
     for (NoScrollSpinBox* spin : {m_fs, m_vpeak, m_f1, m_f2})
         connect(spin, &QDoubleSpinBox::valueChanged, this, &FreeAirPage::updateLiveCalc);
+    // Zeros until the first reading: the reserved space is the hint's own.
+    m_targetHint->setText(sideTargetText(0.0, voltageUnit(QVariant())));
 
     registerField(QStringLiteral("fs"), m_fs, "value", SIGNAL(valueChanged(double)));
     registerField(QStringLiteral("Vpeak"), m_vpeak, "value", SIGNAL(valueChanged(double)));
@@ -322,25 +339,22 @@ void FreeAirPage::updateLiveCalc()
     const double rs = field(QStringLiteral("rs")).toDouble();
     const QString unit = voltageUnit(field(QStringLiteral("voltageMode")));
 
-    if (re > 0 && vPeak > 0 && vApplied - vPeak > 0 && rs > 0) {
-        const double zMax = seriesresistor::driverImpedance(vPeak, vApplied, rs);
-        const double z12 = std::sqrt(re * zMax);
-        m_zLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
-                              .arg(fixed(zMax, 2))
-                              .arg(fixed(z12, 3)));
-        const double v12 = TSCalculator::driverVoltage(vApplied, rs, z12);
-        m_targetHint->setText(
-            QStringLiteral("&#128269; <b>Target voltage for f₁ and f₂:</b>  <span "
-                           "style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>Tune <b>down</b> from fₛ until the "
-                           "meter reads exactly this — that frequency is f₁. Then tune <b>up</b>, back through fₛ, "
-                           "until the same reading appears on the other side — that is f₂.")
-                .arg(fixed(v12, 4))
-                .arg(unit));
-        m_targetHint->show();
-    } else {
-        m_zLabel->setText(QStringLiteral("–"));
-        m_targetHint->hide();
+    // The hint keeps its last text while hidden (zeros before the first
+    // reading), so its reserved space fits it.
+    const bool ok = re > 0 && vPeak > 0 && vApplied - vPeak > 0 && rs > 0;
+    if (ok || m_targetHint->text().isEmpty()) {
+        const double zMax = ok ? seriesresistor::driverImpedance(vPeak, vApplied, rs) : 0.0;
+        const double z12 = ok ? std::sqrt(re * zMax) : 0.0;
+        if (ok)
+            m_zLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
+                                  .arg(fixed(zMax, 2))
+                                  .arg(fixed(z12, 3)));
+        const double v12 = ok ? TSCalculator::driverVoltage(vApplied, rs, z12) : 0.0;
+        m_targetHint->setText(sideTargetText(v12, unit));
     }
+    if (!ok)
+        m_zLabel->setText(QStringLiteral("–"));
+    m_targetHint->setVisible(ok);
 
     if (f1 > 0 && f2 > 0) {
         const double g = std::sqrt(f1 * f2);
@@ -443,27 +457,26 @@ void PhysicalPage::updateVoltageHints()
         m_vzmin->setSuffix(QLatin1Char(' ') + unit);
     }
 
-    if (vz > 0 && vApplied - vz > 0 && vApplied > 0 && rs > 0) {
-        const double zMin = seriesresistor::driverImpedance(vz, vApplied, rs);
+    const bool ok = vz > 0 && vApplied - vz > 0 && vApplied > 0 && rs > 0;
+    if (ok || m_f3Hint->text().isEmpty()) {
+        const double zMin = ok ? seriesresistor::driverImpedance(vz, vApplied, rs) : 0.0;
         const double zF3 = 1.4142135623730951 * zMin;
-        const double vF3 = TSCalculator::driverVoltage(vApplied, rs, zF3);
+        const double vF3 = ok ? TSCalculator::driverVoltage(vApplied, rs, zF3) : 0.0;
         m_zminHint->setText(
             QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(zMin, 3)));
         m_f3Hint->setText(
             QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
-                           "style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>Z_f₃ = √2 × %3 = %4 Ω.  Keep "
+                           "style='font-size:12pt;color:%5;'>%1 %2</span><br>Z_f₃ = √2 × %3 = %4 Ω.  Keep "
                            "climbing until the reading has risen back <em>above</em> this value, then come back "
                            "<b>down</b> — the frequency where the meter reads it is f₃.")
                 .arg(fixed(vF3, 4))
                 .arg(unit)
                 .arg(fixed(zMin, 3))
-                .arg(fixed(zF3, 3)));
-        m_zminHint->show();
-        m_f3Hint->show();
-    } else {
-        m_zminHint->hide();
-        m_f3Hint->hide();
+                .arg(fixed(zF3, 3))
+                .arg(Theme::instance()->statusError().name()));
     }
+    m_zminHint->setVisible(ok);
+    m_f3Hint->setVisible(ok);
 }
 
 AddedMassPage::AddedMassPage(QWidget* parent)

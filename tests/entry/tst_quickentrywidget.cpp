@@ -89,7 +89,8 @@ public:
         int row = -1;
         QFormLayout::ItemRole role;
         form->getWidgetPosition(reading, &row, &role);
-        return qobject_cast<QLabel*>(form->itemAt(row + offset, QFormLayout::SpanningRole)->widget());
+        // Each hint sits in a holder that keeps its place.
+        return form->itemAt(row + offset, QFormLayout::SpanningRole)->widget()->findChild<QLabel*>();
     }
     QLabel* freeAirHint() const { return hintBelow(kVPeak, 1); }
     QLabel* sideTargetHint() const { return hintBelow(kVPeak, 2); }
@@ -178,6 +179,7 @@ private slots:
     void freeAirHints_data();
     void freeAirHints();
     void physicalHintsFollowSetupAndFormat();
+    void hintsMoveNothing();
     void calculateHandsOnRecord();
     void validationFailure_data();
     void validationFailure();
@@ -276,11 +278,36 @@ void TestQuickEntryWidget::freeAirHints()
     QCOMPARE(page.freeAirHint()->text(), first);
     QCOMPARE(page.sideTargetHint()->text(),
              QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span "
-                            "style='font-size:11pt;color:#c0392b;'>%1</span>  — sweep either side of the resonance "
+                            "style='font-size:11pt;color:#fca5a5;'>%1</span>  — sweep either side of the resonance "
                             "peak and mark the two frequencies where your meter reads this value.")
                  .arg(target));
     // The peak reading keeps its plain unit whatever the format.
     QCOMPARE(page.spin(kVPeak)->suffix(), QStringLiteral(" V"));
+}
+
+// The hints appear while the user types; the fields below them stay where
+// the user is about to click.
+void TestQuickEntryWidget::hintsMoveNothing()
+{
+    Page page;
+    page->resize(1000, 1600);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.operator->()));
+    const auto yOf = [&](const char* caption) { return page.spin(caption)->mapTo(page.operator->(), QPoint()).y(); };
+    const int f1 = yOf(kF1);
+    const int f3 = yOf(kF3);
+    page.set(kRe, 6.0);
+    page.set(kVPeak, 0.5);
+    page.set(kVZmin, 0.1);
+    QCoreApplication::processEvents();
+    QVERIFY(page.freeAirHint()->isVisible());
+    QVERIFY(page.f3TargetHint()->isVisible());
+    QCOMPARE(yOf(kF1), f1);
+    QCOMPARE(yOf(kF3), f3);
+    page.set(kVPeak, 0);
+    QCoreApplication::processEvents();
+    QVERIFY(page.freeAirHint()->isHidden());
+    QCOMPARE(yOf(kF1), f1);
 }
 
 void TestQuickEntryWidget::physicalHintsFollowSetupAndFormat()
@@ -292,7 +319,7 @@ void TestQuickEntryWidget::physicalHintsFollowSetupAndFormat()
     QVERIFY(!page.zminHint()->isHidden());
     QCOMPARE(page.zminHint()->text(), QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>5.556 Ω</b>"));
     const QString f3Hint = QStringLiteral(
-        "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span style='font-size:11pt;color:#c0392b;'>"
+        "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span style='font-size:11pt;color:#fca5a5;'>"
         "%1</span>  — Z_f₃ = √2 × %2 = %3 Ω.  Scan above the resonance peak until you first reach this voltage.");
     QCOMPARE(page.f3TargetHint()->text(), f3Hint.arg(QStringLiteral("0.1358 V rms"), QStringLiteral("5.556"),
                                                      QStringLiteral("7.857")));

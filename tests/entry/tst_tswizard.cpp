@@ -47,7 +47,8 @@ QList<QLabel*> hintLabels(QWidget* page)
     QList<QLabel*> hints;
     const auto labels = page->findChildren<QLabel*>();
     for (QLabel* label : labels) {
-        if (label->wordWrap() && label->text().isEmpty() && label->isHidden())
+        // Hidden, but holding its place.
+        if (label->wordWrap() && label->isHidden() && label->sizePolicy().retainSizeWhenHidden())
             hints.append(label);
     }
     return hints;
@@ -130,6 +131,7 @@ private slots:
     void addedMassCheck();
     void voltageHints_data();
     void voltageHints();
+    void hintsMoveNothing();
     void identityIsMandatory();
     void voltageFormatSurvivesBack();
     void resultsOfValidMeasurement();
@@ -342,7 +344,7 @@ void TestTSWizard::liveCalculation()
     if (!target.isEmpty()) {
         QCOMPARE(hints.at(0)->text(),
                  QStringLiteral("&#128269; <b>Target voltage for f₁ and f₂:</b>  <span "
-                                "style='font-size:12pt;color:#c0392b;'>%1</span><br>Tune <b>down</b> from fₛ until "
+                                "style='font-size:12pt;color:#fca5a5;'>%1</span><br>Tune <b>down</b> from fₛ until "
                                 "the meter reads exactly this — that frequency is f₁. Then tune <b>up</b>, back "
                                 "through fₛ, until the same reading appears on the other side — that is f₂.")
                      .arg(target));
@@ -456,7 +458,7 @@ void TestTSWizard::voltageHints_data()
     QTest::addColumn<QString>("f3Text"); // empty: both hidden
     // Zmin = 0.1·50/0.9 = 5.556, Z_f3 = √2·5.556 = 7.857, V = 7.857/57.857 = 0.1358 (by hand).
     const QString f3 = QStringLiteral(
-        "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span style='font-size:12pt;color:#c0392b;'>"
+        "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span style='font-size:12pt;color:#fca5a5;'>"
         "0.1358 %1</span><br>Z_f₃ = √2 × 5.556 = 7.857 Ω.  Keep climbing until the reading has risen back "
         "<em>above</em> this value, then come back <b>down</b> — the frequency where the meter reads it is f₃.");
     const QString zmin = QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>5.556 Ω</b>");
@@ -491,6 +493,23 @@ void TestTSWizard::voltageHints()
         QCOMPARE(hints.at(0)->text(), zminText);
         QCOMPARE(hints.at(1)->text(), f3Text);
     }
+}
+
+// The hints come and go as the reading changes; the field below them stays.
+void TestTSWizard::hintsMoveNothing()
+{
+    open();
+    fillValid(*wizard);
+    goTo(*wizard, 5);
+    QWizardPage* page = wizard->page(5);
+    QCoreApplication::processEvents();
+    NoScrollSpinBox* f3 = spinByLabel(page, QStringLiteral("f₃  – freq. at Zmin + 3 dB:"));
+    const int shown = f3->mapTo(page, QPoint()).y();
+    QVERIFY(hintLabels(page).isEmpty()); // both shown
+    wizard->setField(QStringLiteral("Zmin"), 1.0); // at the applied voltage: no hints
+    QCoreApplication::processEvents();
+    QCOMPARE(f3->mapTo(page, QPoint()).y(), shown);
+    QCOMPARE(hintLabels(page).size(), 2);
 }
 
 void TestTSWizard::identityIsMandatory()
