@@ -310,6 +310,12 @@ QWidget* EnclosureWidget::buildLeftPanel()
     statusLabel->setWordWrap(true);
     statusLabel->setStyleSheet(
         themed(QStringLiteral("color:%error%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    // Room for three lines from the start, and no say in the panel's width
+    // (a long file name is one word): a message must not move the panel.
+    statusLabel->ensurePolished();
+    statusLabel->setFixedHeight(3 * statusLabel->fontMetrics().lineSpacing() + 4);
+    statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(statusLabel);
     warningsLabel = new QLabel;
     warningsLabel->setObjectName(QStringLiteral("encWarnings"));

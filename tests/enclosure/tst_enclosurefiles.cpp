@@ -334,6 +334,33 @@ private slots:
         QVERIFY(messages(prompts).isEmpty());
     }
 
+    // The saved/loaded line has its room from the start: the list, buttons
+    // and panel around it stay where they were, even for a long file name.
+    void fileStatusMovesNothing()
+    {
+        PathPrompts prompts;
+        EnclosureWidget page(db.get());
+        page.resize(1070, 778);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.addDriverModel(ids["W8"]);
+        QCoreApplication::processEvents();
+        const auto places = [&page] {
+            QList<QRect> out;
+            for (QWidget* w : page.findChildren<QWidget*>()) {
+                if (w->isVisible())
+                    out << QRect(w->mapTo(&page, QPoint()), w->size());
+            }
+            return out;
+        };
+        const QList<QRect> before = places();
+        prompts.fileAnswers << path(QStringLiteral("a-project-file-name-long-enough-to-take-three-lines.kvproj"));
+        click(&page, kSaveProject);
+        QCoreApplication::processEvents();
+        QVERIFY(status(&page)->text().startsWith(QStringLiteral("Project saved: a-project")));
+        QCOMPARE(places(), before);
+    }
+
     void loadModelAppends()
     {
         // The file's own colour is not used: each load takes the next free one.
