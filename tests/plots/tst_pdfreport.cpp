@@ -262,6 +262,7 @@ private slots:
     void tableCells();
 
     void writesReadablePdf();
+    void overrideInOneNameKeepsOthersInOrder();
     void plotsTakeReportPower();
     void unwritableFolderFails();
     void fullDiskKeepsOlderReport();
@@ -299,9 +300,11 @@ void TestPdfReport::heading()
 void TestPdfReport::metaLine()
 {
     const QString html = PdfReport::buildHtml(options(), threeTypes(), nullptr);
+    // Each name a bidirectional isolate (U+2068 ... U+2069).
     const QString expected
         = QStringLiteral("<div class='meta'>Exported %1 &middot; 3 model(s): "
-                         "Sealed &lt;b&gt;12&lt;/b&gt; &amp; co, (unnamed), BP6</div>")
+                         "\u2068Sealed &lt;b&gt;12&lt;/b&gt; &amp; co\u2069, \u2068(unnamed)\u2069, "
+                         "\u2068BP6\u2069</div>")
               .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QVERIFY2(html.contains(expected), qPrintable(html.left(900)));
 }
@@ -558,6 +561,25 @@ void TestPdfReport::writesReadablePdf()
             }
         QVERIFY2(hits >= 9, qPrintable(m.color.name())); // at least a 3 x 3 block
     }
+}
+
+void TestPdfReport::overrideInOneNameKeepsOthersInOrder()
+{
+    if (!haveTool(QStringLiteral("pdftotext")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+    QList<BoxModel> models = threeTypes();
+    models[0].name = QStringLiteral("Alpha");
+    // An unterminated right-to-left override, as a model file can hold it.
+    models[1].name = QString(QChar(0x202E)) + QStringLiteral("Bravo");
+    models[2].name = QStringLiteral("Charlie 12");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rtl.pdf"));
+    QString error;
+    QVERIFY2(PdfReport::writeReport(path, models, options(), nullptr, &error), qPrintable(error));
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString line = text.section(QLatin1Char('\n'), 1, 1);
+    QVERIFY2(line.contains(QLatin1String("3 model(s): Alpha, ")), qPrintable(line));
+    QVERIFY2(line.endsWith(QLatin1String(", Charlie 12")), qPrintable(line));
 }
 
 void TestPdfReport::plotsTakeReportPower()
