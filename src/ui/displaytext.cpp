@@ -1,5 +1,8 @@
 #include "ui/displaytext.h"
 
+#include <QLineEdit>
+#include <QTextEdit>
+
 namespace displaytext {
 
 namespace {
@@ -11,6 +14,51 @@ bool isIsolateStart(QChar c)
 {
     // LRI, RLI and FSI.
     return c.unicode() >= 0x2066 && c.unicode() <= 0x2068;
+}
+
+// Right-to-left letters and numbers, and every explicit direction mark.
+bool affectsDirection(char32_t c)
+{
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool whollyLeftToRight(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        if (affectsDirection(c))
+            return false;
+    }
+    return true;
+}
+
+// A line edit's own limit; the notes editor lays out its preview length quickly.
+constexpr qsizetype kLineEditChars = 32767;
+
+QString keptToolTip(const QString& text)
+{
+    return QStringLiteral("Too long to edit here (%1 characters): saving keeps the stored text unchanged.")
+        .arg(text.size());
 }
 
 } // namespace
@@ -40,6 +88,8 @@ QString preview(const QString& text, qsizetype maxChars, qsizetype maxLines)
 
 QString isolated(const QString& name)
 {
+    if (whollyLeftToRight(name))
+        return name;
     QString out;
     out.reserve(name.size() + 2);
     out += kFsi;
@@ -58,6 +108,29 @@ QString isolated(const QString& name)
     out += QString(open, kPdi);
     out += kPdi;
     return out;
+}
+
+QString shownName(const QString& name)
+{
+    return isolated(preview(name, kNameChars));
+}
+
+bool fillEditor(QLineEdit* editor, const QString& text)
+{
+    const bool tooLong = text.size() > kLineEditChars;
+    editor->setReadOnly(tooLong);
+    editor->setToolTip(tooLong ? keptToolTip(text) : QString());
+    editor->setText(tooLong ? preview(text, kNameChars) : text);
+    return tooLong;
+}
+
+bool fillEditor(QTextEdit* editor, const QString& text)
+{
+    const bool tooLong = text.size() > kNotesChars;
+    editor->setReadOnly(tooLong);
+    editor->setToolTip(tooLong ? keptToolTip(text) : QString());
+    editor->setPlainText(tooLong ? preview(text, kNotesChars, kNotesLines) : text);
+    return tooLong;
 }
 
 } // namespace displaytext

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QLineEdit;
+class QTextEdit;
+
 // Stored text as pages show it. A file can hold a field of any length and any
 // characters, but a label laid out over megabytes freezes the window, and a
 // right-to-left override in one name turns the text after it around. Only
@@ -20,7 +23,19 @@ QString preview(const QString& text, qsizetype maxChars, qsizetype maxLines = -1
 
 // `name` as one bidirectional isolate (FSI … PDI), for joining with other
 // text into one line: an override or embedding inside it ends with it.
-// Isolate marks of its own are balanced so none can close the outer one.
+// Isolate marks of its own are balanced so none can close the outer one. A
+// name wholly left to right comes back as it is: isolating it changes nothing.
 QString isolated(const QString& name);
+
+// A name joined into a line of other text: its bounded preview, isolated.
+QString shownName(const QString& name);
+
+// Stored text put into a form's editor. A line edit cuts what it holds at
+// 32767 characters and a text edit freezes on megabytes, so for longer text
+// the editor shows a read-only, marked preview and the call returns true: the
+// form then saves the text it was given, never the editor's. Short text is
+// editable as usual.
+bool fillEditor(QLineEdit* editor, const QString& text);
+bool fillEditor(QTextEdit* editor, const QString& text);
 
 } // namespace displaytext

@@ -300,11 +300,9 @@ void TestPdfReport::heading()
 void TestPdfReport::metaLine()
 {
     const QString html = PdfReport::buildHtml(options(), threeTypes(), nullptr);
-    // Each name a bidirectional isolate (U+2068 ... U+2069).
     const QString expected
         = QStringLiteral("<div class='meta'>Exported %1 &middot; 3 model(s): "
-                         "\u2068Sealed &lt;b&gt;12&lt;/b&gt; &amp; co\u2069, \u2068(unnamed)\u2069, "
-                         "\u2068BP6\u2069</div>")
+                         "Sealed &lt;b&gt;12&lt;/b&gt; &amp; co, (unnamed), BP6</div>")
               .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QVERIFY2(html.contains(expected), qPrintable(html.left(900)));
 }

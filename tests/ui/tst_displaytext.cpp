@@ -48,7 +48,9 @@ private slots:
         const QString pdi(QChar(0x2069));
         const QString rli(QChar(0x2067));
         const QString rlo(QChar(0x202E));
-        QTest::newRow("plain name") << QStringLiteral("Acme W8") << fsi + QStringLiteral("Acme W8") + pdi;
+        QTest::newRow("left-to-right name as it is") << QStringLiteral("Acme W8 (2)") << QStringLiteral("Acme W8 (2)");
+        const QString hebrew = QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 8");
+        QTest::newRow("right-to-left name") << hebrew << fsi + hebrew + pdi;
         QTest::newRow("override stays inside") << rlo + QStringLiteral("evil") << fsi + rlo + QStringLiteral("evil") + pdi;
         QTest::newRow("stray isolate end dropped")
             << QStringLiteral("a") + pdi + rlo + QStringLiteral("b") << fsi + QStringLiteral("a") + rlo + QStringLiteral("b") + pdi;
