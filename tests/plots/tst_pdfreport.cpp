@@ -263,6 +263,7 @@ private slots:
 
     void writesReadablePdf();
     void overrideInOneNameKeepsOthersInOrder();
+    void longNameIsCut();
     void plotsTakeReportPower();
     void unwritableFolderFails();
     void fullDiskKeepsOlderReport();
@@ -578,6 +579,18 @@ void TestPdfReport::overrideInOneNameKeepsOthersInOrder()
     const QString line = text.section(QLatin1Char('\n'), 1, 1);
     QVERIFY2(line.contains(QLatin1String("3 model(s): Alpha, ")), qPrintable(line));
     QVERIFY2(line.endsWith(QLatin1String(", Charlie 12")), qPrintable(line));
+}
+
+void TestPdfReport::longNameIsCut()
+{
+    QList<BoxModel> models = threeTypes();
+    models[0].name = QString(1'000'000, QLatin1Char('N'));
+    const QString html = PdfReport::buildHtml(options(), models, nullptr);
+    const QString cut = QString(300, QLatin1Char('N'))
+                      + QStringLiteral(" … [preview cut here: the whole text has 1000000 characters]");
+    QVERIFY(html.contains(QStringLiteral("3 model(s): %1, (unnamed), BP6</div>").arg(cut)));
+    QCOMPARE(html.count(QStringLiteral("<td><b>M1</b></td><td>%1</td>").arg(cut)), 2);
+    QVERIFY(!html.contains(QString(301, QLatin1Char('N'))));
 }
 
 void TestPdfReport::plotsTakeReportPower()
