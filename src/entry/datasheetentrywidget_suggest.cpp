@@ -1,5 +1,7 @@
 #include "entry/datasheetentrywidget.h"
 
+#include "data/physconst.h"
+
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,13 +17,7 @@ namespace {
 
 // The form works with fixed air, whatever the air-condition setting says:
 // a datasheet's figures do not change with the room the user sits in.
-constexpr double kRho = 1.2;                         // kg/m³
-constexpr double kRhoC2 = 142003.2;                  // ρ·c², c = 344 m/s
-constexpr double kC3 = 40707584.0;                   // c³
-constexpr double kFourPiSq = 39.47841760435743;      // 4π²
-constexpr double kTwoPiC = 2161.4157456697776;       // 2π·c
-constexpr double kSensitivityK = 112.15499828933078; // 10·log10(ρ·c / (2π·(2·10⁻⁵)²))
-constexpr double kTwoPi = 2 * M_PI;
+using namespace physconst;
 constexpr double kTolerancePct = 5.0;
 
 const QString kBlueSpin = QStringLiteral("QDoubleSpinBox { color:#1a7db5; }");
@@ -239,14 +235,14 @@ void DatasheetEntryWidget::updateHints()
     if (fs > 0 && vasSI > 0 && qes > 0)
         eta = kFourPiSq * fs * fs * fs * vasSI / (kC3 * qes);
     else if (bl > 0 && re > 0 && mmsKg > 0 && sdSI > 0)
-        eta = kRho * bl * bl * sdSI * sdSI / (kTwoPiC * mmsKg * mmsKg * re);
+        eta = kAirDensity * bl * bl * sdSI * sdSI / (kTwoPiC * mmsKg * mmsKg * re);
     if (eta > 0)
-        offer(SuggestSpl, 10 * std::log10(eta) + kSensitivityK, spl, 1, QStringLiteral("%1 dB"), 1);
+        offer(SuggestSpl, 10 * std::log10(eta) + kHalfSpaceSensitivityDb, spl, 1, QStringLiteral("%1 dB"), 1);
     else
         idle(SuggestSpl);
 
     // The from-SPL buttons read the typed sensitivity, not the suggested one.
-    const double eta0 = spl > 0 ? std::pow(10.0, (spl - kSensitivityK) / 10) : 0;
+    const double eta0 = spl > 0 ? std::pow(10.0, (spl - kHalfSpaceSensitivityDb) / 10) : 0;
     if (spl > 0 && fs > 0 && vasSI > 0)
         offer(SuggestQesFromSpl, kFourPiSq * fs * fs * fs * vasSI / (eta0 * kC3), qes, 3, plain, 3);
     else
@@ -258,8 +254,9 @@ void DatasheetEntryWidget::updateHints()
     else
         idle(SuggestVasFromSpl);
 
-    const double radicand =
-        (spl > 0 && re > 0 && mmsKg > 0 && sdSI > 0) ? eta0 * kTwoPiC * mmsKg * mmsKg * re / (kRho * sdSI * sdSI) : 0;
+    const double radicand = (spl > 0 && re > 0 && mmsKg > 0 && sdSI > 0)
+                                ? eta0 * kTwoPiC * mmsKg * mmsKg * re / (kAirDensity * sdSI * sdSI)
+                                : 0;
     if (radicand > 0)
         offer(SuggestBLFromSpl, std::sqrt(radicand), bl, 3, QStringLiteral("%1 Tm"), 3);
     else
