@@ -381,23 +381,22 @@ private slots:
         EnclosureWidget page(store.db.get());
         QSignalSpy edits(&page, &EnclosureWidget::editDriverRequested);
         page.addDriverModel(store.ids["W12"]);
-        bool seen = false;
         QString title;
         int minimumWidth = 0;
-        answerNextModal(seen, [&](QDialog* dialog) {
+        NextModal answer([&](QDialog* dialog) {
             title = dialog->windowTitle();
             minimumWidth = dialog->minimumWidth();
             buttonNamed(dialog, "Close")->click();
         });
         click(&page, "View Parameters…");
-        QVERIFY(seen);
+        QVERIFY(answer.seen());
         QCOMPARE(title, QStringLiteral("Acme W12 — Driver Parameters"));
         QCOMPARE(minimumWidth, 520);
         QCOMPARE(edits.count(), 0);
 
-        answerNextModal(seen, [&](QDialog* dialog) { buttonNamed(dialog, "Edit")->click(); });
+        NextModal edit([&](QDialog* dialog) { buttonNamed(dialog, "Edit")->click(); });
         click(&page, "View Parameters…");
-        QVERIFY(seen);
+        QVERIFY(edit.seen());
         QCOMPARE(edits.count(), 1);
         QCOMPARE(edits[0][0].toInt(), store.ids["W12"]);
     }
