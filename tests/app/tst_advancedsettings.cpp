@@ -67,13 +67,12 @@ QRadioButton* radio(QWidget* dialog, const QString& text)
 // false when no dialog came up.
 bool acceptFromWindow(MainWindow& window, const std::function<void(QDialog*)>& edit)
 {
-    bool seen = false;
-    answerNextModal(seen, [edit](QDialog* dialog) {
+    NextModal answer([edit](QDialog* dialog) {
         edit(dialog);
         buttonNamed(dialog, QStringLiteral("OK"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
-    return seen;
+    return answer.seen();
 }
 
 } // namespace
@@ -490,15 +489,14 @@ void TestAdvancedSettings::cancelWritesNothing()
     const PlotRangeSettings rangesBefore = enclosurePage(window)->plotRanges();
     const double speedBefore = pp::g_C;
 
-    bool seen = false;
-    answerNextModal(seen, [](QDialog* dialog) {
+    NextModal answer([](QDialog* dialog) {
         spin(dialog, "temperature")->setValue(-5);
         fixedBox(dialog, "spl")->click();
         buttonNamed(dialog, QStringLiteral("Reset to defaults"))->click();
         buttonNamed(dialog, QStringLiteral("Cancel"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
     QCOMPARE(storedValues(), before);
     QCOMPARE(pp::g_C, speedBefore);
     QCOMPARE(enclosurePage(window)->plotRanges().gdMax, rangesBefore.gdMax);
@@ -535,16 +533,15 @@ void TestAdvancedSettings::okAppliesToWindow()
 {
     MainWindow window;
     QPointer<QDialog> shown;
-    bool seen = false;
     QWidget* parent = nullptr;
-    answerNextModal(seen, [&shown, &parent](QDialog* dialog) {
+    NextModal answer([&shown, &parent](QDialog* dialog) {
         shown = dialog;
         parent = dialog->parentWidget();
         fixedBox(dialog, "gd")->click(); // 0 … 500 ms
         buttonNamed(dialog, QStringLiteral("OK"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
     QCOMPARE(parent, &window);
 
     QCOMPARE(window.statusBar()->currentMessage(),
@@ -599,8 +596,7 @@ void TestAdvancedSettings::okAppliesInOrder()
         atMessage.userName = settings.value("wizard/userName").toString();
     });
 
-    bool seen = false;
-    answerNextModal(seen, [](QDialog* dialog) {
+    NextModal answer([](QDialog* dialog) {
         radio(dialog, QStringLiteral("Light"))->click();
         QSettings().remove("ui/themeMode"); // so only the OK path can write it again
         spin(dialog, "temperature")->setValue(0);
@@ -611,7 +607,7 @@ void TestAdvancedSettings::okAppliesInOrder()
         buttonNamed(dialog, QStringLiteral("OK"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
 
     QCOMPARE(atMessage.themeMode, QStringLiteral("light"));
     QCOMPARE(atMessage.temperatureC, 0.0);
@@ -650,9 +646,8 @@ void TestAdvancedSettings::invertedFixedPairRefused()
     QFETCH(double, max);
     QFETCH(QString, message);
     MainWindow window;
-    bool seen = false;
     bool stillOpen = false;
-    answerNextModal(seen, [&](QDialog* dialog) {
+    NextModal answer([&](QDialog* dialog) {
         spin(dialog, "temperature")->setValue(0);
         fixedBox(dialog, prefix.constData())->click();
         spin(dialog, prefix + "Min")->setValue(min);
@@ -662,7 +657,7 @@ void TestAdvancedSettings::invertedFixedPairRefused()
         buttonNamed(dialog, QStringLiteral("Cancel"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
     QVERIFY(stillOpen);
     QCOMPARE(prompts->calls.size(), 1);
     QCOMPARE(prompts->calls[0].icon, QMessageBox::Warning);

@@ -342,10 +342,9 @@ void TestMainWindow::wizardRunsModally()
     auto* field = pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickModel"));
     field->setFocus();
     QVERIFY(field->hasFocus());
-    bool seen = false;
-    answerNextModal(seen, [](QDialog* modal) { modal->reject(); });
+    NextModal answer([](QDialog* modal) { modal->reject(); });
     QTest::keySequence(field, QKeySequence(QStringLiteral("Ctrl+5")));
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
     QCOMPARE(page(), 3);
 
     // Finished: the datasheet is filled and current when the wizard closes.
@@ -353,13 +352,13 @@ void TestMainWindow::wizardRunsModally()
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QString title;
-    answerNextModal(seen, [&title](QDialog* modal) {
+    NextModal finished([&title](QDialog* modal) {
         title = modal->windowTitle();
         if (auto* wizard = qobject_cast<TSWizard*>(modal))
             wizard->accept();
     });
     QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+5")));
-    QVERIFY(seen);
+    QVERIFY(finished.seen());
     QCOMPARE(title, QStringLiteral("Korvan – T/S Parameter Wizard"));
     QCOMPARE(page(), 4);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -144,12 +144,9 @@ private:
     // Presses "Compare" and hands the dialog that opened (or null) to `inspect`.
     bool runCompare(std::function<void(QDialog*)> inspect)
     {
-        bool seen = false;
-        answerNextModal(seen, inspect);
+        NextModal answer(inspect, NextModal::MayCome);
         QMetaObject::invokeMethod(list.get(), "onCompareClicked");
-        // Lets the answering timer run while `seen` lives, also when nothing opened.
-        QCoreApplication::processEvents();
-        return seen;
+        return answer.seen();
     }
     QString writeFile(const QString& name, const QString& text) const
     {
