@@ -66,7 +66,10 @@ void EnclosureWidget::onAlignB4()
     if (!b4) {
         prompts::information(
             this, QStringLiteral("B4 vented alignment"),
-            QStringLiteral("B4 alignment requires an effective Qts in approximately the 0.2–0.5 range."));
+            alignment::hasB4Inputs(e)
+                ? QStringLiteral("B4 alignment needs an effective Qts below about 0.40; a higher Qts cannot "
+                                 "give a flat vented response.")
+                : QStringLiteral("B4 alignment requires an effective Qts in approximately the 0.2–0.5 range."));
         return;
     }
     BoxModel& m = models[currentIndex];

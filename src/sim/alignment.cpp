@@ -15,6 +15,8 @@ constexpr double kInvalidPenaltyDb = 1e9;
 // Box loss of a trial chamber whose own loss was never given.
 constexpr double kDefaultBoxLoss = 7.0;
 constexpr int kBp6Rounds = 4;
+constexpr int kNewtonSteps = 100;
+constexpr double kNewtonTolerance = 1e-10;
 
 double lossOrDefault(double ql)
 {
@@ -43,17 +45,61 @@ std::optional<double> closedBox(const BoxModel& e, double q0)
     return closedBoxVolume_L(totalVas_L(e), e.Qts, q0);
 }
 
-VentedTuning b4Vented(double Vas_L, double Qts, double fs)
+std::optional<FlatVented> flatVented(double Qt, double QL)
 {
-    const double k = kB4RefQ / Qts;
-    return {Vas_L / std::pow(k, 2.87), fs * std::pow(1.0 / k, 0.32)};
+    if (!(Qt > 0 && QL > 0))
+        return std::nullopt;
+    // With a1² = 2·a2 the ω⁶ term is gone and α follows from h; what is left
+    // is a2² + 2 = 2·a1·a3, one equation in u = √h that Newton's method
+    // solves from u = 1 (h = 1), the tuning every flat vented box lies near.
+    const double p = 1.0 / Qt;
+    const double q = 1.0 / QL;
+    double u = 1.0;
+    bool converged = false;
+    for (int i = 0; i < kNewtonSteps && !converged; ++i) {
+        const double a1 = p / u + q * u;
+        const double a3 = p * u + q / u;
+        const double da1 = q - p / (u * u);
+        const double da3 = p - q / (u * u);
+        const double g = a1 * a1 * a1 * a1 / 4.0 + 2.0 - 2.0 * a1 * a3;
+        const double dg = a1 * a1 * a1 * da1 - 2.0 * (da1 * a3 + a1 * da3);
+        if (!(std::fabs(dg) > 0))
+            return std::nullopt;
+        const double next = u - g / dg;
+        if (!(next > 0))
+            return std::nullopt;
+        converged = std::fabs(next - u) <= kNewtonTolerance * u;
+        u = next;
+    }
+    if (!converged)
+        return std::nullopt;
+    FlatVented r;
+    r.h = u * u;
+    r.a1 = p / u + q * u; // (QL + h·Qt) / (√h·QL·Qt)
+    r.a3 = p * u + q / u; // (h·QL + Qt) / (√h·Qt·QL)
+    r.a2 = r.a1 * r.a1 / 2.0;
+    // a2 = (h + (α + 1 + h²)·Qt·QL) / (h·Qt·QL), solved for α.
+    r.alpha = r.h * (r.a2 - p * q) - 1.0 - r.h * r.h;
+    // A negative ω² term of |D(jω)|² is a peak, not a flat response; a
+    // box needs a positive α.
+    if (!(r.alpha > 0 && r.a3 * r.a3 - 2.0 * r.a2 >= 0))
+        return std::nullopt;
+    return r;
+}
+
+bool hasB4Inputs(const BoxModel& e)
+{
+    return e.Qts > 0 && totalVas_L(e) > 0 && e.fs > 0;
 }
 
 std::optional<VentedTuning> b4Vented(const BoxModel& e)
 {
-    if (!(e.Qts > 0 && e.Qts <= kB4MaxQts && totalVas_L(e) > 0 && e.fs > 0))
+    if (!hasB4Inputs(e))
         return std::nullopt;
-    return b4Vented(totalVas_L(e), e.Qts, e.fs);
+    const std::optional<FlatVented> flat = flatVented(e.Qts, lossOrDefault(e.QL));
+    if (!flat)
+        return std::nullopt;
+    return VentedTuning{totalVas_L(e) / flat->alpha, flat->h * e.fs};
 }
 
 double bandpassVolume_L(double Vas_L, double Qts)

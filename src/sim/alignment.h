@@ -16,8 +16,6 @@ constexpr double kBesselQ = 0.5774;
 constexpr double kButterworthQ = 0.7071;
 constexpr double kBandpassRefQ = 0.70710678;
 constexpr double kHintQ = 0.707;
-constexpr double kB4RefQ = 0.4;
-constexpr double kB4MaxQts = 0.6;
 
 // Every driver of the design adds its Vas to the compliance the box must match.
 double totalVas_L(const BoxModel& e);
@@ -32,8 +30,27 @@ struct VentedTuning
     double volumeL = 0.0;
     double fb = 0.0;
 };
-VentedTuning b4Vented(double Vas_L, double Qts, double fs);
-// Nothing when the driver lacks fs or Vas or its Qts is outside (0, kB4MaxQts].
+
+// The flat vented alignment of the B4/QB3 family for a driver of total Q Qt
+// in a box of leakage loss QL. With h = fb/fs and α = Vas/Vb the response's
+// denominator is s⁴ + a1·s³ + a2·s² + a3·s + 1; flat means a1² = 2·a2 and
+// a2² + 2 = 2·a1·a3, valid when a3² − 2·a2 ≥ 0 (0 is the exact B4, above it
+// the quasi-third-order QB3). Nothing when no valid solution exists, which
+// is the case for a Qt above the B4 point of that QL.
+struct FlatVented
+{
+    double alpha = 0.0;
+    double h = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+    double a3 = 0.0;
+};
+std::optional<FlatVented> flatVented(double Qt, double QL);
+
+// Whether the driver has what the B4 command needs: fs, Vas and a Qts.
+bool hasB4Inputs(const BoxModel& e);
+// The flat vented box, Vb = N·Vas/α tuned to h·fs, with the model's QL (7
+// when none is given); nothing without the inputs or a valid alignment.
 std::optional<VentedTuning> b4Vented(const BoxModel& e);
 
 // Both chambers of a flat bandpass start from the closed box of total Q

@@ -110,8 +110,10 @@ private slots:
     void init() { pp::g_C = 344.0; }
 
     // Expected values by hand: Vb = N·Vas/((Q₀/Qts)² − 1) with Q₀ 0.5774 or
-    // 0.7071; B4: Vb = N·Vas·(Qts/0.4)^2.87, fb = fs·(Qts/0.4)^0.32; an
-    // isobaric pair halves Vas. Driver: fs 30 Hz, Qts 0.35, Vas 50 L.
+    // 0.7071; an isobaric pair halves Vas. B4: Vb = N·Vas/α, fb = h·fs with
+    // α 1.79642263657906 and h 1.13949971666559 of the flat vented alignment
+    // at QL 7 (tests/sim/reference_values.py). Driver: fs 30 Hz, Qts 0.35,
+    // Vas 50 L.
     void closedForms_data()
     {
         QTest::addColumn<int>("type");
@@ -132,10 +134,10 @@ private slots:
                                      << "Driver / 16 L / sealed  [Fc=60.6, Qtc=0.707]";
         QTest::newRow("Bessel without Vas") << 0 << "Bessel" << 1 << false << 0.0 << 0.0 << 35.0
                                             << "Driver / 0 L / sealed  [Fc=–, Qtc=–]";
-        QTest::newRow("B4") << 1 << "B4 vented" << 1 << false << 50.0 << 34.08263130368464 << 28.74510051991882
-                            << "Driver / 34 L / vented  [fb=28.7";
-        QTest::newRow("B4, two drivers") << 1 << "B4 vented" << 2 << false << 50.0 << 68.16526260736929
-                                         << 28.74510051991882 << "Driver / 68 L / vented  [fb=28.7";
+        QTest::newRow("B4") << 1 << "B4 vented" << 1 << false << 50.0 << 27.833093940085 << 34.1849914999676
+                            << "Driver / 28 L / vented  [fb=34.2";
+        QTest::newRow("B4, two drivers") << 1 << "B4 vented" << 2 << false << 50.0 << 55.66618788017
+                                         << 34.1849914999676 << "Driver / 56 L / vented  [fb=34.2";
     }
 
     void closedForms()
@@ -183,6 +185,8 @@ private slots:
         const QString bp4 = "Maximally-flat BP4 needs valid driver fs/Vas and Qts < 0.707 (effective Qts = %1).";
         const QString bp6 = "Maximally-flat BP6 needs valid driver fs/Vas and Qts < 0.707 (effective Qts = %1).";
         const QString b4 = "B4 alignment requires an effective Qts in approximately the 0.2–0.5 range.";
+        const QString b4High =
+            "B4 alignment needs an effective Qts below about 0.40; a higher Qts cannot give a flat vented response.";
 
         QTest::newRow("Bessel at its own Q") << 0 << "Bessel" << design(0, 0.5774) << "Bessel alignment"
                                              << "Requires Qts < 0.5774 (effective Qts = 0.577).";
@@ -205,8 +209,10 @@ private slots:
         QTest::newRow("Butterworth, added mass") << 0 << "Butterworth" << heavy << "Butterworth alignment"
                                                  << "Requires Qts < 0.7071 (effective Qts = 0.717).";
 
-        QTest::newRow("B4 at its limit") << 1 << "B4 vented" << design(1, 0.6) << "" << "";
-        QTest::newRow("B4 above") << 1 << "B4 vented" << design(1, 0.61) << "B4 vented alignment" << b4;
+        // The B4 point of QL 7 is Qts 0.40481: a higher Qts has no flat box.
+        QTest::newRow("B4 at its point") << 1 << "B4 vented" << design(1, 0.4048) << "" << "";
+        QTest::newRow("B4 just above") << 1 << "B4 vented" << design(1, 0.405) << "B4 vented alignment" << b4High;
+        QTest::newRow("B4, Qts 0.6") << 1 << "B4 vented" << design(1, 0.6) << "B4 vented alignment" << b4High;
         QTest::newRow("B4 without Vas") << 1 << "B4 vented" << design(1, 0.35, 0.0) << "B4 vented alignment" << b4;
         QTest::newRow("B4 without fs") << 1 << "B4 vented" << design(1, 0.35, 50.0, 0.0) << "B4 vented alignment"
                                        << b4;

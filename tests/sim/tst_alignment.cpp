@@ -1,9 +1,11 @@
 #include "sim/alignment.h"
 #include "sim/boxmodel.h"
+#include "sim/modelcalc.h"
 #include "sim/pp.h"
 #include "consistentdriver.h"
 #include "simtest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -41,6 +43,10 @@ private slots:
     void closedBox();
     void b4Vented_data();
     void b4Vented();
+    void b4NeedsTheDriver_data();
+    void b4NeedsTheDriver();
+    void b4ResponseIsFlat_data();
+    void b4ResponseIsFlat();
     void bandpassNeedsALowQDriver_data();
     void bandpassNeedsALowQDriver();
     void bandpassTrialLosses_data();
@@ -114,34 +120,111 @@ void TstAlignment::closedBox()
         SIM_COMPARE_REL(*vb + 1.0, volume + 1.0, 1e-13);
 }
 
-// By hand: Vb = N·Vas·(Qts/0.4)^2.87, fb = fs·(Qts/0.4)^0.32; -1 marks a refusal.
+BoxModel vented(double qts, double ql, double vas = 50.0, double fs = 30.0)
+{
+    BoxModel m = simtest::consistentDriver(EncType::Vented, qts, vas, fs);
+    m.QL = ql;
+    return m;
+}
+
+// Expected α and h: reference_values.py, "flat vented alignment" (Newton in
+// (α, h) on the two conditions as they stand, in 50-digit decimals); then
+// Vb = N·Vas/α and fb = h·fs for fs 30 Hz, Vas 50 L. The published checks:
+// QL 7 and Qts 0.4048 give α 1.0615, h 1.000; a lossless box just below
+// its B4 point 0.38268 gives α √2, h 1. -1 marks a refusal.
 void TstAlignment::b4Vented_data()
 {
     QTest::addColumn<BoxModel>("model");
-    QTest::addColumn<double>("volume");
-    QTest::addColumn<double>("fb");
-    const BoxModel d = design(EncType::Vented);
-    QTest::newRow("Qts 0.35") << d << 34.08263130368464 << 28.74510051991882;
-    QTest::newRow("two drivers") << withDrivers(d, 2) << 68.16526260736929 << 28.74510051991882;
-    QTest::newRow("Qts at the limit") << design(EncType::Vented, 0.6) << 50.0 * std::pow(1.5, 2.87)
-                                      << 30.0 * std::pow(1.5, 0.32);
-    QTest::newRow("Qts above") << design(EncType::Vented, 0.61) << -1.0 << 0.0;
-    QTest::newRow("no Vas") << design(EncType::Vented, 0.35, 0.0) << -1.0 << 0.0;
-    QTest::newRow("no fs") << design(EncType::Vented, 0.35, 50.0, 0.0) << -1.0 << 0.0;
-    QTest::newRow("no Qts") << design(EncType::Vented, 0.0) << -1.0 << 0.0;
+    QTest::addColumn<double>("alpha");
+    QTest::addColumn<double>("h");
+    const double lossless = 1e9;
+    QTest::newRow("QL 7, Qts 0.20") << vented(0.2, 7) << 7.77747665539254 << 1.93930396635837;
+    QTest::newRow("QL 7, Qts 0.30") << vented(0.3, 7) << 2.84520147888134 << 1.31452903845012;
+    QTest::newRow("QL 7, Qts 0.35") << vented(0.35, 7) << 1.79642263657906 << 1.13949971666559;
+    QTest::newRow("QL 7, Qts 0.40") << vented(0.4, 7) << 1.11411852298326 << 1.0105953371863;
+    QTest::newRow("QL 7, Qts 0.4048 (B4 point)") << vented(0.4048, 7) << 1.06147153689793 << 1.00003094738241;
+    QTest::newRow("no QL searches as 7") << vented(0.35, 0) << 1.79642263657906 << 1.13949971666559;
+    QTest::newRow("lossless, Qts 0.20") << vented(0.2, lossless) << 8.24479166356762 << 1.80421959207641;
+    QTest::newRow("lossless, Qts 0.30") << vented(0.3, lossless) << 3.02930402807026 << 1.23541552826784;
+    QTest::newRow("lossless, Qts 0.3826 (B4 point)") << vented(0.3826, lossless) << 1.4153414275512
+                                                      << 1.00018065896259;
+    // Just above the B4 point a3² − 2·a2 turns negative: −0.0049 at QL 7,
+    // −0.00049 lossless.
+    QTest::newRow("QL 7, Qts 0.405") << vented(0.405, 7) << -1.0 << 0.0;
+    QTest::newRow("QL 7, Qts 0.45") << vented(0.45, 7) << -1.0 << 0.0;
+    QTest::newRow("QL 7, Qts 0.60") << vented(0.6, 7) << -1.0 << 0.0;
+    QTest::newRow("lossless, Qts 0.3827") << vented(0.3827, lossless) << -1.0 << 0.0;
+    // A leaky box has a flat solution only with a negative box (α −0.045).
+    QTest::newRow("QL 1, Qts 0.30") << vented(0.3, 1) << -1.0 << 0.0;
 }
 
 void TstAlignment::b4Vented()
 {
     QFETCH(BoxModel, model);
-    QFETCH(double, volume);
-    QFETCH(double, fb);
+    QFETCH(double, alpha);
+    QFETCH(double, h);
     const std::optional<alignment::VentedTuning> b4 = alignment::b4Vented(model);
-    QCOMPARE(b4.has_value(), volume >= 0.0);
+    QCOMPARE(b4.has_value(), alpha > 0.0);
+    QVERIFY(alignment::hasB4Inputs(model));
     if (!b4)
         return;
-    SIM_COMPARE_REL(b4->volumeL, volume, 1e-13);
-    SIM_COMPARE_REL(b4->fb, fb, 1e-13);
+    SIM_COMPARE_REL(b4->volumeL, 50.0 / alpha, 1e-9);
+    SIM_COMPARE_REL(b4->fb, 30.0 * h, 1e-9);
+    BoxModel two = model;
+    two.numDrivers = 2;
+    SIM_COMPARE_REL(alignment::b4Vented(two)->volumeL, 100.0 / alpha, 1e-9);
+}
+
+void TstAlignment::b4NeedsTheDriver_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::newRow("no Vas") << vented(0.35, 7, 0.0);
+    QTest::newRow("no fs") << vented(0.35, 7, 50.0, 0.0);
+    QTest::newRow("no Qts") << vented(0.0, 7);
+}
+
+void TstAlignment::b4NeedsTheDriver()
+{
+    QFETCH(BoxModel, model);
+    QVERIFY(!alignment::hasB4Inputs(model));
+    QVERIFY(!alignment::b4Vented(model));
+}
+
+// The aligned box in the project's own solver: from f3 up the response
+// never rises 1 dB above the 1 kHz level (no peak), and from 1.5·f3 up it
+// stays within 1 dB of it (no sag in the upper bass). The former formula
+// failed both: Qts 0.30 sagged 1.4 dB, Qts 0.45 peaked 2.3 dB.
+void TstAlignment::b4ResponseIsFlat_data()
+{
+    QTest::addColumn<double>("qts");
+    QTest::addColumn<double>("ql");
+    for (double qts : {0.2, 0.25, 0.3, 0.35, 0.4, 0.4048})
+        QTest::addRow("QL 7, Qts %.4g", qts) << qts << 7.0;
+    for (double qts : {0.2, 0.3, 0.3826})
+        QTest::addRow("lossless, Qts %.4g", qts) << qts << 1e9;
+}
+
+void TstAlignment::b4ResponseIsFlat()
+{
+    QFETCH(double, qts);
+    QFETCH(double, ql);
+    BoxModel m = vented(qts, ql);
+    const alignment::VentedTuning b4 = alignment::b4Vented(m).value();
+    m.volumeL = b4.volumeL;
+    m.fb = b4.fb;
+    recalculateModel(m);
+    QVERIFY(m.f3dB > 0.5 * m.fb && m.f3dB < 2.0 * m.fb);
+    const double ref = pp::portedSplRaw(m, 1000.0, 0.0);
+    double highest = -100.0;
+    double lowestPastRollOff = 100.0;
+    for (double f = m.f3dB; f <= 1000.0; f *= 1.01) {
+        const double db = 20.0 * std::log10(pp::portedSplRaw(m, f, 0.0) / ref);
+        highest = std::max(highest, db);
+        if (f >= 1.5 * m.f3dB)
+            lowestPastRollOff = std::min(lowestPastRollOff, db);
+    }
+    QVERIFY2(highest <= 1.0, qPrintable(QString::number(highest)));
+    QVERIFY2(lowestPastRollOff >= -1.0, qPrintable(QString::number(lowestPastRollOff)));
 }
 
 void TstAlignment::bandpassNeedsALowQDriver_data()
