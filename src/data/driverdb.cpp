@@ -1,5 +1,6 @@
 #include "data/driverdb.h"
 
+#include "data/driverdbfile.h"
 #include "data/sqliterows.h"
 
 #include <QDir>
@@ -280,14 +281,62 @@ bool DriverDatabase::open()
 {
     if (isOpen())
         return true;
+    m_readOnly = false;
+    m_damaged = false;
 
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
-    m_db.setDatabaseName(m_path);
-    if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
-        close(); // frees the connection name for another attempt
+    // Nothing may touch the file, not even the journal-mode switch, before it
+    // is known to be empty or ours.
+    const DriverFileCheck file = checkDriverFile(m_path);
+    const QString name = quotedPath(m_path);
+    const QString unchanged = QStringLiteral(" It was not opened and has not been changed.");
+    switch (file.kind) {
+    case DriverFileCheck::NoFolder:
+        m_lastError = QStringLiteral("The driver database %1 cannot be created: its folder does not exist.").arg(name);
         return false;
+    case DriverFileCheck::NotDatabase:
+        m_lastError = QStringLiteral("The file %1 is not a driver database (it is not an SQLite database at all).")
+                          .arg(name)
+            + unchanged;
+        return false;
+    case DriverFileCheck::Foreign:
+        m_lastError = QStringLiteral("The file %1 is not a driver database: it holds another program's data and no "
+                                     "drivers table.")
+                          .arg(name)
+            + unchanged;
+        return false;
+    case DriverFileCheck::Incomplete:
+        m_lastError = QStringLiteral("The file %1 is not a usable driver database: its drivers table lacks the "
+                                     "column%2 %3.")
+                          .arg(name, file.missingColumns.size() == 1 ? QString() : QStringLiteral("s"),
+                               file.missingColumns.join(QStringLiteral(", ")))
+            + unchanged;
+        return false;
+    case DriverFileCheck::Unreadable:
+        m_lastError = QStringLiteral("The driver database %1 cannot be read (%2).").arg(name, file.detail);
+        return false;
+    case DriverFileCheck::Damaged:
+        // Shown for what can be read, so the user can still export it.
+        m_damaged = true;
+        m_readOnly = true;
+        return openConnection(true, file.immutable);
+    case DriverFileCheck::Ours:
+        if (file.readOnly) {
+            m_readOnly = true;
+            return openConnection(true, file.immutable);
+        }
+        break;
+    case DriverFileCheck::Missing:
+    case DriverFileCheck::Empty:
+        if (file.readOnly) {
+            m_lastError = QStringLiteral("The driver database %1 cannot be created: the %2 is read-only.")
+                              .arg(name, file.kind == DriverFileCheck::Missing ? QStringLiteral("folder")
+                                                                               : QStringLiteral("file or its folder"));
+            return false;
+        }
+        break;
     }
+    if (!openConnection(false, false))
+        return false;
 
     // Write-ahead logging so readers are not blocked by a writer.
     {
@@ -305,10 +354,36 @@ bool DriverDatabase::open()
     return true;
 }
 
+bool DriverDatabase::openConnection(bool readOnly, bool immutable)
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
+    if (!m_db.isValid()) {
+        m_lastError = QStringLiteral("The driver database %1 cannot be opened: the SQLite support of Qt (the QSQLITE "
+                                     "plug-in) is not installed.")
+                          .arg(quotedPath(m_path));
+        close();
+        return false;
+    }
+    if (readOnly) {
+        m_db.setDatabaseName(readOnlyUri(m_path, immutable));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        m_db.setDatabaseName(m_path);
+    }
+    if (!m_db.open()) {
+        fail(QStringLiteral("The driver database could not be opened"), m_db.lastError());
+        close(); // frees the connection name for another attempt
+        return false;
+    }
+    return true;
+}
+
 void DriverDatabase::close()
 {
     if (m_db.isOpen())
         m_db.close();
+    m_readOnly = false;
+    m_damaged = false;
     if (!m_db.isValid())
         return;
     // The handle must be gone before the connection can be removed cleanly.
@@ -320,6 +395,51 @@ void DriverDatabase::close()
 bool DriverDatabase::isOpen() const
 {
     return m_db.isOpen();
+}
+
+bool DriverDatabase::isReadOnly() const
+{
+    return isOpen() && m_readOnly;
+}
+
+bool DriverDatabase::isDamaged() const
+{
+    return isOpen() && m_damaged;
+}
+
+QString DriverDatabase::writeRefusal() const
+{
+    const QString name = quotedPath(m_path);
+    if (!isOpen())
+        return QStringLiteral("The driver database %1 is not open, so nothing can be saved or deleted.").arg(name);
+    if (m_damaged)
+        return QStringLiteral("The driver database %1 is damaged, so nothing can be saved or deleted until the file "
+                              "is replaced.")
+            .arg(name);
+    if (m_readOnly)
+        return QStringLiteral("The driver database %1 is read-only, so nothing can be saved or deleted.").arg(name);
+    return QString();
+}
+
+bool DriverDatabase::refuseWrite(const QString& what)
+{
+    const QString refusal = writeRefusal();
+    if (refusal.isEmpty())
+        return false;
+    m_lastError = what + QStringLiteral(". ") + refusal;
+    return true;
+}
+
+void DriverDatabase::fail(const QString& what, int code, const QString& detail)
+{
+    m_lastError = what + QStringLiteral(": ") + sqliteCause(code, m_path, detail) + QLatin1Char('.');
+}
+
+void DriverDatabase::fail(const QString& what, const QSqlError& error)
+{
+    // Qt's text repeats its own words after SQLite's ("... Unable to execute
+    // statement"); SQLite's code and message say what happened.
+    fail(what, error.nativeErrorCode().toInt(), error.databaseText());
 }
 
 QString DriverDatabase::path() const
@@ -336,11 +456,11 @@ bool DriverDatabase::createSchema()
 {
     QSqlQuery query(m_db);
     if (!query.exec(QLatin1String(kCreateTable))) {
-        m_lastError = query.lastError().text();
+        fail(QStringLiteral("The drivers table could not be created"), query.lastError());
         return false;
     }
     if (!query.exec(QStringLiteral("PRAGMA table_info(drivers)"))) {
-        m_lastError = query.lastError().text();
+        fail(QStringLiteral("The drivers table could not be read"), query.lastError());
         return false;
     }
     // SQLite matches column names case-insensitively, so a column "VD" of an
@@ -355,29 +475,34 @@ bool DriverDatabase::createSchema()
             continue;
         QSqlQuery alter(m_db);
         if (!alter.exec(QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, QLatin1String(m.definition)))) {
-            m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2").arg(column, alter.lastError().text());
+            const QSqlError error = alter.lastError();
+            m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2.")
+                              .arg(column, sqliteCause(error.nativeErrorCode().toInt(), m_path, error.databaseText()));
             return false;
         }
     }
     return true;
 }
 
-void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& r) const
+// Bound on SQLite's handle as UTF-8: Qt's driver binds text as UTF-16,
+// and SQLite takes a leading U+FEFF of such text for a byte-order mark and
+// drops it.
+void DriverDatabase::bindRecord(SqliteRows& query, const DriverRecord& r) const
 {
-    auto param = [](int field) { return QLatin1String(kFields[field].param); };
-    query.bindValue(param(kMake), notNullText(r.make));
-    query.bindValue(param(kModel), notNullText(r.model));
-    query.bindValue(param(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate) : QString());
-    query.bindValue(param(kMeasuredBy), r.measured_by);
-    query.bindValue(param(kNotes), r.notes);
-    query.bindValue(param(kVoltageMode), r.voltage_mode);
-    query.bindValue(param(kIsDvc), r.is_dvc ? 1 : 0);
-    query.bindValue(param(kDvcWiring), r.dvc_wiring);
-    query.bindValue(param(kFieldOrigins), QVariant::fromValue<qint64>(r.field_origins));
-    query.bindValue(param(kUserEntered), QVariant::fromValue<qint64>(r.user_entered_fields));
+    auto param = [](int field) { return kFields[field].param; };
+    query.bind(param(kMake), notNullText(r.make));
+    query.bind(param(kModel), notNullText(r.model));
+    query.bind(param(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate) : QString());
+    query.bind(param(kMeasuredBy), r.measured_by);
+    query.bind(param(kNotes), r.notes);
+    query.bind(param(kVoltageMode), qint64(r.voltage_mode));
+    query.bind(param(kIsDvc), qint64(r.is_dvc ? 1 : 0));
+    query.bind(param(kDvcWiring), qint64(r.dvc_wiring));
+    query.bind(param(kFieldOrigins), qint64(r.field_origins));
+    query.bind(param(kUserEntered), qint64(r.user_entered_fields));
     for (const Field& f : kFields) {
         if (f.number)
-            query.bindValue(QLatin1String(f.param), r.*f.number);
+            query.bind(f.param, r.*f.number);
     }
 }
 
@@ -392,7 +517,7 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
 
     // Records are large; growing the lists row by row would move every one
     // of them several times over.
-    const int expected = driverCount();
+    const int expected = std::max(0, driverCount());
     QList<DriverRecord> rows;
     rows.reserve(expected);
     std::vector<QString> dates;
@@ -433,21 +558,24 @@ bool DriverDatabase::saveDriver(DriverRecord& record)
     // thousands of records in a row.
     static const QString kInsert = insertStatement();
     static const QString kUpdate = updateStatement();
+    const QString what = QStringLiteral("The driver could not be saved");
+    if (refuseWrite(what))
+        return false;
     const bool insert = record.id < 0;
-    QSqlQuery query(m_db);
-    query.prepare(insert ? kInsert : kUpdate);
+    SqliteRows query(m_db, insert ? kInsert : kUpdate);
     if (!insert)
-        query.bindValue(QStringLiteral(":id"), record.id);
+        query.bind(":id", qint64(record.id));
     bindRecord(query, record);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        fail(what, query.errorCode(), query.error());
         return false;
     }
     if (insert) {
-        record.id = query.lastInsertId().toInt();
-    } else if (query.numRowsAffected() == 0) {
+        record.id = int(query.lastInsertId());
+    } else if (query.changes() == 0) {
         // The row was deleted meanwhile; reporting success would lose the edits.
-        m_lastError = QStringLiteral("No driver has id %1.").arg(record.id);
+        m_lastError = QStringLiteral("%1: it is no longer in the database %2 (id %3 was deleted).")
+                          .arg(what, quotedPath(m_path), QString::number(record.id));
         return false;
     }
     return true;
@@ -478,11 +606,14 @@ QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const
 
 bool DriverDatabase::deleteDriver(int id)
 {
+    const QString what = QStringLiteral("The driver could not be deleted");
+    if (refuseWrite(what))
+        return false;
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM drivers WHERE id=:id"));
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        fail(what, query.lastError());
         return false;
     }
     return true;
@@ -490,6 +621,8 @@ bool DriverDatabase::deleteDriver(int id)
 
 bool DriverDatabase::clearAllDrivers()
 {
+    if (refuseWrite(QStringLiteral("The drivers could not be deleted")))
+        return false;
     return inTransaction([this] { return deleteAllRows(); });
 }
 
@@ -497,6 +630,8 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
 {
     if (failedIndex)
         *failedIndex = -1;
+    if (refuseWrite(QStringLiteral("The drivers could not be replaced")))
+        return false;
     QList<int> oldIds;
     oldIds.reserve(records.size());
     for (const DriverRecord& record : records)
@@ -525,7 +660,7 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 {
     if (!m_db.transaction()) {
-        m_lastError = m_db.lastError().text();
+        fail(QStringLiteral("The change could not be started"), m_db.lastError());
         return false;
     }
     if (!body()) {
@@ -533,7 +668,7 @@ bool DriverDatabase::inTransaction(const std::function<bool()>& body)
         return false;
     }
     if (!m_db.commit()) {
-        m_lastError = m_db.lastError().text();
+        fail(QStringLiteral("The change could not be written"), m_db.lastError());
         m_db.rollback();
         return false;
     }
@@ -542,9 +677,10 @@ bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 
 bool DriverDatabase::deleteAllRows()
 {
+    const QString what = QStringLiteral("The drivers could not be deleted");
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("DELETE FROM drivers"))) {
-        m_lastError = query.lastError().text();
+        fail(what, query.lastError());
         return false;
     }
     // sqlite_sequence exists only in a file that has an AUTOINCREMENT table;
@@ -553,7 +689,7 @@ bool DriverDatabase::deleteAllRows()
     if (probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
         && probe.next()) {
         if (!query.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'"))) {
-            m_lastError = query.lastError().text();
+            fail(what, query.lastError());
             return false;
         }
     }
@@ -563,9 +699,9 @@ bool DriverDatabase::deleteAllRows()
 int DriverDatabase::driverCount() const
 {
     if (!isOpen())
-        return 0;
+        return -1;
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) || !query.next())
-        return 0;
+        return -1;
     return query.value(0).toInt();
 }
