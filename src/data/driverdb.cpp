@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -371,7 +373,12 @@ bool DriverDatabase::openConnection(bool readOnly, bool immutable)
         m_db.setDatabaseName(m_path);
     }
     if (!m_db.open()) {
-        fail(QStringLiteral("The driver database could not be opened"), m_db.lastError());
+        const QSqlError error = m_db.lastError();
+        const int code = error.nativeErrorCode().toInt();
+        m_lastError = QStringLiteral("The driver database %1 cannot be opened: %2.")
+                          .arg(quotedPath(m_path), code == SQLITE_CANTOPEN
+                                                       ? QStringLiteral("the file cannot be opened or created")
+                                                       : sqliteCause(code, m_path, error.databaseText()));
         close(); // frees the connection name for another attempt
         return false;
     }
@@ -421,25 +428,27 @@ QString DriverDatabase::writeRefusal() const
     return QString();
 }
 
-bool DriverDatabase::refuseWrite(const QString& what)
+bool DriverDatabase::refuseWrite()
 {
     const QString refusal = writeRefusal();
     if (refusal.isEmpty())
         return false;
-    m_lastError = what + QStringLiteral(". ") + refusal;
+    m_lastError = refusal;
     return true;
 }
 
-void DriverDatabase::fail(const QString& what, int code, const QString& detail)
+void DriverDatabase::fail(int code, const QString& detail)
 {
-    m_lastError = what + QStringLiteral(": ") + sqliteCause(code, m_path, detail) + QLatin1Char('.');
+    QString cause = sqliteCause(code, m_path, detail);
+    cause[0] = cause.at(0).toUpper();
+    m_lastError = cause + QLatin1Char('.');
 }
 
-void DriverDatabase::fail(const QString& what, const QSqlError& error)
+void DriverDatabase::fail(const QSqlError& error)
 {
     // Qt's text repeats its own words after SQLite's ("... Unable to execute
     // statement"); SQLite's code and message say what happened.
-    fail(what, error.nativeErrorCode().toInt(), error.databaseText());
+    fail(error.nativeErrorCode().toInt(), error.databaseText());
 }
 
 QString DriverDatabase::path() const
@@ -456,11 +465,11 @@ bool DriverDatabase::createSchema()
 {
     QSqlQuery query(m_db);
     if (!query.exec(QLatin1String(kCreateTable))) {
-        fail(QStringLiteral("The drivers table could not be created"), query.lastError());
+        fail(query.lastError());
         return false;
     }
     if (!query.exec(QStringLiteral("PRAGMA table_info(drivers)"))) {
-        fail(QStringLiteral("The drivers table could not be read"), query.lastError());
+        fail(query.lastError());
         return false;
     }
     // SQLite matches column names case-insensitively, so a column "VD" of an
@@ -558,8 +567,7 @@ bool DriverDatabase::saveDriver(DriverRecord& record)
     // thousands of records in a row.
     static const QString kInsert = insertStatement();
     static const QString kUpdate = updateStatement();
-    const QString what = QStringLiteral("The driver could not be saved");
-    if (refuseWrite(what))
+    if (refuseWrite())
         return false;
     const bool insert = record.id < 0;
     SqliteRows query(m_db, insert ? kInsert : kUpdate);
@@ -567,15 +575,15 @@ bool DriverDatabase::saveDriver(DriverRecord& record)
         query.bind(":id", qint64(record.id));
     bindRecord(query, record);
     if (!query.exec()) {
-        fail(what, query.errorCode(), query.error());
+        fail(query.errorCode(), query.error());
         return false;
     }
     if (insert) {
         record.id = int(query.lastInsertId());
     } else if (query.changes() == 0) {
         // The row was deleted meanwhile; reporting success would lose the edits.
-        m_lastError = QStringLiteral("%1: it is no longer in the database %2 (id %3 was deleted).")
-                          .arg(what, quotedPath(m_path), QString::number(record.id));
+        m_lastError = QStringLiteral("The driver is no longer in the database %1 (id %2 was deleted).")
+                          .arg(quotedPath(m_path), QString::number(record.id));
         return false;
     }
     return true;
@@ -606,14 +614,13 @@ QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const
 
 bool DriverDatabase::deleteDriver(int id)
 {
-    const QString what = QStringLiteral("The driver could not be deleted");
-    if (refuseWrite(what))
+    if (refuseWrite())
         return false;
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM drivers WHERE id=:id"));
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
-        fail(what, query.lastError());
+        fail(query.lastError());
         return false;
     }
     return true;
@@ -621,7 +628,7 @@ bool DriverDatabase::deleteDriver(int id)
 
 bool DriverDatabase::clearAllDrivers()
 {
-    if (refuseWrite(QStringLiteral("The drivers could not be deleted")))
+    if (refuseWrite())
         return false;
     return inTransaction([this] { return deleteAllRows(); });
 }
@@ -630,7 +637,7 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
 {
     if (failedIndex)
         *failedIndex = -1;
-    if (refuseWrite(QStringLiteral("The drivers could not be replaced")))
+    if (refuseWrite())
         return false;
     QList<int> oldIds;
     oldIds.reserve(records.size());
@@ -660,7 +667,7 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 {
     if (!m_db.transaction()) {
-        fail(QStringLiteral("The change could not be started"), m_db.lastError());
+        fail(m_db.lastError());
         return false;
     }
     if (!body()) {
@@ -668,7 +675,7 @@ bool DriverDatabase::inTransaction(const std::function<bool()>& body)
         return false;
     }
     if (!m_db.commit()) {
-        fail(QStringLiteral("The change could not be written"), m_db.lastError());
+        fail(m_db.lastError());
         m_db.rollback();
         return false;
     }
@@ -677,10 +684,9 @@ bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 
 bool DriverDatabase::deleteAllRows()
 {
-    const QString what = QStringLiteral("The drivers could not be deleted");
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("DELETE FROM drivers"))) {
-        fail(what, query.lastError());
+        fail(query.lastError());
         return false;
     }
     // sqlite_sequence exists only in a file that has an AUTOINCREMENT table;
@@ -689,7 +695,7 @@ bool DriverDatabase::deleteAllRows()
     if (probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
         && probe.next()) {
         if (!query.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'"))) {
-            fail(what, query.lastError());
+            fail(query.lastError());
             return false;
         }
     }

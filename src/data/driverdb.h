@@ -75,12 +75,11 @@ public:
 private:
     bool openConnection(bool readOnly, bool immutable);
     bool createSchema();
-    // Sets lastError to "<what>: <why>" and returns true when writes are
-    // refused; `what` says what could not be done.
-    bool refuseWrite(const QString& what);
-    // Sets lastError to "<what>: <cause>" for a failed statement.
-    void fail(const QString& what, const QSqlError& error);
-    void fail(const QString& what, int code, const QString& detail);
+    // Sets lastError to writeRefusal() and returns true when writes are refused.
+    bool refuseWrite();
+    // Sets lastError to the cause of a failed statement, naming the file.
+    void fail(const QSqlError& error);
+    void fail(int code, const QString& detail);
     // Runs `body` in a transaction, committed only when it returns true; a
     // failing body sets m_lastError itself.
     bool inTransaction(const std::function<bool()>& body);

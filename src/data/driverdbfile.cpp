@@ -111,6 +111,11 @@ DriverFileCheck checkDriverFile(const QString& path)
         check.readOnly = !folderWritable;
         return check;
     }
+    if (info.isDir()) {
+        check.kind = DriverFileCheck::Unreadable;
+        check.detail = QStringLiteral("it is a folder, not a file");
+        return check;
+    }
     check.readOnly = !folderWritable || !canWrite(path);
 
     QFile file(path);

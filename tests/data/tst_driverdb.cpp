@@ -328,8 +328,7 @@ void TstDriverDatabase::updatingADeletedDriverFails()
     // The edits of a driver deleted meanwhile must not vanish silently.
     r.notes = QStringLiteral("edited");
     QVERIFY(!db.saveDriver(r));
-    const QString gone = QStringLiteral("The driver could not be saved: it is no longer in the database “%1” (id 1 "
-                                        "was deleted).")
+    const QString gone = QStringLiteral("The driver is no longer in the database “%1” (id 1 was deleted).")
                              .arg(dbPath());
     QCOMPARE(db.lastError(), gone);
     QCOMPARE(r.id, 1);

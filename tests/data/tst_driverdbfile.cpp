@@ -192,8 +192,8 @@ void TstDriverDbFile::refusedFilesAreLeftUnchanged()
         QCOMPARE(db.driverCount(), -1);
         DriverRecord r = driver(1);
         QVERIFY(!db.saveDriver(r));
-        QCOMPARE(db.lastError(), QStringLiteral("The driver could not be saved. The driver database %1 is not open, "
-                                                "so nothing can be saved or deleted.")
+        QCOMPARE(db.lastError(), QStringLiteral("The driver database %1 is not open, so nothing can be saved or "
+                                                "deleted.")
                                      .arg(quoted(dbPath())));
     }
     // Byte for byte, and no journal or log beside it: not even the journal
@@ -246,17 +246,17 @@ void TstDriverDbFile::damagedFileIsShownButNeverWritten()
         DriverRecord fresh = driver(501);
         QVERIFY(!db.saveDriver(fresh));
         QCOMPARE(fresh.id, -1);
-        QCOMPARE(db.lastError(), QStringLiteral("The driver could not be saved. ") + refusal);
+        QCOMPARE(db.lastError(), refusal);
         DriverRecord edited = shown.first();
         edited.notes = QStringLiteral("edited");
         QVERIFY(!db.saveDriver(edited));
         QVERIFY(!db.deleteDriver(shown.first().id));
-        QCOMPARE(db.lastError(), QStringLiteral("The driver could not be deleted. ") + refusal);
+        QCOMPARE(db.lastError(), refusal);
         QVERIFY(!db.clearAllDrivers());
-        QCOMPARE(db.lastError(), QStringLiteral("The drivers could not be deleted. ") + refusal);
+        QCOMPARE(db.lastError(), refusal);
         QList<DriverRecord> replacement{driver(1)};
         QVERIFY(!db.replaceAllDrivers(replacement));
-        QCOMPARE(db.lastError(), QStringLiteral("The drivers could not be replaced. ") + refusal);
+        QCOMPARE(db.lastError(), refusal);
     }
     QCOMPARE(fileHash(dbPath()), before);
 
@@ -334,9 +334,9 @@ void TstDriverDbFile::readOnlyDatabaseIsShownButNeverWritten()
 
         DriverRecord fresh = driver(4);
         QVERIFY(!db.saveDriver(fresh));
-        QCOMPARE(db.lastError(), QStringLiteral("The driver could not be saved. ") + refusal);
+        QCOMPARE(db.lastError(), refusal);
         QVERIFY(!db.deleteDriver(1));
-        QCOMPARE(db.lastError(), QStringLiteral("The driver could not be deleted. ") + refusal);
+        QCOMPARE(db.lastError(), refusal);
         QVERIFY(!db.clearAllDrivers());
         QCOMPARE(db.driverCount(), 3);
     }
