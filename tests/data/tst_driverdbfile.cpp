@@ -1,6 +1,7 @@
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
 #include "recordcompare.h"
+#include "support/damagedfile.h"
 #include "support/filemodes.h"
 #include "testmain.h"
 
@@ -209,16 +210,7 @@ void TstDriverDbFile::refusedFilesAreLeftUnchanged()
 void TstDriverDbFile::damagedFileIsShownButNeverWritten()
 {
     makeLibrary(dbPath(), 500);
-    // Some pages in the middle of the table overwritten, as a failing disk or
-    // an interrupted copy leaves them.
-    {
-        QFile file(dbPath());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        const qint64 pages = file.size() / 4096;
-        QVERIFY(pages > 40);
-        QVERIFY(file.seek(4096 * (pages / 3)));
-        file.write(QByteArray(4096 * 3, char(0xA5)));
-    }
+    QVERIFY(damageMiddlePages(dbPath()));
     const QByteArray before = fileHash(dbPath());
     const QString path = quoted(dbPath());
 
