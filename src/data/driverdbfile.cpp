@@ -69,9 +69,13 @@ private:
     QString m_message;
 };
 
-bool isDamage(int code)
+// A read that failed: damage when SQLite says so, else the file is unreadable.
+DriverFileCheck failedRead(DriverFileCheck check, const ReadOnlyConnection& db)
 {
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+    const bool damage = db.code() == SQLITE_CORRUPT || db.code() == SQLITE_NOTADB;
+    check.kind = damage ? DriverFileCheck::Damaged : DriverFileCheck::Unreadable;
+    check.detail = db.message();
+    return check;
 }
 
 } // namespace
@@ -141,9 +145,7 @@ DriverFileCheck checkDriverFile(const QString& path)
     ReadOnlyConnection db(path, check.immutable);
     QList<QStringList> objects;
     if (!db.rows("SELECT type, name FROM sqlite_master", objects)) {
-        check.kind = isDamage(db.code()) ? DriverFileCheck::Damaged : DriverFileCheck::Unreadable;
-        check.detail = db.message();
-        return check;
+        return failedRead(check, db);
     }
     bool driversTable = false;
     bool anyObject = false;
@@ -166,9 +168,7 @@ DriverFileCheck checkDriverFile(const QString& path)
 
     QList<QStringList> columns;
     if (!db.rows("PRAGMA table_info(drivers)", columns)) {
-        check.kind = isDamage(db.code()) ? DriverFileCheck::Damaged : DriverFileCheck::Unreadable;
-        check.detail = db.message();
-        return check;
+        return failedRead(check, db);
     }
     QSet<QString> present;
     for (const QStringList& column : columns)
@@ -184,9 +184,7 @@ DriverFileCheck checkDriverFile(const QString& path)
 
     QList<QStringList> verdict;
     if (!db.rows("PRAGMA quick_check", verdict)) {
-        check.kind = isDamage(db.code()) ? DriverFileCheck::Damaged : DriverFileCheck::Unreadable;
-        check.detail = db.message();
-        return check;
+        return failedRead(check, db);
     }
     if (verdict.size() != 1 || verdict.first().value(0) != QLatin1String("ok")) {
         check.kind = DriverFileCheck::Damaged;

@@ -8,14 +8,13 @@
 #include "entry/tswizard.h"
 #include "library/driverdetailwidget.h"
 #include "library/driverlistwidget.h"
-#include "support/damagedfile.h"
+#include "support/filefixtures.h"
 #include "support/filemodes.h"
 #include "support/modaldialog.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -245,12 +244,7 @@ void TestMainWindow::damagedOrReadOnlyDatabase()
         QSKIP("File modes cannot be made to bind for this user.");
     else
         QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-    const auto hash = [] {
-        QFile file(databasePath());
-        return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                              : QByteArray();
-    };
-    const QByteArray before = hash();
+    const QByteArray before = fileHash(databasePath());
 
     openWindow();
     const QString path = QStringLiteral("“%1”").arg(databasePath());
@@ -294,7 +288,7 @@ void TestMainWindow::damagedOrReadOnlyDatabase()
     QCOMPARE(page(), 2);
 
     window.reset();
-    QCOMPARE(hash(), before);
+    QCOMPARE(fileHash(databasePath()), before);
     chmod(QFile::encodeName(folder).constData(), 0700);
 }
 

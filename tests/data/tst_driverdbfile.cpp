@@ -1,11 +1,10 @@
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
 #include "recordcompare.h"
-#include "support/damagedfile.h"
+#include "support/filefixtures.h"
 #include "support/filemodes.h"
 #include "testmain.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -19,14 +18,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
-}
 
 QStringList folderEntries(const QString& folder)
 {

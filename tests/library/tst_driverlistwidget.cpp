@@ -3,14 +3,13 @@
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
 #include "library/driverlistwidget.h"
-#include "support/damagedfile.h"
+#include "support/filefixtures.h"
 #include "support/filemodes.h"
 #include "support/modaldialog.h"
 #include "support/pathprompts.h"
 #include "support/testmain.h"
 
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
@@ -1046,12 +1045,7 @@ void TestDriverListWidget::readOnlyLibraryRefusesWrites()
         QSKIP("File modes cannot be made to bind for this user.");
     else
         QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
-    const auto hash = [&] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                              : QByteArray();
-    };
-    const QByteArray before = hash();
+    const QByteArray before = fileHash(path);
     QVERIFY(db->open());
     openList();
 
@@ -1096,7 +1090,7 @@ void TestDriverListWidget::readOnlyLibraryRefusesWrites()
 
     list.reset();
     db->close();
-    QCOMPARE(hash(), before);
+    QCOMPARE(fileHash(path), before);
 }
 
 void TestDriverListWidget::unreadableCountIsNotShownAsZero()

@@ -1,8 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
+
+// The SHA-256 of a file's bytes (empty when it cannot be read), to show that
+// a file was left byte for byte as it was.
+inline QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+}
 
 // Overwrites three pages a third of the way into an SQLite file, as a failing
 // disk or an interrupted copy leaves them. False when the file is too small
