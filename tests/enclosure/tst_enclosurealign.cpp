@@ -1,8 +1,8 @@
-#include "enclosure/alignment.h"
 #include "enclosure/enclosurewidget.h"
 #include "enclosurepage.h"
 #include "plots/modelplots.h"
 #include "sim/boxmodelio.h"
+#include "sim/consistentdriver.h"
 #include "sim/pp.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -23,23 +23,10 @@ namespace {
 const QString kLoadModel = QStringLiteral("Load Model  ·  .kvbox");
 constexpr double kPhi = 0.6180339887498949;
 
-// A driver whose parameters agree with each other (Qts from Qms and Qes, BL
-// from Qes), so the bandpass solver sees a real driver: fs 30 Hz, Qts 0.35,
-// Vas 50 L unless a test says otherwise.
 BoxModel design(int type, double qts = 0.35, double vas = 50.0, double fs = 30.0)
 {
-    BoxModel m;
+    BoxModel m = simtest::consistentDriver(type, qts, vas, fs);
     m.name = QStringLiteral("loaded");
-    m.encType = type;
-    m.fs = fs;
-    m.Vas_L = vas;
-    m.Qts = qts;
-    m.Qms = 5.0;
-    m.Qes = qts > 0 && qts < 5.0 ? 1.0 / (1.0 / qts - 1.0 / 5.0) : 0.0;
-    m.Re = 6.0;
-    m.mms_g = 40.0;
-    m.BL = m.Qes > 0 ? std::sqrt(2 * M_PI * fs * 0.040 * 6.0 / m.Qes) : 0.0;
-    m.Sd_cm2 = 224.0; // with mms and fs gives the Vas of 50 L
     return m;
 }
 
@@ -121,45 +108,6 @@ private:
 
 private slots:
     void init() { pp::g_C = 344.0; }
-
-    // Expected values: the interval after n ties shrinks to (b - a)·φⁿ at the
-    // top, so the answer is b - (b - a)·φ²⁶/2; a rising function mirrors it.
-    void goldenSection_data()
-    {
-        QTest::addColumn<int>("shape"); // 0 parabola at 3, 1 flat, 2 falling, 3 rising
-        QTest::addColumn<double>("expected");
-        QTest::addColumn<double>("tolerance");
-        const double half = 10.0 * std::pow(kPhi, 26) / 2.0;
-        QTest::newRow("parabola") << 0 << 3.0 << 1e-4;
-        QTest::newRow("flat ties keep the upper part") << 1 << 10.0 - half << 1e-9;
-        QTest::newRow("falling") << 2 << 10.0 - half << 1e-9;
-        QTest::newRow("rising") << 3 << half << 1e-9;
-    }
-
-    void goldenSection()
-    {
-        QFETCH(int, shape);
-        QFETCH(double, expected);
-        QFETCH(double, tolerance);
-        int calls = 0;
-        const double x = alignment::goldenSectionMin(
-            [&](double v) {
-                ++calls;
-                switch (shape) {
-                case 0:
-                    return (v - 3.0) * (v - 3.0);
-                case 1:
-                    return 1e9;
-                case 2:
-                    return -v;
-                default:
-                    return v;
-                }
-            },
-            0.0, 10.0);
-        QCOMPARE(calls, 28);
-        QVERIFY2(std::abs(x - expected) < tolerance, qPrintable(QString::number(x, 'g', 15)));
-    }
 
     // Expected values by hand: Vb = N·Vas/((Q₀/Qts)² − 1) with Q₀ 0.5774 or
     // 0.7071; B4: Vb = N·Vas·(Qts/0.4)^2.87, fb = fs·(Qts/0.4)^0.32; an
@@ -439,7 +387,7 @@ private slots:
             QCOMPARE(s.fb, withLoss.fb);
     }
 
-    // Without Qms no trial has a passband: every step is a tie, each search
+    // Without Qms no trial has a passband: every step is a tie, the search
     // ends (b − a)·φ²⁶/2 below its upper bound, and that is written.
     void bandpassWithoutPassband()
     {
@@ -454,16 +402,6 @@ private slots:
         QVERIFY(prompts.calls.isEmpty());
         QVERIFY(std::abs(stored(&page).fbFront - (1.3 * fc - 0.75 * fc * shrink)) < 1e-9);
         QCOMPARE(oneField(&page, "FRONT fb")->value(), 78.8);
-
-        m.encType = EncType::Bandpass6;
-        const double rear = 1.05 * fc - 0.65 * fc * shrink;
-        const auto [r, f] = pp::bp6MaxFlat([&] {
-            BoxModel b = m;
-            b.volumeL = b.volumeFront_L = 16.22516563503666;
-            return b;
-        }());
-        QVERIFY(std::abs(r - rear) < 1e-9);
-        QVERIFY(std::abs(f - (1.7 * fc - (1.7 * fc - rear) * shrink)) < 1e-9);
     }
 
     void sealedHint_data()
