@@ -1,5 +1,6 @@
 #include "sim/modelcalc.h"
 
+#include "data/physconst.h"
 #include "sim/passbandmeasures.h"
 #include "sim/pp.h"
 
@@ -9,11 +10,10 @@
 
 namespace {
 
-constexpr double kFourPiSq = 39.47841760435743;
+using physconst::kFourPiSq;
+using physconst::kRefSplOffsetDb;
+using physconst::kSensitivityOffsetDb;
 constexpr double kMinus3dB = 0.7079457843841379;
-constexpr double kSensitivityOffsetDb = 112.02;
-// 20·log10(ρ / (2π · 20 µPa)): per-volt volume-velocity term to dB SPL at 1 m.
-constexpr double kRefSplOffsetDb = 79.59942764051057;
 constexpr int kBisectSteps = 64;
 constexpr int kSweepPoints = 400;
 constexpr double kLog10SweepTop = 2.6989700043360187; // log10 500

@@ -1,27 +1,28 @@
 #include "sim/pp.h"
 
+#include "data/physconst.h"
 #include "sim/boxmodel.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace pp {
-double g_C = 344.0;
+double g_C = physconst::kSpeedOfSound;
 }
 
 namespace {
 
 using cplx = std::complex<double>;
 
-constexpr double kRho = 1.2;           // kg/m³
+using physconst::kAirDensity;
+using physconst::kFourPiSq;
+using physconst::kTwoPi;
 constexpr double kAreaFloor = 1e-9;    // m², wherever a port area divides
 constexpr double kSingularNorm = 1e-200; // |D| < 1e-100, compared squared
 constexpr double kDamping = 0.5;
 constexpr double kTolerance = 1e-4;
 constexpr int kMaxSteps = 24;
 constexpr double kBandpassQlFloor = 0.1;
-constexpr double kFourPiSq = 39.47841760435743;
-constexpr double kTwoPi = 6.283185307179586;
 
 inline bool pos(double v) { return v > 0.0; } // a NaN fails too
 
@@ -125,7 +126,7 @@ pp::ChamberParts chamberParts(double volume_L, double fb, double q, bool ported,
 {
     const double c = pp::g_C;
     pp::ChamberParts p;
-    p.cab = 0.001 * volume_L / (kRho * c * c);
+    p.cab = 0.001 * volume_L / (kAirDensity * c * c);
     p.ported = ported;
     if (!ported)
         return p;

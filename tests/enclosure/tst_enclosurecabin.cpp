@@ -59,10 +59,9 @@ QComboBox* cabinComboOf(EnclosureWidget& page)
 void runManager(EnclosureWidget& page, const std::function<void(QDialog*)>& handle)
 {
     QComboBox* combo = cabinComboOf(page);
-    bool seen = false;
-    answerNextModal(seen, handle);
+    NextModal answer(handle);
     combo->setCurrentIndex(combo->count() - 1);
-    QVERIFY2(seen, "the cabin manager did not open");
+    QVERIFY2(answer.seen(), "the cabin manager did not open");
 }
 
 struct Editors

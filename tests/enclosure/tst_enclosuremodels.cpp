@@ -87,11 +87,8 @@ private slots:
         QCOMPARE(list(&page)->item(0)->data(Qt::UserRole).toInt(), 0);
 
         page.addDriverModel(store.ids["W12"]);
-        const BoxModel expected = expectedModel(store.db->loadDriver(store.ids["W12"]), store.ids["W12"]);
-        QVERIFY(expected.systemFc > 0 && expected.systemQtc > 0);
-        QCOMPARE(list(&page)->item(1)->text(),
-                 QStringLiteral("Acme W12 / 40 L / sealed  [Fc=%1, Qtc=%2]")
-                     .arg(QString::number(expected.systemFc, 'f', 1), QString::number(expected.systemQtc, 'f', 3)));
+        // Fc = 30·√3 = 51.96 Hz and Qtc = 0.4·√3 = 0.6928 in the default 40 L.
+        QCOMPARE(list(&page)->item(1)->text(), QStringLiteral("Acme W12 / 40 L / sealed  [Fc=52.0, Qtc=0.693]"));
         QCOMPARE(list(&page)->currentRow(), 1);
 
         // Only the text before a "(" in the driver row names the driver.
@@ -381,23 +378,22 @@ private slots:
         EnclosureWidget page(store.db.get());
         QSignalSpy edits(&page, &EnclosureWidget::editDriverRequested);
         page.addDriverModel(store.ids["W12"]);
-        bool seen = false;
         QString title;
         int minimumWidth = 0;
-        answerNextModal(seen, [&](QDialog* dialog) {
+        NextModal answer([&](QDialog* dialog) {
             title = dialog->windowTitle();
             minimumWidth = dialog->minimumWidth();
             buttonNamed(dialog, "Close")->click();
         });
         click(&page, "View Parameters…");
-        QVERIFY(seen);
+        QVERIFY(answer.seen());
         QCOMPARE(title, QStringLiteral("Acme W12 — Driver Parameters"));
         QCOMPARE(minimumWidth, 520);
         QCOMPARE(edits.count(), 0);
 
-        answerNextModal(seen, [&](QDialog* dialog) { buttonNamed(dialog, "Edit")->click(); });
+        NextModal edit([&](QDialog* dialog) { buttonNamed(dialog, "Edit")->click(); });
         click(&page, "View Parameters…");
-        QVERIFY(seen);
+        QVERIFY(edit.seen());
         QCOMPARE(edits.count(), 1);
         QCOMPARE(edits[0][0].toInt(), store.ids["W12"]);
     }
