@@ -213,10 +213,8 @@ std::pair<double, double> bp6MaxFlat(const BoxModel& base)
     double front = 1.05 * fc;
     double rear = 0.0;
     for (int round = 0; round < kBp6Rounds; ++round) {
-        rear = alignment::goldenSectionMin([&](double r) { return h(r, front); }, 0.4 * fc,
-                                           std::min(1.05 * fc, front));
-        front = alignment::goldenSectionMin([&](double f) { return h(rear, f); }, std::max(0.85 * fc, rear),
-                                            1.7 * fc);
+        rear = alignment::goldenSectionMin([&](double r) { return h(r, front); }, 0.4 * fc, std::min(1.05 * fc, front));
+        front = alignment::goldenSectionMin([&](double f) { return h(rear, f); }, std::max(0.85 * fc, rear), 1.7 * fc);
     }
     return {rear, front};
 }
