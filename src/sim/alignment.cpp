@@ -2,6 +2,7 @@
 
 #include "sim/boxmodel.h"
 #include "sim/pp.h"
+#include "sim/vectorstate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,7 @@ double rippleObjective(const BoxModel& trial)
 
 double bp4MaxFlat(const BoxModel& trial)
 {
+    vectorstate::clearUpperHalves();
     const double fc = bandpassCentre_Hz(trial.fs, trial.Qts);
     BoxModel t = trial;
     return goldenSectionMin(
@@ -204,6 +206,7 @@ namespace pp {
 
 std::pair<double, double> bp6MaxFlat(const BoxModel& base)
 {
+    vectorstate::clearUpperHalves();
     const double fc = alignment::bandpassCentre_Hz(base.fs, base.Qts);
     BoxModel t = base;
     auto h = [&t](double rear, double front) {
