@@ -77,14 +77,14 @@ std::optional<FlatVented> flatVented(double Qt, double QL)
         return std::nullopt;
     FlatVented r;
     r.h = u * u;
-    r.a1 = p / u + q * u; // (QL + h·Qt) / (√h·QL·Qt)
-    r.a3 = p * u + q / u; // (h·QL + Qt) / (√h·Qt·QL)
-    r.a2 = r.a1 * r.a1 / 2.0;
+    const double a1 = p / u + q * u; // (QL + h·Qt) / (√h·QL·Qt)
+    const double a3 = p * u + q / u; // (h·QL + Qt) / (√h·Qt·QL)
+    const double a2 = a1 * a1 / 2.0;
     // a2 = (h + (α + 1 + h²)·Qt·QL) / (h·Qt·QL), solved for α.
-    r.alpha = r.h * (r.a2 - p * q) - 1.0 - r.h * r.h;
+    r.alpha = r.h * (a2 - p * q) - 1.0 - r.h * r.h;
     // A negative ω² term of |D(jω)|² is a peak, not a flat response; a
     // box needs a positive α.
-    if (!(r.alpha > 0 && r.a3 * r.a3 - 2.0 * r.a2 >= 0))
+    if (!(r.alpha > 0 && a3 * a3 - 2.0 * a2 >= 0))
         return std::nullopt;
     return r;
 }
