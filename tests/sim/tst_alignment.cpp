@@ -79,14 +79,10 @@ void TstAlignment::goldenSection()
         [&](double v) {
             ++calls;
             switch (shape) {
-            case 0:
-                return (v - 3.0) * (v - 3.0);
-            case 1:
-                return 1e9;
-            case 2:
-                return -v;
-            default:
-                return v;
+            case 0: return (v - 3.0) * (v - 3.0);
+            case 1: return 1e9;
+            case 2: return -v;
+            default: return v;
             }
         },
         0.0, 10.0);
@@ -146,8 +142,7 @@ void TstAlignment::b4Vented_data()
     QTest::newRow("no QL searches as 7") << vented(0.35, 0) << 1.79642263657906 << 1.13949971666559;
     QTest::newRow("lossless, Qts 0.20") << vented(0.2, lossless) << 8.24479166356762 << 1.80421959207641;
     QTest::newRow("lossless, Qts 0.30") << vented(0.3, lossless) << 3.02930402807026 << 1.23541552826784;
-    QTest::newRow("lossless, Qts 0.3826 (B4 point)") << vented(0.3826, lossless) << 1.4153414275512
-                                                      << 1.00018065896259;
+    QTest::newRow("lossless, Qts 0.3826 (B4 point)") << vented(0.3826, lossless) << 1.4153414275512 << 1.00018065896259;
     // Just above the B4 point a3² − 2·a2 turns negative: −0.0049 at QL 7,
     // −0.00049 lossless.
     QTest::newRow("QL 7, Qts 0.405") << vented(0.405, 7) << -1.0 << 0.0;
