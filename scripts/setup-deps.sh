@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev
   fonts-dejavu-core fonts-liberation fonts-jetbrains-mono fonts-noto-color-emoji
   poppler-utils
+  clang-format-14
   "$@"
 )
 
