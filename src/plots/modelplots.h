@@ -81,11 +81,16 @@ private:
     double baseLevel(const BoxModel& m, const ModelCurves& c, double f) const;
     void rangePass(const BoxModel& m, const ModelCurves& c, double& lo, double& hi, bool& any) const;
     void drawModel(QPainter& p, const QRectF& plot, int index, bool current) const;
-    void drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m) const;
+    // Draws the marker lines and their labels, the labels clear of the
+    // legend and each other; returns where the labels went.
+    QList<QRectF> drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m, const QRectF& legend) const;
     void drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m) const;
 
     std::optional<cabingain::CabinEnv> cabinEnv;
     Cache cache;
+    // The legend and the marker labels of the last painted plot, which the
+    // cursor read-out keeps clear of.
+    QList<QRectF> labelAreas;
 };
 
 // Group delay of the small-signal acoustic output with the subsonic filter's

@@ -155,32 +155,93 @@ QFont plotFont(double pointSize, bool bold)
     return f;
 }
 
+namespace {
+
+QFont legendFont(const LegendEntry& e)
+{
+    return e.sub ? plotFont(7.0) : plotFont(8.0, e.highlighted);
+}
+
+double legendRowHeight(const LegendEntry& e)
+{
+    return e.sub ? 13.0 : 16.0;
+}
+
+// Labels are model names, which a file can make any length: measuring and
+// eliding megabytes on every paint would stall the window.
+QStringList legendLabels(const QList<LegendEntry>& entries)
+{
+    QStringList labels;
+    for (const LegendEntry& e : entries)
+        labels << displaytext::preview(e.label, displaytext::kNameChars);
+    return labels;
+}
+
+// Where the rows go: the left edge, the top and the width of the rows.
+struct LegendLayout
+{
+    double left = 0.0;
+    double top = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+LegendLayout legendLayout(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries,
+                          const QStringList& labels, bool rightAligned)
+{
+    double widest = 0.0;
+    double height = 0.0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const LegendEntry& e = entries.at(i);
+        const QFontMetricsF fm(legendFont(e), const_cast<QPaintDevice*>(device));
+        widest = std::max(widest, fm.horizontalAdvance(labels.at(i)) + (e.sub ? 28.0 : 24.0));
+        height += legendRowHeight(e);
+    }
+    LegendLayout l;
+    l.width = std::min(widest, 0.45 * plot.width());
+    l.left = rightAligned ? plot.right() - l.width - 6.0 : plot.x() + 8.0;
+    l.top = plot.y() + 8.0;
+    l.height = height;
+    return l;
+}
+
+// The backing panel: the rows with a margin of 4 px around them.
+QRectF panelOf(const LegendLayout& l)
+{
+    return QRectF(l.left - 4.0, l.top - 3.0, l.width + 8.0, l.height + 6.0);
+}
+
+} // namespace
+
+QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries,
+                  bool rightAligned)
+{
+    if (entries.isEmpty())
+        return QRectF();
+    return panelOf(legendLayout(device, plot, entries, legendLabels(entries), rightAligned));
+}
+
 void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned)
 {
     if (entries.isEmpty())
         return;
     const Theme* theme = Theme::instance();
-    auto fontFor = [](const LegendEntry& e) {
-        return e.sub ? plotFont(7.0) : plotFont(8.0, e.highlighted);
-    };
-
-    // Labels are model names, which a file can make any length: measuring and
-    // eliding megabytes on every paint would stall the window.
-    QStringList labels;
-    double widest = 0.0;
-    for (const LegendEntry& e : entries) {
-        labels << displaytext::preview(e.label, displaytext::kNameChars);
-        const QFontMetricsF fm(fontFor(e), p.device());
-        widest = std::max(widest, fm.horizontalAdvance(labels.last()) + (e.sub ? 28.0 : 24.0));
-    }
-    const double w = std::min(widest, 0.45 * plot.width());
-    const double left = rightAligned ? plot.right() - w - 6.0 : plot.x() + 8.0;
-    double top = plot.y() + 8.0;
+    const QStringList labels = legendLabels(entries);
+    const LegendLayout layout = legendLayout(p.device(), plot, entries, labels, rightAligned);
+    const double left = layout.left;
+    const double w = layout.width;
+    double top = layout.top;
 
     p.save();
+    // On a panel of the plot's own background, so that no curve, limit or
+    // marker line runs through the text.
+    p.setPen(plotPen(theme->gridLine(), 1.0));
+    p.setBrush(theme->plotBg());
+    p.drawRect(panelOf(layout));
+    p.setBrush(Qt::NoBrush);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const LegendEntry& e = entries.at(i);
-        const double rowH = e.sub ? 13.0 : 16.0;
+        const double rowH = legendRowHeight(e);
         const double indent = e.sub ? 8.0 : 0.0;
         const double sampleLen = e.sub ? 16.0 : 20.0;
         QColor sample;
@@ -200,7 +261,7 @@ void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entri
         p.setPen(plotPen(sample, sampleW, e.style));
         p.drawLine(QPointF(sx, sy), QPointF(sx + sampleLen, sy));
 
-        const QFont font = fontFor(e);
+        const QFont font = legendFont(e);
         p.setFont(font);
         p.setPen(plotPen(text, 1.0));
         const QRectF box(sx + sampleLen + 4.0, top, w - indent - sampleLen - 4.0, rowH);
@@ -212,8 +273,28 @@ void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entri
     p.restore();
 }
 
+QRectF placeClear(QRectF box, const QRectF& plot, const QList<QRectF>& taken)
+{
+    // Down past whatever it meets, as long as it stays in the plot.
+    for (int guard = 0; guard < 64; ++guard) {
+        const QRectF* hit = nullptr;
+        for (const QRectF& r : taken) {
+            if (!r.isNull() && r.intersects(box)) {
+                hit = &r;
+                break;
+            }
+        }
+        if (!hit)
+            return box;
+        box.moveTop(hit->bottom() + 2.0);
+        if (box.bottom() > plot.bottom())
+            return QRectF();
+    }
+    return QRectF();
+}
+
 void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
-                       const QList<CursorEntry>& entries)
+                       const QList<CursorEntry>& entries, const QList<QRectF>& avoid)
 {
     if (x < plot.left() || x > plot.right())
         return;
@@ -246,10 +327,28 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
     const int lineH = fm.height() + 2;
     const int boxW = widest + 16;
     const int boxH = lineH * int(entries.size() + 1) + 10;
-    const int top = int(plot.y()) + 8;
+    int top = int(plot.y()) + 8;
     int left = int(x) + 10;
     if (int(x) + 10 + boxW >= int(plot.x() + plot.width()) - 1)
         left = int(x) - 10 - boxW;
+    // Clear of the legend and the marker labels: beside the line on the other
+    // side, or else below them.
+    if (!avoid.isEmpty()) {
+        const QRectF first(left, top, boxW, boxH);
+        const QRectF other(left > int(x) ? int(x) - 10 - boxW : int(x) + 10, top, boxW, boxH);
+        QRectF placed;
+        for (const QRectF& candidate : {first, other}) {
+            if (candidate.left() < plot.left() || candidate.right() > plot.right())
+                continue;
+            const QRectF clear = placeClear(candidate, plot, avoid);
+            if (!clear.isNull() && (placed.isNull() || clear.top() < placed.top()))
+                placed = clear;
+        }
+        if (!placed.isNull()) {
+            left = int(placed.left());
+            top = int(std::ceil(placed.top()));
+        }
+    }
 
     p.setPen(plotPen(theme->borderStrong(), 1.0));
     p.setBrush(withAlpha(theme->plotCursorBg(), 230));
@@ -271,7 +370,7 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
 }
 
 void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color,
-                     const QString& text)
+                     const QString& text, QList<QRectF>* taken)
 {
     const QFont font = plotFont(8.0, true);
     const QFontMetricsF fm(font, p.device());
@@ -280,7 +379,23 @@ void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const 
     double left = x + 4.0;
     if (x + 4.0 + w > plot.right())
         left = x - 4.0 - w;
-    const QRectF box(left, y, w, h);
+    QRectF box(left, y, w, h);
+    if (taken) {
+        // Beside its line on either side, as high as it can sit clear of
+        // the legend and the labels placed before it.
+        const QRectF other(left > x ? x - 4.0 - w : x + 4.0, y, w, h);
+        QRectF placed;
+        for (const QRectF& candidate : {box, other}) {
+            if (candidate.left() < plot.left() || candidate.right() > plot.right())
+                continue;
+            const QRectF clear = placeClear(candidate, plot, *taken);
+            if (!clear.isNull() && (placed.isNull() || clear.top() < placed.top()))
+                placed = clear;
+        }
+        if (!placed.isNull())
+            box = placed;
+        taken->append(box);
+    }
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(Theme::instance()->plotBg(), 215));

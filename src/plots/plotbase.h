@@ -82,11 +82,20 @@ QPen plotPen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLi
 // Application font at the given point size.
 QFont plotFont(double pointSize, bool bold = false);
 
+// The legend sits on a panel of the plot's background; this is that panel,
+// null without entries.
+QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries,
+                  bool rightAligned);
 void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned);
+// The read-out box keeps clear of the `avoid` rectangles (legend, marker
+// labels) where the plot leaves room.
 void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
-                       const QList<CursorEntry>& entries);
+                       const QList<CursorEntry>& entries, const QList<QRectF>& avoid = {});
+// With `taken`, the label keeps clear of those rectangles and adds its own.
 void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color,
-                     const QString& text);
+                     const QString& text, QList<QRectF>* taken = nullptr);
+// `box` moved down until it meets none of `taken`; null when it would leave the plot.
+QRectF placeClear(QRectF box, const QRectF& plot, const QList<QRectF>& taken);
 
 // Common base of the response plots: the models, the drive power, an optional
 // fixed y range and the frequency under the pointer, plus the shared frame.

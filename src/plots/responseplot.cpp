@@ -397,8 +397,9 @@ void ResponsePlot::drawModel(QPainter& p, const QRectF& plot, int index, bool cu
     }
 }
 
-void ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m) const
+QList<QRectF> ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m, const QRectF& legend) const
 {
+    QList<QRectF> taken{legend};
     auto marker = [&](double f, int alpha, Qt::PenStyle style, double width, const QString& label,
                       double labelTop) {
         if (!(f > 10.0 && f < 1000.0))
@@ -407,7 +408,7 @@ void ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& 
         const double x = frequencyX(plot, f);
         p.setPen(plotPen(col, width, style));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        drawMarkerLabel(p, plot, x, labelTop, col, label);
+        drawMarkerLabel(p, plot, x, labelTop, col, label, &taken);
     };
     const bool vented = m.encType == EncType::Vented;
     const double tuning = vented ? m.fb : m.systemFc;
@@ -419,6 +420,7 @@ void ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& 
     if (vented)
         marker(m.portF2H, 110, Qt::DotLine, 1.0,
                QStringLiteral("f\u2082H = %1 Hz").arg(m.portF2H, 0, 'f', 1), plot.y() + 40.0);
+    return taken;
 }
 
 void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m) const
@@ -467,11 +469,19 @@ void ResponsePlot::paintPlot(QPainter& p, const QRectF& area)
         if (hasCurrent)
             drawModel(p, plot, currentIndex, true);
 
-        drawLegend(p, plot, cache.legend, true);
+        // Marker and reference lines under the legend's panel, their labels
+        // clear of it.
+        const QRectF legend = legendRect(p.device(), plot, cache.legend, true);
+        QList<QRectF> taken{legend};
         if (hasCurrent) {
-            drawMarkers(p, plot, models.at(currentIndex));
+            taken = drawMarkers(p, plot, models.at(currentIndex), legend);
             drawReferenceLines(p, plot, models.at(currentIndex));
         }
+        drawLegend(p, plot, cache.legend, true);
+        // Kept relative to the plot: the cursor may be painted at another offset.
+        labelAreas.clear();
+        for (const QRectF& r : taken)
+            labelAreas << (r.isNull() ? r : r.translated(-plot.topLeft()));
     } else {
         drawNoDataMessage(p, plot, QStringLiteral("Add a model to see its frequency response."));
     }
@@ -488,6 +498,9 @@ void ResponsePlot::paintCursor(QPainter& p, const QRectF& area)
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
+    QList<QRectF> avoid;
+    for (const QRectF& r : labelAreas)
+        avoid << (r.isNull() ? r : r.translated(plot.topLeft()));
+    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot), avoid);
     p.restore();
 }

@@ -29,6 +29,37 @@ public:
     void paintCursor(QPainter&, const QRectF&) override {}
 };
 
+// A frame with a thick line across the whole plot under the legend, marker
+// labels and a cursor read-out, placed as the plots place them.
+class CrowdedPlot : public PlotBase
+{
+public:
+    CrowdedPlot() : PlotBase(300, 1.0) {}
+    QList<LegendEntry> legend;
+    QList<QRectF> labels; // where the marker labels went
+    QRectF panel;
+    double cursorX = -1.0;
+    void paintPlot(QPainter& p, const QRectF& area) override
+    {
+        const QRectF plot = plotRect(area);
+        drawFrame(p, area, plot, dbAxis(std::nullopt, std::nullopt, false, 0, 0, 70, 100), QStringLiteral("Level"));
+        p.setPen(plotPen(QColor(0xFF, 0x00, 0x00), 6.0));
+        p.drawLine(QPointF(plot.left(), plot.top() + 20.0), QPointF(plot.right(), plot.top() + 20.0));
+        panel = legendRect(p.device(), plot, legend, true);
+        labels = {panel};
+        // Three labels at one marker line near the right, all asking for the top row.
+        for (const char* text : {"fb = 35.0 Hz", "f\u208B\u2083 = 40.1 Hz", "f\u2082H = 700.0 Hz"})
+            drawMarkerLabel(p, plot, plot.right() - 60.0, plot.top() + 4.0, QColor(0x20, 0xC0, 0x20),
+                            QString::fromUtf8(text), &labels);
+        drawLegend(p, plot, legend, true);
+    }
+    void paintCursor(QPainter& p, const QRectF& area) override
+    {
+        if (cursorX > 0)
+            drawCursorOverlay(p, plotRect(area), cursorX, 500.0, {CursorEntry{QColor(Qt::blue), true, QStringLiteral("A"), 100.0, QStringLiteral("90.0 dB")}}, labels);
+    }
+};
+
 std::optional<double> opt(double v)
 {
     return std::isnan(v) ? std::nullopt : std::optional<double>(v);
@@ -55,6 +86,7 @@ private slots:
     void framePixels();
     void legendRowStyles();
     void longLegendNameStaysInItsRoom();
+    void legendPanelAndClearLabels();
 };
 
 void TestPlotBase::dbRange_data()
@@ -336,3 +368,43 @@ void TestPlotBase::longLegendNameStaysInItsRoom()
 
 KORVAN_TEST_MAIN(TestPlotBase)
 #include "tst_plotbase.moc"
+
+// Nothing runs through the legend: it sits on a panel of the plot's
+// background; the marker labels and the read-out keep clear of it and of
+// each other.
+void TestPlotBase::legendPanelAndClearLabels()
+{
+    const Theme* theme = Theme::instance();
+    CrowdedPlot plot;
+    plot.legend = {LegendEntry{QColor(0x30, 0x60, 0xE0), QStringLiteral("A long model name / 40 L / vented"),
+                               Qt::SolidLine, true, false},
+                   LegendEntry{QColor(0x30, 0x60, 0xE0), QStringLiteral("Port"), Qt::DotLine, true, true}};
+    plot.resize(800, 400);
+    const QImage img = render(plot, 800, 400);
+    const QRect panel = plot.panel.toAlignedRect().adjusted(1, 1, -1, -1);
+    QVERIFY(panel.width() > 100 && panel.height() > 20);
+    // The red line crosses the panel's height, but shows only outside it.
+    QVERIFY(countColour(img, QRect(60, 16, 300, 40), QColor(0xFF, 0, 0), 10) > 100);
+    QCOMPARE(countColour(img, panel, QColor(0xFF, 0, 0), 60), 0);
+    QVERIFY(countColour(img, panel, theme->plotBg(), 0) > panel.width() * panel.height() / 2);
+
+    QCOMPARE(plot.labels.size(), 4);
+    for (int i = 0; i < plot.labels.size(); ++i)
+        for (int j = i + 1; j < plot.labels.size(); ++j)
+            QVERIFY2(!plot.labels[i].intersects(plot.labels[j]), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+
+    // The read-out right of a line near the right edge flips left; wherever
+    // it goes, the legend and the labels stay as they were.
+    plot.cursorX = 700.0;
+    const QImage withCursor = render(plot, 800, 400);
+    // Only the cursor's own line and dot may cross them.
+    int covered = 0;
+    for (const QRectF& r : plot.labels) {
+        const QRect inner = r.toAlignedRect().adjusted(1, 1, -1, -1);
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                covered += std::abs(x - 700) > 5 && withCursor.pixel(x, y) != img.pixel(x, y);
+    }
+    QCOMPARE(covered, 0);
+    QVERIFY(withCursor != img);
+}

@@ -334,14 +334,22 @@ void TestResponsePlot::harmonicMarker()
     QCOMPARE(with != without, drawn);
     if (drawn) {
         // The dotted line runs at x(430) = 58 + log10(43) * 363 = 650.9 (by hand);
-        // its label box starts 4 px right of it at the third label row (top 56).
+        // its label (third label row, top 56) would run into the legend's
+        // panel on the right (Cone and Port rows reach below 56), so it sits
+        // 4 px left of the line instead.
         int changedOffLine = 0;
+        int labelInk = 0;
         for (int y = 0; y < 400; ++y)
-            for (int x = 0; x < 800; ++x)
-                if (with.pixel(x, y) != without.pixel(x, y) && (x < 649 || x > 653)
-                    && !(y >= 56 && y < 75 && x > 653 && x < 760))
+            for (int x = 0; x < 800; ++x) {
+                if (with.pixel(x, y) == without.pixel(x, y) || (x >= 649 && x <= 653))
+                    continue;
+                if (y >= 56 && y < 75 && x > 540 && x < 648)
+                    ++labelInk;
+                else
                     ++changedOffLine;
+            }
         QCOMPARE(changedOffLine, 0);
+        QVERIFY(labelInk > 50);
         QVERIFY(with.pixel(651, 300) != without.pixel(651, 300));
     }
 }
@@ -537,7 +545,18 @@ void TestResponsePlot::cursorBoxFlipsNearRightEdge()
     plot.setModels({handSealed()}, 0);
     moveMouse(plot, QPointF(760, 200));
     const QImage img = render(plot, 800, 400);
-    auto stripAt = [&](int x) { return near(img.pixelColor(x, 40), theme->accent(), 2); };
+    // The box's accent strip, at whatever height the box sits (it keeps
+    // clear of the legend in the top right corner).
+    int row = -1;
+    for (int y = 8; y < 300 && row < 0; ++y)
+        for (int x = 600; x < 790; ++x)
+            if (near(img.pixelColor(x, y), theme->accent(), 2) && near(img.pixelColor(x + 1, y), theme->accent(), 2)
+                && near(img.pixelColor(x, y + 10), theme->accent(), 2)) {
+                row = y;
+                break;
+            }
+    QVERIFY(row > 0);
+    auto stripAt = [&](int x) { return near(img.pixelColor(x, row + 5), theme->accent(), 2); };
     QVERIFY(!stripAt(771));
     int strip = -1;
     for (int x = 600; x < 750; ++x)
