@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 #include <type_traits>
 
@@ -201,6 +202,18 @@ QWidget* AdvancedSettingsDialog::buildRangeGroup(const PlotRangeSettings& ranges
         rowLayout->addWidget(new QLabel(QStringLiteral("Max:")));
         rowLayout->addWidget(row.max);
         form->addRow(QLatin1String(spec.caption), rowWidget);
+    }
+    // One width for all range fields, so the rows line up: the widest value.
+    int widest = 0;
+    for (const RangeRow& row : rangeRows) {
+        for (QDoubleSpinBox* field : {row.min, row.max}) {
+            field->ensurePolished();
+            widest = std::max(widest, field->sizeHint().width());
+        }
+    }
+    for (const RangeRow& row : rangeRows) {
+        row.min->setMinimumWidth(widest);
+        row.max->setMinimumWidth(widest);
     }
     return group;
 }

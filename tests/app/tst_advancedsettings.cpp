@@ -348,8 +348,13 @@ void TestAdvancedSettings::fieldSetUp()
     QCOMPARE(field->singleStep(), step);
     QCOMPARE(field->decimals(), decimals);
     QCOMPARE(field->suffix(), suffix);
-    // The width is a floor: a field whose longest value needs more gets it.
-    QCOMPARE(field->width(), std::max(width, field->sizeHint().width()));
+    // The width is a floor: a field whose longest value needs more gets it
+    // (and the range fields share the widest of their widths).
+    QVERIFY2(field->width() >= std::max(width, field->sizeHint().width()), qPrintable(QString::number(field->width())));
+    if (name.endsWith("Min") || name.endsWith("Max"))
+        QCOMPARE(field->width(), spin(&dialog, "excMax")->width());
+    else
+        QCOMPARE(field->width(), std::max(width, field->sizeHint().width()));
 }
 
 void TestAdvancedSettings::readoutFollowsFields_data()
