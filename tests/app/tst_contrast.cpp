@@ -1,11 +1,11 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "ui/theme.h"
-#include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
 #include "support/contrast.h"
 #include "support/modaldialog.h"
 #include "support/scriptedprompts.h"
+#include "support/storeddriver.h"
 #include "support/testmain.h"
 
 #include <QAbstractButton>
@@ -21,26 +21,6 @@
 
 namespace {
 
-int seedDriver()
-{
-    DriverDatabase db(QString{});
-    if (!db.open())
-        return -1;
-    DriverRecord d;
-    d.make = QStringLiteral("Acme");
-    d.model = QStringLiteral("W8");
-    d.fs = 35.0;
-    d.Qts = 0.4;
-    d.Qes = 0.45;
-    d.Qms = 4.0;
-    d.Re = 5.6;
-    d.Vas = 0.03;
-    d.Sd = 0.022;
-    d.Xmax = 5;
-    db.saveDriver(d);
-    db.close();
-    return d.id;
-}
 
 struct Reading
 {
@@ -136,7 +116,7 @@ private:
     {
         QSettings().clear();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        const int id = seedDriver();
+        const int id = storeOneDriver();
         QVERIFY(id >= 0);
         prompts = std::make_unique<ScriptedPrompts>();
         Theme::instance()->setMode(mode);

@@ -2,11 +2,11 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "ui/theme.h"
-#include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
 #include "entry/tswizard.h"
 #include "support/overlap.h"
 #include "support/scriptedprompts.h"
+#include "support/storeddriver.h"
 #include "support/testmain.h"
 
 #include <QComboBox>
@@ -17,30 +17,6 @@
 #include <QTabWidget>
 #include <QWizard>
 
-namespace {
-
-int seedDriver()
-{
-    DriverDatabase db(QString{});
-    if (!db.open())
-        return -1;
-    DriverRecord d;
-    d.make = QStringLiteral("Acme");
-    d.model = QStringLiteral("W8");
-    d.fs = 35.0;
-    d.Qts = 0.4;
-    d.Qes = 0.45;
-    d.Qms = 4.0;
-    d.Re = 5.6;
-    d.Vas = 0.03;
-    d.Sd = 0.022;
-    d.Xmax = 5;
-    db.saveDriver(d);
-    db.close();
-    return d.id;
-}
-
-} // namespace
 
 class TestLayout : public QObject
 {
@@ -69,7 +45,7 @@ private slots:
         QFETCH(QString, type);
         QSettings().clear();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-        const int id = seedDriver();
+        const int id = storeOneDriver();
         QVERIFY(id >= 0);
         ScriptedPrompts prompts;
         MainWindow window;
