@@ -49,8 +49,10 @@ bool hasScriptLetter(QStringView word)
 bool isWordChar(QChar c)
 {
     // An apostrophe belongs to its word ("driver's" is not "driver" plus "s").
-    return c.isLetterOrNumber() || c == QChar(0x00B2) || c == QChar(0x00B3) || c == QLatin1Char('\'')
-        || c == QChar(0x2019);
+    // Sub- and superscripts (f₋₃, cm²) belong to the word they follow.
+    const char16_t u = c.unicode();
+    return c.isLetterOrNumber() || u == 0x00B2 || u == 0x00B3 || u == 0x00B9 || (u >= 0x2070 && u <= 0x209C)
+        || c == QLatin1Char('\'') || u == 0x2019;
 }
 
 // Words with a letter outside the Latin script are symbols (α, Ω, µ).

@@ -36,7 +36,7 @@ private slots:
         QTest::newRow("apostrophe keeps its word") << "driver's s" << "DRIVER'S s";
         QTest::newRow("force factor") << "BL (Tm)" << "BL (Tm)";
         QTest::newRow("T/S symbols") << "Vas (L) / Qts / Mms (g)" << "Vas (L) / Qts / Mms (g)";
-        QTest::newRow("subscripts") << "Fₛ (Hz) Rₑ (Ω)" << "Fₛ (Hz) Rₑ (Ω)";
+        QTest::newRow("subscripts") << "Fₛ (Hz) Rₑ (Ω) f₋₃: η₀:" << "Fₛ (Hz) Rₑ (Ω) f₋₃: η₀:";
         QTest::newRow("plain words") << "Integrity check results" << "INTEGRITY CHECK RESULTS";
         QTest::newRow("empty") << "" << "";
     }
