@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "ui/theme.h"
 #include "enclosure/diagrampainter.h"
 #include "enclosure/diagramview.h"
 #include "sim/boxmodel.h"
@@ -150,8 +151,9 @@ bool EnclosureWidget::showPort(PortControls& pc, bool front)
         if (!front && n > 1)
             pc.perPortValue->setText(QStringLiteral("%1 mm each").arg(mm));
     } else {
-        pc.lengthValue->setText(front ? QStringLiteral("<span style='color:#c0392b;'>Too large</span>")
-                                      : QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>"));
+        const QString error = Theme::instance()->statusError().name();
+        pc.lengthValue->setText(front ? QStringLiteral("<span style='color:%1;'>Too large</span>").arg(error)
+                                      : QStringLiteral("<span style='color:%1;'>Dimensions too large</span>").arg(error));
         pc.perPortValue->setText(kDash);
     }
 

@@ -510,8 +510,8 @@ void DatasheetEntryWidget::save(bool asNew)
         return;
     }
     editingId = record.id;
-    statusLabel->setStyleSheet(asNew ? QStringLiteral("color:#1a7db5; font-weight:bold;")
-                                     : QStringLiteral("color:#27ae60; font-weight:bold;"));
+    statusLabel->setStyleSheet(themed(asNew ? QStringLiteral("color:%info%; font-weight:bold;")
+                                            : QStringLiteral("color:%ok%; font-weight:bold;")));
     statusLabel->setText((asNew ? QStringLiteral("Saved as new: %1 %2  (id=%3)")
                                 : QStringLiteral("Saved: %1 %2  (id=%3)"))
                              .arg(displaytext::shownName(record.make), displaytext::shownName(record.model),

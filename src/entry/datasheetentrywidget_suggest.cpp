@@ -1,5 +1,7 @@
 #include "entry/datasheetentrywidget.h"
 
+#include "ui/theme.h"
+
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -242,13 +244,13 @@ void DatasheetEntryWidget::onIntegrityCheck()
                     .arg(c.entered, 0, 'f', c.decimals)
                     .arg(c.unit)
                     .arg(c.computed, 0, 'f', c.decimals)
-                    .arg(pass ? QStringLiteral("#27ae60") : QStringLiteral("#c0392b"))
+                    .arg(pass ? Theme::instance()->statusOk().name() : Theme::instance()->statusError().name())
                     .arg(deviation, 0, 'f', 2)
                     .arg(pass ? QStringLiteral("&#10003; PASS") : QStringLiteral("&#10007; FAIL"));
     }
     html += QStringLiteral("</table>");
     html += QStringLiteral("<p style='margin-top:8px;color:%1;font-weight:bold;'>")
-                .arg(failed == 0 ? QStringLiteral("#27ae60") : QStringLiteral("#c0392b"));
+                .arg(failed == 0 ? Theme::instance()->statusOk().name() : Theme::instance()->statusError().name());
     if (failed == 0) {
         html += QStringLiteral("All %1 checks passed (tolerance ±%2 %). %3 check(s) skipped (missing inputs).")
                     .arg(passed)

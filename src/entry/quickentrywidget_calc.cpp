@@ -152,7 +152,7 @@ void QuickEntryWidget::onCalculate()
     record.field_origins = TSCalculator::kMeasuredOrigins;
     record.user_entered_fields = TSCalculator::kMeasuredTyped;
     showResults(record);
-    m_status->setStyleSheet(QStringLiteral("color:#27ae60;"));
+    m_status->setStyleSheet(themed(QStringLiteral("color:%ok%;")));
     m_status->setText(QStringLiteral("Calculated — opening entry form for review."));
     emit recordCalculated(record);
 }
@@ -175,11 +175,11 @@ void QuickEntryWidget::showResults(const DriverRecord& r)
     m_resSpl283->setText(fixed(TSCalculator::spl283(r), 2));
 
     double deviation = 0;
-    QString colour = QStringLiteral("#27ae60");
+    QString colour = Theme::instance()->statusOk().name();
     if (r.fs > 0) {
         deviation = (r.fs_verify - r.fs) * 100 / r.fs;
         if (!(std::fabs(deviation) < 3))
-            colour = QStringLiteral("#e74c3c");
+            colour = Theme::instance()->statusError().name();
     }
     m_resVerify->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
                              .arg(colour, fixed(r.fs_verify, 2),

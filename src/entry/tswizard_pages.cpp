@@ -359,11 +359,11 @@ void FreeAirPage::updateLiveCalc()
     if (f1 > 0 && f2 > 0) {
         const double g = std::sqrt(f1 * f2);
         double d = 0;
-        QString colour = QStringLiteral("#27ae60");
+        QString colour = Theme::instance()->statusOk().name();
         if (fs > 0) {
             d = (g - fs) * 100 / fs;
             if (std::fabs(d) >= 5)
-                colour = QStringLiteral("#e67e22");
+                colour = Theme::instance()->statusWarn().name();
         }
         m_verifyLabel->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 %)</span>")
                                    .arg(colour)

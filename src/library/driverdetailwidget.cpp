@@ -465,7 +465,7 @@ void DriverDetailWidget::showResonanceCheck(const DriverRecord& record)
             continue;
         }
         const double deviation = (record.fs_verify - record.fs) * 100.0 / record.fs;
-        const QString colour = std::abs(deviation) < 3.0 ? QStringLiteral("#27ae60")
+        const QString colour = std::abs(deviation) < 3.0 ? Theme::instance()->statusOk().name()
                                                           : Theme::instance()->statusError().name();
         label->setText(QStringLiteral("<span style='color:%1'>%2  (%3%4 %)</span>")
                            .arg(colour, QString::number(record.fs_verify, 'f', 2),

@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QLabel>
 #include <QScrollArea>
@@ -174,7 +176,7 @@ private slots:
         for (const auto mode : {Theme::Mode::Dark, Theme::Mode::Light}) {
             const char* name = mode == Theme::Mode::Dark ? "dark" : "light";
             for (const char* caption : {"Bessel", "Butterworth", "B4 vented", "Project saved", "Voltage format",
-                                        "Integrity Check", "Integrity results header", "Save to Database"})
+                                        "Integrity Check", "Integrity results header", "Save to Database", "Saved"})
                 QTest::addRow("%s, %s", name, caption) << mode << QString::fromLatin1(caption);
         }
     }
@@ -190,6 +192,15 @@ private slots:
             QMetaObject::invokeMethod(enclosure(), "onSaveProject");
             target = enclosure()->findChild<QLabel*>(QStringLiteral("encStatus"));
             QVERIFY(static_cast<QLabel*>(target)->text().startsWith(QStringLiteral("Project saved: ")));
+        } else if (caption == QLatin1String("Saved")) {
+            stack()->setCurrentIndex(4);
+            window->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->setText(QStringLiteral("Brand"));
+            window->findChild<QLineEdit*>(QStringLiteral("datasheetModel"))->setText(QStringLiteral("T25"));
+            window->findChild<QDoubleSpinBox*>(QStringLiteral("datasheetfs"))->setValue(40);
+            buttonWithText(window.get(), QStringLiteral("  Save to Database  "))->click();
+            stack()->setCurrentIndex(4); // the window went on to the saved driver's sheet
+            target = window->findChild<QLabel*>(QStringLiteral("datasheetStatus"));
+            QVERIFY(static_cast<QLabel*>(target)->text().startsWith(QStringLiteral("Saved: Brand T25")));
         } else if (caption == QLatin1String("Voltage format")) {
             stack()->setCurrentIndex(3);
             target = window->findChild<QLabel*>(QStringLiteral("quickFormatCaption"));

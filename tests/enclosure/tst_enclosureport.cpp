@@ -330,7 +330,7 @@ private slots:
         m.portInsertDepth_mm = 30;
         show(page, m);
         QCOMPARE(page.mainPort.lengthValue->text(),
-                 QStringLiteral("<span style='color:#c0392b;'>Dimensions too large</span>"));
+                 QStringLiteral("<span style='color:#fca5a5;'>Dimensions too large</span>"));
         QCOMPARE(page.mainPort.surfaceValue->text(), QStringLiteral("–"));
         QCOMPARE(page.mainPort.airVolValue->text(), QStringLiteral("–"));
         QCOMPARE(page.mainPort.volInBoxValue->text(), QStringLiteral("0 L"));
@@ -439,7 +439,7 @@ private slots:
         }
         page.models[0].portFrontInsertDepth_mm = 15;
         page.updatePortLength();
-        QCOMPARE(page.frontPort.lengthValue->text(), QStringLiteral("<span style='color:#c0392b;'>Too large</span>"));
+        QCOMPARE(page.frontPort.lengthValue->text(), QStringLiteral("<span style='color:#fca5a5;'>Too large</span>"));
         QCOMPARE(page.frontPort.perPortValue->text(), QStringLiteral("–"));
         QVERIFY(!page.frontPort.perPortValue->isHidden());
         QCOMPARE(page.models[0].portFrontInsertDepth_mm, 0.0);

@@ -292,7 +292,7 @@ void TestDatasheetEntryWidget::saveInsertsThenUpdates()
     const int id = f.saved.at(0).at(0).toInt();
     QVERIFY(id >= 0);
     QCOMPARE(f.status(), QStringLiteral("Saved: Acme W8  (id=%1)").arg(id));
-    QCOMPARE(f.label("datasheetStatus")->styleSheet(), QStringLiteral("color:#27ae60; font-weight:bold;"));
+    QCOMPARE(f.label("datasheetStatus")->styleSheet(), QStringLiteral("color:#a3e635; font-weight:bold;"));
     DriverRecord back = f.db.loadDriver(id);
     QCOMPARE(back.make, QStringLiteral("Acme"));
     QCOMPARE(back.model, QStringLiteral("W8"));
@@ -352,7 +352,7 @@ void TestDatasheetEntryWidget::saveAsNewLeavesOriginal()
     const int copy = f.saved.at(0).at(0).toInt();
     QVERIFY(copy != original.id);
     QCOMPARE(f.status(), QStringLiteral("Saved as new: Acme W8 mk2  (id=%1)").arg(copy));
-    QCOMPARE(f.label("datasheetStatus")->styleSheet(), QStringLiteral("color:#1a7db5; font-weight:bold;"));
+    QCOMPARE(f.label("datasheetStatus")->styleSheet(), QStringLiteral("color:#7dd3fc; font-weight:bold;"));
     QCOMPARE(f.db.loadDriver(original.id).model, QStringLiteral("W8"));
     QCOMPARE(f.db.loadDriver(copy).model, QStringLiteral("W8 mk2"));
     QCOMPARE(f.db.loadDriver(copy).date_measured, QDate(2024, 3, 9));
@@ -796,23 +796,23 @@ void TestDatasheetEntryWidget::integrityCheck_data()
         none.append(skipped.arg(n));
     QTest::newRow("nothing entered")
         << Inputs{} << none
-        << "<p style='margin-top:8px;color:#27ae60;font-weight:bold;'>All 0 checks passed (tolerance ±5 %). 7 "
+        << "<p style='margin-top:8px;color:#a3e635;font-weight:bold;'>All 0 checks passed (tolerance ±5 %). 7 "
            "check(s) skipped (missing inputs).</p>";
 
     // Qms·Qes/(Qms+Qes) = 0.428571: 0.43 deviates 0.33 %, 0.40 deviates 6.67 % (by hand).
     QStringList pass = none;
     pass[0] = QStringLiteral("<tr><td>Qts  (from Qms+Qes)</td><td align='right'>0.4300 </td><td "
-                             "align='right'>0.4286 </td><td align='right' style='color:#27ae60;'>0.33 %</td><td "
-                             "style='color:#27ae60;font-weight:bold;'>  &#10003; PASS</td></tr>");
+                             "align='right'>0.4286 </td><td align='right' style='color:#a3e635;'>0.33 %</td><td "
+                             "style='color:#a3e635;font-weight:bold;'>  &#10003; PASS</td></tr>");
     QTest::newRow("Qts passes") << Inputs{{"Qms", 3}, {"Qes", 0.5}, {"Qts", 0.43}} << pass
-                                << "<p style='margin-top:8px;color:#27ae60;font-weight:bold;'>All 1 checks passed "
+                                << "<p style='margin-top:8px;color:#a3e635;font-weight:bold;'>All 1 checks passed "
                                    "(tolerance ±5 %). 6 check(s) skipped (missing inputs).</p>";
     QStringList fail = none;
     fail[0] = QStringLiteral("<tr><td>Qts  (from Qms+Qes)</td><td align='right'>0.4000 </td><td "
-                             "align='right'>0.4286 </td><td align='right' style='color:#c0392b;'>6.67 %</td><td "
-                             "style='color:#c0392b;font-weight:bold;'>  &#10007; FAIL</td></tr>");
+                             "align='right'>0.4286 </td><td align='right' style='color:#fca5a5;'>6.67 %</td><td "
+                             "style='color:#fca5a5;font-weight:bold;'>  &#10007; FAIL</td></tr>");
     QTest::newRow("Qts fails") << Inputs{{"Qms", 3}, {"Qes", 0.5}, {"Qts", 0.40}} << fail
-                               << "<p style='margin-top:8px;color:#c0392b;font-weight:bold;'>1 check(s) FAILED, 0 "
+                               << "<p style='margin-top:8px;color:#fca5a5;font-weight:bold;'>1 check(s) FAILED, 0 "
                                   "passed, 6 skipped.  Review the values above — check for unit mismatches or "
                                   "transcription errors.</p>";
 
@@ -820,10 +820,10 @@ void TestDatasheetEntryWidget::integrityCheck_data()
     // Cms 1 mm/N on π·0.1² m²: Vas 140.152 L; 120 L deviates 14.38 % (script above).
     QStringList fromDd = none;
     fromDd[5] = QStringLiteral("<tr><td>Vas  (from Cms+Sᵈ)</td><td align='right'>120.000 L</td><td "
-                               "align='right'>140.152 L</td><td align='right' style='color:#c0392b;'>14.38 %</td><td "
-                               "style='color:#c0392b;font-weight:bold;'>  &#10007; FAIL</td></tr>");
+                               "align='right'>140.152 L</td><td align='right' style='color:#fca5a5;'>14.38 %</td><td "
+                               "style='color:#fca5a5;font-weight:bold;'>  &#10007; FAIL</td></tr>");
     QTest::newRow("area from Dd") << Inputs{{"Cms", 1}, {"Dd", 200}, {"Vas", 120}} << fromDd
-                                  << "<p style='margin-top:8px;color:#c0392b;font-weight:bold;'>1 check(s) FAILED, 0 "
+                                  << "<p style='margin-top:8px;color:#fca5a5;font-weight:bold;'>1 check(s) FAILED, 0 "
                                      "passed, 6 skipped.  Review the values above — check for unit mismatches or "
                                      "transcription errors.</p>";
 }

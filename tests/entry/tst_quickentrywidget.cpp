@@ -404,7 +404,7 @@ void TestQuickEntryWidget::calculateHandsOnRecord()
     QVERIFY(!page.results()->isHidden());
     QCOMPARE(page.result(5), QString::number(record.Qts, 'f', 3));
     QCOMPARE(page.status()->text(), QStringLiteral("Calculated — opening entry form for review."));
-    QCOMPARE(page.status()->styleSheet(), QStringLiteral("color:#27ae60;"));
+    QCOMPARE(page.status()->styleSheet(), QStringLiteral("color:#a3e635;"));
 }
 
 void TestQuickEntryWidget::validationFailure_data()
@@ -493,13 +493,13 @@ void TestQuickEntryWidget::resonanceCheck_data()
     QTest::addColumn<double>("verify");
     QTest::addColumn<QString>("text");
     QTest::newRow("exactly +3 %") << 100.0 << 103.0
-                                  << "<span style='color:#e74c3c'>103.00 Hz  (+3.00 % deviation)</span>";
-    QTest::newRow("2.99 %") << 100.0 << 102.99 << "<span style='color:#27ae60'>102.99 Hz  (+2.99 % deviation)</span>";
+                                  << "<span style='color:#fca5a5'>103.00 Hz  (+3.00 % deviation)</span>";
+    QTest::newRow("2.99 %") << 100.0 << 102.99 << "<span style='color:#a3e635'>102.99 Hz  (+2.99 % deviation)</span>";
     QTest::newRow("exactly -3 %") << 100.0 << 97.0
-                                  << "<span style='color:#e74c3c'>97.00 Hz  (-3.00 % deviation)</span>";
+                                  << "<span style='color:#fca5a5'>97.00 Hz  (-3.00 % deviation)</span>";
     QTest::newRow("on the spot") << 100.0 << 100.0
-                                 << "<span style='color:#27ae60'>100.00 Hz  (+0.00 % deviation)</span>";
-    QTest::newRow("no fs") << 0.0 << 51.0 << "<span style='color:#27ae60'>51.00 Hz  (+0.00 % deviation)</span>";
+                                 << "<span style='color:#a3e635'>100.00 Hz  (+0.00 % deviation)</span>";
+    QTest::newRow("no fs") << 0.0 << 51.0 << "<span style='color:#a3e635'>51.00 Hz  (+0.00 % deviation)</span>";
 }
 
 void TestQuickEntryWidget::resonanceCheck()

@@ -358,11 +358,11 @@ void TestTSWizard::resonanceVerify_data()
     QTest::addColumn<double>("f2");
     QTest::addColumn<QString>("text");
     // √(40·62.5) = 50 and √(45·61.25) = 52.5 exactly; deviations by hand.
-    QTest::newRow("inside 5 %") << 48.0 << 40.0 << 62.5 << "<span style='color:#27ae60'>50.00 Hz  (+4.2 %)</span>";
-    QTest::newRow("outside 5 %") << 47.0 << 40.0 << 62.5 << "<span style='color:#e67e22'>50.00 Hz  (+6.4 %)</span>";
-    QTest::newRow("exactly 5 %") << 50.0 << 45.0 << 61.25 << "<span style='color:#e67e22'>52.50 Hz  (+5.0 %)</span>";
+    QTest::newRow("inside 5 %") << 48.0 << 40.0 << 62.5 << "<span style='color:#a3e635'>50.00 Hz  (+4.2 %)</span>";
+    QTest::newRow("outside 5 %") << 47.0 << 40.0 << 62.5 << "<span style='color:#fdba74'>50.00 Hz  (+6.4 %)</span>";
+    QTest::newRow("exactly 5 %") << 50.0 << 45.0 << 61.25 << "<span style='color:#fdba74'>52.50 Hz  (+5.0 %)</span>";
     QTest::newRow("below, negative") << 52.5 << 40.0 << 62.5
-                                     << "<span style='color:#27ae60'>50.00 Hz  (-4.8 %)</span>";
+                                     << "<span style='color:#a3e635'>50.00 Hz  (-4.8 %)</span>";
 }
 
 void TestTSWizard::resonanceVerify()

@@ -484,7 +484,7 @@ void TestDriverDetailWidget::resonanceCheck_data()
     QTest::addColumn<double>("fsVerify");
     QTest::addColumn<double>("fs");
     QTest::addColumn<QString>("expected");
-    const QString green = QStringLiteral("<span style='color:#27ae60'>%1</span>");
+    const QString green = QStringLiteral("<span style='color:#a3e635'>%1</span>");
     QTest::newRow("+1.5 %") << Theme::Mode::Dark << 101.5 << 100.0 << green.arg("101.50  (+1.50 %)");
     QTest::newRow("equal") << Theme::Mode::Dark << 100.0 << 100.0 << green.arg("100.00  (+0.00 %)");
     QTest::newRow("just under 3 % low") << Theme::Mode::Dark << 97.01 << 100.0 << green.arg("97.01  (-2.99 %)");
