@@ -67,7 +67,11 @@ void QuickEntryWidget::updateFreeAirHints()
 
 void QuickEntryWidget::updatePhysicalHints()
 {
-    m_vZmin->setSuffix(QStringLiteral(" ") + voltageUnit());
+    // Only a new voltage format changes the suffix: setting it re-formats
+    // the text, which would cut a reading short while it is being typed.
+    const QString suffix = QStringLiteral(" ") + voltageUnit();
+    if (m_vZmin->suffix() != suffix)
+        m_vZmin->setSuffix(suffix);
     const double vZmin = m_vZmin->value();
     const double v = m_vApplied->value();
     const double rs = m_rSeries->value();

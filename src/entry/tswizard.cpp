@@ -2,6 +2,8 @@
 
 #include "entry/tswizardpages.h"
 
+#include <QAbstractButton>
+
 TSWizard::TSWizard(QWidget* parent)
     : QWizard(parent)
 {
@@ -22,6 +24,9 @@ TSWizard::TSWizard(QWidget* parent)
     addPage(resultsPage);
 
     setButtonText(QWizard::FinishButton, QStringLiteral("Continue to Entry"));
+    // Tab from a page's last field goes on to "Next >" (or the finish button)
+    // and reaches "< Back" last, so Enter after a Tab never goes back.
+    QWidget::setTabOrder(button(QWizard::CancelButton), button(QWizard::BackButton));
     // QWizard::done has already run the results page's check when this fires.
     connect(this, &QDialog::accepted, this, &TSWizard::emitRecord);
 }

@@ -2,6 +2,7 @@
 #include "data/tscalculator.h"
 #include "entry/quickentrywidget.h"
 #include "support/testmain.h"
+#include "support/typing.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -189,6 +190,10 @@ private slots:
     void loadRecordFallbacks();
     void clearResetsEverything();
     void wiringRowFollowsDvc();
+    void typedReadingsReachTheRecord_data();
+    void typedReadingsReachTheRecord();
+    void vAtZminKeepsEveryDigit_data();
+    void vAtZminKeepsEveryDigit();
 };
 
 void TestQuickEntryWidget::init()
@@ -646,6 +651,86 @@ void TestQuickEntryWidget::wiringRowFollowsDvc()
     page.radio("DVC – Dual Voice Coil")->click();
     QVERIFY(!page.wiringRow()->isHidden());
     QVERIFY(page.radio("Parallel wiring  (Reff = Rₑ/2)")->isChecked());
+}
+
+void TestQuickEntryWidget::typedReadingsReachTheRecord_data()
+{
+    QTest::addColumn<int>("how");
+    for (typing::Reach how : {typing::Reach::Mouse, typing::Reach::Tab, typing::Reach::SecondClick,
+                              typing::Reach::TabThenClick})
+        QTest::newRow(typing::reachName(how)) << int(how);
+}
+
+void TestQuickEntryWidget::typedReadingsReachTheRecord()
+{
+    QFETCH(int, how);
+    Page page;
+    page->resize(1200, 1000);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.widget.get()));
+    QSignalSpy spy(page.widget.get(), &QuickEntryWidget::recordCalculated);
+
+    // Every reading field starts empty ("—"); each is reached the same way.
+    const QList<QPair<const char*, QString>> typed = {
+        {kRe, QStringLiteral("6.05")},    {kFs, QStringLiteral("50.2")},    {kVPeak, QStringLiteral("0.3512")},
+        {kF1, QStringLiteral("40.5")},    {kF2, QStringLiteral("62.25")},   {kDeltaM, QStringLiteral("10.5")},
+        {kFo, QStringLiteral("40.1")},    {kDd, QStringLiteral("130.5")},   {kVZmin, QStringLiteral("0.1103")},
+        {kF3, QStringLiteral("300.5")},
+    };
+    for (const auto& entry : typed) {
+        QCOMPARE(page.spin(entry.first)->text(), QStringLiteral("—"));
+        QVERIFY2(typing::enter(page.spin(entry.first), typing::Reach(how), entry.second), entry.first);
+        QCOMPARE(page.spin(entry.first)->value(), entry.second.toDouble());
+    }
+    page.calculate();
+
+    QCOMPARE(spy.count(), 1);
+    const auto record = spy.at(0).at(0).value<DriverRecord>();
+    QCOMPARE(record.Re, 6.05);
+    QCOMPARE(record.fs, 50.2);
+    QCOMPARE(record.f1, 40.5);
+    QCOMPARE(record.f2, 62.25);
+    QCOMPARE(record.fo, 40.1);
+    QCOMPARE(record.f3, 300.5);
+    QVERIFY(qAbs(record.delta_m - 0.0105) < 1e-12);
+    QVERIFY(qAbs(record.Dd - 0.1305) < 1e-12);
+    // By hand: Zmax = 0.3512·50/0.6488 = 27.065351, Zmin = 0.1103·50/0.8897 = 6.198719.
+    QVERIFY(qAbs(record.Zmax - 27.065351) < 1e-6);
+    QVERIFY(qAbs(record.Zmin - 6.198719) < 1e-6);
+}
+
+void TestQuickEntryWidget::vAtZminKeepsEveryDigit_data()
+{
+    QTest::addColumn<bool>("peakToPeak");
+    QTest::newRow("RMS") << false;
+    QTest::newRow("peak-to-peak") << true;
+}
+
+void TestQuickEntryWidget::vAtZminKeepsEveryDigit()
+{
+    QFETCH(bool, peakToPeak);
+    Page page;
+    page->resize(1200, 1000);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.widget.get()));
+    if (peakToPeak)
+        page.radio("Peak-to-peak  (oscilloscope Vpp mode)")->click();
+    const QString unit = peakToPeak ? QStringLiteral(" V pp") : QStringLiteral(" V rms");
+    QDoubleSpinBox* vZmin = page.spin(kVZmin);
+
+    QVERIFY(typing::reach(vZmin, typing::Reach::Mouse));
+    typing::type(QStringLiteral("0.1103"));
+    QCOMPARE(vZmin->text(), QStringLiteral("0.1103") + unit);
+    QCOMPARE(vZmin->value(), 0.1103);
+    // By hand: Zmin = 6.198719 Ω, the f3 target 0.1492 V (tests/data/datasheet_reference.py).
+    QVERIFY(page.f3TargetHint()->text().contains(QStringLiteral(">0.1492") + unit + QStringLiteral("<")));
+
+    // Selected whole and typed again, the reading stays what was typed.
+    vZmin->selectAll();
+    typing::type(QStringLiteral("0.1103"));
+    QTest::keyClick(vZmin, Qt::Key_Tab);
+    QCOMPARE(vZmin->text(), QStringLiteral("0.1103") + unit);
+    QCOMPARE(vZmin->value(), 0.1103);
 }
 
 KORVAN_TEST_MAIN(TestQuickEntryWidget)
