@@ -17,6 +17,9 @@ constexpr double kC3 = 40707584.0;                   // c³
 constexpr double kFourPiSq = 39.47841760435743;      // 4π²
 constexpr double kTwoPiC = 2161.4157456697776;       // 2π·c
 constexpr double kSensitivityK = 112.15499828933078; // 10·log10(ρ·c / (2π·(2·10⁻⁵)²))
+// Closer than this fraction of the field's value, a suggestion is the same
+// figure: rounding an accepted value shifts the others by about that much.
+constexpr double kSameFraction = 0.001;
 
 } // namespace
 
@@ -127,7 +130,7 @@ bool isCorrection(double suggested, double current, int decimals)
 {
     const double difference = std::abs(suggested - current);
     // A not-a-number difference compares false and so is no correction.
-    return difference > 0.5 * std::pow(10.0, -decimals);
+    return difference > 0.5 * std::pow(10.0, -decimals) && difference > kSameFraction * std::abs(current);
 }
 
 } // namespace datasheetsuggestions

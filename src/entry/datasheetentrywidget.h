@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTextEdit;
 
 // The datasheet entry form, where every entry path ends and a driver is saved.
@@ -106,6 +107,7 @@ private:
     QTextEdit* notesEdit = nullptr;
     QPushButton* saveAsNewButton = nullptr;
     QLabel* statusLabel = nullptr;
+    QScrollArea* scrollArea = nullptr;
     QGroupBox* resultsGroup = nullptr;
     QLabel* resultsLabel = nullptr;
 };
