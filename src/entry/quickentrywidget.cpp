@@ -2,6 +2,7 @@
 
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
+#include "ui/unsavedwork.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -316,7 +317,11 @@ void QuickEntryWidget::buildUi()
     connect(m_vZmin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
     connect(m_dvc, &QRadioButton::toggled, m_wiringRow, &QWidget::setVisible);
     connect(calculate, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
-    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clear);
+    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::onClear);
+    unsavedwork::watchInputs(content, [this] {
+        if (!m_filling)
+            m_unsaved = true;
+    });
 }
 
 QGroupBox* QuickEntryWidget::buildResultsGroup()

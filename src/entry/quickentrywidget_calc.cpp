@@ -3,6 +3,7 @@
 #include "ui/measurementdefaults.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
+#include "ui/unsavedwork.h"
 #include "data/seriesresistor.h"
 #include "data/tscalculator.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -186,8 +188,23 @@ void QuickEntryWidget::showResults(const DriverRecord& r)
     m_results->show();
 }
 
+bool QuickEntryWidget::confirmDiscard()
+{
+    return !m_unsaved
+           || unsavedwork::confirmDiscard(
+               this, QStringLiteral("The quick measurement holds readings that have not been used. Discard them?"));
+}
+
+void QuickEntryWidget::onClear()
+{
+    if (confirmDiscard())
+        clear();
+}
+
 void QuickEntryWidget::clear()
 {
+    const QScopedValueRollback<bool> fillingNow(m_filling, true);
+    m_unsaved = false;
     const QSettings settings;
     m_make->clear();
     m_model->clear();
@@ -214,6 +231,7 @@ void QuickEntryWidget::clear()
 
 void QuickEntryWidget::loadRecord(const DriverRecord& record)
 {
+    const QScopedValueRollback<bool> fillingNow(m_filling, true);
     clear();
     m_reopened = record;
     m_make->setText(record.make);

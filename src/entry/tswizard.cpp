@@ -1,5 +1,6 @@
 #include "entry/tswizard.h"
 
+#include "ui/unsavedwork.h"
 #include "entry/tswizardpages.h"
 
 #include <QAbstractButton>
@@ -27,8 +28,20 @@ TSWizard::TSWizard(QWidget* parent)
     // Tab from a page's last field goes on to "Next >" (or the finish button)
     // and reaches "< Back" last, so Enter after a Tab never goes back.
     QWidget::setTabOrder(button(QWizard::CancelButton), button(QWizard::BackButton));
+    // The pages have set their starting values by now: every change from
+    // here on is the user's.
+    unsavedwork::watchInputs(this, [this] { unsaved = true; });
     // QWizard::done has already run the results page's check when this fires.
     connect(this, &QDialog::accepted, this, &TSWizard::emitRecord);
+}
+
+void TSWizard::reject()
+{
+    if (unsaved
+        && !unsavedwork::confirmDiscard(
+            this, QStringLiteral("The wizard holds readings that have not been used. Discard them?")))
+        return;
+    QWizard::reject();
 }
 
 void TSWizard::emitRecord()

@@ -132,6 +132,8 @@ private slots:
     void integrityResultsInViewUntilInputsChange();
     void roundedSuggestionRaisesNoCorrection();
     void typedFieldsAreStored_data();
+    void clearAsksBeforeDroppingValues_data();
+    void clearAsksBeforeDroppingValues();
     void typedFieldsAreStored();
 };
 
@@ -702,8 +704,11 @@ void TestDatasheetEntryWidget::originColours()
     QCOMPARE(f.spin(QStringLiteral("fs"))->styleSheet(), kGreen);
     QCOMPARE(f.spin(QStringLiteral("Pe"))->styleSheet(), kGreen);
 
-    // Clear drops every colour and suggestion.
+    // Clear drops every colour and suggestion, once the typed values are
+    // given up.
+    f.prompts.buttonAnswers << QMessageBox::Discard;
     f.action(QStringLiteral("Clear"))->click();
+    QCOMPARE(f.prompts.calls.size(), 1);
     for (QDoubleSpinBox* spin : f.form.findChildren<QDoubleSpinBox*>())
         QVERIFY(spin->styleSheet().isEmpty());
     QCOMPARE(f.suggest(QStringLiteral("Qts"))->text(), QStringLiteral("—"));
@@ -896,6 +901,70 @@ void TestDatasheetEntryWidget::typedFieldsAreStored()
     // Every tracked value typed by hand, none computed.
     QCOMPARE(r.user_entered_fields, qint64(0xfff));
     QCOMPARE(r.field_origins, qint64(0));
+}
+
+void TestDatasheetEntryWidget::clearAsksBeforeDroppingValues_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("cleared");
+
+    QTest::newRow("untouched") << "untouched" << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("typed, Cancel") << "typed" << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("typed, closed box") << "typed" << int(QMessageBox::NoButton) << true << false;
+    QTest::newRow("typed, Discard") << "typed" << int(QMessageBox::Discard) << true << true;
+    QTest::newRow("typed, then saved") << "saved" << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("stored driver loaded") << "loaded" << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("measurement result, Cancel") << "result" << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("measurement result, Discard") << "result" << int(QMessageBox::Discard) << true << true;
+}
+
+void TestDatasheetEntryWidget::clearAsksBeforeDroppingValues()
+{
+    QFETCH(QString, state);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, cleared);
+    Fixture f;
+    QVERIFY(f.db.open());
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    if (state == QLatin1String("typed") || state == QLatin1String("saved")) {
+        QVERIFY(typing::reach(f.edit("datasheetMake"), typing::Reach::Mouse));
+        typing::type(QStringLiteral("Acme"));
+        QVERIFY(typing::reach(f.edit("datasheetModel"), typing::Reach::Mouse));
+        typing::type(QStringLiteral("W8"));
+        QVERIFY(typing::enter(f.spin(QStringLiteral("fs")), typing::Reach::Mouse, QStringLiteral("35")));
+        if (state == QLatin1String("saved"))
+            f.save();
+    } else if (state != QLatin1String("untouched")) {
+        DriverRecord r = storedDriver(QStringLiteral("Acme"), QStringLiteral("W8"));
+        r.fs = 35;
+        if (state == QLatin1String("loaded"))
+            QVERIFY(f.db.saveDriver(r));
+        f.form.loadRecord(r, state == QLatin1String("result"));
+    }
+    QCOMPARE(f.form.hasUnsavedInput(), asked);
+    if (answer != QMessageBox::NoButton)
+        f.prompts.buttonAnswers << QMessageBox::StandardButton(answer);
+
+    f.action(QStringLiteral("Clear"))->click();
+
+    QCOMPARE(f.prompts.calls.size(), asked ? 1 : 0);
+    if (asked) {
+        const ScriptedPrompts::Call& call = f.prompts.calls.first();
+        QCOMPARE(call.title, QStringLiteral("Unsaved changes"));
+        QCOMPARE(call.text, QStringLiteral("The datasheet form holds values that have not been saved. Discard them?"));
+        QCOMPARE(call.buttons, QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(call.defaultButton, QMessageBox::Cancel);
+    }
+    if (state == QLatin1String("untouched"))
+        return;
+    QCOMPARE(f.edit("datasheetMake")->text(), cleared ? QString() : QStringLiteral("Acme"));
+    QCOMPARE(f.spin(QStringLiteral("fs"))->value(), cleared ? 0.0 : 35.0);
+    // Kept, the values are still unsaved and still ask next time.
+    QCOMPARE(f.form.hasUnsavedInput(), !cleared);
 }
 
 KORVAN_TEST_MAIN(TestDatasheetEntryWidget)

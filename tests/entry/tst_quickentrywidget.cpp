@@ -1,6 +1,7 @@
 #include "ui/theme.h"
 #include "data/tscalculator.h"
 #include "entry/quickentrywidget.h"
+#include "support/scriptedprompts.h"
 #include "support/testmain.h"
 #include "support/typing.h"
 
@@ -133,6 +134,8 @@ public:
         set(kF3, 300.0);
     }
 
+    // No question of the page may open a real dialog.
+    ScriptedPrompts prompts;
     std::unique_ptr<QuickEntryWidget> widget;
 };
 
@@ -193,6 +196,8 @@ private slots:
     void typedReadingsReachTheRecord_data();
     void typedReadingsReachTheRecord();
     void vAtZminKeepsEveryDigit_data();
+    void clearAsksBeforeDroppingReadings_data();
+    void clearAsksBeforeDroppingReadings();
     void vAtZminKeepsEveryDigit();
 };
 
@@ -609,7 +614,9 @@ void TestQuickEntryWidget::clearResetsEverything()
     settings.setValue(QStringLiteral("wizard/defaultNotes"), QStringLiteral("Bench 3"));
     settings.setValue(QStringLiteral("wizard/defaultVmeas"), 0.5);
     settings.sync();
+    page.prompts.buttonAnswers << QMessageBox::Discard;
     page.button("Clear")->click();
+    QCOMPARE(page.prompts.calls.size(), 1);
 
     QCOMPARE(page.field<QLineEdit>("Manufacturer / Make:")->text(), QString());
     QCOMPARE(page.field<QLineEdit>("Model:")->text(), QString());
@@ -731,6 +738,56 @@ void TestQuickEntryWidget::vAtZminKeepsEveryDigit()
     QTest::keyClick(vZmin, Qt::Key_Tab);
     QCOMPARE(vZmin->text(), QStringLiteral("0.1103") + unit);
     QCOMPARE(vZmin->value(), 0.1103);
+}
+
+void TestQuickEntryWidget::clearAsksBeforeDroppingReadings_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("cleared");
+
+    QTest::newRow("untouched") << "untouched" << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("typed, Cancel") << "typed" << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("typed, Discard") << "typed" << int(QMessageBox::Discard) << true << true;
+    QTest::newRow("stored driver reopened") << "loaded" << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("readings handed on") << "handed on" << int(QMessageBox::NoButton) << false << true;
+}
+
+void TestQuickEntryWidget::clearAsksBeforeDroppingReadings()
+{
+    QFETCH(QString, state);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, cleared);
+    Page page;
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.widget.get()));
+    if (state == QLatin1String("loaded")) {
+        page->loadRecord(storedDriver());
+    } else if (state != QLatin1String("untouched")) {
+        QVERIFY(typing::enter(page.spin(kFs), typing::Reach::Mouse, QStringLiteral("42")));
+        if (state == QLatin1String("handed on"))
+            page->markHandedOn();
+    }
+    QCOMPARE(page->hasUnsavedInput(), asked);
+    if (answer != QMessageBox::NoButton)
+        page.prompts.buttonAnswers << QMessageBox::StandardButton(answer);
+
+    page.button("Clear")->click();
+
+    QCOMPARE(page.prompts.calls.size(), asked ? 1 : 0);
+    if (asked) {
+        const ScriptedPrompts::Call& call = page.prompts.calls.first();
+        QCOMPARE(call.title, QStringLiteral("Unsaved changes"));
+        QCOMPARE(call.text,
+                 QStringLiteral("The quick measurement holds readings that have not been used. Discard them?"));
+        QCOMPARE(call.buttons, QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(call.defaultButton, QMessageBox::Cancel);
+    }
+    if (state == QLatin1String("typed") || state == QLatin1String("handed on"))
+        QCOMPARE(page.spin(kFs)->value(), cleared ? 0.0 : 42.0);
+    QCOMPARE(page->hasUnsavedInput(), !cleared);
 }
 
 KORVAN_TEST_MAIN(TestQuickEntryWidget)

@@ -147,6 +147,8 @@ private slots:
     void resultsVerifyRow();
     void unfilledSensitivityShowsZero();
     void cancelEmitsNothing();
+    void leavingAsksBeforeDroppingReadings_data();
+    void leavingAsksBeforeDroppingReadings();
 
     void diagramSizes_data();
     void diagramSizes();
@@ -844,9 +846,69 @@ void TestTSWizard::cancelEmitsNothing()
     fillValid(*wizard);
     goTo(*wizard, 8);
     QSignalSpy ready(wizard.get(), &TSWizard::recordReady);
+    prompts->buttonAnswers << QMessageBox::Discard;
     wizard->reject();
     QCOMPARE(ready.size(), 0);
     QVERIFY(!wizard->isVisible());
+}
+
+void TestTSWizard::leavingAsksBeforeDroppingReadings_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+
+    for (const QString& how : {QStringLiteral("Cancel"), QStringLiteral("Escape"), QStringLiteral("close")}) {
+        QTest::newRow(qPrintable(how + QStringLiteral(", untouched"))) << how << false << int(QMessageBox::NoButton)
+                                                                        << true;
+        QTest::newRow(qPrintable(how + QStringLiteral(", Cancel"))) << how << true << int(QMessageBox::Cancel)
+                                                                     << false;
+        QTest::newRow(qPrintable(how + QStringLiteral(", Discard"))) << how << true << int(QMessageBox::Discard)
+                                                                      << true;
+    }
+}
+
+void TestTSWizard::leavingAsksBeforeDroppingReadings()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    wizard->next();
+    wizard->next();
+    NoScrollSpinBox* re = spinByLabel(wizard->currentPage(), QStringLiteral("Rₑ  (DC resistance):"));
+    if (typed) {
+        QVERIFY(typing::reach(re, typing::Reach::Mouse));
+        typing::type(QStringLiteral("5.62"));
+    }
+    if (answer != QMessageBox::NoButton)
+        prompts->buttonAnswers << QMessageBox::StandardButton(answer);
+    QSignalSpy ready(wizard.get(), &TSWizard::recordReady);
+
+    if (how == QLatin1String("Cancel"))
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    else if (how == QLatin1String("Escape"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        wizard->close();
+
+    QCOMPARE(prompts->calls.size(), typed ? 1 : 0);
+    if (typed) {
+        const ScriptedPrompts::Call& call = prompts->calls.first();
+        QCOMPARE(call.title, QStringLiteral("Unsaved changes"));
+        QCOMPARE(call.text, QStringLiteral("The wizard holds readings that have not been used. Discard them?"));
+        QCOMPARE(call.buttons, QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(call.defaultButton, QMessageBox::Cancel);
+    }
+    QCOMPARE(wizard->isVisible(), !closed);
+    QCOMPARE(ready.size(), 0);
+    if (!closed) {
+        QCOMPARE(wizard->currentId(), 2);
+        QCOMPARE(re->value(), 5.62);
+    }
 }
 
 void TestTSWizard::diagramSizes_data()
