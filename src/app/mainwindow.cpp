@@ -86,7 +86,13 @@ void MainWindow::buildCentralWidget()
 
     quickEntryPage = new QuickEntryWidget(database);
     pageStack->addWidget(quickEntryPage);
-    connect(quickEntryPage, &QuickEntryWidget::recordCalculated, this, &MainWindow::onRecordReady);
+    connect(quickEntryPage, &QuickEntryWidget::recordCalculated, this, [this](DriverRecord record) {
+        // The result replaces what the datasheet form holds.
+        if (!datasheetPage->confirmDiscard())
+            return;
+        quickEntryPage->markHandedOn();
+        onRecordReady(record);
+    });
 
     datasheetPage = new DatasheetEntryWidget(database);
     pageStack->addWidget(datasheetPage);
@@ -146,6 +152,11 @@ void MainWindow::restoreWindowState()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!enclosurePage->confirmUnsavedModels() || !quickEntryPage->confirmDiscard()
+        || !datasheetPage->confirmDiscard()) {
+        event->ignore();
+        return;
+    }
     QSettings settings;
     settings.setValue(QStringLiteral("ui/mainGeometry"), saveGeometry());
     settings.setValue(QStringLiteral("ui/sidebarExpanded"), sidebarExpanded);
@@ -168,18 +179,25 @@ void MainWindow::showDatabase()
 
 void MainWindow::showQuickMeasurement()
 {
+    if (!quickEntryPage->confirmDiscard())
+        return;
     quickEntryPage->clear();
     pageStack->setCurrentIndex(QuickEntryPage);
 }
 
 void MainWindow::showDatasheetEntry()
 {
+    if (!datasheetPage->confirmDiscard())
+        return;
     datasheetPage->clear();
     pageStack->setCurrentIndex(DatasheetPage);
 }
 
 void MainWindow::launchWizard()
 {
+    // The wizard's result replaces what the datasheet form holds.
+    if (!datasheetPage->confirmDiscard())
+        return;
     auto* wizard = new TSWizard(this);
     connect(wizard, &TSWizard::recordReady, this, &MainWindow::onRecordReady);
     wizard->exec();
@@ -188,7 +206,7 @@ void MainWindow::launchWizard()
 
 void MainWindow::onRecordReady(DriverRecord record)
 {
-    datasheetPage->loadRecord(record);
+    datasheetPage->loadRecord(record, true);
     pageStack->setCurrentIndex(DatasheetPage);
 }
 
@@ -211,7 +229,7 @@ void MainWindow::showDetail(int id)
 void MainWindow::onEditRequested(int id)
 {
     const DriverRecord record = database->loadDriver(id);
-    if (!isFound(record))
+    if (!isFound(record) || !datasheetPage->confirmDiscard())
         return;
     datasheetPage->loadRecord(record);
     pageStack->setCurrentIndex(DatasheetPage);
@@ -220,7 +238,7 @@ void MainWindow::onEditRequested(int id)
 void MainWindow::reopenAsQuickMeasurement(int id)
 {
     const DriverRecord record = database->loadDriver(id);
-    if (!isFound(record))
+    if (!isFound(record) || !quickEntryPage->confirmDiscard())
         return;
     quickEntryPage->loadRecord(record);
     pageStack->setCurrentIndex(QuickEntryPage);
