@@ -1,5 +1,6 @@
 #include "entry/datasheetentrywidget.h"
 
+#include "ui/fielddateedit.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
@@ -222,7 +223,7 @@ void DatasheetEntryWidget::buildUi()
     makeEdit->setObjectName(QStringLiteral("datasheetMake"));
     modelEdit = new QLineEdit;
     modelEdit->setObjectName(QStringLiteral("datasheetModel"));
-    dateEdit = new QDateEdit(QDate::currentDate());
+    dateEdit = new FieldDateEdit(QDate::currentDate());
     dateEdit->setObjectName(QStringLiteral("datasheetDate"));
     dateEdit->setCalendarPopup(true);
     dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

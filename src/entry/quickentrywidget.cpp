@@ -1,5 +1,6 @@
 #include "entry/quickentrywidget.h"
 
+#include "ui/fielddateedit.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
 #include "ui/unsavedwork.h"
@@ -149,7 +150,7 @@ void QuickEntryWidget::buildUi()
     m_make->setObjectName(QStringLiteral("quickMake"));
     m_model = new QLineEdit;
     m_model->setObjectName(QStringLiteral("quickModel"));
-    m_date = new QDateEdit;
+    m_date = new FieldDateEdit;
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_measuredBy = new QLineEdit;

@@ -1,5 +1,6 @@
 #include "entry/tswizardpages.h"
 
+#include "ui/fielddateedit.h"
 #include "ui/measurementdefaults.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
@@ -511,7 +512,7 @@ IdentityPage::IdentityPage(QWidget* parent)
     auto* make = new QLineEdit;
     auto* model = new QLineEdit;
     auto* measuredBy = new QLineEdit(QSettings().value(QLatin1String(measurementdefaults::kUserNameKey)).toString());
-    auto* date = new QDateEdit(QDate::currentDate());
+    auto* date = new FieldDateEdit(QDate::currentDate());
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);
 
