@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -138,6 +139,7 @@ private slots:
     void voltageHints();
     void identityIsMandatory();
     void tabFromLastFieldReachesNext();
+    void firstFieldOfAPageTakesTyping();
     void typedReadingsSurviveBackAndNext_data();
     void typedReadingsSurviveBackAndNext();
     void resultsOfValidMeasurement();
@@ -526,6 +528,38 @@ void TestTSWizard::identityIsMandatory()
     QVERIFY(next->isEnabled());
     model->clear();
     QVERIFY(!next->isEnabled());
+}
+
+void TestTSWizard::firstFieldOfAPageTakesTyping()
+{
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    // Each page a user reaches with Enter puts the focus in its first
+    // field; typing straight away must give the typed value, not one with
+    // the field's old text behind it (6.05 over "0.100 Ω" must not read 60.100).
+    const struct
+    {
+        int page;
+        const char* keys;
+        double value;
+    } pages[] = {{1, "131.5", 131.5}, {2, "6.05", 6.05}, {3, "47", 47}, {4, "42", 42}, {5, "0.1103", 0.1103},
+                 {6, "9.5", 9.5}};
+    fillValid(*wizard);
+    wizard->button(QWizard::NextButton)->setFocus(Qt::OtherFocusReason);
+    for (const auto& p : pages) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(wizard->currentId(), p.page);
+        QCoreApplication::processEvents();
+        auto* spin = qobject_cast<QDoubleSpinBox*>(QApplication::focusWidget());
+        QVERIFY2(spin && wizard->currentPage()->isAncestorOf(spin), qPrintable(QString::number(p.page)));
+        typing::type(QString::fromLatin1(p.keys));
+        QCOMPARE(spin->value(), p.value);
+        // The rest of the page keeps the valid readings fillValid gave it.
+        if (p.page == 4)
+            wizard->setField(QStringLiteral("fs"), 50.0);
+        if (p.page == 6)
+            break;
+    }
 }
 
 void TestTSWizard::tabFromLastFieldReachesNext()
