@@ -7,6 +7,7 @@
 #include "support/modaldialog.h"
 #include "support/pathprompts.h"
 #include "support/testmain.h"
+#include "support/unsavedquestion.h"
 
 #include <QDialog>
 #include <QDir>
@@ -406,13 +407,11 @@ private slots:
 
         const QList<ScriptedPrompts::Call> questions = messages(prompts);
         QCOMPARE(questions.size(), asked ? 1 : 0);
-        if (asked) {
-            QCOMPARE(questions.first().title, QStringLiteral("Unsaved changes"));
-            QCOMPARE(questions.first().text, QStringLiteral("The enclosure models have changes that have not been "
-                                                            "saved as a project. Save them?"));
-            QCOMPARE(questions.first().buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-            QCOMPARE(questions.first().defaultButton, QMessageBox::Cancel);
-        }
+        if (asked)
+            verifyUnsavedQuestion(questions.first(),
+                                  QStringLiteral("The enclosure models have changes that have not been saved as a "
+                                                 "project. Save them?"),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         QCOMPARE(plottedNames(&page), loaded ? QStringList({"A", "B"}) : namesBefore);
         // Saving first writes the models that were there into the project file.
         QCOMPARE(QFile::exists(savedFile), saveTo);

@@ -5,6 +5,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 #include "support/typing.h"
+#include "support/unsavedquestion.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -852,10 +853,7 @@ void TestDatasheetEntryWidget::roundedSuggestionRaisesNoCorrection()
 
 void TestDatasheetEntryWidget::typedFieldsAreStored_data()
 {
-    QTest::addColumn<int>("how");
-    for (typing::Reach how : {typing::Reach::Mouse, typing::Reach::Tab, typing::Reach::SecondClick,
-                              typing::Reach::TabThenClick})
-        QTest::newRow(typing::reachName(how)) << int(how);
+    typing::addReachRows();
 }
 
 void TestDatasheetEntryWidget::typedFieldsAreStored()
@@ -953,11 +951,8 @@ void TestDatasheetEntryWidget::clearAsksBeforeDroppingValues()
 
     QCOMPARE(f.prompts.calls.size(), asked ? 1 : 0);
     if (asked) {
-        const ScriptedPrompts::Call& call = f.prompts.calls.first();
-        QCOMPARE(call.title, QStringLiteral("Unsaved changes"));
-        QCOMPARE(call.text, QStringLiteral("The datasheet form holds values that have not been saved. Discard them?"));
-        QCOMPARE(call.buttons, QMessageBox::Discard | QMessageBox::Cancel);
-        QCOMPARE(call.defaultButton, QMessageBox::Cancel);
+        verifyUnsavedQuestion(f.prompts.calls.first(),
+                              QStringLiteral("The datasheet form holds values that have not been saved. Discard them?"));
     }
     if (state == QLatin1String("untouched"))
         return;

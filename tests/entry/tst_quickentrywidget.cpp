@@ -4,6 +4,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 #include "support/typing.h"
+#include "support/unsavedquestion.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -662,10 +663,7 @@ void TestQuickEntryWidget::wiringRowFollowsDvc()
 
 void TestQuickEntryWidget::typedReadingsReachTheRecord_data()
 {
-    QTest::addColumn<int>("how");
-    for (typing::Reach how : {typing::Reach::Mouse, typing::Reach::Tab, typing::Reach::SecondClick,
-                              typing::Reach::TabThenClick})
-        QTest::newRow(typing::reachName(how)) << int(how);
+    typing::addReachRows();
 }
 
 void TestQuickEntryWidget::typedReadingsReachTheRecord()
@@ -778,12 +776,9 @@ void TestQuickEntryWidget::clearAsksBeforeDroppingReadings()
 
     QCOMPARE(page.prompts.calls.size(), asked ? 1 : 0);
     if (asked) {
-        const ScriptedPrompts::Call& call = page.prompts.calls.first();
-        QCOMPARE(call.title, QStringLiteral("Unsaved changes"));
-        QCOMPARE(call.text,
-                 QStringLiteral("The quick measurement holds readings that have not been used. Discard them?"));
-        QCOMPARE(call.buttons, QMessageBox::Discard | QMessageBox::Cancel);
-        QCOMPARE(call.defaultButton, QMessageBox::Cancel);
+        verifyUnsavedQuestion(
+            page.prompts.calls.first(),
+            QStringLiteral("The quick measurement holds readings that have not been used. Discard them?"));
     }
     if (state == QLatin1String("typed") || state == QLatin1String("handed on"))
         QCOMPARE(page.spin(kFs)->value(), cleared ? 0.0 : 42.0);

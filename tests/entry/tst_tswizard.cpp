@@ -11,6 +11,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 #include "support/typing.h"
+#include "support/unsavedquestion.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -660,9 +661,7 @@ void verifyKept(QWizard& w, int lastPage)
 
 void TestTSWizard::typedReadingsSurviveBackAndNext_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("mouse") << int(typing::Reach::Mouse);
-    QTest::newRow("Tab") << int(typing::Reach::Tab);
+    typing::addReachRows({typing::Reach::Mouse, typing::Reach::Tab});
 }
 
 void TestTSWizard::typedReadingsSurviveBackAndNext()
@@ -931,11 +930,8 @@ void TestTSWizard::leavingAsksBeforeDroppingReadings()
 
     QCOMPARE(prompts->calls.size(), typed ? 1 : 0);
     if (typed) {
-        const ScriptedPrompts::Call& call = prompts->calls.first();
-        QCOMPARE(call.title, QStringLiteral("Unsaved changes"));
-        QCOMPARE(call.text, QStringLiteral("The wizard holds readings that have not been used. Discard them?"));
-        QCOMPARE(call.buttons, QMessageBox::Discard | QMessageBox::Cancel);
-        QCOMPARE(call.defaultButton, QMessageBox::Cancel);
+        verifyUnsavedQuestion(prompts->calls.first(),
+                              QStringLiteral("The wizard holds readings that have not been used. Discard them?"));
     }
     QCOMPARE(wizard->isVisible(), !closed);
     QCOMPARE(ready.size(), 0);

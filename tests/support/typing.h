@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <initializer_list>
+
 // Reaches a field the ways a user does and types into it key by key, so a
 // test sees what the real focus handling and validation make of the keys.
 namespace typing {
@@ -21,6 +23,15 @@ inline const char* reachName(Reach reach)
     case Reach::TabThenClick: return "Tab, then a click";
     }
     return "";
+}
+
+// A data table of one row per way of reaching a field, in a column "how".
+inline void addReachRows(std::initializer_list<Reach> ways = {Reach::Mouse, Reach::Tab, Reach::SecondClick,
+                                                              Reach::TabThenClick})
+{
+    QTest::addColumn<int>("how");
+    for (Reach how : ways)
+        QTest::newRow(reachName(how)) << int(how);
 }
 
 // The widget that a Tab press moves on from to reach `target`.
