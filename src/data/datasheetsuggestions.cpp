@@ -1,5 +1,7 @@
 #include "data/datasheetsuggestions.h"
 
+#include "data/physconst.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,14 +11,9 @@ namespace {
 
 // The form works with fixed air, whatever the air-condition setting says:
 // a datasheet's figures do not change with the room the user sits in.
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
-constexpr double kRho = 1.2;                         // kg/m³
-constexpr double kRhoC2 = 142003.2;                  // ρ·c², c = 344 m/s
-constexpr double kC3 = 40707584.0;                   // c³
-constexpr double kFourPiSq = 39.47841760435743;      // 4π²
-constexpr double kTwoPiC = 2161.4157456697776;       // 2π·c
-constexpr double kSensitivityK = 112.15499828933078; // 10·log10(ρ·c / (2π·(2·10⁻⁵)²))
+using namespace physconst;
+constexpr double kRho = kAirDensity;
+constexpr double kSensitivityK = kHalfSpaceSensitivityDb;
 // Closer than this fraction of the field's value, a suggestion is the same
 // figure: rounding an accepted value shifts the others by about that much.
 constexpr double kSameFraction = 0.001;
