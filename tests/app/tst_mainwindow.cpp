@@ -690,15 +690,15 @@ void TestMainWindow::pagesAskBeforeClearingTypedValues()
     prompts->buttonAnswers << QMessageBox::StandardButton(answer);
     const bool discard = answer == QMessageBox::Discard;
 
-    bool seen = false;
     if (action.startsWith(QLatin1String("Ctrl+"))) {
         QTest::keySequence(window.get(), QKeySequence(action.left(6)));
     } else if (action.startsWith(QLatin1String("wizard"))) {
-        answerNextModal(seen, [](QDialog* modal) { modal->reject(); });
+        NextModal wizard([](QDialog* modal) { modal->reject(); },
+                         discard ? NextModal::MustCome : NextModal::MayCome);
         QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+5")));
         // The question comes before the wizard, which opens only when the
         // form may be replaced; cancelled, the wizard leaves the form alone.
-        QCOMPARE(seen, discard);
+        QCOMPARE(wizard.seen(), discard);
         QCOMPARE(typedField->text(), QStringLiteral("typed"));
         QCOMPARE(page(), 1);
         QCOMPARE(prompts->calls.size(), 1);
