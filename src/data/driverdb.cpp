@@ -1,5 +1,6 @@
 #include "data/driverdb.h"
 
+#include "data/driverdbfile.h"
 #include "data/sqliterows.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -280,14 +283,62 @@ bool DriverDatabase::open()
 {
     if (isOpen())
         return true;
+    m_readOnly = false;
+    m_damaged = false;
 
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
-    m_db.setDatabaseName(m_path);
-    if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
-        close(); // frees the connection name for another attempt
+    // Nothing may touch the file, not even the journal-mode switch, before it
+    // is known to be empty or ours.
+    const DriverFileCheck file = checkDriverFile(m_path);
+    const QString name = quotedPath(m_path);
+    const QString unchanged = QStringLiteral(" It was not opened and has not been changed.");
+    switch (file.kind) {
+    case DriverFileCheck::NoFolder:
+        m_lastError = QStringLiteral("The driver database %1 cannot be created: its folder does not exist.").arg(name);
         return false;
+    case DriverFileCheck::NotDatabase:
+        m_lastError = QStringLiteral("The file %1 is not a driver database (it is not an SQLite database at all).")
+                          .arg(name)
+            + unchanged;
+        return false;
+    case DriverFileCheck::Foreign:
+        m_lastError = QStringLiteral("The file %1 is not a driver database: it holds another program's data and no "
+                                     "drivers table.")
+                          .arg(name)
+            + unchanged;
+        return false;
+    case DriverFileCheck::Incomplete:
+        m_lastError = QStringLiteral("The file %1 is not a usable driver database: its drivers table lacks the "
+                                     "column%2 %3.")
+                          .arg(name, file.missingColumns.size() == 1 ? QString() : QStringLiteral("s"),
+                               file.missingColumns.join(QStringLiteral(", ")))
+            + unchanged;
+        return false;
+    case DriverFileCheck::Unreadable:
+        m_lastError = QStringLiteral("The driver database %1 cannot be read (%2).").arg(name, file.detail);
+        return false;
+    case DriverFileCheck::Damaged:
+        // Shown for what can be read, so the user can still export it.
+        m_damaged = true;
+        m_readOnly = true;
+        return openConnection(true, file.immutable);
+    case DriverFileCheck::Ours:
+        if (file.readOnly) {
+            m_readOnly = true;
+            return openConnection(true, file.immutable);
+        }
+        break;
+    case DriverFileCheck::Missing:
+    case DriverFileCheck::Empty:
+        if (file.readOnly) {
+            m_lastError = QStringLiteral("The driver database %1 cannot be created: the %2 is read-only.")
+                              .arg(name, file.kind == DriverFileCheck::Missing ? QStringLiteral("folder")
+                                                                               : QStringLiteral("file or its folder"));
+            return false;
+        }
+        break;
     }
+    if (!openConnection(false, false))
+        return false;
 
     // Write-ahead logging so readers are not blocked by a writer.
     {
@@ -305,10 +356,41 @@ bool DriverDatabase::open()
     return true;
 }
 
+bool DriverDatabase::openConnection(bool readOnly, bool immutable)
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
+    if (!m_db.isValid()) {
+        m_lastError = QStringLiteral("The driver database %1 cannot be opened: the SQLite support of Qt (the QSQLITE "
+                                     "plug-in) is not installed.")
+                          .arg(quotedPath(m_path));
+        close();
+        return false;
+    }
+    if (readOnly) {
+        m_db.setDatabaseName(readOnlyUri(m_path, immutable));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        m_db.setDatabaseName(m_path);
+    }
+    if (!m_db.open()) {
+        const QSqlError error = m_db.lastError();
+        const int code = error.nativeErrorCode().toInt();
+        m_lastError = QStringLiteral("The driver database %1 cannot be opened: %2.")
+                          .arg(quotedPath(m_path), code == SQLITE_CANTOPEN
+                                                       ? QStringLiteral("the file cannot be opened or created")
+                                                       : sqliteCause(code, m_path, error.databaseText()));
+        close(); // frees the connection name for another attempt
+        return false;
+    }
+    return true;
+}
+
 void DriverDatabase::close()
 {
     if (m_db.isOpen())
         m_db.close();
+    m_readOnly = false;
+    m_damaged = false;
     if (!m_db.isValid())
         return;
     // The handle must be gone before the connection can be removed cleanly.
@@ -320,6 +402,53 @@ void DriverDatabase::close()
 bool DriverDatabase::isOpen() const
 {
     return m_db.isOpen();
+}
+
+bool DriverDatabase::isReadOnly() const
+{
+    return isOpen() && m_readOnly;
+}
+
+bool DriverDatabase::isDamaged() const
+{
+    return isOpen() && m_damaged;
+}
+
+QString DriverDatabase::writeRefusal() const
+{
+    const QString name = quotedPath(m_path);
+    if (!isOpen())
+        return QStringLiteral("The driver database %1 is not open, so nothing can be saved or deleted.").arg(name);
+    if (m_damaged)
+        return QStringLiteral("The driver database %1 is damaged, so nothing can be saved or deleted until the file "
+                              "is replaced.")
+            .arg(name);
+    if (m_readOnly)
+        return QStringLiteral("The driver database %1 is read-only, so nothing can be saved or deleted.").arg(name);
+    return QString();
+}
+
+bool DriverDatabase::refuseWrite()
+{
+    const QString refusal = writeRefusal();
+    if (refusal.isEmpty())
+        return false;
+    m_lastError = refusal;
+    return true;
+}
+
+void DriverDatabase::fail(int code, const QString& detail)
+{
+    QString cause = sqliteCause(code, m_path, detail);
+    cause[0] = cause.at(0).toUpper();
+    m_lastError = cause + QLatin1Char('.');
+}
+
+void DriverDatabase::fail(const QSqlError& error)
+{
+    // Qt's text repeats its own words after SQLite's ("... Unable to execute
+    // statement"); SQLite's code and message say what happened.
+    fail(error.nativeErrorCode().toInt(), error.databaseText());
 }
 
 QString DriverDatabase::path() const
@@ -336,11 +465,11 @@ bool DriverDatabase::createSchema()
 {
     QSqlQuery query(m_db);
     if (!query.exec(QLatin1String(kCreateTable))) {
-        m_lastError = query.lastError().text();
+        fail(query.lastError());
         return false;
     }
     if (!query.exec(QStringLiteral("PRAGMA table_info(drivers)"))) {
-        m_lastError = query.lastError().text();
+        fail(query.lastError());
         return false;
     }
     // SQLite matches column names case-insensitively, so a column "VD" of an
@@ -355,29 +484,34 @@ bool DriverDatabase::createSchema()
             continue;
         QSqlQuery alter(m_db);
         if (!alter.exec(QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, QLatin1String(m.definition)))) {
-            m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2").arg(column, alter.lastError().text());
+            const QSqlError error = alter.lastError();
+            m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2.")
+                              .arg(column, sqliteCause(error.nativeErrorCode().toInt(), m_path, error.databaseText()));
             return false;
         }
     }
     return true;
 }
 
-void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& r) const
+// Bound on SQLite's handle as UTF-8: Qt's driver binds text as UTF-16,
+// and SQLite takes a leading U+FEFF of such text for a byte-order mark and
+// drops it.
+void DriverDatabase::bindRecord(SqliteRows& query, const DriverRecord& r) const
 {
-    auto param = [](int field) { return QLatin1String(kFields[field].param); };
-    query.bindValue(param(kMake), notNullText(r.make));
-    query.bindValue(param(kModel), notNullText(r.model));
-    query.bindValue(param(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate) : QString());
-    query.bindValue(param(kMeasuredBy), r.measured_by);
-    query.bindValue(param(kNotes), r.notes);
-    query.bindValue(param(kVoltageMode), r.voltage_mode);
-    query.bindValue(param(kIsDvc), r.is_dvc ? 1 : 0);
-    query.bindValue(param(kDvcWiring), r.dvc_wiring);
-    query.bindValue(param(kFieldOrigins), QVariant::fromValue<qint64>(r.field_origins));
-    query.bindValue(param(kUserEntered), QVariant::fromValue<qint64>(r.user_entered_fields));
+    auto param = [](int field) { return kFields[field].param; };
+    query.bind(param(kMake), notNullText(r.make));
+    query.bind(param(kModel), notNullText(r.model));
+    query.bind(param(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate) : QString());
+    query.bind(param(kMeasuredBy), r.measured_by);
+    query.bind(param(kNotes), r.notes);
+    query.bind(param(kVoltageMode), qint64(r.voltage_mode));
+    query.bind(param(kIsDvc), qint64(r.is_dvc ? 1 : 0));
+    query.bind(param(kDvcWiring), qint64(r.dvc_wiring));
+    query.bind(param(kFieldOrigins), qint64(r.field_origins));
+    query.bind(param(kUserEntered), qint64(r.user_entered_fields));
     for (const Field& f : kFields) {
         if (f.number)
-            query.bindValue(QLatin1String(f.param), r.*f.number);
+            query.bind(f.param, r.*f.number);
     }
 }
 
@@ -392,7 +526,7 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
 
     // Records are large; growing the lists row by row would move every one
     // of them several times over.
-    const int expected = driverCount();
+    const int expected = std::max(0, driverCount());
     QList<DriverRecord> rows;
     rows.reserve(expected);
     std::vector<QString> dates;
@@ -433,21 +567,23 @@ bool DriverDatabase::saveDriver(DriverRecord& record)
     // thousands of records in a row.
     static const QString kInsert = insertStatement();
     static const QString kUpdate = updateStatement();
+    if (refuseWrite())
+        return false;
     const bool insert = record.id < 0;
-    QSqlQuery query(m_db);
-    query.prepare(insert ? kInsert : kUpdate);
+    SqliteRows query(m_db, insert ? kInsert : kUpdate);
     if (!insert)
-        query.bindValue(QStringLiteral(":id"), record.id);
+        query.bind(":id", qint64(record.id));
     bindRecord(query, record);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        fail(query.errorCode(), query.error());
         return false;
     }
     if (insert) {
-        record.id = query.lastInsertId().toInt();
-    } else if (query.numRowsAffected() == 0) {
+        record.id = int(query.lastInsertId());
+    } else if (query.changes() == 0) {
         // The row was deleted meanwhile; reporting success would lose the edits.
-        m_lastError = QStringLiteral("No driver has id %1.").arg(record.id);
+        m_lastError = QStringLiteral("The driver is no longer in the database %1 (id %2 was deleted).")
+                          .arg(quotedPath(m_path), QString::number(record.id));
         return false;
     }
     return true;
@@ -478,11 +614,13 @@ QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const
 
 bool DriverDatabase::deleteDriver(int id)
 {
+    if (refuseWrite())
+        return false;
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM drivers WHERE id=:id"));
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        fail(query.lastError());
         return false;
     }
     return true;
@@ -490,6 +628,8 @@ bool DriverDatabase::deleteDriver(int id)
 
 bool DriverDatabase::clearAllDrivers()
 {
+    if (refuseWrite())
+        return false;
     return inTransaction([this] { return deleteAllRows(); });
 }
 
@@ -497,6 +637,8 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
 {
     if (failedIndex)
         *failedIndex = -1;
+    if (refuseWrite())
+        return false;
     QList<int> oldIds;
     oldIds.reserve(records.size());
     for (const DriverRecord& record : records)
@@ -525,7 +667,7 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 {
     if (!m_db.transaction()) {
-        m_lastError = m_db.lastError().text();
+        fail(m_db.lastError());
         return false;
     }
     if (!body()) {
@@ -533,7 +675,7 @@ bool DriverDatabase::inTransaction(const std::function<bool()>& body)
         return false;
     }
     if (!m_db.commit()) {
-        m_lastError = m_db.lastError().text();
+        fail(m_db.lastError());
         m_db.rollback();
         return false;
     }
@@ -544,7 +686,7 @@ bool DriverDatabase::deleteAllRows()
 {
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("DELETE FROM drivers"))) {
-        m_lastError = query.lastError().text();
+        fail(query.lastError());
         return false;
     }
     // sqlite_sequence exists only in a file that has an AUTOINCREMENT table;
@@ -553,7 +695,7 @@ bool DriverDatabase::deleteAllRows()
     if (probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
         && probe.next()) {
         if (!query.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'"))) {
-            m_lastError = query.lastError().text();
+            fail(query.lastError());
             return false;
         }
     }
@@ -563,9 +705,9 @@ bool DriverDatabase::deleteAllRows()
 int DriverDatabase::driverCount() const
 {
     if (!isOpen())
-        return 0;
+        return -1;
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) || !query.next())
-        return 0;
+        return -1;
     return query.value(0).toInt();
 }

@@ -21,13 +21,24 @@ public:
 
     bool isPrepared() const { return m_statement != nullptr; }
     QString error() const { return m_error; }
+    // SQLite's primary result code of the last failure; SQLITE_OK (0) if none.
+    int errorCode() const { return m_errorCode; }
 
-    // Binds every occurrence of the named parameter (":p").
+    // Binds every occurrence of the named parameter (":p"). Text is bound as
+    // UTF-8 exactly as given, a leading U+FEFF included (SQLite takes one off
+    // text bound as UTF-16); a null text binds NULL.
     bool bind(const char* name, const QString& text);
     bool bind(const char* name, qint64 value);
+    bool bind(const char* name, double value);
 
     // Steps to the next row; false at the end and on an error.
     bool next();
+    // Runs a statement that returns no rows; false on an error.
+    bool exec();
+    // After exec(): the rowid of the last insert on the connection, and the
+    // number of rows the statement changed.
+    qint64 lastInsertId() const;
+    int changes() const;
 
     int columnCount() const;
     // Position of a result column, matched case-insensitively as SQLite
@@ -44,6 +55,9 @@ public:
     QVariant value(int column) const;
 
 private:
+    bool fail(int code);
+
     sqlite3_stmt* m_statement = nullptr;
     QString m_error;
+    int m_errorCode = 0;
 };

@@ -3,8 +3,8 @@
 #include "ui/measurementdefaults.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
+#include "data/seriesresistor.h"
 #include "data/tscalculator.h"
-#include "entry/seriesresistor.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -71,21 +71,20 @@ void QuickEntryWidget::updatePhysicalHints()
     const double vZmin = m_vZmin->value();
     const double v = m_vApplied->value();
     const double rs = m_rSeries->value();
-    if (!(vZmin > 0 && v - vZmin > 0 && v > 0 && rs > 0)) {
+    seriesresistor::F3Target f3;
+    if (!seriesresistor::f3Target(vZmin, v, rs, f3)) {
         m_zminHint->hide();
         m_f3TargetHint->hide();
         return;
     }
-    const double zmin = seriesresistor::driverImpedance(vZmin, v, rs);
-    const double zF3 = 1.4142135623730951 * zmin;
-    const double target = TSCalculator::driverVoltage(v, rs, zF3);
-    m_zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(zmin, 3)));
+    m_zminHint->setText(
+        QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(f3.zMin_ohm, 3)));
     m_zminHint->show();
     m_f3TargetHint->setText(
         QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
                        "style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — Z_f₃ = √2 × %3 = %4 Ω.  Scan above the "
                        "resonance peak until you first reach this voltage.")
-            .arg(fixed(target, 4), voltageUnit(), fixed(zmin, 3), fixed(zF3, 3)));
+            .arg(fixed(f3.v, 4), voltageUnit(), fixed(f3.zMin_ohm, 3), fixed(f3.zF3_ohm, 3)));
     m_f3TargetHint->show();
 }
 

@@ -1,5 +1,6 @@
 #include "plots/modelplots.h"
 
+#include "plots/curvestroke.h"
 #include "ui/theme.h"
 #include "data/physconst.h"
 #include "sim/filt.h"

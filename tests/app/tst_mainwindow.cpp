@@ -8,6 +8,8 @@
 #include "entry/tswizard.h"
 #include "library/driverdetailwidget.h"
 #include "library/driverlistwidget.h"
+#include "support/filefixtures.h"
+#include "support/filemodes.h"
 #include "support/modaldialog.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -30,6 +32,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantAnimation>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -136,6 +140,8 @@ private slots:
     void firstStart_data();
     void firstStart();
     void unopenableDatabase();
+    void damagedOrReadOnlyDatabase_data();
+    void damagedOrReadOnlyDatabase();
     void driverChooserLabel();
     void navigation_data();
     void navigation();
@@ -210,6 +216,80 @@ void TestMainWindow::unopenableDatabase()
     QCOMPARE(table()->rowCount(), 0);
     emit pageOf<DriverListWidget>()->driverSelected(1);
     QCOMPARE(page(), 1);
+}
+
+void TestMainWindow::damagedOrReadOnlyDatabase_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("damaged file") << true;
+    QTest::newRow("read-only folder") << false;
+}
+
+void TestMainWindow::damagedOrReadOnlyDatabase()
+{
+    QFETCH(bool, damaged);
+    QList<DriverRecord> records;
+    for (int i = 0; i < (damaged ? 300 : 2); ++i) {
+        DriverRecord d = stubDriver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i));
+        d.notes = QStringLiteral("Measured on the bench in free air. ").repeated(8);
+        records.append(d);
+    }
+    ids = seedDrivers(records);
+    QCOMPARE(ids.size(), records.size());
+    const QString folder = QFileInfo(databasePath()).absolutePath();
+    FileModesBind modes;
+    if (damaged)
+        QVERIFY(damageMiddlePages(databasePath()));
+    else if (!modes.ok())
+        QSKIP("File modes cannot be made to bind for this user.");
+    else
+        QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    const QByteArray before = fileHash(databasePath());
+
+    openWindow();
+    const QString path = QStringLiteral("“%1”").arg(databasePath());
+    if (damaged) {
+        // Told at start, naming the file; the readable drivers are shown.
+        QCOMPARE(prompts->calls.size(), 1);
+        QCOMPARE(prompts->calls.first().icon, QMessageBox::Warning);
+        QCOMPARE(prompts->calls.first().title, QStringLiteral("Database error"));
+        QCOMPARE(prompts->calls.first().text,
+                 QStringLiteral("The driver database %1 is damaged.\n\nThe drivers that could still be read are shown "
+                                "and can be exported to CSV, but nothing can be saved or deleted until the file is "
+                                "replaced.")
+                     .arg(path));
+        QVERIFY(table()->rowCount() > 0);
+        QVERIFY(table()->rowCount() < 300);
+        QCOMPARE(status(), QStringLiteral("Database open, damaged, read-only: %1  (driver count unknown)")
+                               .arg(databasePath()));
+        QCOMPARE(footer()->text(), QStringLiteral("Database: count unknown\n(damaged, read-only)\nkorvan_drivers.db"));
+    } else {
+        QVERIFY(prompts->calls.isEmpty());
+        QCOMPARE(table()->rowCount(), 2);
+        QCOMPARE(status(), QStringLiteral("Database open, read-only: %1  (2 drivers)").arg(databasePath()));
+        QCOMPARE(footer()->text(), QStringLiteral("Database: 2 drivers\n(read-only)\nkorvan_drivers.db"));
+    }
+
+    // A delete from the detail sheet is refused before its question.
+    const int id = table()->item(0, 0)->data(Qt::UserRole).toInt();
+    emit pageOf<DriverListWidget>()->driverSelected(id);
+    QCOMPARE(page(), 2);
+    prompts->calls.clear();
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    emit pageOf<DriverDetailWidget>()->deleteRequested(id);
+    QCOMPARE(prompts->calls.size(), 1);
+    QCOMPARE(prompts->calls.first().icon, QMessageBox::Critical);
+    QCOMPARE(prompts->calls.first().title, QStringLiteral("Delete driver"));
+    QCOMPARE(prompts->calls.first().text,
+             QStringLiteral("Cannot delete the driver:\nThe driver database %1 is %2, so nothing can be saved or "
+                            "deleted%3.")
+                 .arg(path, damaged ? QStringLiteral("damaged") : QStringLiteral("read-only"),
+                      damaged ? QStringLiteral(" until the file is replaced") : QString()));
+    QCOMPARE(page(), 2);
+
+    window.reset();
+    QCOMPARE(fileHash(databasePath()), before);
+    chmod(QFile::encodeName(folder).constData(), 0700);
 }
 
 void TestMainWindow::driverChooserLabel()

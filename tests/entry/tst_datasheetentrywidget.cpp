@@ -380,8 +380,10 @@ void TestDatasheetEntryWidget::failedSaveKeepsForm()
         const ScriptedPrompts::Call call = f.prompts.calls.at(0);
         QCOMPARE(call.icon, QMessageBox::Critical);
         QCOMPARE(call.title, QStringLiteral("Database error"));
-        QCOMPARE(call.text, QStringLiteral("Could not save:\n") + f.db.lastError());
-        QVERIFY(!f.db.lastError().isEmpty());
+        // The cause and the file, not the SQL driver's words.
+        QCOMPARE(call.text, QStringLiteral("Could not save:\nThe driver database “%1” is not open, so nothing can be "
+                                           "saved or deleted.")
+                                .arg(f.db.path()));
         QCOMPARE(call.parent, &f.form);
         QCOMPARE(f.saved.count(), 1);
         QCOMPARE(f.status(), before);

@@ -3,6 +3,8 @@
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
 #include "library/driverlistwidget.h"
+#include "support/filefixtures.h"
+#include "support/filemodes.h"
 #include "support/modaldialog.h"
 #include "support/pathprompts.h"
 #include "support/testmain.h"
@@ -21,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -253,6 +257,10 @@ private slots:
     void exportWritesWholeLibrary();
     void exportErrors_data();
     void exportErrors();
+
+    void readOnlyLibraryRefusesWrites_data();
+    void readOnlyLibraryRefusesWrites();
+    void unreadableCountIsNotShownAsZero();
 };
 
 void TestDriverListWidget::cellsShowStoredNumbers()
@@ -1006,6 +1014,110 @@ void TestDriverListWidget::exportErrors()
         QCOMPARE(prompts->calls.last().icon, QMessageBox::Critical);
         QVERIFY2(prompts->calls.last().text.startsWith(text), qPrintable(prompts->calls.last().text));
     }
+}
+
+
+void TestDriverListWidget::readOnlyLibraryRefusesWrites_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("damaged file") << true;
+    QTest::newRow("read-only file") << false;
+}
+
+void TestDriverListWidget::readOnlyLibraryRefusesWrites()
+{
+    QFETCH(bool, damaged);
+    const int drivers = damaged ? 300 : 3;
+    for (int i = 0; i < drivers; ++i) {
+        DriverRecord d = driver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i), {30.0 + i});
+        d.notes = QStringLiteral("Measured on the bench in free air. ").repeated(8);
+        store(d);
+    }
+    const QString path = db->path();
+    db->close();
+    FileModesBind modes;
+    if (damaged)
+        QVERIFY(damageMiddlePages(path));
+    else if (!modes.ok())
+        QSKIP("File modes cannot be made to bind for this user.");
+    else
+        QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    const QByteArray before = fileHash(path);
+    QVERIFY(db->open());
+    openList();
+
+    const int shown = table()->rowCount();
+    QVERIFY(shown > 0);
+    QVERIFY(damaged ? shown < drivers : shown == drivers);
+    QCOMPARE(countText(), damaged ? QStringLiteral("%1 drivers  (damaged database: only the drivers that could be read)")
+                                        .arg(shown)
+                                  : QStringLiteral("3 drivers"));
+    const QString refusal =
+        QStringLiteral("The driver database “%1” is %2, so nothing can be saved or deleted%3.")
+            .arg(path, damaged ? QStringLiteral("damaged") : QStringLiteral("read-only"),
+                 damaged ? QStringLiteral(" until the file is replaced") : QString());
+
+    // Refused at once: no question that promises a deletion, no file chooser.
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    selectRows({0});
+    prompts->buttonAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    button(QStringLiteral("Delete"))->click();
+    prompts->fileAnswers = {writeFile(QStringLiteral("in.csv"), drivercsv::exportCsv({driver("Acme", "New", {40.0})}))};
+    prompts->choiceAnswers = {Overwrite};
+    QMetaObject::invokeMethod(list.get(), "onImportCsv");
+    QCOMPARE(prompts->calls.size(), 2);
+    QCOMPARE(prompts->calls.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(prompts->calls.at(0).title, QStringLiteral("Delete driver"));
+    QCOMPARE(prompts->calls.at(0).text, QStringLiteral("Cannot delete the driver:\n") + refusal);
+    QCOMPARE(prompts->calls.at(1).icon, QMessageBox::Critical);
+    QCOMPARE(prompts->calls.at(1).title, QStringLiteral("Import error"));
+    QCOMPARE(prompts->calls.at(1).text, QStringLiteral("Cannot import:\n") + refusal);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(table()->rowCount(), shown);
+
+    // What can be read can still be exported, and the count is of what was written.
+    prompts->calls.clear();
+    const QString out = dir->filePath(QStringLiteral("rescued.csv"));
+    prompts->fileAnswers = {out};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("Exported %1 drivers to:\n%2").arg(shown).arg(out));
+    QFile rescued(out);
+    QVERIFY(rescued.open(QIODevice::ReadOnly));
+    QCOMPARE(drivercsv::importCsv(QString::fromUtf8(rescued.readAll())).records.size(), shown);
+
+    list.reset();
+    db->close();
+    QCOMPARE(fileHash(path), before);
+}
+
+void TestDriverListWidget::unreadableCountIsNotShownAsZero()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old"), {30.0}));
+    openList();
+    // Another program takes the table away under the open library.
+    execOnFile(QStringLiteral("ALTER TABLE drivers RENAME TO elsewhere"));
+    QCOMPARE(db->driverCount(), -1);
+    const QString path = writeFile(QStringLiteral("two.csv"), drivercsv::exportCsv({driver("Acme", "N1", {40.0}),
+                                                                                    driver("Acme", "N2", {41.0})}));
+
+    prompts->buttonAnswers = {QMessageBox::Cancel};
+    QVERIFY(runImport(path, Overwrite));
+    QCOMPARE(choiceCalls().last().informativeText,
+             QStringLiteral("The number of drivers in the database could not be read."));
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Confirm overwrite"));
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("This will permanently delete all existing drivers and replace "
+                                                        "them with the 2 imported drivers.\n\nThis cannot be undone. "
+                                                        "Proceed?"));
+
+    // Adding writes nothing, and says so with the reason, not "successfully".
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    QVERIFY(runImport(path, Add));
+    QCOMPARE(prompts->calls.last().icon, QMessageBox::Critical);
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Import error"));
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("No driver was imported: 2 rows failed to save.\n“%1” "
+                                                        "reported: no such table: drivers.")
+                                             .arg(db->path()));
+    QCOMPARE(changed.size(), 0);
 }
 
 KORVAN_TEST_MAIN(TestDriverListWidget)
