@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -292,7 +293,10 @@ PlotBase::PlotBase(int minimumHeight, double power, QWidget* parent)
     setMinimumSize(400, minimumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(true);
-    connect(Theme::instance(), &Theme::themeChanged, this, &PlotBase::inputsChanged);
+    connect(Theme::instance(), &Theme::themeChanged, this, [this] {
+        ++m_themeGeneration;
+        inputsChanged();
+    });
 }
 
 QSize PlotBase::sizeHint() const
@@ -401,11 +405,30 @@ void PlotBase::paint(QPainter& p, const QRectF& area)
                 m_layer.setDotsPerMeterX(int(std::lround(dev->logicalDpiX() / 0.0254)));
                 m_layer.setDotsPerMeterY(int(std::lround(dev->logicalDpiY() / 0.0254)));
             }
+            m_under = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_under.setDevicePixelRatio(scale);
+            m_under.setDotsPerMeterX(m_layer.dotsPerMeterX());
+            m_under.setDotsPerMeterY(m_layer.dotsPerMeterY());
+            m_underKey.clear();
         }
-        m_layer.fill(Qt::transparent);
+        QByteArray key;
+        addKey(key, double(m_themeGeneration));
+        addKey(key, QGuiApplication::font().key());
+        for (double v : {area.x(), area.y(), area.width(), area.height()})
+            addKey(key, v);
+        key += underKey(area);
+        if (key != m_underKey) {
+            m_under.fill(Qt::transparent);
+            QPainter up(&m_under);
+            up.translate(-area.topLeft());
+            paintUnder(up, area);
+            up.end();
+            m_underKey = key;
+        }
+        std::memcpy(m_layer.bits(), m_under.constBits(), size_t(m_under.sizeInBytes()));
         QPainter lp(&m_layer);
         lp.translate(-area.topLeft());
-        paintPlot(lp, area);
+        paintOver(lp, area);
         lp.end();
         m_layerRevision = m_revision;
     }
@@ -415,8 +438,54 @@ void PlotBase::paint(QPainter& p, const QRectF& area)
 
 void PlotBase::paintDirect(QPainter& p, const QRectF& area)
 {
-    paintPlot(p, area);
+    paintUnder(p, area);
+    paintOver(p, area);
     paintCursor(p, area);
+}
+
+void PlotBase::addKey(QByteArray& key, double v)
+{
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void PlotBase::addKey(QByteArray& key, const QString& s)
+{
+    addKey(key, double(s.size()));
+    key.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+}
+
+void PlotBase::addKey(QByteArray& key, const QColor& c)
+{
+    const QRgba64 v = c.rgba64();
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    addKey(key, double(c.spec()));
+}
+
+void PlotBase::addKey(QByteArray& key, const QPen& pen)
+{
+    addKey(key, pen.color());
+    for (double v : {pen.widthF(), double(pen.style()), double(pen.capStyle()), double(pen.joinStyle()),
+                     double(pen.brush().style()), pen.miterLimit(), pen.dashOffset(), double(pen.isCosmetic())})
+        addKey(key, v);
+    if (pen.style() == Qt::CustomDashLine)
+        for (double d : pen.dashPattern())
+            addKey(key, d);
+}
+
+void PlotBase::addKey(QByteArray& key, const QPolygonF& points)
+{
+    addKey(key, double(points.size()));
+    key.append(reinterpret_cast<const char*>(points.constData()), points.size() * qsizetype(sizeof(QPointF)));
+}
+
+void PlotBase::addKey(QByteArray& key, const YAxis& axis)
+{
+    for (double v : {axis.bottom, axis.top, axis.step, double(axis.values.size())})
+        addKey(key, v);
+    for (double v : axis.values)
+        addKey(key, v);
+    for (const QString& s : axis.labels)
+        addKey(key, s);
 }
 
 void PlotBase::paintEvent(QPaintEvent*)

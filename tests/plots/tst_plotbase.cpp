@@ -19,7 +19,7 @@ public:
     using PlotBase::paint;
     FramePlot() : PlotBase(300, 1.0) {}
     QList<LegendEntry> legend;
-    void paintPlot(QPainter& p, const QRectF& area) override
+    void paintOver(QPainter& p, const QRectF& area) override
     {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF plot = plotRect(area);
