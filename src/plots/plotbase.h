@@ -128,6 +128,7 @@ public:
     void paintDirect(QPainter& p, const QRectF& area);
 
 protected:
+    bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
