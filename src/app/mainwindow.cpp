@@ -15,8 +15,10 @@
 #include <QLabel>
 #include <QSettings>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QWindow>
 
 namespace {
 
@@ -71,20 +73,52 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildCentralWidget()
 {
+    // The window's frame first, then each page built straight into its place:
+    // a finished page moved into the window would be polished over again
+    // under the application style sheet, widget by widget.
+    splitter = new QSplitter(Qt::Horizontal);
+    setCentralWidget(splitter);
     pageStack = new QStackedWidget;
+    splitter->addWidget(pageStack);
 
-    enclosurePage = new EnclosureWidget(database);
+    enclosurePage = new EnclosureWidget(database, pageStack);
     pageStack->addWidget(enclosurePage);
     connect(enclosurePage, &EnclosureWidget::editDriverRequested, this, &MainWindow::onEditRequested);
+    pageStack->setCurrentIndex(EnclosurePage);
+}
 
-    driverListPage = new DriverListWidget(database);
+// The start-up paints the enclosure page alone; the other pages are built
+// right after that first paint, or before it where a slot needs them first,
+// all at once and in their stack order.
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!driverListPage && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        watched->removeEventFilter(this);
+        // Queued, so it runs once this expose has been painted and flushed.
+        QMetaObject::invokeMethod(this, &MainWindow::ensurePages, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ensurePages()
+{
+    if (driverListPage)
+        return;
+    driverListPage = new DriverListWidget(database, pageStack);
     pageStack->addWidget(driverListPage);
     connect(driverListPage, &DriverListWidget::driverSelected, this, &MainWindow::showDetail);
     connect(driverListPage, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
     connect(driverListPage, &DriverListWidget::deleteRequested, this, &MainWindow::onDatabaseChanged);
     connect(driverListPage, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
 
-    driverDetailPage = new DriverDetailWidget;
+    driverDetailPage = new DriverDetailWidget(pageStack);
     pageStack->addWidget(driverDetailPage);
     connect(driverDetailPage, &DriverDetailWidget::editRequested, this, &MainWindow::onEditRequested);
     connect(driverDetailPage, &DriverDetailWidget::deleteRequested, this, &MainWindow::onDeleteRequested);
@@ -92,15 +126,13 @@ void MainWindow::buildCentralWidget()
     connect(driverDetailPage, &DriverDetailWidget::reopenQuickRequested, this,
             &MainWindow::reopenAsQuickMeasurement);
 
-    quickEntryPage = new QuickEntryWidget(database);
+    quickEntryPage = new QuickEntryWidget(database, pageStack);
     pageStack->addWidget(quickEntryPage);
     connect(quickEntryPage, &QuickEntryWidget::recordCalculated, this, &MainWindow::onRecordReady);
 
-    datasheetPage = new DatasheetEntryWidget(database);
+    datasheetPage = new DatasheetEntryWidget(database, pageStack);
     pageStack->addWidget(datasheetPage);
     connect(datasheetPage, &DatasheetEntryWidget::driverSaved, this, &MainWindow::onDriverSaved);
-
-    pageStack->setCurrentIndex(EnclosurePage);
 }
 
 void MainWindow::buildShortcuts()
@@ -176,6 +208,7 @@ void MainWindow::showEnclosureModel()
 
 void MainWindow::showDatabase()
 {
+    ensurePages();
     driverListPage->refresh();
     pageStack->setCurrentIndex(DriverListPage);
     driverListPage->setFocus(Qt::OtherFocusReason);
@@ -183,12 +216,14 @@ void MainWindow::showDatabase()
 
 void MainWindow::showQuickMeasurement()
 {
+    ensurePages();
     quickEntryPage->clear();
     pageStack->setCurrentIndex(QuickEntryPage);
 }
 
 void MainWindow::showDatasheetEntry()
 {
+    ensurePages();
     datasheetPage->clear();
     pageStack->setCurrentIndex(DatasheetPage);
 }
@@ -203,6 +238,7 @@ void MainWindow::launchWizard()
 
 void MainWindow::onRecordReady(DriverRecord record)
 {
+    ensurePages();
     datasheetPage->loadRecord(record);
     pageStack->setCurrentIndex(DatasheetPage);
 }
@@ -216,6 +252,7 @@ void MainWindow::onUseDriverRequested(int id)
 
 void MainWindow::showDetail(int id)
 {
+    ensurePages();
     const DriverRecord record = database->loadDriver(id);
     if (!isFound(record))
         return;
@@ -225,6 +262,7 @@ void MainWindow::showDetail(int id)
 
 void MainWindow::onEditRequested(int id)
 {
+    ensurePages();
     const DriverRecord record = database->loadDriver(id);
     if (!isFound(record))
         return;
@@ -234,6 +272,7 @@ void MainWindow::onEditRequested(int id)
 
 void MainWindow::reopenAsQuickMeasurement(int id)
 {
+    ensurePages();
     const DriverRecord record = database->loadDriver(id);
     if (!isFound(record))
         return;
@@ -243,6 +282,7 @@ void MainWindow::reopenAsQuickMeasurement(int id)
 
 void MainWindow::onDeleteRequested(int id)
 {
+    ensurePages();
     // Refused before the question, which would promise a deletion.
     if (const QString refusal = database->writeRefusal(); !refusal.isEmpty()) {
         prompts::critical(this, QStringLiteral("Delete driver"), QStringLiteral("Cannot delete the driver:\n") + refusal);
@@ -267,6 +307,7 @@ void MainWindow::onDeleteRequested(int id)
 
 void MainWindow::onDatabaseChanged()
 {
+    ensurePages();
     driverListPage->refresh();
     updateStatusBar();
 }

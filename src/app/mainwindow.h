@@ -30,6 +30,8 @@ public:
 protected:
     // Stores the window geometry and the sidebar state.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void showDatabase();
@@ -58,6 +60,7 @@ private:
     static constexpr int kCollapsedWidth = 48;
 
     void buildCentralWidget();
+    void ensurePages();
     void buildSidebar();
     void buildShortcuts();
     void updateStatusBar();
