@@ -41,9 +41,13 @@ void runStartup(benchmark::State& state)
 {
     PaintSpy spy;
     qApp->installEventFilter(&spy);
+    // KORVAN_BENCH_SHOTS=dir keeps a picture of the first window.
+    const QString shots = qEnvironmentVariable("KORVAN_BENCH_SHOTS");
     for (auto _ : state) {
         std::unique_ptr<MainWindow> window = buildAndPaint(spy);
         state.PauseTiming();
+        if (!shots.isEmpty())
+            window->grab().save(shots + QStringLiteral("/mainwindow.png"));
         window.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
