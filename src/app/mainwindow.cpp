@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "ui/displaytext.h"
 #include "ui/prompts.h"
 #include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
@@ -290,7 +291,9 @@ void MainWindow::onDeleteRequested(int id)
     }
     const DriverRecord record = database->loadDriver(id);
     const auto answer = prompts::question(this, QStringLiteral("Delete driver"),
-                                          QStringLiteral("Permanently delete  %1 %2?").arg(record.make, record.model),
+                                          QStringLiteral("Permanently delete  %1 %2?")
+                                              .arg(displaytext::shownName(record.make),
+                                                   displaytext::shownName(record.model)),
                                           QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;

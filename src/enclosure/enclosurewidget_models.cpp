@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "ui/displaytext.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
 #include "data/driverdb.h"
@@ -122,7 +123,8 @@ void EnclosureWidget::refreshDriverList()
                 continue;
             // One arg() call, so a percent sign in a make or model is kept.
             driverCombo->addItem(QStringLiteral("%1 %2  (fₛ=%3, Qts=%4)")
-                                     .arg(d.make, d.model, QString::number(d.fs, 'f', 1),
+                                     .arg(displaytext::shownName(d.make), displaytext::shownName(d.model),
+                                          QString::number(d.fs, 'f', 1),
                                           QString::number(d.Qts, 'f', 3)),
                                  d.id);
             driverIds.append(d.id);
@@ -203,7 +205,7 @@ void EnclosureWidget::updateModelList()
         const Theme* theme = Theme::instance();
         for (int i = 0; i < models.size(); ++i) {
             const BoxModel& m = models[i];
-            const QString text = QStringLiteral("%1  %2").arg(m.name, summaryOf(m));
+            const QString text = QStringLiteral("%1  %2").arg(displaytext::shownName(m.name), summaryOf(m));
             auto* item = new QListWidgetItem(swatchIcon(m), text);
             item->setData(Qt::UserRole, i);
             if (m.visible) {
@@ -436,7 +438,8 @@ void EnclosureWidget::onViewDriverParams()
         return;
 
     QDialog dialog(this);
-    dialog.setWindowTitle(d.make + QStringLiteral(" ") + d.model + QStringLiteral(" — Driver Parameters"));
+    dialog.setWindowTitle(displaytext::shownName(d.make) + QStringLiteral(" ")
+                          + displaytext::shownName(d.model) + QStringLiteral(" — Driver Parameters"));
     dialog.setMinimumWidth(520);
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 8);

@@ -1,5 +1,6 @@
 #include "library/driverlistwidget.h"
 
+#include "ui/displaytext.h"
 #include "ui/flexibledoublespinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
@@ -298,12 +299,15 @@ void DriverListWidget::populate(const QList<DriverRecord>& records)
     m_table->setRowCount(int(records.size()));
     for (int row = 0; row < records.size(); ++row) {
         const DriverRecord& d = records[row];
-        auto* make = readOnly(new QTableWidgetItem(d.make));
+        // A file can hold a name of any length; a cell shows a bounded preview.
+        auto* make = readOnly(new QTableWidgetItem(displaytext::preview(d.make, displaytext::kNameChars)));
         make->setData(Qt::UserRole, d.id);
         m_table->setItem(row, 0, make);
-        m_table->setItem(row, 1, readOnly(new QTableWidgetItem(d.model)));
+        m_table->setItem(row, 1,
+                         readOnly(new QTableWidgetItem(displaytext::preview(d.model, displaytext::kNameChars))));
         m_table->setItem(row, 2, readOnly(new QTableWidgetItem(d.date_measured.toString(QStringLiteral("yyyy-MM-dd")))));
-        m_table->setItem(row, 3, readOnly(new QTableWidgetItem(d.measured_by)));
+        m_table->setItem(row, 3,
+                         readOnly(new QTableWidgetItem(displaytext::preview(d.measured_by, displaytext::kNameChars))));
         m_table->setItem(row, 4, mkNumericItem(d.fs, 1));
         m_table->setItem(row, 5, mkNumericItem(d.Qts, 3));
         m_table->setItem(row, 6, mkNumericItem(d.Vas * 1000.0, 2));
@@ -385,7 +389,9 @@ void DriverListWidget::onDeleteClicked()
         return;
     }
     const DriverRecord d = m_db->loadDriver(id);
-    const QString text = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.").arg(d.make, d.model, QString::number(id));
+    const QString text = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
+                             .arg(displaytext::shownName(d.make), displaytext::shownName(d.model),
+                                  QString::number(id));
     if (prompts::question(this, QStringLiteral("Delete driver"), text, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;

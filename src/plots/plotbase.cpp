@@ -1,5 +1,6 @@
 #include "plots/plotbase.h"
 
+#include "ui/displaytext.h"
 #include "ui/theme.h"
 
 #include <QFontMetrics>
@@ -198,17 +199,22 @@ void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entri
         return e.sub ? plotFont(7.0) : plotFont(8.0, e.highlighted);
     };
 
+    // Labels are model names, which a file can make any length: measuring and
+    // eliding megabytes on every paint would stall the window.
+    QStringList labels;
     double widest = 0.0;
     for (const LegendEntry& e : entries) {
+        labels << displaytext::preview(e.label, displaytext::kNameChars);
         const QFontMetricsF fm(fontFor(e), p.device());
-        widest = std::max(widest, fm.horizontalAdvance(e.label) + (e.sub ? 28.0 : 24.0));
+        widest = std::max(widest, fm.horizontalAdvance(labels.last()) + (e.sub ? 28.0 : 24.0));
     }
     const double w = std::min(widest, 0.45 * plot.width());
     const double left = rightAligned ? plot.right() - w - 6.0 : plot.x() + 8.0;
     double top = plot.y() + 8.0;
 
     p.save();
-    for (const LegendEntry& e : entries) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const LegendEntry& e = entries.at(i);
         const double rowH = e.sub ? 13.0 : 16.0;
         const double indent = e.sub ? 8.0 : 0.0;
         const double sampleLen = e.sub ? 16.0 : 20.0;
@@ -235,7 +241,7 @@ void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entri
         const QRectF box(sx + sampleLen + 4.0, top, w - indent - sampleLen - 4.0, rowH);
         const QFontMetricsF fm(font, p.device());
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(e.label, Qt::ElideMiddle, box.width()));
+                   fm.elidedText(labels.at(i), Qt::ElideMiddle, box.width()));
         top += rowH;
     }
     p.restore();
@@ -287,7 +293,7 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
     };
     layOut({{header, false}}, bold);
     for (const CursorEntry& e : entries)
-        layOut({{QStringLiteral("  %1: ").arg(e.name), true}, {e.value, false}}, regular);
+        layOut({{QStringLiteral("  %1: ").arg(displaytext::shownName(e.name)), true}, {e.value, false}}, regular);
     // Draws a line with its baseline at y, as one drawText at that point would.
     auto drawAt = [&](const Line& line, double x, double y) {
         for (const auto& part : line.parts) {

@@ -2,9 +2,11 @@
 
 #include "sim/boxmodel.h"
 #include "sim/pp.h"
+#include "sim/vectorstate.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -17,6 +19,7 @@ constexpr double kDefaultBoxLoss = 7.0;
 constexpr int kBp6Rounds = 4;
 constexpr int kNewtonSteps = 100;
 constexpr double kNewtonTolerance = 1e-10;
+constexpr double kB4Slack = 1e-3;
 
 double lossOrDefault(double ql)
 {
@@ -75,14 +78,17 @@ std::optional<FlatVented> flatVented(double Qt, double QL)
         return std::nullopt;
     FlatVented r;
     r.h = u * u;
-    r.a1 = p / u + q * u; // (QL + h·Qt) / (√h·QL·Qt)
-    r.a3 = p * u + q / u; // (h·QL + Qt) / (√h·Qt·QL)
-    r.a2 = r.a1 * r.a1 / 2.0;
+    const double a1 = p / u + q * u; // (QL + h·Qt) / (√h·QL·Qt)
+    const double a3 = p * u + q / u; // (h·QL + Qt) / (√h·Qt·QL)
+    const double a2 = a1 * a1 / 2.0;
     // a2 = (h + (α + 1 + h²)·Qt·QL) / (h·Qt·QL), solved for α.
-    r.alpha = r.h * (r.a2 - p * q) - 1.0 - r.h * r.h;
-    // A negative ω² term of |D(jω)|² is a peak, not a flat response; a
-    // box needs a positive α.
-    if (!(r.alpha > 0 && r.a3 * r.a3 - 2.0 * r.a2 >= 0))
+    r.alpha = r.h * (a2 - p * q) - 1.0 - r.h * r.h;
+    // A negative ω² term of |D(jω)|² is a peak, not a flat response; a box
+    // needs a positive α. Qts is typed to four decimals, so the B4 point is
+    // known only to them: a term down to −kB4Slack (about one unit in the
+    // fourth decimal of Qts past the point) still counts as the B4, its
+    // peak being under 0.001 dB.
+    if (!(r.alpha > 0 && a3 * a3 - 2.0 * a2 >= -kB4Slack))
         return std::nullopt;
     return r;
 }
@@ -165,6 +171,7 @@ double rippleObjective(const BoxModel& trial)
 
 double bp4MaxFlat(const BoxModel& trial)
 {
+    vectorstate::clearUpperHalves();
     const double fc = bandpassCentre_Hz(trial.fs, trial.Qts);
     BoxModel t = trial;
     return goldenSectionMin(
@@ -203,6 +210,7 @@ namespace pp {
 
 std::pair<double, double> bp6MaxFlat(const BoxModel& base)
 {
+    vectorstate::clearUpperHalves();
     const double fc = alignment::bandpassCentre_Hz(base.fs, base.Qts);
     BoxModel t = base;
     auto h = [&t](double rear, double front) {
@@ -213,10 +221,8 @@ std::pair<double, double> bp6MaxFlat(const BoxModel& base)
     double front = 1.05 * fc;
     double rear = 0.0;
     for (int round = 0; round < kBp6Rounds; ++round) {
-        rear = alignment::goldenSectionMin([&](double r) { return h(r, front); }, 0.4 * fc,
-                                           std::min(1.05 * fc, front));
-        front = alignment::goldenSectionMin([&](double f) { return h(rear, f); }, std::max(0.85 * fc, rear),
-                                            1.7 * fc);
+        rear = alignment::goldenSectionMin([&](double r) { return h(r, front); }, 0.4 * fc, std::min(1.05 * fc, front));
+        front = alignment::goldenSectionMin([&](double f) { return h(rear, f); }, std::max(0.85 * fc, rear), 1.7 * fc);
     }
     return {rear, front};
 }

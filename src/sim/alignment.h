@@ -41,9 +41,6 @@ struct FlatVented
 {
     double alpha = 0.0;
     double h = 0.0;
-    double a1 = 0.0;
-    double a2 = 0.0;
-    double a3 = 0.0;
 };
 std::optional<FlatVented> flatVented(double Qt, double QL);
 

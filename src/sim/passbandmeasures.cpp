@@ -5,8 +5,8 @@
 
 namespace measures {
 
-double sustainedLowEdge(const std::function<double(double)>& level, double target,
-                        const std::vector<double>& grid, int bisectSteps)
+double sustainedLowEdge(const std::function<double(double)>& level, double target, const std::vector<double>& grid,
+                        int bisectSteps)
 {
     if (grid.empty())
         return 0.0;

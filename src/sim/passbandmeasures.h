@@ -26,8 +26,8 @@ double bisect(double lo, double hi, int steps, Below below)
 // at or above target): the grid is scanned downward to the first point below
 // target, and the crossing between it and the point above is bisected
 // geometrically in `bisectSteps` steps. grid.front() when no point lies below.
-double sustainedLowEdge(const std::function<double(double)>& level, double target,
-                        const std::vector<double>& grid, int bisectSteps);
+double sustainedLowEdge(const std::function<double(double)>& level, double target, const std::vector<double>& grid,
+                        int bisectSteps);
 
 // 20·log10(highest / lowest) of the positive levels from the first to the
 // last local maximum of `levels` (sampled in ascending frequency); 0 when

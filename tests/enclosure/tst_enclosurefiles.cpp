@@ -3,7 +3,6 @@
 #include "enclosure/enclosurewidget.h"
 #include "plots/modelplots.h"
 #include "sim/boxmodelio.h"
-#include "sim/modelcalc.h"
 #include "support/modaldialog.h"
 #include "support/pathprompts.h"
 #include "support/testmain.h"
@@ -22,6 +21,7 @@
 #include <QDoubleSpinBox>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -286,6 +286,7 @@ private slots:
     {
         const QString file = path(QStringLiteral("round.kvproj"));
         QByteArray written;
+        QList<BoxModel> stored;
         {
             PathPrompts prompts;
             EnclosureWidget page(db.get());
@@ -302,7 +303,6 @@ private slots:
 
             // The file is the indented project document of the stored models.
             written = readBytes(file);
-            QList<BoxModel> stored;
             for (BoxModel m : plotted(&page))
                 stored << m; // no added mass or pairs here, so plotted copies equal the stored ones
             QCOMPARE(written, json(boxmodelio::kvprojDocument(stored)));
@@ -316,16 +316,15 @@ private slots:
         QCOMPARE(prompts.fileRequests.last().caption, QStringLiteral("Load Project"));
         QCOMPARE(prompts.fileRequests.last().dir, QDir::homePath());
         QCOMPARE(prompts.fileRequests.last().filter, QStringLiteral("Korvan Project (*.kvproj)"));
-        const boxmodelio::LoadResult expected = boxmodelio::loadKvproj(written);
         QCOMPARE(plotted(&page).size(), 2);
         for (int i = 0; i < 2; ++i) {
-            BoxModel m = expected.models[i];
-            recalculateModel(m); // results are not saved: the load must recompute them
-            QVERIFY(m.sensitivityDb > 0);
-            QCOMPARE(plotted(&page)[i].name, m.name);
-            QCOMPARE(plotted(&page)[i].color, m.color); // stored colours stay
-            QCOMPARE(plotted(&page)[i].sensitivityDb, m.sensitivityDb);
-            QCOMPARE(plotted(&page)[i].f3dB, m.f3dB);
+            QCOMPARE(plotted(&page)[i].name, stored[i].name);
+            QCOMPARE(plotted(&page)[i].color, stored[i].color); // stored colours stay
+            // Results are not saved: the load must recompute them. Both drivers
+            // make the same sealed 40 L design; by hand (reference_values.py's
+            // recalc at 344 m/s): SPL 87.4989 dB, f₋₃ 58.0353 Hz.
+            QVERIFY(std::abs(plotted(&page)[i].sensitivityDb - 87.49891834522032) < 1e-9);
+            QVERIFY(std::abs(plotted(&page)[i].f3dB - 58.035253193433896) < 1e-9);
         }
         QCOMPARE(page.findChild<ResponsePlot*>()->currentModelIndex(), 0);
         QCOMPARE(page.findChild<QListWidget*>()->count(), 2);
@@ -357,10 +356,10 @@ private slots:
         QCOMPARE(plotted(&page)[0].sensitivityDb, first.sensitivityDb);
         QCOMPARE(page.findChild<ResponsePlot*>()->currentModelIndex(), 2);
         QCOMPARE(page.findChild<QListWidget*>()->currentRow(), 2);
-        BoxModel expected = manualModel("Door bass");
-        recalculateModel(expected);
-        QVERIFY(expected.f3dB > 0);
-        QCOMPARE(plotted(&page)[2].f3dB, expected.f3dB);
+        // Recomputed on load; by hand (reference_values.py's recalc of this
+        // vented design at 344 m/s): f₋₃ 30.3631 Hz.
+        QVERIFY2(std::abs(plotted(&page)[2].f3dB - 30.36313854737496) < 1e-9,
+                 qPrintable(QString::number(plotted(&page)[2].f3dB, 'g', 17)));
         QCOMPARE(status(&page)->text(), QStringLiteral("Loaded: Door bass"));
         QCOMPARE(status(&page)->styleSheet(), kSuccessStyle);
         QVERIFY(messages(prompts).isEmpty());

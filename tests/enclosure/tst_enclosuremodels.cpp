@@ -280,6 +280,31 @@ private slots:
         QCOMPARE(rowTexts(l), QStringList({"B  [Fc=–, Qtc=–]", "C  [Fc=–, Qtc=–]", "A  [Fc=–, Qtc=–]"}));
     }
 
+    // An override in a make ends with the make, and a make of any length
+    // is listed as its marked preview.
+    void chooserShowsHostileNamesSafely()
+    {
+        const QString rlo(QChar(0x202E));
+        DriverRecord evil = driver(rlo + "Evil", "W1", 30, 0.4, 80);
+        DriverRecord longMake = driver(QString(1000, QLatin1Char('L')), "W2", 31, 0.4, 80);
+        QVERIFY(store.db->saveDriver(evil));
+        QVERIFY(store.db->saveDriver(longMake));
+        QStringList rows;
+        {
+            EnclosureWidget page(store.db.get());
+            QComboBox* combo = driverCombo(&page);
+            for (int i = 0; i < combo->count(); ++i)
+                rows << combo->itemText(i);
+        }
+        QVERIFY(store.db->deleteDriver(evil.id));
+        QVERIFY(store.db->deleteDriver(longMake.id));
+        QVERIFY(rows.contains(QString(QChar(0x2068)) + rlo + "Evil" + QChar(0x2069) + " W1  (fₛ=30.0, Qts=0.400)"));
+        QVERIFY(rows.contains(QString(300, QLatin1Char('L'))
+                              + " … [preview cut here: the whole text has 1000 characters] W2  (fₛ=31.0, Qts=0.400)"));
+        // Left-to-right names are listed as they are.
+        QVERIFY(rows.contains("Acme W12  (fₛ=30.0, Qts=0.400)"));
+    }
+
     void driverCombo_()
     {
         EnclosureWidget page(store.db.get());

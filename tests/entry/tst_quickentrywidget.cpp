@@ -1,5 +1,4 @@
 #include "ui/theme.h"
-#include "data/tscalculator.h"
 #include "entry/quickentrywidget.h"
 #include "support/testmain.h"
 
@@ -365,17 +364,18 @@ void TestQuickEntryWidget::calculateHandsOnRecord()
     QCOMPARE(record.field_origins, qint64(0xdfe));
     QCOMPARE(record.user_entered_fields, qint64(0x201));
 
-    // The derived values are the calculator's for exactly these readings.
-    DriverRecord expected = record;
-    expected.Qts = expected.Qms = expected.Vas = expected.mms = expected.spl = 0;
-    TSCalculator::calculate(expected);
-    QVERIFY(record.Qts > 0 && record.Vas > 0);
-    QCOMPARE(record.Qts, expected.Qts);
-    QCOMPARE(record.Vas, expected.Vas);
-    QCOMPARE(record.mms, expected.mms);
+    // Derived by hand from these readings (Python, ρ 1.2 kg/m³, c 344 m/s):
+    // R0 = Zmax/Rₑ = 4.48718, Qms = √R0·fs/(f2−f1) = 4.70733, Qes = Qms/(R0−1)
+    // = 1.34989, Qts = 1.04906; mms = Δm/((fs/fo)²−1) = 17.778 g; Cms =
+    // 1/((2π·fs)²·mms), Sd = π·(Dd/2)², Vas = Cms·ρ·c²·Sd² = 14.2585 L.
+    QVERIFY(qAbs(record.Qms - 4.707325254090686) < 1e-9);
+    QVERIFY(qAbs(record.Qes - 1.3498947419818879) < 1e-9);
+    QVERIFY(qAbs(record.Qts - 1.0490610566259244) < 1e-9);
+    QVERIFY(qAbs(record.mms - 0.017777777777777778) < 1e-12);
+    QVERIFY(qAbs(record.Vas - 0.014258508030000002) < 1e-12);
 
     QVERIFY(!page.results()->isHidden());
-    QCOMPARE(page.result(5), QString::number(record.Qts, 'f', 3));
+    QCOMPARE(page.result(5), QStringLiteral("1.049"));
     QCOMPARE(page.status()->text(), QStringLiteral("Calculated — opening entry form for review."));
     QCOMPARE(page.status()->styleSheet(), QStringLiteral("color:#27ae60;"));
 }

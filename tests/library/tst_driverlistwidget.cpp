@@ -243,6 +243,7 @@ private slots:
     void compareNeedsTwoCompleteDrivers();
     void compareTableMarksBestValues();
     void compareCopiesUnquotedCsv();
+    void longAndHostileNamesAreShownSafely();
 
     void importChoices_data();
     void importChoices();
@@ -666,6 +667,35 @@ void TestDriverListWidget::compareTableMarksBestValues()
     // (column, row): the first of two equal lowest fs, the only BL, the lower
     // Lₑ, the higher Xmax; Rₑ, the Q factors, Vas and Sd are never marked.
     QCOMPARE(marked, (QList<QPoint>{{0, 0}, {1, 9}, {0, 11}, {2, 13}}));
+}
+
+void TestDriverListWidget::longAndHostileNamesAreShownSafely()
+{
+    const QString rlo(QChar(0x202E));
+    const QString longMake(1000, QLatin1Char('L'));
+    store(driver(longMake, QStringLiteral("W1"), {28.0}));
+    store(driver(rlo + QStringLiteral("Evil"), QStringLiteral("W2"), {30.0}));
+    openList();
+    const QString cut = QString(300, QLatin1Char('L'))
+                      + QStringLiteral(" … [preview cut here: the whole text has 1000 characters]");
+    QCOMPARE(table()->item(rowOf(QStringLiteral("W1")), 0)->text(), cut);
+    QCOMPARE(table()->item(rowOf(QStringLiteral("W2")), 0)->text(), rlo + QStringLiteral("Evil"));
+
+    selectModels({"W1", "W2"});
+    QStringList columnTitles;
+    QVERIFY(runCompare([&](QDialog* dialog) {
+        const QTableWidget* t = dialog->findChild<QTableWidget*>();
+        for (int col = 0; col < t->columnCount(); ++col)
+            columnTitles.append(t->horizontalHeaderItem(col)->text());
+        buttonNamed(dialog, QStringLiteral("Copy as CSV"))->click();
+    }));
+    // The override ends with the make, before the model on the next line.
+    QVERIFY(columnTitles.contains(cut + QStringLiteral("\nW1")));
+    QVERIFY(columnTitles.contains(QChar(0x2068) + rlo + QStringLiteral("Evil") + QChar(0x2069) + QStringLiteral("\nW2")));
+    // The clipboard carries the names as stored.
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied.contains(longMake + QStringLiteral(" W1")));
+    QVERIFY(copied.contains(rlo + QStringLiteral("Evil W2")));
 }
 
 void TestDriverListWidget::compareCopiesUnquotedCsv()

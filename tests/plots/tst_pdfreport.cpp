@@ -257,6 +257,8 @@ private slots:
     void tableCells();
 
     void writesReadablePdf();
+    void overrideInOneNameKeepsOthersInOrder();
+    void longNameIsCut();
     void plotsTakeReportPower();
     void unwritableFolderFails();
     void fullDiskKeepsOlderReport();
@@ -553,6 +555,37 @@ void TestPdfReport::writesReadablePdf()
             }
         QVERIFY2(hits >= 9, qPrintable(m.color.name())); // at least a 3 x 3 block
     }
+}
+
+void TestPdfReport::overrideInOneNameKeepsOthersInOrder()
+{
+    if (!haveTool(QStringLiteral("pdftotext")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+    QList<BoxModel> models = threeTypes();
+    models[0].name = QStringLiteral("Alpha");
+    // An unterminated right-to-left override, as a model file can hold it.
+    models[1].name = QString(QChar(0x202E)) + QStringLiteral("Bravo");
+    models[2].name = QStringLiteral("Charlie 12");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rtl.pdf"));
+    QString error;
+    QVERIFY2(PdfReport::writeReport(path, models, options(), nullptr, &error), qPrintable(error));
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString line = text.section(QLatin1Char('\n'), 1, 1);
+    QVERIFY2(line.contains(QLatin1String("3 model(s): Alpha, ")), qPrintable(line));
+    QVERIFY2(line.endsWith(QLatin1String(", Charlie 12")), qPrintable(line));
+}
+
+void TestPdfReport::longNameIsCut()
+{
+    QList<BoxModel> models = threeTypes();
+    models[0].name = QString(1'000'000, QLatin1Char('N'));
+    const QString html = PdfReport::buildHtml(options(), models, nullptr);
+    const QString cut = QString(300, QLatin1Char('N'))
+                      + QStringLiteral(" … [preview cut here: the whole text has 1000000 characters]");
+    QVERIFY(html.contains(QStringLiteral("3 model(s): %1, (unnamed), BP6</div>").arg(cut)));
+    QCOMPARE(html.count(QStringLiteral("<td><b>M1</b></td><td>%1</td>").arg(cut)), 2);
+    QVERIFY(!html.contains(QString(301, QLatin1Char('N'))));
 }
 
 void TestPdfReport::plotsTakeReportPower()

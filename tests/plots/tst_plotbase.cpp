@@ -1,3 +1,4 @@
+#include "ui/displaytext.h"
 #include "ui/theme.h"
 #include "plots/plotbase.h"
 #include "plottesting.h"
@@ -60,7 +61,7 @@ void plainCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, co
     QStringList lines;
     int widest = fmBold.horizontalAdvance(header);
     for (const CursorEntry& e : entries) {
-        lines << QStringLiteral("  %1: %2").arg(e.name, e.value);
+        lines << QStringLiteral("  %1: %2").arg(displaytext::shownName(e.name), e.value);
         widest = std::max(widest, fm.horizontalAdvance(lines.last()));
     }
     const int lineH = fm.height() + 2;

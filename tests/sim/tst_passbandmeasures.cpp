@@ -65,12 +65,9 @@ void TstPassbandMeasures::sustainedLowEdge()
     const std::vector<double> grid{1, 2, 4, 8, 16};
     auto level = [shape](double f) {
         switch (shape) {
-        case 0:
-            return f;
-        case 1:
-            return f < 1.9 ? 10.0 : f < 5.0 ? 1.0 : 10.0;
-        default:
-            return 10.0;
+        case 0: return f;
+        case 1: return f < 1.9 ? 10.0 : f < 5.0 ? 1.0 : 10.0;
+        default: return 10.0;
         }
     };
     const double r = measures::sustainedLowEdge(level, 3.0, grid, 64);
