@@ -100,6 +100,8 @@ private:
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        // The pages other than the enclosure page follow the first paint.
+        QTRY_VERIFY(window->findChild<DriverListWidget*>());
     }
     QStackedWidget* stack() const { return window->findChild<QStackedWidget*>(); }
     int page() const { return stack()->currentIndex(); }
