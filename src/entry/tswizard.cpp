@@ -33,8 +33,8 @@ TSWizard::TSWizard(QWidget* parent)
     // A page opens with the focus in its first field but the cursor before
     // its text, so the first keys would be put in front of the old value
     // (6.05 typed over "0.100 Ω" reads 60.1). Selected, typing replaces it,
-    // as it does after a click or a Tab. Queued: QWizard moves the focus
-    // after it announces the new page.
+    // as it does after a click or a Tab. Queued, so that it runs once QWizard
+    // has moved the focus.
     connect(this, &QWizard::currentIdChanged, this, [this] {
         QMetaObject::invokeMethod(
             this,

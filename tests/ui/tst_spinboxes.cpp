@@ -185,6 +185,8 @@ void TestSpinBoxes::firstKeyReplacesSpecialText_data()
 
     QTest::newRow("dash shown") << QStringLiteral("—") << 0.0 << QStringLiteral("1.05") << 1.05;
     QTest::newRow("dash shown, zero first") << QStringLiteral("—") << 0.0 << QStringLiteral("0.25") << 0.25;
+    QTest::newRow("dash shown, point first") << QStringLiteral("—") << 0.0 << QStringLiteral(".25") << 0.25;
+    QTest::newRow("dash shown, comma") << QStringLiteral("—") << 0.0 << QStringLiteral("1,5") << 1.5;
     // A value is edited where the cursor stands, as in any field.
     QTest::newRow("value shown") << QStringLiteral("—") << 2.0 << QStringLiteral("1") << 12.0;
     QTest::newRow("no special text") << QString() << 0.0 << QStringLiteral("1") << 10.0;
