@@ -1,9 +1,11 @@
 #include "entry/datasheetentrywidget.h"
 
 #include "ui/displaytext.h"
+#include "ui/fielddateedit.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
+#include "ui/unsavedwork.h"
 #include "data/driverdb.h"
 
 #include <QButtonGroup>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTextEdit>
@@ -194,6 +197,7 @@ void DatasheetEntryWidget::buildUi()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    scrollArea = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
@@ -226,7 +230,7 @@ void DatasheetEntryWidget::buildUi()
     makeEdit->setObjectName(QStringLiteral("datasheetMake"));
     modelEdit = new QLineEdit;
     modelEdit->setObjectName(QStringLiteral("datasheetModel"));
-    dateEdit = new QDateEdit(QDate::currentDate());
+    dateEdit = new FieldDateEdit(QDate::currentDate());
     dateEdit->setObjectName(QStringLiteral("datasheetDate"));
     dateEdit->setCalendarPopup(true);
     dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -388,7 +392,7 @@ void DatasheetEntryWidget::buildUi()
     connect(checkButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
     connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
     connect(saveAsNewButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
-    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clear);
+    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onClear);
 
     statusLabel = new QLabel;
     statusLabel->setObjectName(QStringLiteral("datasheetStatus"));
@@ -414,6 +418,23 @@ void DatasheetEntryWidget::buildUi()
     for (int i = 0; i < SuggestionCount; ++i)
         suggestButtons[i]->setObjectName(QStringLiteral("datasheetSuggest") + QLatin1String(kSuggestionKeys[i]));
     connectSuggestions();
+    unsavedwork::watchInputs(contentWidget, [this] {
+        if (!filling)
+            unsaved = true;
+    });
+}
+
+bool DatasheetEntryWidget::confirmDiscard()
+{
+    return !unsaved
+           || unsavedwork::confirmDiscard(
+               this, QStringLiteral("The datasheet form holds values that have not been saved. Discard them?"));
+}
+
+void DatasheetEntryWidget::onClear()
+{
+    if (confirmDiscard())
+        clear();
 }
 
 DriverRecord DatasheetEntryWidget::collectRecord() const
@@ -510,6 +531,7 @@ void DatasheetEntryWidget::save(bool asNew)
         return;
     }
     editingId = record.id;
+    unsaved = false;
     statusLabel->setStyleSheet(themed(asNew ? QStringLiteral("color:%info%; font-weight:bold;")
                                             : QStringLiteral("color:%ok%; font-weight:bold;")));
     statusLabel->setText((asNew ? QStringLiteral("Saved as new: %1 %2  (id=%3)")
@@ -521,6 +543,8 @@ void DatasheetEntryWidget::save(bool asNew)
 
 void DatasheetEntryWidget::clear()
 {
+    const QScopedValueRollback<bool> fillingNow(filling, true);
+    unsaved = false;
     for (QLineEdit* edit : {makeEdit, modelEdit, sourceEdit})
         displaytext::fillEditor(edit, QString());
     dateEdit->setDate(QDate::currentDate());
@@ -543,9 +567,11 @@ void DatasheetEntryWidget::clear()
     saveAsNewButton->setVisible(false);
 }
 
-void DatasheetEntryWidget::loadRecord(const DriverRecord& record)
+void DatasheetEntryWidget::loadRecord(const DriverRecord& record, bool unsavedResult)
 {
+    const QScopedValueRollback<bool> fillingNow(filling, true);
     clear();
+    unsaved = unsavedResult;
     editingId = record.id;
     loadedRecord = record;
     fieldOrigins = static_cast<quint64>(record.field_origins);
