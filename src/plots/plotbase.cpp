@@ -289,7 +289,9 @@ void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entri
         } else {
             sample = withAlpha(e.color, e.highlighted ? 160 : 90);
             sampleW = e.highlighted ? 1.6 : 1.1;
-            text = e.highlighted ? theme->plotTickLabel() : theme->plotDimLine();
+            // The tick colour even when dimmed: the dim-line colour is too
+            // faint for text on the plot.
+            text = theme->plotTickLabel();
         }
         const double sx = left + indent;
         const double sy = top + 6.0;
@@ -760,7 +762,7 @@ void PlotBase::drawNoDataMessage(QPainter& p, const QRectF& plot, const QString&
     QFont font = plotFont(12.0);
     font.setItalic(true);
     p.setFont(font);
-    p.setPen(plotPen(Theme::instance()->plotDimLine(), 1.0));
+    p.setPen(plotPen(Theme::instance()->plotTickLabel(), 1.0));
     p.drawText(plot, Qt::AlignCenter, message);
 }
 

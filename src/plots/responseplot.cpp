@@ -468,10 +468,13 @@ void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const Box
         p.drawText(QRectF(plot.left() + 4.0, y + labelOffset, 40.0, 12.0), Qt::AlignLeft | Qt::AlignVCenter,
                    label);
     };
+    // The band lines in a faint model colour; their labels, like "ref", in
+    // the tick colour, which reads on the plot in either theme.
     const QColor band = withAlpha(m.color, 110);
-    line(r + 3.0, plotPen(band, 1.0, Qt::DashLine), band, QStringLiteral("+3 dB"), -13.0);
-    line(r, plotPen(theme->plotDimLine(), 1.0, Qt::DashLine), theme->plotTickLabel(), QStringLiteral("ref"), -13.0);
-    line(r - 3.0, plotPen(band, 1.0, Qt::DashLine), band, QStringLiteral("\u22123 dB"), 2.0);
+    const QColor text = theme->plotTickLabel();
+    line(r + 3.0, plotPen(band, 1.0, Qt::DashLine), text, QStringLiteral("+3 dB"), -13.0);
+    line(r, plotPen(theme->plotDimLine(), 1.0, Qt::DashLine), text, QStringLiteral("ref"), -13.0);
+    line(r - 3.0, plotPen(band, 1.0, Qt::DashLine), text, QStringLiteral("\u22123 dB"), 2.0);
 }
 
 QByteArray ResponsePlot::underKey(const QRectF& area)

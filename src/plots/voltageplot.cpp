@@ -233,7 +233,8 @@ void VoltagePlot::drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF
         p.drawText(QRectF(plot.right() + 4.0, y - 8.0, 26.0, 16.0), Qt::AlignLeft | Qt::AlignVCenter,
                    current.labels.at(i));
     }
-    p.setPen(plotPen(theme->plotDimLine(), 1.0));
+    // Readable like the other tick labels; the dim-line colour is too faint for text.
+    p.setPen(plotPen(theme->plotTickLabel(), 1.0));
     for (int i = 0; i < impedance.values.size(); ++i) {
         const double y = valueY(plot, impedance, impedance.values.at(i));
         p.drawText(QRectF(plot.right() + 34.0, y - 8.0, 24.0, 16.0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -49,7 +49,7 @@ constexpr RoleDef kRoles[] = {
     {"#14181F", "#FFFDF6", nullptr},        // plotBg
     {"#0A0C10", "#E8E0CB", nullptr},        // sidebarBg
     {"#E8E1D3", "#1F1B14", nullptr},        // plotAxis
-    {"#8A8579", "#7C7460", nullptr},        // plotTickLabel
+    {"#908A7E", "#675F4D", nullptr},        // plotTickLabel
     {"#4A4F58", "#A89E83", nullptr},        // plotDimLine
     {"#1A1F28", "#FBF8EE", nullptr},        // plotCursorBg
 };

@@ -12,13 +12,13 @@ Q_DECLARE_METATYPE(Factory)
 
 namespace {
 
-// Pixels of the no-data message: its italic text in plotDimLine in the
+// Pixels of the no-data message: its italic text in plotTickLabel in the
 // middle of the plot, where no grid label or legend lies.
 int messagePixels(CurvePlot& plot)
 {
     const QImage img = plottest::render(plot, samples::kWidth, samples::kHeight);
     const QRect centre = samples::plotArea(plot).toRect().adjusted(150, 140, -150, -140);
-    return plottest::countColour(img, centre, Theme::instance()->plotDimLine(), 4);
+    return plottest::countColour(img, centre, Theme::instance()->plotTickLabel(), 4);
 }
 
 // Pixels of the read-out box's accent strip (2 px wide, left of the box).

@@ -393,7 +393,7 @@ void TestPlotBase::legendRowStyles()
     const Row rows[] = {{30, left + 10, 255, 2.5, 24, 16, theme->plotAxis()},
                         {46, left + 10, 140, 1.5, 40, 16, theme->plotTickLabel()},
                         {62, left + 16, 160, 1.6, 56, 13, theme->plotTickLabel()},
-                        {75, left + 16, 90, 1.1, 69, 13, theme->plotDimLine()}};
+                        {75, left + 16, 90, 1.1, 69, 13, theme->plotTickLabel()}};
     for (const Row& r : rows) {
         const int alpha = int(std::lround(r.alpha * std::min(1.0, r.width / 2.0)));
         const QColor got = img.pixelColor(r.x, r.y);

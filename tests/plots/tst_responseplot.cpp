@@ -278,8 +278,8 @@ void TestResponsePlot::noDataShowsHint()
     const QRect inside(60, 18, 722, 338);
     QCOMPARE(countColour(img, inside, kOrange, 40), 0);
     QCOMPARE(countColour(img, inside, theme->accent(), 20), 0); // no cursor line or box
-    // The message is centred in the plot rectangle (centre 421, 187) in plotDimLine.
-    QVERIFY(near(strongestPixel(img, QRect(300, 175, 240, 24), theme->plotBg()), theme->plotDimLine(), 30));
+    // The message is centred in the plot rectangle (centre 421, 187) in plotTickLabel.
+    QVERIFY(near(strongestPixel(img, QRect(300, 175, 240, 24), theme->plotBg()), theme->plotTickLabel(), 30));
     QCOMPARE(strongestPixel(img, QRect(425, 20, 100, 30), theme->plotBg()), theme->plotBg());
 }
 

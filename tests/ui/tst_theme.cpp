@@ -1,4 +1,5 @@
 #include "ui/theme.h"
+#include "support/contrast.h"
 #include "support/testmain.h"
 
 #include <QComboBox>
@@ -24,6 +25,8 @@ private slots:
 
     void roleColours_data();
     void roleColours();
+    void textRolesReadable_data();
+    void textRolesReadable();
     void themedReplacesPlaceholders_data();
     void themedReplacesPlaceholders();
     void recolourInlineSheets_data();
@@ -80,7 +83,7 @@ void TestTheme::roleColours_data()
     QTest::newRow("plotBg") << &Theme::plotBg << QColor("#14181F") << QColor("#FFFDF6");
     QTest::newRow("sidebarBg") << &Theme::sidebarBg << QColor("#0A0C10") << QColor("#E8E0CB");
     QTest::newRow("plotAxis") << &Theme::plotAxis << QColor("#E8E1D3") << QColor("#1F1B14");
-    QTest::newRow("plotTickLabel") << &Theme::plotTickLabel << QColor("#8A8579") << QColor("#7C7460");
+    QTest::newRow("plotTickLabel") << &Theme::plotTickLabel << QColor("#908A7E") << QColor("#675F4D");
     QTest::newRow("plotDimLine") << &Theme::plotDimLine << QColor("#4A4F58") << QColor("#A89E83");
     QTest::newRow("plotCursorBg") << &Theme::plotCursorBg << QColor("#1A1F28") << QColor("#FBF8EE");
 }
@@ -93,6 +96,51 @@ void TestTheme::roleColours()
     QCOMPARE((Theme::instance()->*role)(), dark);
     Theme::instance()->setMode(Theme::Mode::Light);
     QCOMPARE((Theme::instance()->*role)(), light);
+}
+
+// Every text role on every ground it is written on, 4.5:1 at least in
+// both modes (the captions are normal-size text).
+void TestTheme::textRolesReadable_data()
+{
+    QTest::addColumn<RoleAccessor>("text");
+    QTest::addColumn<RoleAccessor>("ground");
+    const struct
+    {
+        const char* name;
+        RoleAccessor text;
+        QList<RoleAccessor> grounds;
+    } uses[] = {
+        {"text", &Theme::textPrimary, {&Theme::pageBg, &Theme::panelBg, &Theme::sunkenBg, &Theme::inputBg, &Theme::inputBgFocus}},
+        {"text2", &Theme::textSecondary, {&Theme::pageBg, &Theme::panelBg, &Theme::sunkenBg}},
+        {"muted", &Theme::textMuted, {&Theme::pageBg, &Theme::panelBg, &Theme::sunkenBg, &Theme::statusBarBg}},
+        {"unit", &Theme::textUnit, {&Theme::pageBg, &Theme::panelBg}},
+        {"accent", &Theme::accent, {&Theme::pageBg, &Theme::panelBg, &Theme::sunkenBg}},
+        {"accentLt", &Theme::accentLight, {&Theme::pageBg, &Theme::panelBg, &Theme::inputBg}},
+        {"onAccent", &Theme::textOnAccent, {&Theme::accent, &Theme::accentLight}},
+        {"error", &Theme::statusError, {&Theme::pageBg, &Theme::panelBg}},
+        {"warn", &Theme::statusWarn, {&Theme::pageBg, &Theme::panelBg}},
+        {"ok", &Theme::statusOk, {&Theme::pageBg, &Theme::panelBg}},
+        {"info", &Theme::statusInfo, {&Theme::pageBg, &Theme::panelBg}},
+        {"accentAlt", &Theme::accentAlt, {&Theme::pageBg, &Theme::panelBg}},
+        {"plot axis", &Theme::plotAxis, {&Theme::plotBg, &Theme::pageBg}},
+        {"plot ticks", &Theme::plotTickLabel, {&Theme::plotBg, &Theme::pageBg, &Theme::plotCursorBg}},
+    };
+    for (const auto& use : uses)
+        for (int g = 0; g < use.grounds.size(); ++g)
+            QTest::addRow("%s on ground %d", use.name, g) << use.text << use.grounds.at(g);
+}
+
+void TestTheme::textRolesReadable()
+{
+    QFETCH(RoleAccessor, text);
+    QFETCH(RoleAccessor, ground);
+    for (const auto mode : {Theme::Mode::Dark, Theme::Mode::Light}) {
+        Theme::instance()->setMode(mode);
+        const QColor fg = (Theme::instance()->*text)();
+        const QColor bg = (Theme::instance()->*ground)();
+        const double ratio = contrastRatio(fg, bg);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3").arg(fg.name(), bg.name()).arg(ratio, 0, 'f', 2)));
+    }
 }
 
 void TestTheme::themedReplacesPlaceholders_data()
