@@ -416,6 +416,10 @@ void TestPlotBase::cursorReadOutAsPlainText_data()
                                           << QStringList{"f\u208B\u2083 model \u00D7 2", "12.50 mm  (156% Xmax)",
                                                          "  port", "\u22123.0 dB"}
                                           << qreal(1);
+    QTest::newRow("right-to-left name") << 300.0 << 40.0
+                                        << QStringList{"\u05E8\u05DE\u05E7\u05D5\u05DC \u05E9\u05DC\u05D9", "91.2 dB",
+                                                       "Vented \u202Eoverride", "1.20 m/s"}
+                                        << qreal(1);
     QTest::newRow("two pixels per point") << 400.0 << 63.4 << ten.mid(0, 6) << qreal(2);
 }
 
