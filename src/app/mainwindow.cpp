@@ -129,7 +129,13 @@ void MainWindow::ensurePages()
 
     quickEntryPage = new QuickEntryWidget(database, pageStack);
     pageStack->addWidget(quickEntryPage);
-    connect(quickEntryPage, &QuickEntryWidget::recordCalculated, this, &MainWindow::onRecordReady);
+    connect(quickEntryPage, &QuickEntryWidget::recordCalculated, this, [this](DriverRecord record) {
+        // The result replaces what the datasheet form holds.
+        if (!datasheetPage->confirmDiscard())
+            return;
+        quickEntryPage->markHandedOn();
+        onRecordReady(record);
+    });
 
     datasheetPage = new DatasheetEntryWidget(database, pageStack);
     pageStack->addWidget(datasheetPage);
@@ -194,6 +200,12 @@ void MainWindow::restoreWindowState()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Entry pages not built yet hold nothing to lose.
+    const bool entryPagesKept = !quickEntryPage || (quickEntryPage->confirmDiscard() && datasheetPage->confirmDiscard());
+    if (!enclosurePage->confirmUnsavedModels() || !entryPagesKept) {
+        event->ignore();
+        return;
+    }
     QSettings settings;
     settings.setValue(QStringLiteral("ui/mainGeometry"), saveGeometry());
     settings.setValue(QStringLiteral("ui/sidebarExpanded"), sidebarExpanded);
@@ -218,6 +230,8 @@ void MainWindow::showDatabase()
 void MainWindow::showQuickMeasurement()
 {
     ensurePages();
+    if (!quickEntryPage->confirmDiscard())
+        return;
     quickEntryPage->clear();
     pageStack->setCurrentIndex(QuickEntryPage);
 }
@@ -225,12 +239,18 @@ void MainWindow::showQuickMeasurement()
 void MainWindow::showDatasheetEntry()
 {
     ensurePages();
+    if (!datasheetPage->confirmDiscard())
+        return;
     datasheetPage->clear();
     pageStack->setCurrentIndex(DatasheetPage);
 }
 
 void MainWindow::launchWizard()
 {
+    ensurePages();
+    // The wizard's result replaces what the datasheet form holds.
+    if (!datasheetPage->confirmDiscard())
+        return;
     auto* wizard = new TSWizard(this);
     connect(wizard, &TSWizard::recordReady, this, &MainWindow::onRecordReady);
     wizard->exec();
@@ -240,7 +260,7 @@ void MainWindow::launchWizard()
 void MainWindow::onRecordReady(DriverRecord record)
 {
     ensurePages();
-    datasheetPage->loadRecord(record);
+    datasheetPage->loadRecord(record, true);
     pageStack->setCurrentIndex(DatasheetPage);
 }
 
@@ -265,7 +285,7 @@ void MainWindow::onEditRequested(int id)
 {
     ensurePages();
     const DriverRecord record = database->loadDriver(id);
-    if (!isFound(record))
+    if (!isFound(record) || !datasheetPage->confirmDiscard())
         return;
     datasheetPage->loadRecord(record);
     pageStack->setCurrentIndex(DatasheetPage);
@@ -275,7 +295,7 @@ void MainWindow::reopenAsQuickMeasurement(int id)
 {
     ensurePages();
     const DriverRecord record = database->loadDriver(id);
-    if (!isFound(record))
+    if (!isFound(record) || !quickEntryPage->confirmDiscard())
         return;
     quickEntryPage->loadRecord(record);
     pageStack->setCurrentIndex(QuickEntryPage);

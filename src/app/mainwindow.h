@@ -28,7 +28,8 @@ public:
     ~MainWindow() override;
 
 protected:
-    // Stores the window geometry and the sidebar state.
+    // Asks first about unsaved models and typed values (Cancel keeps the
+    // window open), then stores the window geometry and the sidebar state.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,6 +12,9 @@ namespace {
 // The form works with fixed air, whatever the air-condition setting says:
 // a datasheet's figures do not change with the room the user sits in.
 using namespace physconst;
+// Closer than this fraction of the field's value, a suggestion is the same
+// figure: rounding an accepted value shifts the others by about that much.
+constexpr double kSameFraction = 0.001;
 
 } // namespace
 
@@ -123,7 +126,7 @@ bool isCorrection(double suggested, double current, int decimals)
 {
     const double difference = std::abs(suggested - current);
     // A not-a-number difference compares false and so is no correction.
-    return difference > 0.5 * std::pow(10.0, -decimals);
+    return difference > 0.5 * std::pow(10.0, -decimals) && difference > kSameFraction * std::abs(current);
 }
 
 } // namespace datasheetsuggestions

@@ -6,6 +6,7 @@
 #include "support/modaldialog.h"
 #include "support/pathprompts.h"
 #include "support/testmain.h"
+#include "support/unsavedquestion.h"
 
 #include <QDialog>
 #include <QDir>
@@ -310,9 +311,13 @@ private slots:
 
         PathPrompts prompts;
         EnclosureWidget page(db.get());
-        page.addDriverModel(ids["W10"]); // replaced by the load, without a question
+        page.addDriverModel(ids["W10"]); // replaced by the load, once given up
+        prompts.buttonAnswers << QMessageBox::Discard;
         prompts.fileAnswers << file;
         click(&page, kLoadProject);
+        QCOMPARE(messages(prompts).size(), 1);
+        QCOMPARE(messages(prompts).first().title, QStringLiteral("Unsaved changes"));
+        prompts.calls.clear();
         QCOMPARE(prompts.fileRequests.last().caption, QStringLiteral("Load Project"));
         QCOMPARE(prompts.fileRequests.last().dir, QDir::homePath());
         QCOMPARE(prompts.fileRequests.last().filter, QStringLiteral("Korvan Project (*.kvproj)"));
@@ -331,6 +336,91 @@ private slots:
         QCOMPARE(page.findChild<QListWidget*>()->currentRow(), 0);
         QCOMPARE(status(&page)->text(), QStringLiteral("Project loaded: round.kvproj"));
         QVERIFY(messages(prompts).isEmpty());
+    }
+
+    // Load Project replaces the models: unsaved ones are offered for saving.
+    void loadProjectAsksForUnsavedModels_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveTo"); // the save chooser answers a path
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("loaded");
+
+        QTest::newRow("no models") << "none" << int(QMessageBox::NoButton) << false << false << true;
+        QTest::newRow("added, Cancel") << "added" << int(QMessageBox::Cancel) << false << true << false;
+        QTest::newRow("added, box closed") << "added" << int(QMessageBox::NoButton) << false << true << false;
+        QTest::newRow("added, Discard") << "added" << int(QMessageBox::Discard) << false << true << true;
+        QTest::newRow("added, Save") << "added" << int(QMessageBox::Save) << true << true << true;
+        QTest::newRow("added, Save cancelled") << "added" << int(QMessageBox::Save) << false << true << false;
+        QTest::newRow("saved") << "saved" << int(QMessageBox::NoButton) << false << false << true;
+        QTest::newRow("loaded") << "loaded" << int(QMessageBox::NoButton) << false << false << true;
+        QTest::newRow("loaded, then one added") << "loaded+added" << int(QMessageBox::Cancel) << false << true
+                                                << false;
+        QTest::newRow("saved, then renamed") << "saved+renamed" << int(QMessageBox::Cancel) << false << true
+                                             << false;
+    }
+
+    void loadProjectAsksForUnsavedModels()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, answer);
+        QFETCH(bool, saveTo);
+        QFETCH(bool, asked);
+        QFETCH(bool, loaded);
+        const QString project = path(QStringLiteral("two.kvproj"));
+        QVERIFY(writeBytes(project, json(boxmodelio::kvprojDocument({manualModel("A"), manualModel("B")}))));
+        const QString savedFile = path(QStringLiteral("kept.kvproj"));
+        QFile::remove(savedFile);
+
+        PathPrompts prompts;
+        EnclosureWidget page(db.get());
+        if (before.startsWith(QLatin1String("loaded"))) {
+            prompts.fileAnswers << project;
+            click(&page, kLoadProject);
+        }
+        if (before.contains(QLatin1String("added")) || before.startsWith(QLatin1String("saved")))
+            page.addDriverModel(ids["W8"]);
+        if (before.startsWith(QLatin1String("saved"))) {
+            prompts.fileAnswers << path(QStringLiteral("earlier.kvproj"));
+            click(&page, kSaveProject);
+        }
+        if (before.endsWith(QLatin1String("renamed"))) {
+            prompts.textAnswers << QStringLiteral("Renamed");
+            click(&page, QStringLiteral("RENAME"));
+            QCOMPARE(plottedNames(&page).first(), QStringLiteral("Renamed"));
+        }
+        const QStringList namesBefore = plottedNames(&page);
+        QCOMPARE(page.hasUnsavedModels(), asked);
+        prompts.calls.clear();
+        prompts.fileRequests.clear();
+
+        if (answer != QMessageBox::NoButton)
+            prompts.buttonAnswers << QMessageBox::StandardButton(answer);
+        if (saveTo)
+            prompts.fileAnswers << savedFile;
+        else if (answer == QMessageBox::Save)
+            prompts.fileAnswers << QString(); // the save chooser cancelled
+        prompts.fileAnswers << project;
+        click(&page, kLoadProject);
+
+        const QList<ScriptedPrompts::Call> questions = messages(prompts);
+        QCOMPARE(questions.size(), asked ? 1 : 0);
+        if (asked)
+            verifyUnsavedQuestion(questions.first(),
+                                  QStringLiteral("The enclosure models have changes that have not been saved as a "
+                                                 "project. Save them?"),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(plottedNames(&page), loaded ? QStringList({"A", "B"}) : namesBefore);
+        // Saving first writes the models that were there into the project file.
+        QCOMPARE(QFile::exists(savedFile), saveTo);
+        if (saveTo) {
+            const boxmodelio::LoadResult kept = boxmodelio::loadKvproj(readBytes(savedFile));
+            QCOMPARE(kept.models.size(), namesBefore.size());
+            QCOMPARE(kept.models.first().name, namesBefore.first());
+        }
+        if (loaded)
+            QVERIFY(!page.hasUnsavedModels());
     }
 
     void loadModelAppends()
@@ -432,9 +522,21 @@ private slots:
         EnclosureWidget page(db.get());
         page.addDriverModel(ids["W8"]);
         const QStringList before = plottedNames(&page);
+        // Loading a project first asks about the unsaved model; given up, the
+        // failed load must still keep it.
+        if (button == kLoadProject)
+            prompts.buttonAnswers << QMessageBox::Discard << QMessageBox::Discard;
+        const auto errors = [&prompts] {
+            QList<ScriptedPrompts::Call> out;
+            for (const auto& c : messages(prompts)) {
+                if (c.title != QLatin1String("Unsaved changes"))
+                    out << c;
+            }
+            return out;
+        };
         prompts.fileAnswers << file;
         click(&page, button);
-        const auto shown = messages(prompts);
+        const auto shown = errors();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QCOMPARE(shown[0].title, QStringLiteral("Load error"));
@@ -444,7 +546,7 @@ private slots:
 
         // A cancelled chooser does nothing at all.
         click(&page, button);
-        QCOMPARE(messages(prompts).size(), 1);
+        QCOMPARE(errors().size(), 1);
         QCOMPARE(plottedNames(&page), before);
     }
 
