@@ -143,6 +143,6 @@ void CurvePlot::paintCursor(QPainter& p, const QRectF& area)
     const QRectF plot = plotRect(area);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
+    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot), shapedTexts());
     p.restore();
 }

@@ -537,6 +537,6 @@ void ResponsePlot::paintCursor(QPainter& p, const QRectF& area)
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot));
+    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot), shapedTexts());
     p.restore();
 }

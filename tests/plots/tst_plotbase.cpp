@@ -436,6 +436,7 @@ void TestPlotBase::cursorReadOutAsPlainText()
     for (int i = 0; i + 1 < texts.size(); i += 2)
         entries << CursorEntry{palette.at((i / 2) % palette.size()), i == 0, texts.at(i), 60.0 + 30 * i, texts.at(i + 1)};
     const QRectF plot(58, 16, 826, 392);
+    ShapedTextCache kept;
     auto draw = [&](bool plain) {
         QImage img(int(900 * dpr), int(450 * dpr), QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(dpr);
@@ -445,14 +446,16 @@ void TestPlotBase::cursorReadOutAsPlainText()
         if (plain)
             plainCursorOverlay(p, plot, x, hz, entries);
         else
-            drawCursorOverlay(p, plot, x, hz, entries);
+            drawCursorOverlay(p, plot, x, hz, entries, &kept);
         return img;
     };
     const QImage expected = draw(true);
     QImage blank(expected.size(), expected.format());
     blank.fill(Theme::instance()->plotBg());
     QVERIFY(expected != blank);
-    QCOMPARE(draw(false), expected);
+    QCOMPARE(draw(false), expected); // every text shaped afresh
+    QVERIFY(!kept.layouts.isEmpty());
+    QCOMPARE(draw(false), expected); // the names as kept from the first time
 }
 
 KORVAN_TEST_MAIN(TestPlotBase)
