@@ -60,19 +60,6 @@ DriverRecord subwoofer()
     return d;
 }
 
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 struct Page
 {
     encpage::DriverStore store;

@@ -13,21 +13,8 @@
 
 namespace {
 
-// Counts paint events anywhere in the application.
-class PaintSpy : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // Builds and shows the window and runs the event loop until it has painted.
-[[gnu::noinline]] std::unique_ptr<MainWindow> buildAndPaint(PaintSpy& spy)
+[[gnu::noinline]] std::unique_ptr<MainWindow> buildAndPaint(plotbench::PaintCounter& spy)
 {
     spy.paints = 0;
     auto window = std::make_unique<MainWindow>();
@@ -39,7 +26,7 @@ public:
 
 void runStartup(benchmark::State& state)
 {
-    PaintSpy spy;
+    plotbench::PaintCounter spy;
     qApp->installEventFilter(&spy);
     // KORVAN_BENCH_SHOTS=dir keeps a picture of the first window.
     const QString shots = qEnvironmentVariable("KORVAN_BENCH_SHOTS");

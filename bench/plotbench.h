@@ -38,6 +38,19 @@ inline void paintInto(PlotBase& plot, QImage& img)
     benchmark::DoNotOptimize(img.constBits());
 }
 
+// Counts the paint events of whatever it is installed on.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // The same designs with every box 0.1 L larger, recalculated: a plot can
 // reuse nothing it computed for the originals.
 inline QList<BoxModel> everyModelChanged(QList<BoxModel> models)

@@ -144,6 +144,6 @@ void CurvePlot::paintCursor(QPainter& p, const QRectF& area)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot),
-                      {legendRect(p.device(), plot, m_computed.legend, legendRightAligned())});
+                      {legendRect(p.device(), plot, m_computed.legend, legendRightAligned())}, shapedTexts());
     p.restore();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/boxmodel.h"
+#include "sim/vectorstate.h"
 
 #include <QList>
 
@@ -37,10 +38,14 @@ public:
                     && sameModel(e.model, m))
                     hit = k;
             }
-            if (hit >= 0)
+            if (hit >= 0) {
                 next << m_entries.at(hit);
-            else
+            } else {
+                // Computed during a paint, right after image fills that leave
+                // the vector unit in its slow state.
+                vectorstate::clearUpperHalves();
                 next << Entry{m, shared, compute(m)};
+            }
         }
         m_entries = std::move(next);
     }

@@ -50,32 +50,36 @@ QFont monoFont(bool bold)
     return f;
 }
 
-// text laid out on one line in font for dev. With keep, the layout is kept
-// for the next call with the same text, font and resolution.
+// text laid out on one line in font for dev. With kept, the layout is kept
+// there for the next call with the same text, font and resolution.
 std::shared_ptr<const QTextLayout> shapedText(const QString& text, const QFont& font, const QPaintDevice* dev,
-                                              bool keep)
+                                              Qt::LayoutDirection direction, ShapedTextCache* kept)
 {
-    thread_local QHash<QString, std::shared_ptr<const QTextLayout>> kept;
     QString key;
-    if (keep) {
-        key = QStringLiteral("%1\x1f%2\x1f%3\x1f%4")
+    if (kept) {
+        key = QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5")
                   .arg(font.key())
                   .arg(dev ? dev->logicalDpiX() : 0)
                   .arg(dev ? dev->logicalDpiY() : 0)
+                  .arg(int(direction))
                   .arg(text);
-        if (auto it = kept.constFind(key); it != kept.constEnd())
+        if (auto it = kept->layouts.constFind(key); it != kept->layouts.constEnd())
             return *it;
     }
     auto layout = std::make_shared<QTextLayout>(text, font, const_cast<QPaintDevice*>(dev));
     layout->setCacheEnabled(true);
+    // As drawText lays out a line: in the painter's direction.
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout->setTextOption(option);
     layout->beginLayout();
     layout->createLine();
     layout->endLayout();
-    if (keep) {
+    if (kept) {
         // A bound, not a policy: names come and go with the models.
-        if (kept.size() >= 512)
-            kept.clear();
-        kept.insert(key, layout);
+        if (kept->layouts.size() >= 512)
+            kept->layouts.clear();
+        kept->layouts.insert(key, layout);
     }
     return layout;
 }
@@ -331,7 +335,7 @@ QRectF placeClear(QRectF box, const QRectF& plot, const QList<QRectF>& taken)
 }
 
 void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
-                       const QList<CursorEntry>& entries, const QList<QRectF>& avoid)
+                       const QList<CursorEntry>& entries, const QList<QRectF>& avoid, ShapedTextCache* kept)
 {
     if (x < plot.left() || x > plot.right())
         return;
@@ -368,7 +372,7 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
     auto layOut = [&](std::initializer_list<std::pair<QString, bool>> parts, const QFont& font) {
         Line line;
         for (const auto& [text, keep] : parts) {
-            line.parts.push_back(shapedText(text, font, p.device(), keep));
+            line.parts.push_back(shapedText(text, font, p.device(), p.layoutDirection(), keep ? kept : nullptr));
             line.width += line.parts.back()->lineAt(0).naturalTextWidth();
         }
         widest = std::max(widest, qRound(line.width));

@@ -3,6 +3,7 @@
 #include "sim/boxmodel.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPen>
@@ -12,9 +13,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
+class QTextLayout;
 
 struct LegendEntry
 {
@@ -87,10 +90,17 @@ QFont plotFont(double pointSize, bool bold = false);
 QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries,
                   bool rightAligned);
 void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned);
+// Texts of the read-out shaped before: the names stay while the pointer moves.
+struct ShapedTextCache
+{
+    QHash<QString, std::shared_ptr<const QTextLayout>> layouts;
+};
+
 // The read-out box keeps clear of the `avoid` rectangles (legend, marker
 // labels) where the plot leaves room.
 void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
-                       const QList<CursorEntry>& entries, const QList<QRectF>& avoid = {});
+                       const QList<CursorEntry>& entries, const QList<QRectF>& avoid = {},
+                       ShapedTextCache* kept = nullptr);
 // With `taken`, the label keeps clear of those rectangles and adds its own.
 void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color,
                      const QString& text, QList<QRectF>* taken = nullptr);
@@ -191,4 +201,11 @@ private:
     quint64 m_layerRevision = ~quint64(0);
     QImage m_under;
     QByteArray m_underKey; // empty: m_under holds nothing yet
+
+protected:
+    // For the cursor read-out; it lives and dies with the plot.
+    ShapedTextCache* shapedTexts() { return &m_shapedTexts; }
+
+private:
+    ShapedTextCache m_shapedTexts;
 };

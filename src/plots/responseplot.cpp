@@ -553,6 +553,6 @@ void ResponsePlot::paintCursor(QPainter& p, const QRectF& area)
     QList<QRectF> avoid;
     for (const QRectF& r : labelAreas)
         avoid << (r.isNull() ? r : r.translated(plot.topLeft()));
-    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot), avoid);
+    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot), avoid, shapedTexts());
     p.restore();
 }

@@ -448,6 +448,10 @@ void TestPlotBase::cursorReadOutAsPlainText_data()
                                           << QStringList{"f\u208B\u2083 model \u00D7 2", "12.50 mm  (156% Xmax)",
                                                          "  port", "\u22123.0 dB"}
                                           << qreal(1);
+    QTest::newRow("right-to-left name") << 300.0 << 40.0
+                                        << QStringList{"\u05E8\u05DE\u05E7\u05D5\u05DC \u05E9\u05DC\u05D9", "91.2 dB",
+                                                       "Vented \u202Eoverride", "1.20 m/s"}
+                                        << qreal(1);
     QTest::newRow("two pixels per point") << 400.0 << 63.4 << ten.mid(0, 6) << qreal(2);
 }
 
@@ -464,6 +468,7 @@ void TestPlotBase::cursorReadOutAsPlainText()
     for (int i = 0; i + 1 < texts.size(); i += 2)
         entries << CursorEntry{palette.at((i / 2) % palette.size()), i == 0, texts.at(i), 60.0 + 30 * i, texts.at(i + 1)};
     const QRectF plot(58, 16, 826, 392);
+    ShapedTextCache kept;
     auto draw = [&](bool plain) {
         QImage img(int(900 * dpr), int(450 * dpr), QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(dpr);
@@ -473,14 +478,16 @@ void TestPlotBase::cursorReadOutAsPlainText()
         if (plain)
             plainCursorOverlay(p, plot, x, hz, entries);
         else
-            drawCursorOverlay(p, plot, x, hz, entries);
+            drawCursorOverlay(p, plot, x, hz, entries, {}, &kept);
         return img;
     };
     const QImage expected = draw(true);
     QImage blank(expected.size(), expected.format());
     blank.fill(Theme::instance()->plotBg());
     QVERIFY(expected != blank);
-    QCOMPARE(draw(false), expected);
+    QCOMPARE(draw(false), expected); // every text shaped afresh
+    QVERIFY(!kept.layouts.isEmpty());
+    QCOMPARE(draw(false), expected); // the names as kept from the first time
 }
 
 KORVAN_TEST_MAIN(TestPlotBase)
