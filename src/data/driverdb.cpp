@@ -259,6 +259,31 @@ int compareStored(const QString& a, const QString& b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// The order of the library's lists: newest measurement first (so undated rows
+// come last), then by make and model when asked, ties in id (read) order.
+// Done here rather than by SQLite: its sorter would copy every whole
+// 45-column row, which costs more than reading them. The order is the one an
+// ORDER BY on the stored texts gives (see compareStored).
+template <class Rows, class Make, class Model>
+std::vector<int> listOrder(const std::vector<QString>& dates, const Rows& rows, bool byMakeAndModel, Make make,
+                           Model model)
+{
+    std::vector<int> order(dates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        if (const int c = compareStored(dates[std::size_t(y)], dates[std::size_t(x)]))
+            return c < 0;
+        if (!byMakeAndModel)
+            return false;
+        const auto& rx = rows.at(x);
+        const auto& ry = rows.at(y);
+        if (const int c = compareStored(make(rx), make(ry)))
+            return c < 0;
+        return compareStored(model(rx), model(ry)) < 0;
+    });
+    return order;
+}
+
 } // namespace
 
 DriverDatabase::DriverDatabase(const QString& path)
@@ -307,6 +332,9 @@ bool DriverDatabase::open()
 
 void DriverDatabase::close()
 {
+    // Another file (or the same one changed meanwhile) may be opened next.
+    m_summaries.clear();
+    m_summariesRevision = ~quint64(0);
     if (m_db.isOpen())
         m_db.close();
     if (!m_db.isValid())
@@ -401,25 +429,8 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
     while (query.next())
         readRow(query, columns, rows.emplaceBack(), &dates.emplace_back());
 
-    // Ordered here rather than by SQLite: its sorter would copy every whole
-    // 45-column row, which costs more than reading them. The order is the
-    // one an ORDER BY on the stored texts gives (see compareStored); rows
-    // that tie stay in id order.
-    std::vector<int> order(std::size_t(rows.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        // Newest measurement first, so undated rows come last.
-        if (const int c = compareStored(dates[std::size_t(y)], dates[std::size_t(x)]))
-            return c < 0;
-        if (!byMakeAndModel)
-            return false;
-        const DriverRecord& rx = rows.at(x);
-        const DriverRecord& ry = rows.at(y);
-        if (const int c = compareStored(rx.make, ry.make))
-            return c < 0;
-        return compareStored(rx.model, ry.model) < 0;
-    });
-
+    const std::vector<int> order = listOrder(dates, rows, byMakeAndModel, [](const DriverRecord& r) -> const QString& { return r.make; },
+                                             [](const DriverRecord& r) -> const QString& { return r.model; });
     QList<DriverRecord> records;
     records.reserve(rows.size());
     for (int i : order)
@@ -450,6 +461,7 @@ bool DriverDatabase::saveDriver(DriverRecord& record)
         m_lastError = QStringLiteral("No driver has id %1.").arg(record.id);
         return false;
     }
+    changed();
     return true;
 }
 
@@ -485,12 +497,16 @@ bool DriverDatabase::deleteDriver(int id)
         m_lastError = query.lastError().text();
         return false;
     }
+    changed();
     return true;
 }
 
 bool DriverDatabase::clearAllDrivers()
 {
-    return inTransaction([this] { return deleteAllRows(); });
+    const bool cleared = inTransaction([this] { return deleteAllRows(); });
+    if (cleared)
+        changed();
+    return cleared;
 }
 
 bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failedIndex)
@@ -519,7 +535,139 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
         for (int i = 0; i < records.size(); ++i)
             records[i].id = oldIds.at(i);
     }
+    changed(); // even a rolled-back run may have been seen half-way by a read
     return replaced;
+}
+
+bool DriverDatabase::addDrivers(const RecordFeed& feed, int* failedIndex)
+{
+    return insertAll(feed, false, failedIndex);
+}
+
+bool DriverDatabase::replaceAllDrivers(const RecordFeed& feed, int* failedIndex)
+{
+    return insertAll(feed, true, failedIndex);
+}
+
+bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failedIndex)
+{
+    if (failedIndex)
+        *failedIndex = -1;
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("The database is not open.");
+        return false;
+    }
+    static const QString kInsert = insertStatement();
+    const bool done = inTransaction([&] {
+        if (replace && !deleteAllRows())
+            return false;
+        // One statement for every row: preparing it is a good part of the
+        // cost of a single save.
+        SqliteRows insert(m_db, kInsert);
+        if (!insert.isPrepared()) {
+            m_lastError = insert.error();
+            return false;
+        }
+        for (int i = 0;; ++i) {
+            DriverRecord record;
+            const Feed step = feed(record);
+            if (step == Feed::End)
+                return true;
+            if (step == Feed::Stop)
+                return false;
+            if (!bindInsert(insert, record) || !insert.execute()) {
+                m_lastError = insert.error();
+                if (failedIndex)
+                    *failedIndex = i;
+                return false;
+            }
+        }
+    });
+    if (done)
+        changed();
+    return done;
+}
+
+bool DriverDatabase::bindInsert(SqliteRows& insert, const DriverRecord& r) const
+{
+    // Positions follow kFields: the insert names its parameters in that order,
+    // each once, so the n-th field is parameter n + 1.
+    auto at = [](int field) { return field + 1; };
+    bool ok = insert.bindAt(at(kMake), notNullText(r.make)) && insert.bindAt(at(kModel), notNullText(r.model))
+              && insert.bindAt(at(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate)
+                                                                     : QString())
+              && insert.bindAt(at(kMeasuredBy), r.measured_by) && insert.bindAt(at(kNotes), r.notes)
+              && insert.bindAt(at(kVoltageMode), qint64(r.voltage_mode))
+              && insert.bindAt(at(kIsDvc), qint64(r.is_dvc ? 1 : 0))
+              && insert.bindAt(at(kDvcWiring), qint64(r.dvc_wiring))
+              && insert.bindAt(at(kFieldOrigins), qint64(r.field_origins))
+              && insert.bindAt(at(kUserEntered), qint64(r.user_entered_fields));
+    for (std::size_t i = 0; ok && i < kFields.size(); ++i) {
+        if (kFields[i].number)
+            ok = insert.bindAt(at(int(i)), r.*kFields[i].number);
+    }
+    return ok;
+}
+
+void DriverDatabase::changed()
+{
+    ++m_writes;
+}
+
+quint64 DriverDatabase::revision() const
+{
+    // data_version moves when another connection commits to the file; our
+    // own writes are counted in m_writes.
+    quint64 external = 0;
+    if (isOpen()) {
+        SqliteRows version(m_db, QStringLiteral("PRAGMA data_version"));
+        if (version.next())
+            external = quint64(version.integer(0)) & 0xffffffffu;
+    }
+    return (m_writes << 32) | external;
+}
+
+QList<DriverSummary> DriverDatabase::driverSummaries() const
+{
+    if (!isOpen())
+        return {};
+    const quint64 now = revision();
+    if (now == m_summariesRevision)
+        return m_summaries;
+
+    SqliteRows query(m_db, QStringLiteral("SELECT id, make, model, date_measured, measured_by, fs, Qts, Vas, BL, Re "
+                                          "FROM drivers ORDER BY id"));
+    if (!query.isPrepared())
+        return {};
+    QList<DriverSummary> rows;
+    std::vector<QString> dates;
+    // Makes and names repeat across a library; one copy of each text.
+    QSet<QString> shared;
+    auto intern = [&shared](const QString& text) { return *shared.insert(text); };
+    while (query.next()) {
+        DriverSummary& d = rows.emplaceBack();
+        d.id = query.isNull(0) ? -1 : int(query.integer(0));
+        d.make = intern(query.text(1));
+        d.model = query.text(2);
+        dates.push_back(query.text(3));
+        const QDate date = storedDate(dates.back());
+        d.date = date.isValid() ? date : QDate();
+        d.measuredBy = intern(query.text(4));
+        d.fs = query.number(5);
+        d.Qts = query.number(6);
+        d.Vas = query.number(7);
+        d.BL = query.number(8);
+        d.Re = query.number(9);
+    }
+    const std::vector<int> order = listOrder(dates, rows, true, [](const DriverSummary& r) -> const QString& { return r.make; },
+                                             [](const DriverSummary& r) -> const QString& { return r.model; });
+    QList<DriverSummary> summaries;
+    summaries.reserve(rows.size());
+    for (int i : order)
+        summaries.append(std::move(rows[i]));
+    m_summaries = summaries;
+    m_summariesRevision = now;
+    return summaries;
 }
 
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
@@ -564,6 +712,9 @@ int DriverDatabase::driverCount() const
 {
     if (!isOpen())
         return 0;
+    // Counting reads the whole table; the summaries already know.
+    if (m_summariesRevision == revision())
+        return int(m_summaries.size());
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) || !query.next())
         return 0;

@@ -53,6 +53,48 @@ bool SqliteRows::bind(const char* name, qint64 value)
     return index != 0 && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
 }
 
+int SqliteRows::parameterIndex(const char* name) const
+{
+    return m_statement ? sqlite3_bind_parameter_index(m_statement, name) : 0;
+}
+
+bool SqliteRows::bindAt(int index, const QString& text)
+{
+    if (!m_statement || index <= 0)
+        return false;
+    if (text.isNull())
+        return sqlite3_bind_null(m_statement, index) == SQLITE_OK;
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool SqliteRows::bindAt(int index, qint64 value)
+{
+    return m_statement && index > 0 && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+}
+
+bool SqliteRows::bindAt(int index, double value)
+{
+    return m_statement && index > 0 && sqlite3_bind_double(m_statement, index, value) == SQLITE_OK;
+}
+
+bool SqliteRows::execute()
+{
+    if (!m_statement)
+        return false;
+    const int result = sqlite3_step(m_statement);
+    // The error text must be taken before the reset, which may replace it.
+    if (result != SQLITE_DONE && result != SQLITE_ROW)
+        m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    sqlite3_reset(m_statement);
+    return result == SQLITE_DONE || result == SQLITE_ROW;
+}
+
+qint64 SqliteRows::lastInsertId() const
+{
+    return m_statement ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_statement)) : 0;
+}
+
 bool SqliteRows::next()
 {
     if (!m_statement)

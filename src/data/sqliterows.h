@@ -25,8 +25,22 @@ public:
     // Binds every occurrence of the named parameter (":p").
     bool bind(const char* name, const QString& text);
     bool bind(const char* name, qint64 value);
+    // Position of a named parameter for the by-position binds; 0 when the
+    // statement has none of that name.
+    int parameterIndex(const char* name) const;
+    // By position, for statements run many times over: a null text binds NULL.
+    bool bindAt(int index, const QString& text);
+    bool bindAt(int index, qint64 value);
+    bool bindAt(int index, double value);
 
-    // Steps to the next row; false at the end and on an error.
+    // Runs a statement that returns no rows and makes it ready to run again
+    // with new values; false (and error() says why) when it failed.
+    bool execute();
+    // The row id of the last row inserted on the connection.
+    qint64 lastInsertId() const;
+
+    // Steps to the next row; false at the end and on an error (error() is
+    // then set).
     bool next();
 
     int columnCount() const;
