@@ -1,4 +1,6 @@
 #include "enclosure/enclosurewidget.h"
+
+#include "enclosure/driverchoosermodel.h"
 #include "enclosure/enclosurefactories.h"
 
 #include "ui/noscrollintspinbox.h"
@@ -10,6 +12,7 @@
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QListView>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -373,6 +376,16 @@ QWidget* EnclosureWidget::buildDriverPanel()
     driverCombo->setObjectName(QStringLiteral("driverCombo"));
     driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     driverCombo->setMinimumWidth(180);
+    // A library may hold a hundred thousand drivers: a model that makes a
+    // row's text only when it is shown, a list that does not measure every
+    // row to lay itself out, and a width hint from the longest texts (set
+    // when the rows are filled) instead of from every text.
+    driverModel = new DriverChooserModel(driverCombo);
+    auto* driverView = new QListView(driverCombo);
+    driverView->setUniformItemSizes(true);
+    driverCombo->setView(driverView);
+    driverCombo->setModel(driverModel);
+    driverCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     col1->addWidget(driverCombo);
     resetButton = new QPushButton(QStringLiteral("Reset"));
     resetButton->setStyleSheet(themed(QStringLiteral(

@@ -1,5 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/driverchoosermodel.h"
+
 #include "ui/prompts.h"
 #include "ui/theme.h"
 #include "data/driverdb.h"
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -111,25 +115,37 @@ void EnclosureWidget::refreshDriverList()
     const QSignalBlocker blocker(driverCombo);
     const int keep = (currentIndex >= 0 && currentIndex < models.size()) ? models[currentIndex].driverId
                                                                           : -1;
-    driverCombo->clear();
-    driverIds.clear();
-    driverCombo->addItem(QStringLiteral("(manual entry)"), -1);
-    driverIds.append(-1);
-    if (db && db->isOpen()) {
-        const QList<DriverRecord> drivers = db->allDrivers();
-        for (const DriverRecord& d : drivers) {
-            if (d.Qts <= 0 || d.Vas <= 0)
-                continue;
-            // One arg() call, so a percent sign in a make or model is kept.
-            driverCombo->addItem(QStringLiteral("%1 %2  (fₛ=%3, Qts=%4)")
-                                     .arg(d.make, d.model, QString::number(d.fs, 'f', 1),
-                                          QString::number(d.Qts, 'f', 3)),
-                                 d.id);
-            driverIds.append(d.id);
-        }
+    // Filled again only when the library changed since: switching to the
+    // page must not cost a pass over every driver.
+    const bool open = db && db->isOpen();
+    const quint64 revision = open ? db->revision() : ~quint64(1);
+    if (!driverModel->isFilled() || revision != driverRevision) {
+        driverModel->setDrivers(open ? db->driverSummaries() : QList<DriverSummary>());
+        driverIds = driverModel->ids();
+        driverRevision = revision;
+        fitDriverChooser();
     }
     const int row = keep >= 0 ? driverIds.indexOf(keep) : -1;
     driverCombo->setCurrentIndex(row >= 0 ? row : 0);
+}
+
+void EnclosureWidget::fitDriverChooser()
+{
+    // The width the widest row would ask for, judged from the longest few.
+    constexpr int kMeasured = 6;
+    std::vector<std::pair<qsizetype, int>> lengths;
+    lengths.reserve(std::size_t(driverModel->rowCount()));
+    for (int row = 0; row < driverModel->rowCount(); ++row)
+        lengths.emplace_back(driverCombo->itemText(row).size(), row);
+    const std::size_t measured = std::min(lengths.size(), std::size_t(kMeasured));
+    std::partial_sort(lengths.begin(), lengths.begin() + qsizetype(measured), lengths.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    const QFontMetrics metrics = driverCombo->fontMetrics();
+    int width = 0;
+    for (std::size_t i = 0; i < measured; ++i)
+        width = std::max(width, metrics.horizontalAdvance(driverCombo->itemText(lengths[i].second)));
+    const int x = std::max(1, metrics.horizontalAdvance(QLatin1Char('x')));
+    driverCombo->setMinimumContentsLength((width + x - 1) / x);
 }
 
 void EnclosureWidget::addDriverModel(int driverId)

@@ -25,7 +25,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
+#include "library/driverlistwidget_model.h"
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -105,7 +106,10 @@ private:
     QLabel* wordmark() const { return window->findChild<QLabel*>(QStringLiteral("appTitleInner")); }
     QWidget* sidebar() const { return window->findChild<QWidget*>(QStringLiteral("sidebar")); }
     QComboBox* chooser() const { return pageOf<EnclosureWidget>()->findChild<QComboBox*>(QStringLiteral("driverCombo")); }
-    QTableWidget* table() const { return pageOf<DriverListWidget>()->findChild<QTableWidget*>(); }
+    QTableView* table() const { return pageOf<DriverListWidget>()->findChild<QTableView*>(QStringLiteral("driverTable")); }
+    int rowCount() const { return table()->model()->rowCount(); }
+    // Empties the shown rows without touching the library, as a stale view.
+    void staleTable() const { static_cast<DriverTableModel*>(table()->model())->apply(QStringLiteral("\x01stale"), nullptr); }
     QString status() const { return window->statusBar()->currentMessage(); }
     QList<bool> checkedNav() const
     {
@@ -183,7 +187,7 @@ void TestMainWindow::firstStart()
     QCOMPARE(status(), QStringLiteral("Database open: %1  (%2 drivers)").arg(databasePath()).arg(drivers));
     QCOMPARE(footer()->text(), footerCount + QStringLiteral("\nkorvan_drivers.db"));
     QCOMPARE(chooser()->count(), 1 + drivers);
-    QCOMPARE(table()->rowCount(), drivers);
+    QCOMPARE(rowCount(), drivers);
 }
 
 void TestMainWindow::unopenableDatabase()
@@ -207,7 +211,7 @@ void TestMainWindow::unopenableDatabase()
     QCOMPARE(chooser()->count(), 1);
     QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
     QCOMPARE(page(), 1);
-    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(rowCount(), 0);
     emit pageOf<DriverListWidget>()->driverSelected(1);
     QCOMPARE(page(), 1);
 }
@@ -252,7 +256,7 @@ void TestMainWindow::navigation()
 
     // Make every page stale, so the refresh on the way is visible.
     chooser()->clear();
-    table()->setRowCount(0);
+    staleTable();
     pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickMake"))->setText(QStringLiteral("old"));
     pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->setText(QStringLiteral("old"));
     // Start from another page than the target, with one of its text fields
@@ -275,7 +279,7 @@ void TestMainWindow::navigation()
         QCOMPARE(chooser()->count(), 2);
         break;
     case 1:
-        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(rowCount(), 1);
         break;
     case 3:
         QVERIFY(pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickMake"))->text().isEmpty());
@@ -395,7 +399,7 @@ void TestMainWindow::routing()
     stack()->setCurrentIndex(3);
     // Stale views, so that a refresh on the way shows.
     chooser()->clear();
-    table()->setRowCount(0);
+    staleTable();
     window->statusBar()->showMessage(QStringLiteral("stale"));
 
     auto* list = pageOf<DriverListWidget>();
@@ -438,7 +442,7 @@ void TestMainWindow::routing()
     if (signal.startsWith(QLatin1String("datasheet.")))
         QCOMPARE(chooser()->count(), 3);
     if (signal == QLatin1String("list.deleteRequested"))
-        QCOMPARE(table()->rowCount(), 2);
+        QCOMPARE(rowCount(), 2);
     switch (target) {
     case 0:
         // The chooser was refilled before the model was added for the driver.
@@ -494,12 +498,12 @@ void TestMainWindow::deleteAsksFirst()
     QCOMPARE(prompts->calls[0].parent, window.get());
     QCOMPARE(prompts->calls[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(page(), 2);
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(rowCount(), 2);
 
     prompts->buttonAnswers = {QMessageBox::Yes};
     emit detail->deleteRequested(id);
     QCOMPARE(page(), 1);
-    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(rowCount(), 1);
     QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailMake"))->text(), QStringLiteral("–"));
     QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailModel"))->text(), QStringLiteral("–"));
     QCOMPARE(status(), QStringLiteral("Database open: %1  (1 drivers)").arg(databasePath()));
