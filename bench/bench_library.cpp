@@ -115,6 +115,8 @@ struct Session
 Session& session(int drivers)
 {
     static Session s;
+    if (drivers == -2)
+        return s;
     if (s.drivers != drivers) {
         s.window.reset();
         benchlib::installLibrary(drivers, dataFile());
@@ -404,5 +406,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    session(-2).window.reset(); // before the application goes
     return 0;
 }

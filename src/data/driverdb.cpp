@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -243,6 +245,8 @@ int compareStored(const QString& a, const QString& b)
 {
     if (a.isNull() || b.isNull())
         return int(b.isNull()) - int(a.isNull());
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return 0; // one shared text, as the makes of a library mostly are
     const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
     const qsizetype n = std::min(a.size(), b.size());
@@ -259,24 +263,50 @@ int compareStored(const QString& a, const QString& b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// A stored date as a number that orders as its text does, for the usual
+// "yyyy-MM-dd" form; -1 for any other text (and NULL), which is compared as
+// text.
+qint64 dateKey(const QString& text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return -1;
+    qint64 key = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7)
+            continue;
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        key = key * 10 + (c - u'0');
+    }
+    return key;
+}
+
 // The order of the library's lists: newest measurement first (so undated rows
 // come last), then by make and model when asked, ties in id (read) order.
 // Done here rather than by SQLite: its sorter would copy every whole
 // 45-column row, which costs more than reading them. The order is the one an
 // ORDER BY on the stored texts gives (see compareStored).
+// `keys` are the dates' dateKey(); `dates` need to hold only the texts whose
+// key is -1.
 template <class Rows, class Make, class Model>
-std::vector<int> listOrder(const std::vector<QString>& dates, const Rows& rows, bool byMakeAndModel, Make make,
-                           Model model)
+std::vector<int> listOrder(const std::vector<qint64>& keys, const std::vector<QString>& dates, const Rows& rows,
+                           bool byMakeAndModel, Make make, Model model)
 {
-    std::vector<int> order(dates.size());
+    std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        if (const int c = compareStored(dates[std::size_t(y)], dates[std::size_t(x)]))
+        const std::size_t ix = std::size_t(x), iy = std::size_t(y);
+        if (keys[ix] >= 0 && keys[iy] >= 0) {
+            if (keys[ix] != keys[iy])
+                return keys[ix] > keys[iy];
+        } else if (const int c = compareStored(dates[iy], dates[ix])) {
             return c < 0;
+        }
         if (!byMakeAndModel)
             return false;
-        const auto& rx = rows.at(x);
-        const auto& ry = rows.at(y);
+        const auto& rx = rows[ix];
+        const auto& ry = rows[iy];
         if (const int c = compareStored(make(rx), make(ry)))
             return c < 0;
         return compareStored(model(rx), model(ry)) < 0;
@@ -429,8 +459,12 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
     while (query.next())
         readRow(query, columns, rows.emplaceBack(), &dates.emplace_back());
 
-    const std::vector<int> order = listOrder(dates, rows, byMakeAndModel, [](const DriverRecord& r) -> const QString& { return r.make; },
-                                             [](const DriverRecord& r) -> const QString& { return r.model; });
+    std::vector<qint64> keys(dates.size());
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        keys[i] = dateKey(dates[i]);
+    const std::vector<int> order = listOrder(
+        keys, dates, rows, byMakeAndModel, [](const DriverRecord& r) -> const QString& { return r.make; },
+        [](const DriverRecord& r) -> const QString& { return r.model; });
     QList<DriverRecord> records;
     records.reserve(rows.size());
     for (int i : order)
@@ -639,32 +673,62 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
                                           "FROM drivers ORDER BY id"));
     if (!query.isPrepared())
         return {};
-    QList<DriverSummary> rows;
-    std::vector<QString> dates;
-    // Makes and names repeat across a library; one copy of each text.
-    QSet<QString> shared;
-    auto intern = [&shared](const QString& text) { return *shared.insert(text); };
+    std::vector<DriverSummary> rows;
+    std::vector<qint64> keys;
+    std::vector<QString> dates; // only those that do not have the usual form
+    // Makes and names repeat across a library: one copy of each text, found
+    // by its bytes without making a text first.
+    std::unordered_map<std::string, QString> shared;
+    std::string key;
+    auto intern = [&](int column) {
+        const QByteArrayView bytes = query.textBytes(column);
+        if (bytes.isEmpty())
+            return query.text(column);
+        key.assign(bytes.data(), std::size_t(bytes.size()));
+        auto found = shared.find(key);
+        if (found == shared.end())
+            found = shared.emplace(key, query.text(column)).first;
+        return found->second;
+    };
     while (query.next()) {
-        DriverSummary& d = rows.emplaceBack();
+        DriverSummary& d = rows.emplace_back();
         d.id = query.isNull(0) ? -1 : int(query.integer(0));
-        d.make = intern(query.text(1));
+        d.make = intern(1);
         d.model = query.text(2);
-        dates.push_back(query.text(3));
-        const QDate date = storedDate(dates.back());
-        d.date = date.isValid() ? date : QDate();
-        d.measuredBy = intern(query.text(4));
+        const QByteArrayView dateBytes = query.textBytes(3);
+        const qint64 dateKeyValue = dateBytes.size() == 10 ? dateKey(QString::fromLatin1(dateBytes)) : -1;
+        keys.push_back(dateKeyValue);
+        if (dateKeyValue >= 0) {
+            dates.emplace_back();
+            const QDate date(int(dateKeyValue / 10000), int(dateKeyValue / 100 % 100), int(dateKeyValue % 100));
+            d.date = date.isValid() ? date : QDate();
+        } else {
+            dates.push_back(query.text(3));
+            const QDate date = storedDate(dates.back());
+            d.date = date.isValid() ? date : QDate();
+        }
+        d.measuredBy = intern(4);
         d.fs = query.number(5);
         d.Qts = query.number(6);
         d.Vas = query.number(7);
         d.BL = query.number(8);
         d.Re = query.number(9);
     }
-    const std::vector<int> order = listOrder(dates, rows, true, [](const DriverSummary& r) -> const QString& { return r.make; },
-                                             [](const DriverSummary& r) -> const QString& { return r.model; });
+    // A date of another form is compared as text, also with the usual ones.
+    if (std::find(keys.begin(), keys.end(), -1) != keys.end()) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] >= 0)
+                dates[i] = QString::asprintf("%04d-%02d-%02d", int(keys[i] / 10000), int(keys[i] / 100 % 100),
+                                             int(keys[i] % 100));
+        }
+    }
+    const std::vector<int> order = listOrder(
+        keys, dates, rows, true, [](const DriverSummary& r) -> const QString& { return r.make; },
+        [](const DriverSummary& r) -> const QString& { return r.model; });
     QList<DriverSummary> summaries;
-    summaries.reserve(rows.size());
+    summaries.reserve(qsizetype(rows.size()));
     for (int i : order)
-        summaries.append(std::move(rows[i]));
+        summaries.append(std::move(rows[std::size_t(i)]));
     m_summaries = summaries;
     m_summariesRevision = now;
     return summaries;

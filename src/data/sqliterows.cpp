@@ -156,6 +156,14 @@ qint64 SqliteRows::integer(int column) const
     }
 }
 
+QByteArrayView SqliteRows::textBytes(int column) const
+{
+    if (column < 0 || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return QByteArrayView();
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
 QString SqliteRows::text(int column) const
 {
     if (column < 0)

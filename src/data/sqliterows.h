@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -53,6 +54,9 @@ public:
     double number(int column) const;
     qint64 integer(int column) const;
     QString text(int column) const;
+    // The UTF-8 bytes of a TEXT value, valid until the next step; an empty
+    // view for any other kind of value.
+    QByteArrayView textBytes(int column) const;
     // The value as Qt's driver hands it out (qint64, double, QString,
     // QByteArray, or a null QString for NULL).
     QVariant value(int column) const;

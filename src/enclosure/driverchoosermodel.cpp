@@ -1,5 +1,9 @@
 #include "enclosure/driverchoosermodel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 DriverChooserModel::DriverChooserModel(QObject* parent)
     : QAbstractListModel(parent)
 {
@@ -26,6 +30,32 @@ QList<int> DriverChooserModel::ids() const
     for (const DriverSummary& d : m_drivers)
         ids.append(d.id);
     return ids;
+}
+
+QList<int> DriverChooserModel::longestRows(int count) const
+{
+    // The text is make, model and the two numbers around a fixed frame; the
+    // numbers' lengths follow from their size.
+    auto digits = [](double v) {
+        int n = v < 0 ? 2 : 1;
+        for (double a = std::abs(v); a >= 10.0; a /= 10.0)
+            ++n;
+        return n;
+    };
+    std::vector<std::pair<qsizetype, int>> lengths;
+    lengths.reserve(std::size_t(m_drivers.size()) + 1);
+    lengths.emplace_back(data(index(0)).toString().size(), 0);
+    for (int i = 0; i < int(m_drivers.size()); ++i) {
+        const DriverSummary& d = m_drivers.at(i);
+        lengths.emplace_back(d.make.size() + d.model.size() + digits(d.fs) + digits(d.Qts), i + 1);
+    }
+    const std::size_t n = std::min(lengths.size(), std::size_t(std::max(count, 0)));
+    std::partial_sort(lengths.begin(), lengths.begin() + qsizetype(n), lengths.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<int> rows;
+    for (std::size_t i = 0; i < n; ++i)
+        rows.append(lengths[i].second);
+    return rows;
 }
 
 int DriverChooserModel::rowCount(const QModelIndex& parent) const

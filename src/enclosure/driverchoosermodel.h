@@ -23,6 +23,9 @@ public:
     bool isFilled() const { return m_filled; }
     // Ids parallel to the rows.
     QList<int> ids() const;
+    // Up to `count` rows whose texts are the longest, without making the
+    // texts of the others.
+    QList<int> longestRows(int count) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -383,9 +383,16 @@ QWidget* EnclosureWidget::buildDriverPanel()
     driverModel = new DriverChooserModel(driverCombo);
     auto* driverView = new QListView(driverCombo);
     driverView->setUniformItemSizes(true);
+    // Every font or style change lays the list out anew; in batches, that
+    // costs the page's construction nothing and runs while the program waits.
+    driverView->setLayoutMode(QListView::Batched);
+    driverView->setBatchSize(5000);
     driverCombo->setView(driverView);
     driverCombo->setModel(driverModel);
     driverCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // A list below the box: the popup over the box measures every row's text
+    // each time it opens.
+    driverCombo->setStyleSheet(QStringLiteral("QComboBox#driverCombo { combobox-popup: 0; }"));
     col1->addWidget(driverCombo);
     resetButton = new QPushButton(QStringLiteral("Reset"));
     resetButton->setStyleSheet(themed(QStringLiteral(

@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -132,18 +131,10 @@ void EnclosureWidget::refreshDriverList()
 void EnclosureWidget::fitDriverChooser()
 {
     // The width the widest row would ask for, judged from the longest few.
-    constexpr int kMeasured = 6;
-    std::vector<std::pair<qsizetype, int>> lengths;
-    lengths.reserve(std::size_t(driverModel->rowCount()));
-    for (int row = 0; row < driverModel->rowCount(); ++row)
-        lengths.emplace_back(driverCombo->itemText(row).size(), row);
-    const std::size_t measured = std::min(lengths.size(), std::size_t(kMeasured));
-    std::partial_sort(lengths.begin(), lengths.begin() + qsizetype(measured), lengths.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first; });
     const QFontMetrics metrics = driverCombo->fontMetrics();
     int width = 0;
-    for (std::size_t i = 0; i < measured; ++i)
-        width = std::max(width, metrics.horizontalAdvance(driverCombo->itemText(lengths[i].second)));
+    for (int row : driverModel->longestRows(6))
+        width = std::max(width, metrics.horizontalAdvance(driverCombo->itemText(row)));
     const int x = std::max(1, metrics.horizontalAdvance(QLatin1Char('x')));
     driverCombo->setMinimumContentsLength((width + x - 1) / x);
 }

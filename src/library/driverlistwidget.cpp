@@ -290,7 +290,7 @@ void DriverListWidget::fitColumns()
         std::vector<std::pair<qsizetype, int>> lengths;
         lengths.reserve(std::size_t(rows));
         for (int row = 0; row < rows; ++row)
-            lengths.emplace_back(m_model->text(row, column).size(), row);
+            lengths.emplace_back(m_model->textLength(row, column), row);
         const std::size_t measured = std::min(lengths.size(), std::size_t(kMeasured));
         std::partial_sort(lengths.begin(), lengths.begin() + qsizetype(measured), lengths.end(),
                           [](const auto& a, const auto& b) { return a.first > b.first; });

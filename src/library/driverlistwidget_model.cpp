@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <numeric>
 
@@ -37,6 +38,16 @@ QString folded(QStringView text)
     for (QChar c : text)
         *to++ = fold(c.unicode());
     return out;
+}
+
+void appendFolded(QString& out, const QString& text, char16_t end)
+{
+    const qsizetype at = out.size();
+    out += text;
+    out += QChar(end);
+    char16_t* c = reinterpret_cast<char16_t*>(out.data()) + at;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        c[i] = fold(c[i]);
 }
 
 qsizetype charLength(QStringView s, qsizetype at)
@@ -150,12 +161,9 @@ void DriverTableModel::buildFolded() const
     m_foldedStart.reserve(std::size_t(m_library.size()));
     for (const DriverSummary& d : m_library) {
         m_foldedStart.push_back(m_folded.size());
-        m_folded += folded(d.make);
-        m_folded += QChar(kFieldBreak);
-        m_folded += folded(d.model);
-        m_folded += QChar(kFieldBreak);
-        m_folded += folded(d.measuredBy);
-        m_folded += QChar(kRowBreak);
+        appendFolded(m_folded, d.make, kFieldBreak);
+        appendFolded(m_folded, d.model, kFieldBreak);
+        appendFolded(m_folded, d.measuredBy, kRowBreak);
     }
 }
 
@@ -163,17 +171,20 @@ bool DriverTableModel::matchesFolded(const QString& needle, std::vector<char>& h
 {
     buildFolded();
     const QStringView all(m_folded);
+    const std::size_t rows = m_foldedStart.size();
+    std::size_t row = 0; // the driver of the last match; matches only move on
     qsizetype from = 0;
     bool any = false;
     while (from < all.size()) {
         const qsizetype at = all.indexOf(needle, from);
         if (at < 0)
             break;
-        const auto next = std::upper_bound(m_foldedStart.begin(), m_foldedStart.end(), at);
-        hit[std::size_t(next - m_foldedStart.begin() - 1)] = 1;
+        while (row + 1 < rows && m_foldedStart[row + 1] <= at)
+            ++row;
+        hit[row] = 1;
         any = true;
         // The rest of this driver's texts need no look.
-        from = next == m_foldedStart.end() ? all.size() : *next;
+        from = row + 1 < rows ? m_foldedStart[row + 1] : all.size();
     }
     return any;
 }
@@ -246,6 +257,33 @@ QString DriverTableModel::text(int row, int column) const
         return d.date.toString(QStringLiteral("yyyy-MM-dd"));
     default:
         return QString::number(shownValue(d, column), 'f', kNumberColumns[std::size_t(column - 4)].decimals);
+    }
+}
+
+qsizetype DriverTableModel::textLength(int row, int column) const
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return 0;
+    const DriverSummary& d = m_library.at(m_rows[std::size_t(row)]);
+    switch (column) {
+    case 0:
+    case 1:
+    case 3:
+        return textOf(d, column).size();
+    case 2:
+        return d.date.isValid() ? 10 : 0;
+    default: {
+        // Digits before the point, the point and the decimals: what
+        // QString::number(v, 'f', decimals) makes, without making it.
+        const int decimals = kNumberColumns[std::size_t(column - 4)].decimals;
+        const double v = shownValue(d, column);
+        if (!std::isfinite(v) || std::abs(v) >= 1e15)
+            return text(row, column).size();
+        qsizetype n = v < 0 ? 2 : 1;
+        for (double a = std::abs(v) + 0.5 * std::pow(10.0, -decimals); a >= 10.0; a /= 10.0)
+            ++n;
+        return n + (decimals > 0 ? 1 + decimals : 0);
+    }
     }
 }
 

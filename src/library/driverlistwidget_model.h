@@ -40,8 +40,9 @@ public:
     // the library's order. A column outside the table keeps that order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // The text a cell shows.
+    // The text a cell shows, and its length (found without making it).
     QString text(int row, int column) const;
+    qsizetype textLength(int row, int column) const;
 
 private:
     // Whether library position x comes before y in the current order.
