@@ -1,9 +1,9 @@
-# Korvan: make run | make test | make bench
+# Korvan: make run | make test | make check | make bench
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test check asan-test format format-check bench fuzz clean
 
 all: build
 
@@ -26,6 +26,32 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The gates beyond the test suite, run by CI after make test: the whole suite
+# once more under AddressSanitizer and UndefinedBehaviorSanitizer in a build
+# of its own (any finding fails the test that hit it), and the format check.
+check: asan-test format-check
+
+ASAN_BUILD_DIR ?= build-asan
+ASAN_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+ASAN_OPTIONS ?= detect_leaks=1
+
+asan-test: deps
+	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DKORVAN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
+	@cd $(ASAN_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(ASAN_OPTIONS) \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Our C++ sources, laid out by .clang-format with the clang-format it was fitted to.
+CLANG_FORMAT ?= clang-format-14
+FORMAT_FILES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
+
+format: deps
+	@$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check: deps
+	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES)
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target benches -j $(JOBS) 2>/dev/null || true
@@ -61,4 +87,4 @@ fuzz:
 	exit $$status
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)

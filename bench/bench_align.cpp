@@ -1,4 +1,5 @@
 #include "enclosure/enclosurewidget.h"
+#include "sim/alignment.h"
 #include "sim/boxmodel.h"
 #include "sim/boxmodelio.h"
 
@@ -83,8 +84,25 @@ void BM_B4Vented(benchmark::State& s) { clickAlignment(s, EncType::Vented, "B4 v
 void BM_BP4Flat(benchmark::State& s) { clickAlignment(s, EncType::Bandpass4, "BP4 flat"); }
 void BM_BP6Flat(benchmark::State& s) { clickAlignment(s, EncType::Bandpass6, "BP6 flat"); }
 
+// The searches alone, on the effective model the page hands them.
+void BM_BP4FlatSearch(benchmark::State& state)
+{
+    const BoxModel e = design(EncType::Bandpass4);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(alignment::bp4Flat(e));
+}
+
+void BM_BP6FlatSearch(benchmark::State& state)
+{
+    const BoxModel e = design(EncType::Bandpass6);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(alignment::bp6Flat(e));
+}
+
 } // namespace
 
+BENCHMARK(BM_BP4FlatSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BP6FlatSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bessel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Butterworth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_B4Vented)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+#include "ui/theme.h"
 
 namespace plotbench {
 
@@ -55,6 +59,30 @@ inline int run(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvan"));
     QApplication::setOrganizationName(QStringLiteral("Korvan"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// As run, but set up as the program starts: its style, style sheet and
+// font, and a home folder of its own so no user file is read or touched.
+inline int runAsProgram(int argc, char** argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvan"));
+    QApplication::setOrganizationName(QStringLiteral("Korvan"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Theme::instance()->applyToApplication(&app);
+    QFont font(QStringLiteral("IBM Plex Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(10);
+    QApplication::setFont(font);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

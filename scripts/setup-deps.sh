@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev
   fonts-dejavu-core fonts-liberation fonts-jetbrains-mono
   poppler-utils
+  clang-format-14
   "$@"
 )
 

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "ui/displaytext.h"
 #include "ui/prompts.h"
 #include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
@@ -10,6 +11,7 @@
 #include "library/driverlistwidget.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeySequence>
 #include <QLabel>
 #include <QSettings>
@@ -43,6 +45,13 @@ MainWindow::MainWindow(QWidget* parent)
         // and the status texts treat as empty.
         prompts::critical(nullptr, QStringLiteral("Database error"),
                           QStringLiteral("Cannot open driver database:\n") + database->lastError());
+    } else if (database->isDamaged()) {
+        // Said once here; every refused write says it again.
+        prompts::warning(nullptr, QStringLiteral("Database error"),
+                         QStringLiteral("The driver database “%1” is damaged.\n\nThe drivers that could still be "
+                                        "read are shown and can be exported to CSV, but nothing can be saved or "
+                                        "deleted until the file is replaced.")
+                             .arg(QDir::toNativeSeparators(database->path())));
     }
 
     buildCentralWidget();
@@ -117,20 +126,27 @@ void MainWindow::buildShortcuts()
 void MainWindow::updateStatusBar()
 {
     const bool open = database->isOpen();
-    const int count = open ? database->driverCount() : 0;
+    const int count = open ? database->driverCount() : -1;
     const QString fileName = database->path().section(QLatin1Char('/'), -1);
-    // A closed database must not pass for an empty one.
+    // A closed database, or a count that could not be read, must not pass
+    // for an empty one.
+    const QString state = database->isDamaged()    ? QStringLiteral("damaged, read-only")
+                          : database->isReadOnly() ? QStringLiteral("read-only")
+                                                   : QString();
     if (!open)
         sidebarFooter->setText(QStringLiteral("Database not open\n%1").arg(fileName));
     else
-        sidebarFooter->setText(QStringLiteral("Database: %1 driver%2\n%3")
-                                   .arg(count)
-                                   .arg(count == 1 ? QString() : QStringLiteral("s"), fileName));
+        sidebarFooter->setText(
+            (count < 0 ? QStringLiteral("Database: count unknown")
+                       : QStringLiteral("Database: %1 driver%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")))
+            + (state.isEmpty() ? QString() : QStringLiteral("\n(%1)").arg(state)) + QLatin1Char('\n') + fileName);
     if (!open)
         statusBar()->showMessage(QStringLiteral("Database not open"));
     else
-        statusBar()->showMessage(
-            QStringLiteral("Database open: %1  (%2 drivers)").arg(database->path(), QString::number(count)));
+        statusBar()->showMessage(QStringLiteral("Database open%1: %2  (%3)")
+                                     .arg(state.isEmpty() ? QString() : QStringLiteral(", ") + state, database->path(),
+                                          count < 0 ? QStringLiteral("driver count unknown")
+                                                    : QStringLiteral("%1 drivers").arg(count)));
 }
 
 void MainWindow::restoreWindowState()
@@ -228,13 +244,24 @@ void MainWindow::reopenAsQuickMeasurement(int id)
 
 void MainWindow::onDeleteRequested(int id)
 {
+    // Refused before the question, which would promise a deletion.
+    if (const QString refusal = database->writeRefusal(); !refusal.isEmpty()) {
+        prompts::critical(this, QStringLiteral("Delete driver"), QStringLiteral("Cannot delete the driver:\n") + refusal);
+        return;
+    }
     const DriverRecord record = database->loadDriver(id);
     const auto answer = prompts::question(this, QStringLiteral("Delete driver"),
-                                          QStringLiteral("Permanently delete  %1 %2?").arg(record.make, record.model),
+                                          QStringLiteral("Permanently delete  %1 %2?")
+                                              .arg(displaytext::shownName(record.make),
+                                                   displaytext::shownName(record.model)),
                                           QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    database->deleteDriver(id);
+    if (!database->deleteDriver(id)) {
+        prompts::critical(this, QStringLiteral("Delete driver"),
+                          QStringLiteral("Cannot delete the driver:\n") + database->lastError());
+        return;
+    }
     driverDetailPage->clear();
     driverListPage->refresh();
     pageStack->setCurrentIndex(DriverListPage);

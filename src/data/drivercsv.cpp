@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <charconv>
@@ -90,11 +91,22 @@ QByteArrayView trimmedAscii(QByteArrayView cell)
     return cell.sliced(from, to - from);
 }
 
+// A cell's bytes as text. QString::fromUtf8 drops a U+FEFF that starts its
+// input, which in a cell is part of the stored text, not a byte-order mark.
+QString decoded(QByteArrayView cell)
+{
+    if (!cell.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(cell);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(cell);
+}
+
 // The text of a cell; an empty cell is a null text, as the tokenizer of old
 // gave it.
 QString cellText(QByteArrayView cell)
 {
-    return cell.isEmpty() ? QString() : QString::fromUtf8(cell);
+    return cell.isEmpty() ? QString() : decoded(cell);
 }
 
 QString trimmedText(QByteArrayView cell)
@@ -105,7 +117,7 @@ QString trimmedText(QByteArrayView cell)
             return cell.isEmpty() ? QString() : QString(QLatin1String(""));
         return QString::fromLatin1(t.data(), t.size());
     }
-    return QString::fromUtf8(cell).trimmed();
+    return decoded(cell).trimmed();
 }
 
 // Splits UTF-8 text into rows of cells. Quotes, commas and line ends are
@@ -145,7 +157,7 @@ private:
     {
         if (isAscii(cell))
             return trimmedAscii(cell).isEmpty();
-        return QString::fromUtf8(cell).trimmed().isEmpty();
+        return decoded(cell).trimmed().isEmpty();
     }
 
     QByteArrayView cellAt(std::size_t i) const
@@ -381,7 +393,7 @@ DriverReader::DriverReader(QByteArrayView utf8)
     }
     QHash<QString, int> columnOf;
     for (int i = 0; i < int(d->cells.size()); ++i)
-        columnOf.insert(QString::fromUtf8(d->cells[std::size_t(i)]).trimmed().toLower(), i);
+        columnOf.insert(decoded(d->cells[std::size_t(i)]).trimmed().toLower(), i);
     for (const char* required : {"make", "model", "re", "fs", "qts"}) {
         if (!columnOf.contains(QLatin1String(required))) {
             d->error = QStringLiteral("Column '%1' not found in CSV header.\n"
@@ -459,7 +471,7 @@ bool DriverReader::next(DriverRecord& rec, QList<ParseIssue>* issues)
                     issue(n.key, QString::fromLatin1(t.data(), t.size()));
                 continue;
             }
-            const QString text = QString::fromUtf8(cell).trimmed();
+            const QString text = decoded(cell).trimmed();
             if (text.isEmpty())
                 continue;
             if (!parseNumber(QStringView(text), rec.*n.field))

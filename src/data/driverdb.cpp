@@ -1,5 +1,6 @@
 #include "data/driverdb.h"
 
+#include "data/driverdbfile.h"
 #include "data/sqliterows.h"
 
 #include <QDir>
@@ -9,11 +10,13 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <numeric>
-#include <string>
 #include <unordered_map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -335,14 +338,62 @@ bool DriverDatabase::open()
 {
     if (isOpen())
         return true;
+    m_readOnly = false;
+    m_damaged = false;
 
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
-    m_db.setDatabaseName(m_path);
-    if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
-        close(); // frees the connection name for another attempt
+    // Nothing may touch the file, not even the journal-mode switch, before it
+    // is known to be empty or ours.
+    const DriverFileCheck file = checkDriverFile(m_path);
+    const QString name = quotedPath(m_path);
+    const QString unchanged = QStringLiteral(" It was not opened and has not been changed.");
+    switch (file.kind) {
+    case DriverFileCheck::NoFolder:
+        m_lastError = QStringLiteral("The driver database %1 cannot be created: its folder does not exist.").arg(name);
         return false;
+    case DriverFileCheck::NotDatabase:
+        m_lastError = QStringLiteral("The file %1 is not a driver database (it is not an SQLite database at all).")
+                          .arg(name)
+            + unchanged;
+        return false;
+    case DriverFileCheck::Foreign:
+        m_lastError = QStringLiteral("The file %1 is not a driver database: it holds another program's data and no "
+                                     "drivers table.")
+                          .arg(name)
+            + unchanged;
+        return false;
+    case DriverFileCheck::Incomplete:
+        m_lastError = QStringLiteral("The file %1 is not a usable driver database: its drivers table lacks the "
+                                     "column%2 %3.")
+                          .arg(name, file.missingColumns.size() == 1 ? QString() : QStringLiteral("s"),
+                               file.missingColumns.join(QStringLiteral(", ")))
+            + unchanged;
+        return false;
+    case DriverFileCheck::Unreadable:
+        m_lastError = QStringLiteral("The driver database %1 cannot be read (%2).").arg(name, file.detail);
+        return false;
+    case DriverFileCheck::Damaged:
+        // Shown for what can be read, so the user can still export it.
+        m_damaged = true;
+        m_readOnly = true;
+        return openConnection(true, file.immutable);
+    case DriverFileCheck::Ours:
+        if (file.readOnly) {
+            m_readOnly = true;
+            return openConnection(true, file.immutable);
+        }
+        break;
+    case DriverFileCheck::Missing:
+    case DriverFileCheck::Empty:
+        if (file.readOnly) {
+            m_lastError = QStringLiteral("The driver database %1 cannot be created: the %2 is read-only.")
+                              .arg(name, file.kind == DriverFileCheck::Missing ? QStringLiteral("folder")
+                                                                               : QStringLiteral("file or its folder"));
+            return false;
+        }
+        break;
     }
+    if (!openConnection(false, false))
+        return false;
 
     // Write-ahead logging so readers are not blocked by a writer.
     {
@@ -360,6 +411,35 @@ bool DriverDatabase::open()
     return true;
 }
 
+bool DriverDatabase::openConnection(bool readOnly, bool immutable)
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
+    if (!m_db.isValid()) {
+        m_lastError = QStringLiteral("The driver database %1 cannot be opened: the SQLite support of Qt (the QSQLITE "
+                                     "plug-in) is not installed.")
+                          .arg(quotedPath(m_path));
+        close();
+        return false;
+    }
+    if (readOnly) {
+        m_db.setDatabaseName(readOnlyUri(m_path, immutable));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        m_db.setDatabaseName(m_path);
+    }
+    if (!m_db.open()) {
+        const QSqlError error = m_db.lastError();
+        const int code = error.nativeErrorCode().toInt();
+        m_lastError = QStringLiteral("The driver database %1 cannot be opened: %2.")
+                          .arg(quotedPath(m_path), code == SQLITE_CANTOPEN
+                                                       ? QStringLiteral("the file cannot be opened or created")
+                                                       : sqliteCause(code, m_path, error.databaseText()));
+        close(); // frees the connection name for another attempt
+        return false;
+    }
+    return true;
+}
+
 void DriverDatabase::close()
 {
     // Another file (or the same one changed meanwhile) may be opened next.
@@ -367,6 +447,8 @@ void DriverDatabase::close()
     m_summariesRevision = ~quint64(0);
     if (m_db.isOpen())
         m_db.close();
+    m_readOnly = false;
+    m_damaged = false;
     if (!m_db.isValid())
         return;
     // The handle must be gone before the connection can be removed cleanly.
@@ -378,6 +460,53 @@ void DriverDatabase::close()
 bool DriverDatabase::isOpen() const
 {
     return m_db.isOpen();
+}
+
+bool DriverDatabase::isReadOnly() const
+{
+    return isOpen() && m_readOnly;
+}
+
+bool DriverDatabase::isDamaged() const
+{
+    return isOpen() && m_damaged;
+}
+
+QString DriverDatabase::writeRefusal() const
+{
+    const QString name = quotedPath(m_path);
+    if (!isOpen())
+        return QStringLiteral("The driver database %1 is not open, so nothing can be saved or deleted.").arg(name);
+    if (m_damaged)
+        return QStringLiteral("The driver database %1 is damaged, so nothing can be saved or deleted until the file "
+                              "is replaced.")
+            .arg(name);
+    if (m_readOnly)
+        return QStringLiteral("The driver database %1 is read-only, so nothing can be saved or deleted.").arg(name);
+    return QString();
+}
+
+bool DriverDatabase::refuseWrite()
+{
+    const QString refusal = writeRefusal();
+    if (refusal.isEmpty())
+        return false;
+    m_lastError = refusal;
+    return true;
+}
+
+void DriverDatabase::fail(int code, const QString& detail)
+{
+    QString cause = sqliteCause(code, m_path, detail);
+    cause[0] = cause.at(0).toUpper();
+    m_lastError = cause + QLatin1Char('.');
+}
+
+void DriverDatabase::fail(const QSqlError& error)
+{
+    // Qt's text repeats its own words after SQLite's ("... Unable to execute
+    // statement"); SQLite's code and message say what happened.
+    fail(error.nativeErrorCode().toInt(), error.databaseText());
 }
 
 QString DriverDatabase::path() const
@@ -394,11 +523,11 @@ bool DriverDatabase::createSchema()
 {
     QSqlQuery query(m_db);
     if (!query.exec(QLatin1String(kCreateTable))) {
-        m_lastError = query.lastError().text();
+        fail(query.lastError());
         return false;
     }
     if (!query.exec(QStringLiteral("PRAGMA table_info(drivers)"))) {
-        m_lastError = query.lastError().text();
+        fail(query.lastError());
         return false;
     }
     // SQLite matches column names case-insensitively, so a column "VD" of an
@@ -413,30 +542,40 @@ bool DriverDatabase::createSchema()
             continue;
         QSqlQuery alter(m_db);
         if (!alter.exec(QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, QLatin1String(m.definition)))) {
-            m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2").arg(column, alter.lastError().text());
+            const QSqlError error = alter.lastError();
+            m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2.")
+                              .arg(column, sqliteCause(error.nativeErrorCode().toInt(), m_path, error.databaseText()));
             return false;
         }
     }
     return true;
 }
 
-void DriverDatabase::bindRecord(QSqlQuery& query, const DriverRecord& r) const
+// Bound on SQLite's handle as UTF-8: Qt's driver binds text as UTF-16,
+// and SQLite takes a leading U+FEFF of such text for a byte-order mark and
+// drops it.
+//
+// By position: the insert and the update name their parameters in the order
+// of kFields, each once (the update's :id comes after them), so the n-th
+// field is parameter n + 1. Looking 44 names up for every row would cost an
+// import of a large library more than its inserts.
+bool DriverDatabase::bindRecord(SqliteRows& query, const DriverRecord& r) const
 {
-    auto param = [](int field) { return QLatin1String(kFields[field].param); };
-    query.bindValue(param(kMake), notNullText(r.make));
-    query.bindValue(param(kModel), notNullText(r.model));
-    query.bindValue(param(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate) : QString());
-    query.bindValue(param(kMeasuredBy), r.measured_by);
-    query.bindValue(param(kNotes), r.notes);
-    query.bindValue(param(kVoltageMode), r.voltage_mode);
-    query.bindValue(param(kIsDvc), r.is_dvc ? 1 : 0);
-    query.bindValue(param(kDvcWiring), r.dvc_wiring);
-    query.bindValue(param(kFieldOrigins), QVariant::fromValue<qint64>(r.field_origins));
-    query.bindValue(param(kUserEntered), QVariant::fromValue<qint64>(r.user_entered_fields));
-    for (const Field& f : kFields) {
-        if (f.number)
-            query.bindValue(QLatin1String(f.param), r.*f.number);
+    auto at = [](int field) { return field + 1; };
+    bool ok = query.bindAt(at(kMake), notNullText(r.make)) && query.bindAt(at(kModel), notNullText(r.model))
+              && query.bindAt(at(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate)
+                                                                    : QString())
+              && query.bindAt(at(kMeasuredBy), r.measured_by) && query.bindAt(at(kNotes), r.notes)
+              && query.bindAt(at(kVoltageMode), qint64(r.voltage_mode))
+              && query.bindAt(at(kIsDvc), qint64(r.is_dvc ? 1 : 0))
+              && query.bindAt(at(kDvcWiring), qint64(r.dvc_wiring))
+              && query.bindAt(at(kFieldOrigins), qint64(r.field_origins))
+              && query.bindAt(at(kUserEntered), qint64(r.user_entered_fields));
+    for (std::size_t i = 0; ok && i < kFields.size(); ++i) {
+        if (kFields[i].number)
+            ok = query.bindAt(at(int(i)), r.*kFields[i].number);
     }
+    return ok;
 }
 
 QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QString& pattern,
@@ -450,7 +589,7 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
 
     // Records are large; growing the lists row by row would move every one
     // of them several times over.
-    const int expected = driverCount();
+    const int expected = std::max(0, driverCount());
     QList<DriverRecord> rows;
     rows.reserve(expected);
     std::vector<QString> dates;
@@ -478,21 +617,23 @@ bool DriverDatabase::saveDriver(DriverRecord& record)
     // thousands of records in a row.
     static const QString kInsert = insertStatement();
     static const QString kUpdate = updateStatement();
+    if (refuseWrite())
+        return false;
     const bool insert = record.id < 0;
-    QSqlQuery query(m_db);
-    query.prepare(insert ? kInsert : kUpdate);
+    SqliteRows query(m_db, insert ? kInsert : kUpdate);
     if (!insert)
-        query.bindValue(QStringLiteral(":id"), record.id);
+        query.bind(":id", qint64(record.id));
     bindRecord(query, record);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        fail(query.errorCode(), query.error());
         return false;
     }
     if (insert) {
-        record.id = query.lastInsertId().toInt();
-    } else if (query.numRowsAffected() == 0) {
+        record.id = int(query.lastInsertId());
+    } else if (query.changes() == 0) {
         // The row was deleted meanwhile; reporting success would lose the edits.
-        m_lastError = QStringLiteral("No driver has id %1.").arg(record.id);
+        m_lastError = QStringLiteral("The driver is no longer in the database %1 (id %2 was deleted).")
+                          .arg(quotedPath(m_path), QString::number(record.id));
         return false;
     }
     changed();
@@ -524,11 +665,13 @@ QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const
 
 bool DriverDatabase::deleteDriver(int id)
 {
+    if (refuseWrite())
+        return false;
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM drivers WHERE id=:id"));
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        fail(query.lastError());
         return false;
     }
     changed();
@@ -537,6 +680,8 @@ bool DriverDatabase::deleteDriver(int id)
 
 bool DriverDatabase::clearAllDrivers()
 {
+    if (refuseWrite())
+        return false;
     const bool cleared = inTransaction([this] { return deleteAllRows(); });
     if (cleared)
         changed();
@@ -547,6 +692,8 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
 {
     if (failedIndex)
         *failedIndex = -1;
+    if (refuseWrite())
+        return false;
     QList<int> oldIds;
     oldIds.reserve(records.size());
     for (const DriverRecord& record : records)
@@ -587,10 +734,8 @@ bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failed
 {
     if (failedIndex)
         *failedIndex = -1;
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("The database is not open.");
+    if (refuseWrite())
         return false;
-    }
     static const QString kInsert = insertStatement();
     const bool done = inTransaction([&] {
         if (replace && !deleteAllRows())
@@ -599,7 +744,7 @@ bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failed
         // cost of a single save.
         SqliteRows insert(m_db, kInsert);
         if (!insert.isPrepared()) {
-            m_lastError = insert.error();
+            fail(insert.errorCode(), insert.error());
             return false;
         }
         for (int i = 0;; ++i) {
@@ -609,8 +754,10 @@ bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failed
                 return true;
             if (step == Feed::Stop)
                 return false;
-            if (!bindInsert(insert, record) || !insert.execute()) {
-                m_lastError = insert.error();
+            const bool saved = bindRecord(insert, record) && insert.exec();
+            insert.reset();
+            if (!saved) {
+                fail(insert.errorCode(), insert.error());
                 if (failedIndex)
                     *failedIndex = i;
                 return false;
@@ -620,27 +767,6 @@ bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failed
     if (done)
         changed();
     return done;
-}
-
-bool DriverDatabase::bindInsert(SqliteRows& insert, const DriverRecord& r) const
-{
-    // Positions follow kFields: the insert names its parameters in that order,
-    // each once, so the n-th field is parameter n + 1.
-    auto at = [](int field) { return field + 1; };
-    bool ok = insert.bindAt(at(kMake), notNullText(r.make)) && insert.bindAt(at(kModel), notNullText(r.model))
-              && insert.bindAt(at(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate)
-                                                                     : QString())
-              && insert.bindAt(at(kMeasuredBy), r.measured_by) && insert.bindAt(at(kNotes), r.notes)
-              && insert.bindAt(at(kVoltageMode), qint64(r.voltage_mode))
-              && insert.bindAt(at(kIsDvc), qint64(r.is_dvc ? 1 : 0))
-              && insert.bindAt(at(kDvcWiring), qint64(r.dvc_wiring))
-              && insert.bindAt(at(kFieldOrigins), qint64(r.field_origins))
-              && insert.bindAt(at(kUserEntered), qint64(r.user_entered_fields));
-    for (std::size_t i = 0; ok && i < kFields.size(); ++i) {
-        if (kFields[i].number)
-            ok = insert.bindAt(at(int(i)), r.*kFields[i].number);
-    }
-    return ok;
 }
 
 void DriverDatabase::changed()
@@ -734,10 +860,11 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
     return summaries;
 }
 
+
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 {
     if (!m_db.transaction()) {
-        m_lastError = m_db.lastError().text();
+        fail(m_db.lastError());
         return false;
     }
     if (!body()) {
@@ -745,7 +872,7 @@ bool DriverDatabase::inTransaction(const std::function<bool()>& body)
         return false;
     }
     if (!m_db.commit()) {
-        m_lastError = m_db.lastError().text();
+        fail(m_db.lastError());
         m_db.rollback();
         return false;
     }
@@ -756,7 +883,7 @@ bool DriverDatabase::deleteAllRows()
 {
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("DELETE FROM drivers"))) {
-        m_lastError = query.lastError().text();
+        fail(query.lastError());
         return false;
     }
     // sqlite_sequence exists only in a file that has an AUTOINCREMENT table;
@@ -765,7 +892,7 @@ bool DriverDatabase::deleteAllRows()
     if (probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
         && probe.next()) {
         if (!query.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'"))) {
-            m_lastError = query.lastError().text();
+            fail(query.lastError());
             return false;
         }
     }
@@ -775,12 +902,13 @@ bool DriverDatabase::deleteAllRows()
 int DriverDatabase::driverCount() const
 {
     if (!isOpen())
-        return 0;
-    // Counting reads the whole table; the summaries already know.
-    if (m_summariesRevision == revision())
+        return -1;
+    // Counting reads the whole table; the summaries already know, unless
+    // the file is damaged and they hold only what could be read.
+    if (!m_damaged && m_summariesRevision == revision())
         return int(m_summaries.size());
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) || !query.next())
-        return 0;
+        return -1;
     return query.value(0).toInt();
 }

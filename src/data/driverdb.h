@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QSqlError;
 class QSqlQuery;
 class SqliteRows;
 
@@ -38,14 +39,27 @@ public:
     DriverDatabase(const DriverDatabase&) = delete;
     DriverDatabase& operator=(const DriverDatabase&) = delete;
 
-    // Opens the file and creates or upgrades the table; on any failure the
-    // connection is left closed and lastError() says why. Opening an open
-    // database does nothing and succeeds.
+    // Looks at what the file holds first, reading only, and then creates or
+    // upgrades the table of an empty file or one of ours. Another program's
+    // file, a `drivers` table that lacks needed columns, or a file that is
+    // not a database is refused and left as it is. A damaged file, or one
+    // that cannot be written, opens read-only. On any failure the connection
+    // is left closed and lastError() says why, naming the file. Opening an
+    // open database does nothing and succeeds.
     bool open();
     void close();
     bool isOpen() const;
+    // Open, but every write is refused: the file or its folder cannot be
+    // written, or the file is damaged.
+    bool isReadOnly() const;
+    // SQLite's quick check found damage at open; what can be read is shown.
+    bool isDamaged() const;
+    // Why a write would be refused now (closed, read-only or damaged), in a
+    // sentence naming the file; empty when writes are allowed.
+    QString writeRefusal() const;
     QString path() const;
-    // Text of the most recent failure; a later success does not clear it.
+    // Text of the most recent failure, in the user's words and naming the
+    // file; a later success does not clear it.
     QString lastError() const;
 
     // Inserts a record whose id is negative (and sets its id to the new row's),
@@ -82,6 +96,8 @@ public:
     // As addDrivers, but every earlier row is deleted first (ids from 1).
     bool replaceAllDrivers(const RecordFeed& feed, int* failedIndex = nullptr);
 
+    // The number of rows, or -1 when it cannot be read (a closed or damaged
+    // database), which must never be shown as 0.
     int driverCount() const;
 
     // Every row's summary in the order of allDrivers(). Kept between calls
@@ -93,16 +109,21 @@ public:
     quint64 revision() const;
 
 private:
+    bool openConnection(bool readOnly, bool immutable);
     bool createSchema();
+    // Sets lastError to writeRefusal() and returns true when writes are refused.
+    bool refuseWrite();
+    // Sets lastError to the cause of a failed statement, naming the file.
+    void fail(const QSqlError& error);
+    void fail(int code, const QString& detail);
     // Runs `body` in a transaction, committed only when it returns true; a
     // failing body sets m_lastError itself.
     bool inTransaction(const std::function<bool()>& body);
     bool deleteAllRows();
     bool insertAll(const RecordFeed& feed, bool replace, int* failedIndex);
-    bool bindInsert(SqliteRows& insert, const DriverRecord& record) const;
     // Called after every write that went through.
     void changed();
-    void bindRecord(QSqlQuery& query, const DriverRecord& record) const;
+    bool bindRecord(SqliteRows& query, const DriverRecord& record) const;
     // Rows matching `filter` (a WHERE clause binding `pattern` as :p, or
     // empty), newest measurement first, then by make and model if asked.
     QList<DriverRecord> readOrdered(const QString& filter, const QString& pattern, bool byMakeAndModel) const;
@@ -110,6 +131,8 @@ private:
     QString m_path;
     QSqlDatabase m_db;
     QString m_lastError;
+    bool m_readOnly = false;
+    bool m_damaged = false;
     quint64 m_writes = 0;
     // The summaries as last read, with the revision they belong to.
     mutable QList<DriverSummary> m_summaries;

@@ -1,5 +1,7 @@
 #include "data/paramcheck.h"
 
+#include "data/physconst.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,11 +9,11 @@ namespace paramcheck {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using physconst::kPi;
+// Fixed air, independent of the enclosure page's speed of sound so the check
+// is the same everywhere.
+using physconst::kRhoC2;
 constexpr double kMinPlausibleRe = 0.5;
-// Fixed air: density 1.2 kg/m^3 times (344 m/s)^2, independent of the
-// enclosure page's speed of sound so the check is the same everywhere.
-constexpr double kRhoC2 = 142003.2;
 constexpr double kQesTolerance = 0.35;
 constexpr double kVasTolerance = 0.35;
 constexpr double kQtsTolerance = 0.2;

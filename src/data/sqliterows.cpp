@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSqlDriver>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -23,14 +24,24 @@ SqliteRows::SqliteRows(const QSqlDatabase& connection, const QString& sql)
     sqlite3* db = connection.isOpen() ? handleOf(connection) : nullptr;
     if (!db) {
         m_error = QStringLiteral("The database is not open.");
+        m_errorCode = SQLITE_MISUSE;
         return;
     }
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_statement, nullptr) != SQLITE_OK) {
+    const int result = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_statement, nullptr);
+    if (result != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        m_errorCode = result & 0xff;
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
     }
+}
+
+bool SqliteRows::fail(int code)
+{
+    m_errorCode = code & 0xff;
+    m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    return false;
 }
 
 SqliteRows::~SqliteRows()
@@ -40,17 +51,17 @@ SqliteRows::~SqliteRows()
 
 bool SqliteRows::bind(const char* name, const QString& text)
 {
-    const int index = m_statement ? sqlite3_bind_parameter_index(m_statement, name) : 0;
-    if (index == 0)
-        return false;
-    const QByteArray utf8 = text.toUtf8();
-    return sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    return bindAt(parameterIndex(name), text);
+}
+
+bool SqliteRows::bind(const char* name, double value)
+{
+    return bindAt(parameterIndex(name), value);
 }
 
 bool SqliteRows::bind(const char* name, qint64 value)
 {
-    const int index = m_statement ? sqlite3_bind_parameter_index(m_statement, name) : 0;
-    return index != 0 && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+    return bindAt(parameterIndex(name), value);
 }
 
 int SqliteRows::parameterIndex(const char* name) const
@@ -78,23 +89,6 @@ bool SqliteRows::bindAt(int index, double value)
     return m_statement && index > 0 && sqlite3_bind_double(m_statement, index, value) == SQLITE_OK;
 }
 
-bool SqliteRows::execute()
-{
-    if (!m_statement)
-        return false;
-    const int result = sqlite3_step(m_statement);
-    // The error text must be taken before the reset, which may replace it.
-    if (result != SQLITE_DONE && result != SQLITE_ROW)
-        m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
-    sqlite3_reset(m_statement);
-    return result == SQLITE_DONE || result == SQLITE_ROW;
-}
-
-qint64 SqliteRows::lastInsertId() const
-{
-    return m_statement ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_statement)) : 0;
-}
-
 bool SqliteRows::next()
 {
     if (!m_statement)
@@ -103,8 +97,34 @@ bool SqliteRows::next()
     if (result == SQLITE_ROW)
         return true;
     if (result != SQLITE_DONE)
-        m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+        fail(result);
     return false;
+}
+
+bool SqliteRows::exec()
+{
+    if (!m_statement)
+        return false;
+    int result = sqlite3_step(m_statement);
+    while (result == SQLITE_ROW)
+        result = sqlite3_step(m_statement);
+    return result == SQLITE_DONE || fail(result);
+}
+
+void SqliteRows::reset()
+{
+    if (m_statement)
+        sqlite3_reset(m_statement);
+}
+
+qint64 SqliteRows::lastInsertId() const
+{
+    return m_statement ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_statement)) : -1;
+}
+
+int SqliteRows::changes() const
+{
+    return m_statement ? sqlite3_changes(sqlite3_db_handle(m_statement)) : 0;
 }
 
 int SqliteRows::columnCount() const
@@ -170,8 +190,10 @@ QString SqliteRows::text(int column) const
         return QString();
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_TEXT: {
-        // Plain ASCII reads the same whichever way it is decoded; anything
-        // else takes SQLite's own UTF-16 conversion, as Qt's driver does.
+        // Plain ASCII reads the same whichever way it is decoded. Anything
+        // else is decoded here rather than by SQLite's UTF-16 conversion,
+        // which turns U+FFFE and U+FFFF into U+FFFD; and unlike
+        // QString::fromUtf8, a leading U+FEFF is kept as the text's own.
         const auto* bytes = sqlite3_column_text(m_statement, column);
         const int size = sqlite3_column_bytes(m_statement, column);
         bool ascii = bytes != nullptr;
@@ -179,7 +201,8 @@ QString SqliteRows::text(int column) const
             ascii = bytes[i] < 0x80;
         if (ascii)
             return QString::fromLatin1(reinterpret_cast<const char*>(bytes), size);
-        return value(column).toString();
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decode(QByteArrayView(bytes, size));
     }
     case SQLITE_NULL:
         return QString();

@@ -22,10 +22,15 @@ public:
 
     bool isPrepared() const { return m_statement != nullptr; }
     QString error() const { return m_error; }
+    // SQLite's primary result code of the last failure; SQLITE_OK (0) if none.
+    int errorCode() const { return m_errorCode; }
 
-    // Binds every occurrence of the named parameter (":p").
+    // Binds every occurrence of the named parameter (":p"). Text is bound as
+    // UTF-8 exactly as given, a leading U+FEFF included (SQLite takes one off
+    // text bound as UTF-16); a null text binds NULL.
     bool bind(const char* name, const QString& text);
     bool bind(const char* name, qint64 value);
+    bool bind(const char* name, double value);
     // Position of a named parameter for the by-position binds; 0 when the
     // statement has none of that name.
     int parameterIndex(const char* name) const;
@@ -34,15 +39,16 @@ public:
     bool bindAt(int index, qint64 value);
     bool bindAt(int index, double value);
 
-    // Runs a statement that returns no rows and makes it ready to run again
-    // with new values; false (and error() says why) when it failed.
-    bool execute();
-    // The row id of the last row inserted on the connection.
-    qint64 lastInsertId() const;
-
-    // Steps to the next row; false at the end and on an error (error() is
-    // then set).
+    // Steps to the next row; false at the end and on an error.
     bool next();
+    // Runs a statement that returns no rows; false on an error.
+    bool exec();
+    // Makes the statement ready to run again (with new values bound).
+    void reset();
+    // After exec(): the rowid of the last insert on the connection, and the
+    // number of rows the statement changed.
+    qint64 lastInsertId() const;
+    int changes() const;
 
     int columnCount() const;
     // Position of a result column, matched case-insensitively as SQLite
@@ -62,6 +68,9 @@ public:
     QVariant value(int column) const;
 
 private:
+    bool fail(int code);
+
     sqlite3_stmt* m_statement = nullptr;
     QString m_error;
+    int m_errorCode = 0;
 };

@@ -1,18 +1,13 @@
 #include "data/tscalculator.h"
 
+#include "data/physconst.h"
+
 #include <array>
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kFourPiSquared = 39.47841760435743;
-// Fixed air: the calculator does not follow the simulation's speed of sound,
-// so a stored driver's parameters do not change with the room settings.
-constexpr double kRho = 1.2;
-constexpr double kC = 344.0;
-constexpr double kC3 = kC * kC * kC; // 40707584
+using namespace physconst;
 
 constexpr std::array<double, 7> kStd = {1, 2, 4, 6, 8, 16, 32};
 
@@ -111,7 +106,7 @@ void TSCalculator::calculate(DriverRecord& r)
     r.Sd = kPi * (r.Dd / 2) * (r.Dd / 2);
 
     if (r.Cms > 0 && r.Sd > 0)
-        r.Vas = r.Cms * kRho * kC * kC * r.Sd * r.Sd;
+        r.Vas = r.Cms * kAirDensity * kSpeedOfSound * kSpeedOfSound * r.Sd * r.Sd;
 
     if (r.f3 > 0 && r.Re > 0) {
         // Rounded to 0.05 mH: the 3 dB-point estimate is no finer than that.
@@ -121,9 +116,9 @@ void TSCalculator::calculate(DriverRecord& r)
     }
 
     if (r.spl <= 0 && r.Vas > 0 && r.fs > 0 && r.Qes > 0) {
-        const double eta = kFourPiSquared * r.fs * r.fs * r.fs * r.Vas / (kC3 * r.Qes);
+        const double eta = kFourPiSq * r.fs * r.fs * r.fs * r.Vas / (kC3 * r.Qes);
         if (eta > 0)
-            r.spl = 10.0 * std::log10(eta) + 112.02;
+            r.spl = 10.0 * std::log10(eta) + kSensitivityOffsetDb;
     }
 
     if (r.Znom <= 0 && r.Re > 0)

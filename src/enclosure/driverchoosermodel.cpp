@@ -1,5 +1,7 @@
 #include "enclosure/driverchoosermodel.h"
 
+#include "ui/displaytext.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -77,7 +79,8 @@ QVariant DriverChooserModel::data(const QModelIndex& index, int role) const
     const DriverSummary& d = m_drivers.at(row - 1);
     // One arg() call, so a percent sign in a make or model is kept.
     return QStringLiteral("%1 %2  (fₛ=%3, Qts=%4)")
-        .arg(d.make, d.model, QString::number(d.fs, 'f', 1), QString::number(d.Qts, 'f', 3));
+        .arg(displaytext::shownName(d.make), displaytext::shownName(d.model), QString::number(d.fs, 'f', 1),
+             QString::number(d.Qts, 'f', 3));
 }
 
 bool DriverChooserModel::removeRows(int row, int count, const QModelIndex& parent)

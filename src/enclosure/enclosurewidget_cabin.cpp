@@ -92,6 +92,29 @@ FlexibleDoubleSpinBox* mkCabinSpin(const char* objectName, double lo, double hi,
     return spin;
 }
 
+QString fitFailureText(cabingain::FitFailure failure)
+{
+    using cabingain::FitFailure;
+    switch (failure) {
+    case FitFailure::NoCabinGain:
+        return QStringLiteral("Fit failed — no cabin gain found: the two sweeps differ by no more than a flat "
+                              "level. Is the same file chosen twice?");
+    case FitFailure::OnRangeEdge:
+        return QStringLiteral("Fit failed — the best match lies on the edge of the search range (f0 15–70 Hz, "
+                              "Q 0.4–6.0). Is a level mistyped in one of the exports?");
+    case FitFailure::GainOutOfRange:
+        return QStringLiteral("Fit failed — the fitted gain lies outside −10 to +30 dB. Is a level mistyped in "
+                              "one of the exports?");
+    case FitFailure::NotANumber:
+        return QStringLiteral("Fit failed — the levels of the two sweeps are too large to compare. Is a level "
+                              "mistyped in one of the exports?");
+    case FitFailure::NoData:
+    case FitFailure::None:
+        break;
+    }
+    return QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?");
+}
+
 bool readUtf8File(const QString& path, QString& text)
 {
     QFile file(path);
@@ -153,7 +176,7 @@ void EnclosureWidget::showCabinManager()
     nameEdit->setObjectName(QStringLiteral("cabinName"));
     auto* f0Spin = mkCabinSpin("cabinF0", 10, 120, 1, 30, QStringLiteral(" Hz"));
     auto* qSpin = mkCabinSpin("cabinQ", 0.2, 10, 2, 3, QString());
-    auto* gainSpin = mkCabinSpin("cabinGain", -10, 30, 1, 6, QStringLiteral(" dB"));
+    auto* gainSpin = mkCabinSpin("cabinGain", cabingain::kGainMinDb, cabingain::kGainMaxDb, 1, 6, QStringLiteral(" dB"));
     gainSpin->setToolTip(QStringLiteral("Pressure-zone floor relative to the 150–400 Hz midband\n"
                                         "average — measured automatically by Import && fit."));
     form->addRow(QStringLiteral("Name:"), nameEdit);
@@ -257,7 +280,7 @@ void EnclosureWidget::showCabinManager()
         }
         const cabingain::CabinFitResult fit = cabingain::fitFromSweepPair(nearText, listenText);
         if (!fit.ok) {
-            info->setText(QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?"));
+            info->setText(fitFailureText(fit.failure));
             return;
         }
         f0Spin->setValue(fit.env.f0);

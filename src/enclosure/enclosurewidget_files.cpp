@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "ui/displaytext.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
@@ -168,7 +169,7 @@ void EnclosureWidget::onLoadModel()
     updateModelList();
     loadModelIntoFields(currentIndex);
     updatePlot();
-    showFileStatus(QStringLiteral("Loaded: ") + m.name);
+    showFileStatus(QStringLiteral("Loaded: ") + displaytext::shownName(m.name));
 }
 
 void EnclosureWidget::onSaveProject()

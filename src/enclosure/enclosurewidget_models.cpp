@@ -2,6 +2,7 @@
 
 #include "enclosure/driverchoosermodel.h"
 
+#include "ui/displaytext.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
 #include "data/driverdb.h"
@@ -210,7 +211,7 @@ void EnclosureWidget::updateModelList()
         const Theme* theme = Theme::instance();
         for (int i = 0; i < models.size(); ++i) {
             const BoxModel& m = models[i];
-            const QString text = QStringLiteral("%1  %2").arg(m.name, summaryOf(m));
+            const QString text = QStringLiteral("%1  %2").arg(displaytext::shownName(m.name), summaryOf(m));
             auto* item = new QListWidgetItem(swatchIcon(m), text);
             item->setData(Qt::UserRole, i);
             if (m.visible) {
@@ -443,7 +444,8 @@ void EnclosureWidget::onViewDriverParams()
         return;
 
     QDialog dialog(this);
-    dialog.setWindowTitle(d.make + QStringLiteral(" ") + d.model + QStringLiteral(" — Driver Parameters"));
+    dialog.setWindowTitle(displaytext::shownName(d.make) + QStringLiteral(" ")
+                          + displaytext::shownName(d.model) + QStringLiteral(" — Driver Parameters"));
     dialog.setMinimumWidth(520);
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 8);

@@ -1,5 +1,6 @@
 #include "entry/datasheetentrywidget.h"
 
+#include "ui/displaytext.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
@@ -413,11 +414,13 @@ DriverRecord DatasheetEntryWidget::collectRecord() const
 {
     DriverRecord r;
     r.id = editingId;
-    r.make = makeEdit->text().trimmed();
-    r.model = modelEdit->text().trimmed();
-    r.measured_by = sourceEdit->text().trimmed();
+    // A read-only editor holds the preview of a text too long to edit: the
+    // loaded text is saved back whole.
+    r.make = makeEdit->isReadOnly() ? loadedRecord.make : makeEdit->text().trimmed();
+    r.model = modelEdit->isReadOnly() ? loadedRecord.model : modelEdit->text().trimmed();
+    r.measured_by = sourceEdit->isReadOnly() ? loadedRecord.measured_by : sourceEdit->text().trimmed();
     r.date_measured = dateEdit->date();
-    r.notes = notesEdit->toPlainText();
+    r.notes = notesEdit->isReadOnly() ? loadedRecord.notes : notesEdit->toPlainText();
 
     for (Param p : {Re, Le, Fs, Qms, Qes, Qts, Mms, Cms, Rms, BL})
         r.*kParams[p].field = keptOr(p, value(p) * kParams[p].factor);
@@ -505,17 +508,17 @@ void DatasheetEntryWidget::save(bool asNew)
                                      : QStringLiteral("color:#27ae60; font-weight:bold;"));
     statusLabel->setText((asNew ? QStringLiteral("Saved as new: %1 %2  (id=%3)")
                                 : QStringLiteral("Saved: %1 %2  (id=%3)"))
-                             .arg(record.make, record.model, QString::number(record.id)));
+                             .arg(displaytext::shownName(record.make), displaytext::shownName(record.model),
+                                  QString::number(record.id)));
     emit driverSaved(record.id);
 }
 
 void DatasheetEntryWidget::clear()
 {
-    makeEdit->clear();
-    modelEdit->clear();
-    sourceEdit->clear();
+    for (QLineEdit* edit : {makeEdit, modelEdit, sourceEdit})
+        displaytext::fillEditor(edit, QString());
     dateEdit->setDate(QDate::currentDate());
-    notesEdit->clear();
+    displaytext::fillEditor(notesEdit, QString());
     for (QDoubleSpinBox* spin : spins)
         spin->setValue(0);
     for (QPushButton* button : suggestButtons)
@@ -543,11 +546,11 @@ void DatasheetEntryWidget::loadRecord(const DriverRecord& record)
     userEnteredFields = static_cast<quint64>(record.user_entered_fields);
 
     suppressEdits = true;
-    makeEdit->setText(record.make);
-    modelEdit->setText(record.model);
-    sourceEdit->setText(record.measured_by);
+    displaytext::fillEditor(makeEdit, record.make);
+    displaytext::fillEditor(modelEdit, record.model);
+    displaytext::fillEditor(sourceEdit, record.measured_by);
     // Plain text: markup in stored notes is shown and saved back as written.
-    notesEdit->setPlainText(record.notes);
+    displaytext::fillEditor(notesEdit, record.notes);
     if (record.date_measured.isValid())
         dateEdit->setDate(record.date_measured);
     for (int i = 0; i < ParamCount; ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datasheetsuggestions.h"
 #include "data/driverrecord.h"
 
 #include <QWidget>
@@ -69,6 +70,7 @@ private:
     void acceptSuggestion(Suggestion suggestion);
     void onFieldEdited(Param param);
     double value(Param param) const;
+    datasheetsuggestions::Inputs inputs() const;
     // The field's value in the record's units: the loaded record's own value
     // while the field still shows what loading put there, else `typed`.
     double keptOr(Param param, double typed) const;

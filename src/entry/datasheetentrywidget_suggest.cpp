@@ -7,35 +7,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <algorithm>
-#include <cmath>
-#include <functional>
-
 namespace {
 
-// The form works with fixed air, whatever the air-condition setting says:
-// a datasheet's figures do not change with the room the user sits in.
-constexpr double kRho = 1.2;                         // kg/m³
-constexpr double kRhoC2 = 142003.2;                  // ρ·c², c = 344 m/s
-constexpr double kC3 = 40707584.0;                   // c³
-constexpr double kFourPiSq = 39.47841760435743;      // 4π²
-constexpr double kTwoPiC = 2161.4157456697776;       // 2π·c
-constexpr double kSensitivityK = 112.15499828933078; // 10·log10(ρ·c / (2π·(2·10⁻⁵)²))
-constexpr double kTwoPi = 2 * M_PI;
 constexpr double kTolerancePct = 5.0;
 
 const QString kBlueSpin = QStringLiteral("QDoubleSpinBox { color:#1a7db5; }");
 const QString kGreenSpin = QStringLiteral("QDoubleSpinBox { color:#2e7d32; }");
-
-// Offers `suggested` on the button; a click can apply it only when it differs
-// from the current value by more than the target field's rounding.
-void updateSuggestBtn(QPushButton* button, double suggested, double current, int decimals, const QString& text)
-{
-    button->setProperty("cv", suggested);
-    button->setText(text);
-    // A not-a-number difference compares false and so disables the button.
-    button->setEnabled(std::abs(suggested - current) > 0.5 * std::pow(10.0, -decimals));
-}
 
 void setSheet(QWidget* widget, const QString& sheet)
 {
@@ -134,136 +111,81 @@ void DatasheetEntryWidget::updateOriginColors()
         setSheet(spins[p], value(p) > 0 ? kGreenSpin : QString());
 }
 
+datasheetsuggestions::Inputs DatasheetEntryWidget::inputs() const
+{
+    datasheetsuggestions::Inputs in;
+    in.Re_ohm = value(Re);
+    in.fs_Hz = value(Fs);
+    in.Qms = value(Qms);
+    in.Qes = value(Qes);
+    in.Qts = value(Qts);
+    in.mms_g = value(Mms);
+    in.Cms_mmPerN = value(Cms);
+    in.Rms_kgPerS = value(Rms);
+    in.BL_Tm = value(BL);
+    in.Dd_mm = value(Dd);
+    in.Sd_cm2 = value(Sd);
+    in.Vas_L = value(Vas);
+    in.spl_dB = value(Spl);
+    in.Xmax_mm = value(Xmax);
+    in.dualCoil = dvcRadio->isChecked();
+    in.parallelWiring = !seriesRadio->isChecked();
+    return in;
+}
+
 void DatasheetEntryWidget::updateHints()
 {
-    const double re = value(Re), fs = value(Fs), qms = value(Qms), qes = value(Qes), qts = value(Qts);
-    const double mmsG = value(Mms), bl = value(BL), cms = value(Cms), dd = value(Dd), sd = value(Sd);
-    const double vasL = value(Vas), spl = value(Spl), xmax = value(Xmax);
-    const double mmsKg = mmsG / 1000.0;
-    const double cmsSI = cms * 0.001;
-    const double ddSI = dd / 1000.0;
-    const double sdSI = sd * 1e-4;
-    const double vasSI = vasL * 0.001;
+    const datasheetsuggestions::Suggestions suggested = datasheetsuggestions::suggest(inputs());
 
-    // The typed area, else the one the typed diameter gives.
-    const double area = sdSI > 0 ? sdSI : ddSI > 0 ? M_PI * (ddSI / 2) * (ddSI / 2) : 0;
-    // The compliance that Vas and the area imply.
-    const double cmsVas = (vasSI > 0 && area > 0) ? vasSI / (kRhoC2 * area * area) : 0;
-    const double w = kTwoPi * fs;
-
-    const auto offer = [this](Suggestion s, double suggested, double current, int decimals, const QString& tmpl,
-                              int precision) {
-        updateSuggestBtn(suggestButtons[s], suggested, current, decimals, tmpl.arg(suggested, 0, 'f', precision));
+    // By Suggestion: the value offered, the field it would change, and how
+    // the button shows it.
+    using Offer = std::optional<double> datasheetsuggestions::Suggestions::*;
+    struct Row
+    {
+        Offer offer;
+        Param target;
+        int decimals;
+        const char* unit;
+        int precision;
     };
-    const auto idle = [this](Suggestion s) { setIdle(suggestButtons[s]); };
-    const QString plain = QStringLiteral("%1");
-
-    if (qms > 0 && qes > 0)
-        offer(SuggestQts, qms * qes / (qms + qes), qts, 3, plain, 4);
-    else
-        idle(SuggestQts);
-
-    const double qmsValue = (qts > 0 && qes > 0 && qes - qts > 1e-9) ? qes * qts / (qes - qts) : 0;
-    if (qmsValue > 0)
-        offer(SuggestQms, qmsValue, qms, 3, plain, 4);
-    else
-        idle(SuggestQms);
-
-    const double qesValue = (qts > 0 && qms > 0 && qms - qts > 1e-9) ? qts * qms / (qms - qts) : 0;
-    if (qesValue > 0)
-        offer(SuggestQes, qesValue, qes, 3, plain, 4);
-    else
-        idle(SuggestQes);
-
-    // Mass, compliance and loss prefer the typed values over those Vas implies.
-    if (fs > 0 && (cmsSI > 0 || cmsVas > 0))
-        offer(SuggestMms, 1000.0 / (w * w * (cmsSI > 0 ? cmsSI : cmsVas)), mmsG, 3, QStringLiteral("%1 g"), 3);
-    else
-        idle(SuggestMms);
-
-    if (mmsKg > 0 && fs > 0)
-        offer(SuggestCms, 1000.0 / (w * w * mmsKg), cms, 3, QStringLiteral("%1 mm/N"), 4);
-    else if (cmsVas > 0)
-        offer(SuggestCms, 1000.0 * cmsVas, cms, 3, QStringLiteral("%1 mm/N"), 4);
-    else
-        idle(SuggestCms);
-
-    if (fs > 0 && qms > 0 && (mmsKg > 0 || cmsVas > 0)) {
-        const double mass = mmsKg > 0 ? mmsKg : 1.0 / (w * w * cmsVas);
-        offer(SuggestRms, w * mass / qms, value(Rms), 4, QStringLiteral("%1 kg/s"), 5);
-    } else {
-        idle(SuggestRms);
-    }
-
-    if (bl > 0 && fs > 0 && mmsKg > 0 && qes > 0) {
-        const double reValue = bl * bl * qes / (w * mmsKg);
-        offer(SuggestRe, reValue, re, 3, QStringLiteral("%1 Ω"), 3);
-        if (dvcRadio->isChecked()) {
-            const double perCoil = seriesRadio->isChecked() ? reValue * 0.5 : reValue * 2;
-            perCoilLabel->setText(QStringLiteral("Per-coil Rvc: %1 Ω").arg(perCoil, 0, 'f', 3));
-        } else {
-            perCoilLabel->setText(QStringLiteral("Per-coil Rvc: —"));
+    using S = datasheetsuggestions::Suggestions;
+    static const Row kRows[SuggestionCount] = {
+        {&S::Qts, Qts, 3, "", 4},
+        {&S::Qms, Qms, 3, "", 4},
+        {&S::Qes, Qes, 3, "", 4},
+        {&S::mms_g, Mms, 3, " g", 3},
+        {&S::Cms_mmPerN, Cms, 3, " mm/N", 4},
+        {&S::Rms_kgPerS, Rms, 4, " kg/s", 5},
+        {&S::Re_ohm, Re, 3, " Ω", 3},
+        {&S::BL_Tm, BL, 3, " Tm", 3},
+        {&S::Sd_cm2, Sd, 2, " cm²", 2},
+        {&S::Dd_mm, Dd, 1, " mm", 1},
+        {&S::Vas_L, Vas, 3, " L", 3},
+        {&S::spl_dB, Spl, 1, " dB", 1},
+        {&S::QesFromSpl, Qes, 3, "", 3},
+        {&S::VasFromSpl_L, Vas, 3, " L", 3},
+        {&S::BLFromSpl_Tm, BL, 3, " Tm", 3},
+    };
+    for (int s = 0; s < SuggestionCount; ++s) {
+        const Row& row = kRows[s];
+        const std::optional<double>& offered = suggested.*row.offer;
+        QPushButton* button = suggestButtons[s];
+        if (!offered) {
+            setIdle(button);
+            continue;
         }
-    } else {
-        idle(SuggestRe);
-        perCoilLabel->setText(QStringLiteral("Per-coil Rvc: —"));
+        button->setProperty("cv", *offered);
+        button->setText(QString::number(*offered, 'f', row.precision) + QString::fromUtf8(row.unit));
+        button->setEnabled(datasheetsuggestions::isCorrection(*offered, value(row.target), row.decimals));
     }
 
-    if (re > 0 && fs > 0 && mmsKg > 0 && qes > 0)
-        offer(SuggestBL, std::sqrt(w * mmsKg * re / qes), bl, 3, QStringLiteral("%1 Tm"), 3);
+    perCoilLabel->setText(suggested.perCoilRe_ohm
+                              ? QStringLiteral("Per-coil Rvc: %1 Ω").arg(*suggested.perCoilRe_ohm, 0, 'f', 3)
+                              : QStringLiteral("Per-coil Rvc: —"));
+    if (suggested.Vd_cm3)
+        vdLabel->setText(QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(*suggested.Vd_cm3, 0, 'f', 2));
     else
-        idle(SuggestBL);
-
-    if (ddSI > 0)
-        offer(SuggestSd, M_PI * (ddSI / 2) * (ddSI / 2) * 1e4, sd, 2, QStringLiteral("%1 cm²"), 2);
-    else
-        idle(SuggestSd);
-
-    if (sdSI > 0)
-        offer(SuggestDd, 2 * std::sqrt(sdSI / M_PI) * 1000, dd, 1, QStringLiteral("%1 mm"), 1);
-    else
-        idle(SuggestDd);
-
-    if (cmsSI > 0 && area > 0)
-        offer(SuggestVas, cmsSI * kRhoC2 * area * area * 1000, vasL, 3, QStringLiteral("%1 L"), 3);
-    else
-        idle(SuggestVas);
-
-    if (xmax > 0 && area > 0) {
-        vdLabel->setText(QStringLiteral("Sᵈ × Xmax = <b>%1 cm³</b>").arg(area * xmax * 0.001 * 1e6, 0, 'f', 2));
-    } else {
         vdLabel->setText(vdHint());
-    }
-
-    double eta = 0;
-    if (fs > 0 && vasSI > 0 && qes > 0)
-        eta = kFourPiSq * fs * fs * fs * vasSI / (kC3 * qes);
-    else if (bl > 0 && re > 0 && mmsKg > 0 && sdSI > 0)
-        eta = kRho * bl * bl * sdSI * sdSI / (kTwoPiC * mmsKg * mmsKg * re);
-    if (eta > 0)
-        offer(SuggestSpl, 10 * std::log10(eta) + kSensitivityK, spl, 1, QStringLiteral("%1 dB"), 1);
-    else
-        idle(SuggestSpl);
-
-    // The from-SPL buttons read the typed sensitivity, not the suggested one.
-    const double eta0 = spl > 0 ? std::pow(10.0, (spl - kSensitivityK) / 10) : 0;
-    if (spl > 0 && fs > 0 && vasSI > 0)
-        offer(SuggestQesFromSpl, kFourPiSq * fs * fs * fs * vasSI / (eta0 * kC3), qes, 3, plain, 3);
-    else
-        idle(SuggestQesFromSpl);
-
-    if (spl > 0 && fs > 0 && qes > 0)
-        offer(SuggestVasFromSpl, eta0 * kC3 * qes / (kFourPiSq * fs * fs * fs) * 1000, vasL, 3,
-              QStringLiteral("%1 L"), 3);
-    else
-        idle(SuggestVasFromSpl);
-
-    const double radicand =
-        (spl > 0 && re > 0 && mmsKg > 0 && sdSI > 0) ? eta0 * kTwoPiC * mmsKg * mmsKg * re / (kRho * sdSI * sdSI) : 0;
-    if (radicand > 0)
-        offer(SuggestBLFromSpl, std::sqrt(radicand), bl, 3, QStringLiteral("%1 Tm"), 3);
-    else
-        idle(SuggestBLFromSpl);
 }
 
 void DatasheetEntryWidget::onIntegrityCheck()
@@ -278,39 +200,23 @@ void DatasheetEntryWidget::onIntegrityCheck()
         int decimals = 0;
     };
 
-    const double re = value(Re), fs = value(Fs), qms = value(Qms), qes = value(Qes), qts = value(Qts);
-    const double mmsG = value(Mms), cms = value(Cms), rms = value(Rms), bl = value(BL), dd = value(Dd);
-    const double sd = value(Sd), vasL = value(Vas);
-    const double mmsKg = mmsG / 1000.0;
-    const double cmsSI = cms * 0.001;
-    const double ddSI = dd / 1000.0;
-    const double sdSI = sd * 1e-4;
-    const double area = sdSI > 0 ? sdSI : ddSI > 0 ? M_PI * (ddSI / 2) * (ddSI / 2) : 0;
-    const double w = kTwoPi * fs;
-
-    // Computed values are only evaluated for a valid check, so no division
-    // below ever sees a missing input.
-    const auto check = [](const char* name, bool inputs, double entered, const std::function<double()>& compute,
-                          const QString& unit, int decimals) {
-        Check c{QString::fromUtf8(name), inputs && entered > 0, entered, 0, unit, decimals};
+    const datasheetsuggestions::CheckValues computed = datasheetsuggestions::checkValues(inputs());
+    const auto check = [this](const char* name, const std::optional<double>& value, Param entered,
+                              const QString& unit, int decimals) {
+        const double typed = this->value(entered);
+        Check c{QString::fromUtf8(name), value && typed > 0, typed, 0, unit, decimals};
         if (c.valid)
-            c.computed = compute();
+            c.computed = *value;
         return c;
     };
     const QList<Check> checks = {
-        check("Qts  (from Qms+Qes)", qms > 0 && qes > 0, qts, [&] { return qms * qes / (qms + qes); }, QString(), 4),
-        check("Cms  (from mms+fₛ)", mmsKg > 0 && fs > 0, cms, [&] { return 1000.0 / (w * w * mmsKg); },
-              QStringLiteral("mm/N"), 4),
-        check("Rms  (from mms+fₛ+Qms)", mmsKg > 0 && fs > 0 && qms > 0, rms, [&] { return w * mmsKg / qms; },
-              QStringLiteral("kg/s"), 5),
-        check("BL   (from Rₑ+fₛ+mms+Qes)", re > 0 && fs > 0 && mmsKg > 0 && qes > 0, bl,
-              [&] { return std::sqrt(w * mmsKg * re / qes); }, QStringLiteral("Tm"), 3),
-        check("Sᵈ   (from Dᵈ)", ddSI > 0, sd, [&] { return M_PI * (ddSI / 2) * (ddSI / 2) * 1e4; },
-              QStringLiteral("cm²"), 2),
-        check("Vas  (from Cms+Sᵈ)", cmsSI > 0 && area > 0, vasL, [&] { return cmsSI * kRhoC2 * area * area * 1000; },
-              QStringLiteral("L"), 3),
-        check("Qes  (from Rₑ+fₛ+mms+BL)", bl > 0 && re > 0 && fs > 0 && mmsKg > 0, qes,
-              [&] { return w * mmsKg * re / (bl * bl); }, QString(), 4),
+        check("Qts  (from Qms+Qes)", computed.Qts, Qts, QString(), 4),
+        check("Cms  (from mms+fₛ)", computed.Cms_mmPerN, Cms, QStringLiteral("mm/N"), 4),
+        check("Rms  (from mms+fₛ+Qms)", computed.Rms_kgPerS, Rms, QStringLiteral("kg/s"), 5),
+        check("BL   (from Rₑ+fₛ+mms+Qes)", computed.BL_Tm, BL, QStringLiteral("Tm"), 3),
+        check("Sᵈ   (from Dᵈ)", computed.Sd_cm2, Sd, QStringLiteral("cm²"), 2),
+        check("Vas  (from Cms+Sᵈ)", computed.Vas_L, Vas, QStringLiteral("L"), 3),
+        check("Qes  (from Rₑ+fₛ+mms+BL)", computed.Qes, Qes, QString(), 4),
     };
 
     QString html = QStringLiteral(
@@ -326,8 +232,7 @@ void DatasheetEntryWidget::onIntegrityCheck()
             ++skipped;
             continue;
         }
-        const double largest = std::max(std::abs(c.entered), std::abs(c.computed));
-        const double deviation = largest < 1e-12 ? 0 : std::abs(c.entered - c.computed) * 100 / largest;
+        const double deviation = datasheetsuggestions::deviationPct(c.entered, c.computed);
         const bool pass = deviation <= kTolerancePct;
         (pass ? passed : failed)++;
         html += QStringLiteral("<tr><td>%1</td><td align='right'>%2 %3</td><td align='right'>%4 %3</td>"

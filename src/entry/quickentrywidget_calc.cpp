@@ -1,10 +1,11 @@
 #include "entry/quickentrywidget.h"
 
+#include "ui/displaytext.h"
 #include "ui/measurementdefaults.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
+#include "data/seriesresistor.h"
 #include "data/tscalculator.h"
-#include "entry/seriesresistor.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -71,21 +72,20 @@ void QuickEntryWidget::updatePhysicalHints()
     const double vZmin = m_vZmin->value();
     const double v = m_vApplied->value();
     const double rs = m_rSeries->value();
-    if (!(vZmin > 0 && v - vZmin > 0 && v > 0 && rs > 0)) {
+    seriesresistor::F3Target f3;
+    if (!seriesresistor::f3Target(vZmin, v, rs, f3)) {
         m_zminHint->hide();
         m_f3TargetHint->hide();
         return;
     }
-    const double zmin = seriesresistor::driverImpedance(vZmin, v, rs);
-    const double zF3 = 1.4142135623730951 * zmin;
-    const double target = TSCalculator::driverVoltage(v, rs, zF3);
-    m_zminHint->setText(QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(zmin, 3)));
+    m_zminHint->setText(
+        QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(f3.zMin_ohm, 3)));
     m_zminHint->show();
     m_f3TargetHint->setText(
         QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
                        "style='font-size:11pt;color:#c0392b;'>%1 %2</span>  — Z_f₃ = √2 × %3 = %4 Ω.  Scan above the "
                        "resonance peak until you first reach this voltage.")
-            .arg(fixed(target, 4), voltageUnit(), fixed(zmin, 3), fixed(zF3, 3)));
+            .arg(fixed(f3.v, 4), voltageUnit(), fixed(f3.zMin_ohm, 3), fixed(f3.zF3_ohm, 3)));
     m_f3TargetHint->show();
 }
 
@@ -93,11 +93,13 @@ DriverRecord QuickEntryWidget::collectRecord() const
 {
     DriverRecord r;
     r.id = m_reopened.id;
-    r.make = m_make->text().trimmed();
-    r.model = m_model->text().trimmed();
-    r.measured_by = m_measuredBy->text().trimmed();
+    // A read-only editor holds the preview of a text too long to edit: the
+    // reopened driver's text goes on whole.
+    r.make = m_make->isReadOnly() ? m_reopened.make : m_make->text().trimmed();
+    r.model = m_model->isReadOnly() ? m_reopened.model : m_model->text().trimmed();
+    r.measured_by = m_measuredBy->isReadOnly() ? m_reopened.measured_by : m_measuredBy->text().trimmed();
     r.date_measured = m_date->date();
-    r.notes = m_notes->toPlainText();
+    r.notes = m_notes->isReadOnly() ? m_reopened.notes : m_notes->toPlainText();
 
     const double v = m_vApplied->value();
     const double rs = m_rSeries->value();
@@ -186,11 +188,12 @@ void QuickEntryWidget::showResults(const DriverRecord& r)
 void QuickEntryWidget::clear()
 {
     const QSettings settings;
-    m_make->clear();
-    m_model->clear();
-    m_measuredBy->setText(settings.value(QLatin1String(measurementdefaults::kUserNameKey)).toString());
+    displaytext::fillEditor(m_make, QString());
+    displaytext::fillEditor(m_model, QString());
+    displaytext::fillEditor(m_measuredBy,
+                            settings.value(QLatin1String(measurementdefaults::kUserNameKey)).toString());
     m_date->setDate(QDate::currentDate());
-    m_notes->setPlainText(settings.value(QLatin1String(measurementdefaults::kNotesKey)).toString());
+    displaytext::fillEditor(m_notes, settings.value(QLatin1String(measurementdefaults::kNotesKey)).toString());
     setQuietly(m_vApplied, settings.value(QLatin1String(measurementdefaults::kAppliedVoltageKey),
                                           measurementdefaults::kAppliedVoltage_V).toDouble());
     setQuietly(m_rSeries, settings.value(QLatin1String(measurementdefaults::kSeriesResistorKey),
@@ -213,10 +216,10 @@ void QuickEntryWidget::loadRecord(const DriverRecord& record)
 {
     clear();
     m_reopened = record;
-    m_make->setText(record.make);
-    m_model->setText(record.model);
-    m_measuredBy->setText(record.measured_by);
-    m_notes->setPlainText(record.notes);
+    displaytext::fillEditor(m_make, record.make);
+    displaytext::fillEditor(m_model, record.model);
+    displaytext::fillEditor(m_measuredBy, record.measured_by);
+    displaytext::fillEditor(m_notes, record.notes);
     if (record.date_measured.isValid())
         m_date->setDate(record.date_measured);
 

@@ -7,7 +7,7 @@
 #include "data/tscalculator.h"
 #include "entry/impedancediagram.h"
 #include "entry/pistondiagram.h"
-#include "entry/seriesresistor.h"
+#include "data/seriesresistor.h"
 #include "entry/setupdiagram.h"
 
 #include <QButtonGroup>
@@ -443,21 +443,19 @@ void PhysicalPage::updateVoltageHints()
         m_vzmin->setSuffix(QLatin1Char(' ') + unit);
     }
 
-    if (vz > 0 && vApplied - vz > 0 && vApplied > 0 && rs > 0) {
-        const double zMin = seriesresistor::driverImpedance(vz, vApplied, rs);
-        const double zF3 = 1.4142135623730951 * zMin;
-        const double vF3 = TSCalculator::driverVoltage(vApplied, rs, zF3);
+    seriesresistor::F3Target f3;
+    if (seriesresistor::f3Target(vz, vApplied, rs, f3)) {
         m_zminHint->setText(
-            QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(zMin, 3)));
+            QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>%1 Ω</b>").arg(fixed(f3.zMin_ohm, 3)));
         m_f3Hint->setText(
             QStringLiteral("&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span "
                            "style='font-size:12pt;color:#c0392b;'>%1 %2</span><br>Z_f₃ = √2 × %3 = %4 Ω.  Keep "
                            "climbing until the reading has risen back <em>above</em> this value, then come back "
                            "<b>down</b> — the frequency where the meter reads it is f₃.")
-                .arg(fixed(vF3, 4))
+                .arg(fixed(f3.v, 4))
                 .arg(unit)
-                .arg(fixed(zMin, 3))
-                .arg(fixed(zF3, 3)));
+                .arg(fixed(f3.zMin_ohm, 3))
+                .arg(fixed(f3.zF3_ohm, 3)));
         m_zminHint->show();
         m_f3Hint->show();
     } else {

@@ -4,7 +4,7 @@
 #include "ui/prompts.h"
 #include "ui/theme.h"
 #include "data/tscalculator.h"
-#include "entry/seriesresistor.h"
+#include "data/seriesresistor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,5 +1,6 @@
 #include "library/driverdetailwidget.h"
 
+#include "ui/displaytext.h"
 #include "ui/theme.h"
 #include "data/paramcheck.h"
 
@@ -117,9 +118,10 @@ QString shownValue(double scaled, int decimals)
     return scaled > 0 ? QString::number(scaled, 'f', decimals) : kMissing;
 }
 
+// A file can hold a name of any length; the label shows a bounded preview.
 QString textOrMissing(const QString& text)
 {
-    return text.isEmpty() ? kMissing : text;
+    return text.isEmpty() ? kMissing : displaytext::preview(text, displaytext::kNameChars);
 }
 
 QString voltageFormatText(int voltageMode)
@@ -373,7 +375,10 @@ void DriverDetailWidget::loadDriver(const DriverRecord& record)
                         ? QLocale(QLocale::English).toString(record.date_measured, QStringLiteral("dd MMM yyyy"))
                         : kMissing);
     m_measuredBy->setText(textOrMissing(record.measured_by));
-    m_notes->setText(record.notes.isEmpty() ? QStringLiteral("(none)") : record.notes);
+    // Laying out megabytes of notes froze the window for minutes.
+    m_notes->setText(record.notes.isEmpty()
+                         ? QStringLiteral("(none)")
+                         : displaytext::preview(record.notes, displaytext::kNotesChars, displaytext::kNotesLines));
 
     m_setupSection->setVisible(record.v_meas > 0 || record.r_series > 0);
     m_reopenButton->setVisible(record.f1 > 0 && record.f2 > 0);

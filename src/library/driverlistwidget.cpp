@@ -1,6 +1,7 @@
 #include "library/driverlistwidget.h"
 
 #include "library/driverlistwidget_model.h"
+#include "ui/displaytext.h"
 #include "ui/flexibledoublespinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
@@ -240,6 +241,9 @@ void DriverListWidget::refresh()
     populate(m_search->text().trimmed(), filter);
     if (boundCount(filter) > 0)
         m_countLabel->setText(m_countLabel->text() + QStringLiteral("  (filtered)"));
+    if (m_db && m_db->isDamaged())
+        m_countLabel->setText(m_countLabel->text() + QStringLiteral("  (damaged database: only the drivers that "
+                                                                    "could be read)"));
     updateFilterButton();
 }
 
@@ -360,12 +364,23 @@ void DriverListWidget::onDeleteClicked()
     const int id = selectedId();
     if (id < 0)
         return;
+    // Refused before the question, which would promise a deletion.
+    if (const QString refusal = m_db->writeRefusal(); !refusal.isEmpty()) {
+        prompts::critical(this, QStringLiteral("Delete driver"), QStringLiteral("Cannot delete the driver:\n") + refusal);
+        return;
+    }
     const DriverRecord d = m_db->loadDriver(id);
-    const QString text = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.").arg(d.make, d.model, QString::number(id));
+    const QString text = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
+                             .arg(displaytext::shownName(d.make), displaytext::shownName(d.model),
+                                  QString::number(id));
     if (prompts::question(this, QStringLiteral("Delete driver"), text, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    m_db->deleteDriver(id);
+    if (!m_db->deleteDriver(id)) {
+        prompts::critical(this, QStringLiteral("Delete driver"),
+                          QStringLiteral("Cannot delete the driver:\n") + m_db->lastError());
+        return;
+    }
     emit deleteRequested(id);
     refresh();
 }

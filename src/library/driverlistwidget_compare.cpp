@@ -1,5 +1,6 @@
 #include "library/driverlistwidget.h"
 
+#include "ui/displaytext.h"
 #include "ui/theme.h"
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
@@ -79,7 +80,8 @@ void DriverListWidget::onCompareClicked()
     table->setCornerButtonEnabled(false);
     QStringList columnTitles;
     for (const DriverRecord& d : drivers)
-        columnTitles.append(d.make + QLatin1Char('\n') + d.model);
+        columnTitles.append(displaytext::shownName(d.make) + QLatin1Char('\n')
+                            + displaytext::shownName(d.model));
     table->setHorizontalHeaderLabels(columnTitles);
     QStringList rowTitles;
     for (const Row& row : rows)

@@ -24,6 +24,11 @@ constexpr int kRowsPerStep = 500;
 
 void DriverListWidget::onImportCsv()
 {
+    // Refused before any question, so no choice is offered that cannot be kept.
+    if (const QString refusal = m_db->writeRefusal(); !refusal.isEmpty()) {
+        prompts::critical(this, QStringLiteral("Import error"), QStringLiteral("Cannot import:\n") + refusal);
+        return;
+    }
     const QString path = Prompts::instance()->openFileName(this, QStringLiteral("Import CSV"), QDir::homePath(),
                                                            QString::fromLatin1(kCsvFilter));
     if (path.isEmpty())
@@ -83,22 +88,26 @@ void DriverListWidget::onImportCsv()
             return;
     }
 
+    // A count that could not be read is said so, never shown as 0.
     const int stored = m_db->driverCount();
     enum Choice { Add, Overwrite };
     const int answer = Prompts::instance()->choose(
         this, QMessageBox::NoIcon, QStringLiteral("Import CSV"),
         QStringLiteral("Found <b>%1 driver%2</b> in the file.<br><br>How should they be imported?")
             .arg(QString::number(found), plural(found)),
-        QStringLiteral("The database currently has <b>%1 driver%2</b>.").arg(QString::number(stored), plural(stored)),
+        stored < 0 ? QStringLiteral("The number of drivers in the database could not be read.")
+                   : QStringLiteral("The database currently has <b>%1 driver%2</b>.")
+                         .arg(QString::number(stored), plural(stored)),
         {QStringLiteral("Add to database"), QStringLiteral("Overwrite database")}, Add);
     if (answer != Add && answer != Overwrite)
         return;
     if (answer == Overwrite) {
-        const QString confirm = QStringLiteral("This will permanently delete all %1 existing driver%2 and replace "
-                                               "them with the %3 imported driver%4.\n\nThis cannot be undone. "
-                                               "Proceed?")
-                                    .arg(QString::number(stored), plural(stored), QString::number(found),
-                                         plural(found));
+        const QString existing = stored < 0 ? QStringLiteral("all existing drivers")
+                                            : QStringLiteral("all %1 existing driver%2")
+                                                  .arg(QString::number(stored), plural(stored));
+        const QString confirm = QStringLiteral("This will permanently delete %1 and replace them with the %2 imported "
+                                               "driver%3.\n\nThis cannot be undone. Proceed?")
+                                    .arg(existing, QString::number(found), plural(found));
         if (Prompts::instance()->message(this, QMessageBox::Warning, QStringLiteral("Confirm overwrite"), confirm,
                                          QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
             != QMessageBox::Yes)
@@ -203,6 +212,9 @@ void DriverListWidget::onExportCsv()
         prompts::critical(this, QStringLiteral("Export error"), QStringLiteral("Cannot write the file:\n") + failure);
         return;
     }
+    // A damaged database cannot count its rows; what was written is known.
+    const int count = m_db->driverCount();
     prompts::information(this, QStringLiteral("Export complete"),
-                         QStringLiteral("Exported %1 drivers to:\n%2").arg(QString::number(m_db->driverCount()), path));
+                         QStringLiteral("Exported %1 drivers to:\n%2")
+                             .arg(QString::number(count < 0 ? records.size() : count), path));
 }

@@ -1,5 +1,7 @@
 #include "library/driverlistwidget_model.h"
 
+#include "ui/displaytext.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -252,7 +254,8 @@ QString DriverTableModel::text(int row, int column) const
     case 0:
     case 1:
     case 3:
-        return textOf(d, column);
+        // A file can hold a name of any length; a cell shows a bounded preview.
+        return displaytext::preview(textOf(d, column), displaytext::kNameChars);
     case 2:
         return d.date.toString(QStringLiteral("yyyy-MM-dd"));
     default:
@@ -268,8 +271,10 @@ qsizetype DriverTableModel::textLength(int row, int column) const
     switch (column) {
     case 0:
     case 1:
-    case 3:
-        return textOf(d, column).size();
+    case 3: {
+        const qsizetype size = textOf(d, column).size();
+        return size > displaytext::kNameChars ? text(row, column).size() : size;
+    }
     case 2:
         return d.date.isValid() ? 10 : 0;
     default: {

@@ -1,5 +1,7 @@
 #include "plots/curveplot.h"
 
+#include "plots/curvestroke.h"
+
 #include <QPainter>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "plots/modelplots.h"
 
+#include "data/physconst.h"
 #include "sim/filt.h"
 #include "sim/pp.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using physconst::kTwoPi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kRangeSteps = 200;
 const MagnitudeAxisRules kRules{10.0, false, 0.01, true};

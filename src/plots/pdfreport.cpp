@@ -1,5 +1,6 @@
 #include "plots/pdfreport.h"
 
+#include "ui/displaytext.h"
 #include "ui/prompts.h"
 #include "plots/modelplots.h"
 
@@ -87,7 +88,9 @@ bool chooseModels(QWidget* parent, const QList<BoxModel>& modelList, const QList
     list->setSelectionMode(QAbstractItemView::NoSelection);
     for (int i = 0; i < modelList.size(); ++i) {
         const QString& name = modelList.at(i).name;
-        auto* item = new QListWidgetItem(name.isEmpty() ? QStringLiteral("Model %1").arg(i + 1) : name, list);
+        auto* item = new QListWidgetItem(name.isEmpty() ? QStringLiteral("Model %1").arg(i + 1)
+                                                        : displaytext::preview(name, displaytext::kNameChars),
+                                         list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(preChecked.contains(i) ? Qt::Checked : Qt::Unchecked);
     }

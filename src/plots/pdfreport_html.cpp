@@ -1,5 +1,7 @@
 #include "plots/pdfreport.h"
 
+#include "ui/displaytext.h"
+
 #include <QDate>
 #include <QStringList>
 
@@ -24,9 +26,10 @@ QString fixed(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
+// A model file can hold a name of any length; the report shows its preview.
 QString nameOrUnnamed(const BoxModel& m)
 {
-    return m.name.isEmpty() ? QStringLiteral("(unnamed)") : m.name;
+    return m.name.isEmpty() ? QStringLiteral("(unnamed)") : displaytext::preview(m.name, displaytext::kNameChars);
 }
 
 bool isPorted(const BoxModel& m)
@@ -234,9 +237,11 @@ QString PdfReport::buildHtml(const PdfReportOptions& options, const QList<BoxMod
         = options.title.isEmpty() ? QStringLiteral("Korvan Report") : options.title.toHtmlEscaped();
     html += QStringLiteral("<h1>%1</h1>").arg(title);
 
+    // Each name isolated, so a right-to-left override in one cannot turn
+    // the names after it around.
     QStringList names;
     for (const BoxModel& m : selected)
-        names << nameOrUnnamed(m);
+        names << displaytext::isolated(nameOrUnnamed(m));
     html += QStringLiteral("<div class='meta'>Exported %1 &middot; %2 model(s): %3</div>")
                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))
                 .arg(selected.size())

@@ -79,15 +79,6 @@ QColor withAlpha(QColor c, int alpha);
 // A pen on a solid brush with square caps and bevel joins, as every plot line uses.
 QPen plotPen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine);
 
-// Strokes the polyline through points (pixel coordinates) exactly as one
-// QPainterPath would, clipped to clip.
-// On a raster device a curve with x ascending is drawn in vertical strips, each
-// from the few segments that can reach it (a dashed one with its pattern carried
-// on): the rasteriser's cost grows with the height of what it fills at once, and
-// a whole curve spans most of the plot.
-// A translucent pen on a premultiplied image is blended here from a coverage mask.
-void strokeCurve(QPainter& p, const QPolygonF& points, const QPen& pen, const QRectF& clip);
-
 // Application font at the given point size.
 QFont plotFont(double pointSize, bool bold = false);
 

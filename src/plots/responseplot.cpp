@@ -1,6 +1,8 @@
 #include "plots/modelplots.h"
 
+#include "plots/curvestroke.h"
 #include "ui/theme.h"
+#include "data/physconst.h"
 #include "sim/filt.h"
 #include "sim/pp.h"
 
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using physconst::kTwoPi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kRangeSteps = 300;
 

@@ -18,9 +18,26 @@ constexpr int kMinFitPoints = 12;
 constexpr double kMidLowHz = 150.0;
 constexpr double kMidHighHz = 400.0;
 
-CabinFitResult failedResult()
+constexpr double kFineF0Step = 0.05;
+constexpr double kFineF0Span = 1.0;
+constexpr double kFineQStep = 0.02;
+constexpr double kFineQSpan = 0.2;
+constexpr double kFineF0Floor = 10.0;
+constexpr double kFineQFloor = 0.2;
+// Fine steps are summed, so an edge is reached to within rounding only.
+constexpr double kEdgeTolerance = 1e-6;
+
+CabinFitResult failedResult(FitFailure why = FitFailure::NoData, int evaluations = 0)
 {
-    return CabinFitResult{};
+    CabinFitResult result;
+    result.failure = why;
+    result.evaluations = evaluations;
+    return result;
+}
+
+bool onEdge(double value, double lo, double hi)
+{
+    return std::abs(value - lo) < kEdgeTolerance || std::abs(value - hi) < kEdgeTolerance;
 }
 
 // rms of the residual D - m after removing its mean; the mean is returned too.
@@ -148,8 +165,10 @@ CabinFitResult fitCabin(const QList<double>& freqs, const QList<double>& diffDb)
     double bestF0 = 30.0;
     double bestQ = 3.0;
     bool accepted = false;
+    int evaluations = 0;
     std::vector<double> scratch;
     auto consider = [&](double f0, double q) {
+        ++evaluations;
         const double rms = residualRms(f, d, f0, q, scratch, nullptr);
         if (rms < bestRms) {
             bestRms = rms;
@@ -159,27 +178,49 @@ CabinFitResult fitCabin(const QList<double>& freqs, const QList<double>& diffDb)
         }
     };
 
-    double f0 = 15.0;
+    double f0 = kF0MinHz;
     for (int kf = 0; kf <= 110; ++kf, f0 += 0.5) {
-        double q = 0.4;
+        double q = kQMin;
         for (int kq = 0; kq <= 56; ++kq, q += 0.1)
             consider(f0, q);
     }
 
     // The fine window is re-read from the best pair on every step, so it
     // follows each improvement rather than staying around the coarse optimum.
-    for (double ff = std::max(bestF0 - 1.0, 10.0); ff <= bestF0 + 1.0; ff += 0.05) {
-        for (double q = std::max(bestQ - 0.2, 0.2); q <= bestQ + 0.2; q += 0.02)
-            consider(ff, q);
+    // Without limits a curve that keeps improving (a mistyped level, no cabin
+    // rise at all) drags it to absurd pairs for minutes, so only candidates
+    // inside the coarse ranges are evaluated, within a budget. The steps still
+    // start where they always did, so a fit inside the ranges tries the very
+    // same candidates.
+    const auto inRange = [](double v, double lo, double hi) {
+        return v >= lo - kEdgeTolerance && v <= hi + kEdgeTolerance;
+    };
+    for (double ff = std::max(bestF0 - kFineF0Span, kFineF0Floor);
+         ff <= bestF0 + kFineF0Span && evaluations < kMaxFitEvaluations; ff += kFineF0Step) {
+        if (!inRange(ff, kF0MinHz, kF0MaxHz))
+            continue;
+        for (double q = std::max(bestQ - kFineQSpan, kFineQFloor);
+             q <= bestQ + kFineQSpan && evaluations < kMaxFitEvaluations; q += kFineQStep) {
+            if (inRange(q, kQMin, kQMax))
+                consider(ff, q);
+        }
     }
 
     // Residuals that are not numbers never compare smaller, so nothing was
     // accepted and the start values would be reported as a fit.
     if (!accepted)
-        return failedResult();
+        return failedResult(FitFailure::NotANumber, evaluations);
+    // The shape must explain the difference better than its mean level alone.
+    const double flatRms = residualRms(f, d, 0.0, 0.0, scratch, nullptr);
+    if (!(bestRms < flatRms))
+        return failedResult(FitFailure::NoCabinGain, evaluations);
+    // On an edge the search was stopped by its range, not by a best fit.
+    if (onEdge(bestF0, kF0MinHz, kF0MaxHz) || onEdge(bestQ, kQMin, kQMax))
+        return failedResult(FitFailure::OnRangeEdge, evaluations);
 
     CabinFitResult result;
     result.ok = true;
+    result.evaluations = evaluations;
     result.env.f0 = bestF0;
     result.env.Q = bestQ;
     double mean = 0.0;
@@ -213,7 +254,11 @@ CabinFitResult fitFromSweepPair(const QString& nearfieldText, const QString& lis
             }
         }
         const double mid = count > 0 ? sum / count : 0.0;
-        result.env.gain = result.levelDb - mid;
+        const double gain = result.levelDb - mid;
+        // A gain no environment can hold comes from a broken export, not a cabin.
+        if (!(gain >= kGainMinDb && gain <= kGainMaxDb))
+            return failedResult(FitFailure::GainOutOfRange, result.evaluations);
+        result.env.gain = gain;
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "sim/filt.h"
 
+#include "data/physconst.h"
 #include "sim/boxmodel.h"
 #include "sim/pp.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 using cplx = std::complex<double>;
 
-constexpr double kTwoPi = 6.283185307179586;
+using physconst::kTwoPi;
 constexpr double kQ2 = 0.7071067811865475;
 constexpr double kQ4a = 1.3065629648763764;
 constexpr double kQ4b = 0.541196100146197;

@@ -1,17 +1,19 @@
 #include "sim/modelcalc.h"
 
+#include "data/physconst.h"
+#include "sim/passbandmeasures.h"
 #include "sim/pp.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
-constexpr double kFourPiSq = 39.47841760435743;
+using physconst::kFourPiSq;
+using physconst::kRefSplOffsetDb;
+using physconst::kSensitivityOffsetDb;
 constexpr double kMinus3dB = 0.7079457843841379;
-constexpr double kSensitivityOffsetDb = 112.02;
-// 20·log10(ρ / (2π · 20 µPa)): per-volt volume-velocity term to dB SPL at 1 m.
-constexpr double kRefSplOffsetDb = 79.59942764051057;
 constexpr int kBisectSteps = 64;
 constexpr int kSweepPoints = 400;
 constexpr double kLog10SweepTop = 2.6989700043360187; // log10 500
@@ -27,16 +29,23 @@ double secondOrderF3(double fc, double q)
     return r > 0.0 ? fc * std::sqrt(r) : 0.0;
 }
 
-// Geometric bisection of [lo, hi] for the crossing of the level t; below
-// tells whether a frequency lies on the lo side of the crossing.
+// Every edge of the recalculation is bisected in the same number of steps.
 template <class Below>
 double bisect(double lo, double hi, Below below)
 {
-    for (int i = 0; i < kBisectSteps; ++i) {
-        const double mid = std::sqrt(lo * hi);
-        (below(mid) ? lo : hi) = mid;
-    }
-    return std::sqrt(lo * hi);
+    return measures::bisect(lo, hi, kBisectSteps, below);
+}
+
+// The recalculation's 1 Hz to 500 Hz grid.
+const std::vector<double>& sweepGrid()
+{
+    static const std::vector<double> grid = [] {
+        std::vector<double> g(kSweepPoints);
+        for (int j = 0; j < kSweepPoints; ++j)
+            g[j] = std::pow(10.0, double(j) / (kSweepPoints - 1) * kLog10SweepTop);
+        return g;
+    }();
+    return grid;
 }
 
 double ventedF3(const BoxModel& e)
@@ -50,7 +59,7 @@ double ventedF3(const BoxModel& e)
     const double t = kMinus3dB * ref;
     if (level(kSweepHigh) < t)
         return 0.0;
-    return bisect(kSweepLow, kSweepHigh, [&](double f) { return level(f) < t; });
+    return measures::sustainedLowEdge(level, t, sweepGrid(), kBisectSteps);
 }
 
 struct Passband
@@ -96,17 +105,10 @@ Passband passband(const BoxModel& e)
     if (r.fLow > 0.0 && r.fHigh > r.fLow) {
         const double a = std::log10(r.fLow);
         const double b = std::log10(r.fHigh);
-        double smallest = 1e30;
-        double largest = 0.0;
-        for (int j = 0; j < kSweepPoints; ++j) {
-            const double l = level(std::pow(10.0, a + double(j) / (kSweepPoints - 1) * (b - a)));
-            if (l > 0.0) {
-                smallest = std::min(smallest, l);
-                largest = std::max(largest, l);
-            }
-        }
-        if (smallest > 0.0 && largest > 0.0)
-            r.rippleDb = 20.0 * std::log10(largest / smallest);
+        std::vector<double> levels(kSweepPoints);
+        for (int j = 0; j < kSweepPoints; ++j)
+            levels[j] = level(std::pow(10.0, a + double(j) / (kSweepPoints - 1) * (b - a)));
+        r.rippleDb = measures::rippleBetweenMaxima(levels);
     }
     return r;
 }

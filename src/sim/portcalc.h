@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/physconst.h"
+
 // Port sizing of the enclosure page: the tube length a chamber and tuning
 // require, less the end corrections of the port's geometry. Pure functions.
 namespace portcalc {
@@ -23,7 +25,7 @@ struct PortInput
     int walls = 0;          // shared walls of the inner end, rectangular only
     int numPorts = 1;
     double insertDepth_mm = 0; // round only: moves the end correction
-    double c = 344.0;          // speed of sound, m/s
+    double c = physconst::kSpeedOfSound; // m/s
 };
 
 struct PortResult

@@ -1,27 +1,28 @@
 #include "sim/pp.h"
 
+#include "data/physconst.h"
 #include "sim/boxmodel.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace pp {
-double g_C = 344.0;
+double g_C = physconst::kSpeedOfSound;
 }
 
 namespace {
 
 using cplx = std::complex<double>;
 
-constexpr double kRho = 1.2;           // kg/m³
+using physconst::kAirDensity;
+using physconst::kFourPiSq;
+using physconst::kTwoPi;
 constexpr double kAreaFloor = 1e-9;    // m², wherever a port area divides
 constexpr double kSingularNorm = 1e-200; // |D| < 1e-100, compared squared
 constexpr double kDamping = 0.5;
 constexpr double kTolerance = 1e-4;
 constexpr int kMaxSteps = 24;
 constexpr double kBandpassQlFloor = 0.1;
-constexpr double kFourPiSq = 39.47841760435743;
-constexpr double kTwoPi = 6.283185307179586;
 
 inline bool pos(double v) { return v > 0.0; } // a NaN fails too
 
@@ -64,10 +65,10 @@ struct Driver
     double reStored;
 };
 
-Driver makeDriver(const BoxModel& m, double w)
+pp::DriverParts driverParts(const BoxModel& m)
 {
     const double n = m.numDrivers;
-    Driver d;
+    pp::DriverParts d;
     switch (m.wiringMode) {
     case WiringMode::Parallel:
         d.reEq = m.Re / n;
@@ -83,13 +84,28 @@ Driver makeDriver(const BoxModel& m, double w)
         d.blEq = n * m.BL;
         break;
     }
-    const double mms = 0.001 * m.mms_g * n;
-    const double cms = 1.0 / (kFourPiSq * m.fs * m.fs * mms);
-    const double rms = kTwoPi * m.fs * mms / m.Qms;
-    d.zm = {rms, w * mms - 1.0 / (w * cms)};
+    d.mms = 0.001 * m.mms_g * n;
+    d.cms = 1.0 / (kFourPiSq * m.fs * m.fs * d.mms);
+    d.rms = kTwoPi * m.fs * d.mms / m.Qms;
     d.sd = 1e-4 * m.Sd_cm2 * n;
     d.reStored = m.Re;
     return d;
+}
+
+Driver driverAt(const pp::DriverParts& p, double w)
+{
+    Driver d;
+    d.reEq = p.reEq;
+    d.blEq = p.blEq;
+    d.zm = {p.rms, w * p.mms - 1.0 / (w * p.cms)};
+    d.sd = p.sd;
+    d.reStored = p.reStored;
+    return d;
+}
+
+Driver makeDriver(const BoxModel& m, double w)
+{
+    return driverAt(driverParts(m), w);
 }
 
 // One chamber at one frequency; only the port resistance depends on the
@@ -105,25 +121,44 @@ struct Chamber
     double aTot = 1.0;   // total area of the port set
 };
 
+pp::ChamberParts chamberParts(double volume_L, double fb, double q, bool ported, bool flows, double area1,
+                              int nPorts, int flare)
+{
+    const double c = pp::g_C;
+    pp::ChamberParts p;
+    p.cab = 0.001 * volume_L / (kAirDensity * c * c);
+    p.ported = ported;
+    if (!ported)
+        return p;
+    const double wb = kTwoPi * fb;
+    p.map = 1.0 / (wb * wb * p.cab);
+    const double a1 = std::max(kAreaFloor, area1);
+    p.flows = flows;
+    p.rFixed = wb * p.map / q;
+    p.kOverA = portLossK(flare) / a1;
+    p.aTot = std::max(1, nPorts) * a1;
+    return p;
+}
+
+Chamber chamberAt(const pp::ChamberParts& p, double w)
+{
+    Chamber ch;
+    ch.zBox = {0.0, -1.0 / (w * p.cab)};
+    ch.ported = p.ported;
+    if (!p.ported)
+        return ch;
+    ch.flows = p.flows;
+    ch.xPort = w * p.map;
+    ch.rFixed = p.rFixed;
+    ch.kOverA = p.kOverA;
+    ch.aTot = p.aTot;
+    return ch;
+}
+
 Chamber makeChamber(double w, double volume_L, double fb, double q, bool ported, bool flows,
                     double area1, int nPorts, int flare)
 {
-    const double c = pp::g_C;
-    const double cab = 0.001 * volume_L / (kRho * c * c);
-    Chamber ch;
-    ch.zBox = {0.0, -1.0 / (w * cab)};
-    ch.ported = ported;
-    if (!ported)
-        return ch;
-    const double wb = kTwoPi * fb;
-    const double map = 1.0 / (wb * wb * cab);
-    const double a1 = std::max(kAreaFloor, area1);
-    ch.flows = flows;
-    ch.xPort = w * map;
-    ch.rFixed = wb * map / q;
-    ch.kOverA = portLossK(flare) / a1;
-    ch.aTot = std::max(1, nPorts) * a1;
-    return ch;
+    return chamberAt(chamberParts(volume_L, fb, q, ported, flows, area1, nPorts, flare), w);
 }
 
 struct Load
@@ -219,17 +254,24 @@ struct BandpassSetup
     Chamber front;
 };
 
+pp::ChamberParts rearParts(const BoxModel& m, bool sixth)
+{
+    const bool ported = sixth && m.fb > 0.0;
+    return chamberParts(m.volumeL, m.fb, std::max(kBandpassQlFloor, m.QL), ported, ported && m.volumeL > 0.0,
+                        pp::mainPortArea_m2(m), m.numPorts, m.portFlare);
+}
+
+pp::ChamberParts frontParts(const BoxModel& m)
+{
+    const bool ported = m.fbFront > 0.0;
+    return chamberParts(m.volumeFront_L, m.fbFront, std::max(kBandpassQlFloor, m.QLFront), ported,
+                        ported && m.volumeFront_L > 0.0, pp::frontPortArea_m2(m), m.numPortsFront,
+                        m.portFrontFlare);
+}
+
 BandpassSetup makeBandpass(const BoxModel& m, double w, bool sixth)
 {
-    const bool rearPorted = sixth && m.fb > 0.0;
-    const bool frontPorted = m.fbFront > 0.0;
-    return {makeDriver(m, w),
-            makeChamber(w, m.volumeL, m.fb, std::max(kBandpassQlFloor, m.QL), rearPorted,
-                        rearPorted && m.volumeL > 0.0, pp::mainPortArea_m2(m), m.numPorts,
-                        m.portFlare),
-            makeChamber(w, m.volumeFront_L, m.fbFront, std::max(kBandpassQlFloor, m.QLFront),
-                        frontPorted, frontPorted && m.volumeFront_L > 0.0,
-                        pp::frontPortArea_m2(m), m.numPortsFront, m.portFrontFlare)};
+    return {makeDriver(m, w), chamberAt(rearParts(m, sixth), w), chamberAt(frontParts(m), w)};
 }
 
 bool hasDriverAndRear(const BoxModel& m)
@@ -349,6 +391,25 @@ double bandpassSplRaw(const BoxModel& m, const BandpassResult& r, double f)
 double bandpassSplRaw(const BoxModel& m, double f, double P)
 {
     return bandpassSplRaw(m, bandpassSolve(m, f, P), f);
+}
+
+BandpassLevel::BandpassLevel(const BoxModel& m)
+    : driver(driverParts(m)),
+      rear(rearParts(m, m.encType == EncType::Bandpass6)),
+      front(frontParts(m)),
+      sixth(m.encType == EncType::Bandpass6)
+{
+}
+
+// bandpassSolve at P = 0 and bandpassSplRaw, step for step: the port speeds
+// stay 0 and only the terms in ω are formed here.
+double BandpassLevel::operator()(double f) const
+{
+    const double w = kTwoPi * f;
+    const Chamber r = chamberAt(rear, w);
+    const Chamber fr = chamberAt(front, w);
+    const Solution s = solveCircuit(driverAt(driver, w), r, 0.0, &fr, 0.0);
+    return kTwoPi * f * cabs(sixth ? s.uB - s.uA : s.uB);
 }
 
 } // namespace pp

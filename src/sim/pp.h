@@ -76,6 +76,46 @@ BandpassResult bandpassSolve(const BoxModel& m, double f, double P);
 double bandpassSplRaw(const BoxModel& m, double f, double P);
 double bandpassSplRaw(const BoxModel& m, const BandpassResult& r, double f);
 
+// The frequency-independent part of the drivers seen from the amplifier and
+// of one chamber, so that a sweep over one model forms only the terms in ω.
+struct DriverParts
+{
+    double reEq = 0.0;
+    double blEq = 0.0;
+    double sd = 0.0;  // m², all cones
+    double mms = 0.0; // kg, all moving masses
+    double cms = 0.0; // m/N
+    double rms = 0.0; // kg/s
+    double reStored = 0.0;
+};
+
+struct ChamberParts
+{
+    double cab = 0.0; // acoustic compliance of the air
+    bool ported = false;
+    bool flows = false; // whether its port flow is reported
+    double map = 0.0;   // acoustic mass of the port
+    double rFixed = 0.0;
+    double kOverA = 0.0;
+    double aTot = 1.0;
+};
+
+// bandpassSplRaw(m, f, 0) of one model at many frequencies, bit for bit,
+// with the circuit's fixed part set up once (g_C is read here). Checks no
+// data itself: use it where hasBandpassData(m) holds.
+class BandpassLevel
+{
+public:
+    explicit BandpassLevel(const BoxModel& m);
+    double operator()(double f) const;
+
+private:
+    DriverParts driver;
+    ChamberParts rear;
+    ChamberParts front;
+    bool sixth;
+};
+
 // Small-signal passband of a bandpass design; trim is the fraction of the
 // band's log width left out at each end of the ripple window.
 BandpassMetrics bandpassResponse(const BoxModel& m, double trim);

@@ -2,6 +2,7 @@
 #include "sim/pp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,19 @@ constexpr double kBandLow = 1.0;
 constexpr double kBandHigh = 600.0;
 constexpr int kRipplePoints = 160;
 
+// The peak sweep is the same for every model; the flat-alignment searches
+// run it a few hundred times per click.
+const std::array<double, kPeakPoints>& peakSweep()
+{
+    static const std::array<double, kPeakPoints> sweep = [] {
+        std::array<double, kPeakPoints> f{};
+        for (int i = 0; i < kPeakPoints; ++i)
+            f[i] = std::pow(10.0, kLog10Top * i / (kPeakPoints - 1));
+        return f;
+    }();
+    return sweep;
+}
+
 } // namespace
 
 namespace pp {
@@ -23,12 +37,12 @@ BandpassMetrics bandpassResponse(const BoxModel& m, double trim)
     BandpassMetrics r;
     if (!hasBandpassData(m))
         return r;
-    auto level = [&m](double f) { return bandpassSplRaw(m, f, 0.0); };
+    const BandpassLevel level(m);
 
     double peak = 0.0;
     double fPeak = kBandLow;
     for (int i = 0; i < kPeakPoints; ++i) {
-        const double f = std::pow(10.0, kLog10Top * i / (kPeakPoints - 1));
+        const double f = peakSweep()[i];
         const double l = level(f);
         if (l > peak) {
             peak = l;

@@ -246,11 +246,10 @@ void TestAboutDialog::linksOpenOutsideAndDialogStays()
     ScriptedPrompts prompts;
     MainWindow window;
 
-    bool seen = false;
     bool openAfterClick = false;
     QString source;
     QPointer<QDialog> shown;
-    answerNextModal(seen, [&](QDialog* dialog) {
+    NextModal answer([&](QDialog* dialog) {
         shown = dialog;
         QCOMPARE(dialog->parentWidget(), &window);
         QTextBrowser* browser = tabBrowser(dialog, 0);
@@ -263,7 +262,7 @@ void TestAboutDialog::linksOpenOutsideAndDialogStays()
     QMetaObject::invokeMethod(&window, "showAbout");
     QDesktopServices::unsetUrlHandler(scheme);
 
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
     QCOMPARE(catcher.urls, QList<QUrl>{expected});
     QVERIFY(openAfterClick);
     QCOMPARE(source, QString()); // the browser did not navigate away from its text

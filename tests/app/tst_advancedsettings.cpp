@@ -1,5 +1,4 @@
 #include "app/advancedsettingsdialog.h"
-#include "sim/airconditions.h"
 #include "app/mainwindow.h"
 #include "ui/theme.h"
 #include "enclosure/enclosurewidget.h"
@@ -68,13 +67,12 @@ QRadioButton* radio(QWidget* dialog, const QString& text)
 // false when no dialog came up.
 bool acceptFromWindow(MainWindow& window, const std::function<void(QDialog*)>& edit)
 {
-    bool seen = false;
-    answerNextModal(seen, [edit](QDialog* dialog) {
+    NextModal answer([edit](QDialog* dialog) {
         edit(dialog);
         buttonNamed(dialog, QStringLiteral("OK"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
-    return seen;
+    return answer.seen();
 }
 
 } // namespace
@@ -105,8 +103,6 @@ private slots:
         QSettings().clear();
     }
 
-    void speedOfSound_data();
-    void speedOfSound();
     void startUpSpeedFromStoredAir_data();
     void startUpSpeedFromStoredAir();
     void startUpPlotRanges_data();
@@ -130,59 +126,29 @@ private slots:
     void invertedFixedPairRefused();
 };
 
-// Expected values from this script (Python 3), an independent transcription
-// of the formula:
-//   import math
-//   def c(T, RH, p):
-//       ps = 611.657 * math.exp(17.502 * T / (T + 240.97))
-//       h = (RH / 100) * ps / (100 * p)
-//       return 331.3 * math.sqrt((T + 273.15) / 273.15) * math.sqrt(1 + 0.032 * h)
-void TestAdvancedSettings::speedOfSound_data()
-{
-    QTest::addColumn<double>("temperatureC");
-    QTest::addColumn<double>("humidityPct");
-    QTest::addColumn<double>("pressureHPa");
-    QTest::addColumn<double>("expected");
-    QTest::newRow("defaults") << 20.0 << 50.0 << 1013.25 << 343.27799911133707;
-    QTest::newRow("dry air at 0 °C") << 0.0 << 0.0 << 1013.25 << 331.3;
-    QTest::newRow("dry air at 20 °C") << 20.0 << 0.0 << 1013.25 << 343.21462268256795;
-    QTest::newRow("coldest, dry, lowest pressure") << -40.0 << 0.0 << 800.0 << 306.08253062487097;
-    QTest::newRow("hottest, saturated, lowest pressure") << 60.0 << 100.0 << 800.0 << 367.34498712089334;
-    QTest::newRow("humid summer") << 35.0 << 90.0 << 950.0 << 352.1861132365866;
-    QTest::newRow("frost, high pressure") << -10.0 << 30.0 << 1100.0 << 325.18309009876407;
-}
-
-void TestAdvancedSettings::speedOfSound()
-{
-    QFETCH(double, temperatureC);
-    QFETCH(double, humidityPct);
-    QFETCH(double, pressureHPa);
-    QFETCH(double, expected);
-    QVERIFY2(std::abs(::speedOfSound(temperatureC, humidityPct, pressureHPa) - expected) < 1e-9,
-             qPrintable(QString::number(::speedOfSound(temperatureC, humidityPct, pressureHPa), 'g', 17)));
-}
-
 void TestAdvancedSettings::startUpSpeedFromStoredAir_data()
 {
     QTest::addColumn<Values>("stored");
     QTest::addColumn<double>("expected");
-    const auto c = [](double t, double rh, double p) { return ::speedOfSound(t, rh, p); };
-    QTest::newRow("nothing stored") << Values{} << c(20, 50, 1013.25);
+    // The speeds of the conditions named in each row, from the script beside
+    // the speed-of-sound test in tests/sim/tst_airconditions.cpp.
+    QTest::newRow("nothing stored") << Values{} << 343.27799911133707; // 20 °C, 50 %, 1013.25 hPa
     QTest::newRow("stored values")
         << Values{{"env/temperatureC", 35.0}, {"env/humidityPct", 90.0}, {"env/pressureHPa", 950.0}}
-        << c(35, 90, 950);
+        << 352.1861132365866;
     // Hand-edited files: values outside the dialog's limits are clamped into them.
     QTest::newRow("above the limits")
         << Values{{"env/temperatureC", 500.0}, {"env/humidityPct", 250.0}, {"env/pressureHPa", 5000.0}}
-        << c(60, 100, 1100);
+        << 366.94649987938317; // 60 °C, 100 %, 1100 hPa
     QTest::newRow("below the limits")
         << Values{{"env/temperatureC", -300.0}, {"env/humidityPct", -20.0}, {"env/pressureHPa", 0.0}}
-        << c(-40, 0, 800);
+        << 306.08253062487097; // -40 °C, 0 %, 800 hPa
     // Unclamped, -300 °C alone would put the root of a negative number into the speed.
-    QTest::newRow("below absolute zero") << Values{{"env/temperatureC", -300.0}} << c(-40, 50, 1013.25);
+    QTest::newRow("below absolute zero") << Values{{"env/temperatureC", -300.0}}
+                                         << 306.0829844123899; // -40 °C, 50 %, 1013.25 hPa
     QTest::newRow("no numbers")
         << Values{{"env/temperatureC", "nan"}, {"env/humidityPct", "inf"}, {"env/pressureHPa", "warm"}}
-        << c(20, 50, 1013.25);
+        << 343.27799911133707;
 }
 
 void TestAdvancedSettings::startUpSpeedFromStoredAir()
@@ -523,15 +489,14 @@ void TestAdvancedSettings::cancelWritesNothing()
     const PlotRangeSettings rangesBefore = enclosurePage(window)->plotRanges();
     const double speedBefore = pp::g_C;
 
-    bool seen = false;
-    answerNextModal(seen, [](QDialog* dialog) {
+    NextModal answer([](QDialog* dialog) {
         spin(dialog, "temperature")->setValue(-5);
         fixedBox(dialog, "spl")->click();
         buttonNamed(dialog, QStringLiteral("Reset to defaults"))->click();
         buttonNamed(dialog, QStringLiteral("Cancel"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
     QCOMPARE(storedValues(), before);
     QCOMPARE(pp::g_C, speedBefore);
     QCOMPARE(enclosurePage(window)->plotRanges().gdMax, rangesBefore.gdMax);
@@ -568,16 +533,15 @@ void TestAdvancedSettings::okAppliesToWindow()
 {
     MainWindow window;
     QPointer<QDialog> shown;
-    bool seen = false;
     QWidget* parent = nullptr;
-    answerNextModal(seen, [&shown, &parent](QDialog* dialog) {
+    NextModal answer([&shown, &parent](QDialog* dialog) {
         shown = dialog;
         parent = dialog->parentWidget();
         fixedBox(dialog, "gd")->click(); // 0 … 500 ms
         buttonNamed(dialog, QStringLiteral("OK"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
     QCOMPARE(parent, &window);
 
     QCOMPARE(window.statusBar()->currentMessage(),
@@ -632,8 +596,7 @@ void TestAdvancedSettings::okAppliesInOrder()
         atMessage.userName = settings.value("wizard/userName").toString();
     });
 
-    bool seen = false;
-    answerNextModal(seen, [](QDialog* dialog) {
+    NextModal answer([](QDialog* dialog) {
         radio(dialog, QStringLiteral("Light"))->click();
         QSettings().remove("ui/themeMode"); // so only the OK path can write it again
         spin(dialog, "temperature")->setValue(0);
@@ -644,7 +607,7 @@ void TestAdvancedSettings::okAppliesInOrder()
         buttonNamed(dialog, QStringLiteral("OK"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
 
     QCOMPARE(atMessage.themeMode, QStringLiteral("light"));
     QCOMPARE(atMessage.temperatureC, 0.0);
@@ -683,9 +646,8 @@ void TestAdvancedSettings::invertedFixedPairRefused()
     QFETCH(double, max);
     QFETCH(QString, message);
     MainWindow window;
-    bool seen = false;
     bool stillOpen = false;
-    answerNextModal(seen, [&](QDialog* dialog) {
+    NextModal answer([&](QDialog* dialog) {
         spin(dialog, "temperature")->setValue(0);
         fixedBox(dialog, prefix.constData())->click();
         spin(dialog, prefix + "Min")->setValue(min);
@@ -695,14 +657,14 @@ void TestAdvancedSettings::invertedFixedPairRefused()
         buttonNamed(dialog, QStringLiteral("Cancel"))->click();
     });
     QMetaObject::invokeMethod(&window, "showAdvancedSettings");
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
     QVERIFY(stillOpen);
     QCOMPARE(prompts->calls.size(), 1);
     QCOMPARE(prompts->calls[0].icon, QMessageBox::Warning);
     QCOMPARE(prompts->calls[0].title, QStringLiteral("Validation error"));
     QCOMPARE(prompts->calls[0].text, message);
     QCOMPARE(storedValues(), Values{});
-    QCOMPARE(pp::g_C, ::speedOfSound(20, 50, 1013.25)); // from start-up only
+    QCOMPARE(pp::g_C, 343.27799911133707); // from start-up only (the default air)
     QVERIFY(!enclosurePage(window)->plotRanges().splMin && !enclosurePage(window)->plotRanges().excMin);
 }
 

@@ -8,6 +8,8 @@
 #include "entry/tswizard.h"
 #include "library/driverdetailwidget.h"
 #include "library/driverlistwidget.h"
+#include "support/filefixtures.h"
+#include "support/filemodes.h"
 #include "support/modaldialog.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -31,6 +33,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantAnimation>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -140,6 +144,8 @@ private slots:
     void firstStart_data();
     void firstStart();
     void unopenableDatabase();
+    void damagedOrReadOnlyDatabase_data();
+    void damagedOrReadOnlyDatabase();
     void driverChooserLabel();
     void navigation_data();
     void navigation();
@@ -214,6 +220,80 @@ void TestMainWindow::unopenableDatabase()
     QCOMPARE(rowCount(), 0);
     emit pageOf<DriverListWidget>()->driverSelected(1);
     QCOMPARE(page(), 1);
+}
+
+void TestMainWindow::damagedOrReadOnlyDatabase_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("damaged file") << true;
+    QTest::newRow("read-only folder") << false;
+}
+
+void TestMainWindow::damagedOrReadOnlyDatabase()
+{
+    QFETCH(bool, damaged);
+    QList<DriverRecord> records;
+    for (int i = 0; i < (damaged ? 300 : 2); ++i) {
+        DriverRecord d = stubDriver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i));
+        d.notes = QStringLiteral("Measured on the bench in free air. ").repeated(8);
+        records.append(d);
+    }
+    ids = seedDrivers(records);
+    QCOMPARE(ids.size(), records.size());
+    const QString folder = QFileInfo(databasePath()).absolutePath();
+    FileModesBind modes;
+    if (damaged)
+        QVERIFY(damageMiddlePages(databasePath()));
+    else if (!modes.ok())
+        QSKIP("File modes cannot be made to bind for this user.");
+    else
+        QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    const QByteArray before = fileHash(databasePath());
+
+    openWindow();
+    const QString path = QStringLiteral("“%1”").arg(databasePath());
+    if (damaged) {
+        // Told at start, naming the file; the readable drivers are shown.
+        QCOMPARE(prompts->calls.size(), 1);
+        QCOMPARE(prompts->calls.first().icon, QMessageBox::Warning);
+        QCOMPARE(prompts->calls.first().title, QStringLiteral("Database error"));
+        QCOMPARE(prompts->calls.first().text,
+                 QStringLiteral("The driver database %1 is damaged.\n\nThe drivers that could still be read are shown "
+                                "and can be exported to CSV, but nothing can be saved or deleted until the file is "
+                                "replaced.")
+                     .arg(path));
+        QVERIFY(rowCount() > 0);
+        QVERIFY(rowCount() < 300);
+        QCOMPARE(status(), QStringLiteral("Database open, damaged, read-only: %1  (driver count unknown)")
+                               .arg(databasePath()));
+        QCOMPARE(footer()->text(), QStringLiteral("Database: count unknown\n(damaged, read-only)\nkorvan_drivers.db"));
+    } else {
+        QVERIFY(prompts->calls.isEmpty());
+        QCOMPARE(rowCount(), 2);
+        QCOMPARE(status(), QStringLiteral("Database open, read-only: %1  (2 drivers)").arg(databasePath()));
+        QCOMPARE(footer()->text(), QStringLiteral("Database: 2 drivers\n(read-only)\nkorvan_drivers.db"));
+    }
+
+    // A delete from the detail sheet is refused before its question.
+    const int id = table()->model()->index(0, 0).data(Qt::UserRole).toInt();
+    emit pageOf<DriverListWidget>()->driverSelected(id);
+    QCOMPARE(page(), 2);
+    prompts->calls.clear();
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    emit pageOf<DriverDetailWidget>()->deleteRequested(id);
+    QCOMPARE(prompts->calls.size(), 1);
+    QCOMPARE(prompts->calls.first().icon, QMessageBox::Critical);
+    QCOMPARE(prompts->calls.first().title, QStringLiteral("Delete driver"));
+    QCOMPARE(prompts->calls.first().text,
+             QStringLiteral("Cannot delete the driver:\nThe driver database %1 is %2, so nothing can be saved or "
+                            "deleted%3.")
+                 .arg(path, damaged ? QStringLiteral("damaged") : QStringLiteral("read-only"),
+                      damaged ? QStringLiteral(" until the file is replaced") : QString()));
+    QCOMPARE(page(), 2);
+
+    window.reset();
+    QCOMPARE(fileHash(databasePath()), before);
+    chmod(QFile::encodeName(folder).constData(), 0700);
 }
 
 void TestMainWindow::driverChooserLabel()
@@ -346,10 +426,9 @@ void TestMainWindow::wizardRunsModally()
     auto* field = pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickModel"));
     field->setFocus();
     QVERIFY(field->hasFocus());
-    bool seen = false;
-    answerNextModal(seen, [](QDialog* modal) { modal->reject(); });
+    NextModal answer([](QDialog* modal) { modal->reject(); });
     QTest::keySequence(field, QKeySequence(QStringLiteral("Ctrl+5")));
-    QVERIFY(seen);
+    QVERIFY(answer.seen());
     QCOMPARE(page(), 3);
 
     // Finished: the datasheet is filled and current when the wizard closes.
@@ -357,13 +436,13 @@ void TestMainWindow::wizardRunsModally()
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QString title;
-    answerNextModal(seen, [&title](QDialog* modal) {
+    NextModal finished([&title](QDialog* modal) {
         title = modal->windowTitle();
         if (auto* wizard = qobject_cast<TSWizard*>(modal))
             wizard->accept();
     });
     QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+5")));
-    QVERIFY(seen);
+    QVERIFY(finished.seen());
     QCOMPARE(title, QStringLiteral("Korvan – T/S Parameter Wizard"));
     QCOMPARE(page(), 4);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

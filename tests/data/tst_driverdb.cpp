@@ -31,6 +31,18 @@ const QStringList kNewFileColumns = {
     "user_entered_fields INTEGER DEFAULT 0", "spl REAL DEFAULT 0",
 };
 
+// The table of the oldest files, before the upgrade columns, with the given
+// id column and extra columns.
+QString oldestTable(const QString& id = QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"),
+                    const QString& extra = QString())
+{
+    return QStringLiteral("CREATE TABLE drivers (%1, make TEXT NOT NULL, model TEXT NOT NULL, date_measured TEXT, "
+                          "measured_by TEXT, notes TEXT, Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, delta_m REAL, "
+                          "fo REAL, Dd REAL, Zmin REAL, f3 REAL, Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, "
+                          "Qts REAL, mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL%2)")
+        .arg(id, extra);
+}
+
 // A record with every field set to a value of its own.
 DriverRecord everyFieldSet()
 {
@@ -316,14 +328,16 @@ void TstDriverDatabase::updatingADeletedDriverFails()
     // The edits of a driver deleted meanwhile must not vanish silently.
     r.notes = QStringLiteral("edited");
     QVERIFY(!db.saveDriver(r));
-    QCOMPARE(db.lastError(), QStringLiteral("No driver has id 1."));
+    const QString gone = QStringLiteral("The driver is no longer in the database “%1” (id 1 was deleted).")
+                             .arg(dbPath());
+    QCOMPARE(db.lastError(), gone);
     QCOMPARE(r.id, 1);
     QCOMPARE(db.driverCount(), 0);
 
     // A later success keeps the last error.
     DriverRecord other = named("Acme", "W12");
     QVERIFY(db.saveDriver(other));
-    QCOMPARE(db.lastError(), QStringLiteral("No driver has id 1."));
+    QCOMPARE(db.lastError(), gone);
 }
 
 void TstDriverDatabase::idsRestartAfterClearingAll()
@@ -357,7 +371,7 @@ void TstDriverDatabase::clearAllWithoutAnIdCounter()
     // A file whose table was made without AUTOINCREMENT has no sqlite_sequence
     // table at all; clearing it must not trip over the missing counter.
     withRawConnection(dbPath(), [](QSqlDatabase& raw) {
-        execAll(raw, {"CREATE TABLE drivers (id INTEGER PRIMARY KEY, make TEXT NOT NULL, model TEXT NOT NULL)",
+        execAll(raw, {oldestTable(QStringLiteral("id INTEGER PRIMARY KEY")),
                       "INSERT INTO drivers (make, model) VALUES ('Acme', 'W10')"});
     });
     DriverDatabase db(dbPath());
@@ -511,8 +525,7 @@ void TstDriverDatabase::listsFollowTheStoredTexts()
     };
     withRawConnection(dbPath(), [&](QSqlDatabase& raw) {
         QSqlQuery q(raw);
-        QVERIFY(q.exec(QStringLiteral("CREATE TABLE drivers (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                      "make TEXT NOT NULL, model TEXT NOT NULL, date_measured TEXT, measured_by TEXT)")));
+        QVERIFY(q.exec(oldestTable()));
         QVERIFY(q.prepare(QStringLiteral("INSERT INTO drivers (make, model, date_measured, measured_by) "
                                          "VALUES (?, ?, ?, 'Bench')")));
         // Every make with every date, and each pair twice: a tie.
@@ -617,7 +630,7 @@ void TstDriverDatabase::closedDatabaseGivesNeutralResults()
     QCOMPARE(recordDifference(loaded, DriverRecord()), QString());
     QVERIFY(db.allDrivers().isEmpty());
     QVERIFY(db.searchDrivers(QString()).isEmpty());
-    QCOMPARE(db.driverCount(), 0);
+    QCOMPARE(db.driverCount(), -1); // unknown, not "no drivers"
     QVERIFY(db.lastError().isEmpty()); // reads never report
 
     DriverRecord fresh = named("Acme", "W12");
@@ -641,8 +654,8 @@ void TstDriverDatabase::failedOpenLeavesItClosed_data()
 
     QTest::newRow("folder missing") << "missing-folder" << "";
     QTest::newRow("not a database") << "garbage" << "";
-    // A view cannot gain columns, so the upgrade's first step fails.
-    QTest::newRow("upgrade fails") << "view" << "Schema migration failed (adding column 'v_meas'): ";
+    // A view cannot gain columns; it is refused before the upgrade tries.
+    QTest::newRow("drivers is a view") << "view" << "The file “";
 }
 
 void TstDriverDatabase::failedOpenLeavesItClosed()
@@ -700,10 +713,7 @@ void TstDriverDatabase::olderFileIsUpgradedInPlace()
     // with one of them already present under another letter case.
     withRawConnection(dbPath(), [](QSqlDatabase& raw) {
         execAll(raw, {
-            "CREATE TABLE drivers (id INTEGER PRIMARY KEY AUTOINCREMENT, make TEXT NOT NULL, model TEXT NOT NULL, "
-            "date_measured TEXT, measured_by TEXT, notes TEXT, Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, "
-            "delta_m REAL, fo REAL, Dd REAL, Zmin REAL, f3 REAL, Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, "
-            "Qes REAL, Qts REAL, mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL, VD REAL)",
+            oldestTable(QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral(", VD REAL")),
             "INSERT INTO drivers (make, model, date_measured, measured_by, notes, Re, fs, Qts, Vas, Le, VD) "
             "VALUES ('Acme', 'W10', '2019-04-02', 'Ann', NULL, 5.8, 28.5, 0.38, 0.095, 0.0012, 110.5)",
             "INSERT INTO drivers (make, model, Re, fs) VALUES ('Old', 'T1', 3.2, 900)",

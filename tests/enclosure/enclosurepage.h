@@ -1,11 +1,9 @@
 #pragma once
 
 // Finders for the enclosure page's controls by the captions a user sees, and a
-// small stock of stored drivers with the models the page must make of them,
-// shared by the page's test programs.
+// small stock of stored drivers, shared by the page's test programs.
 
 #include "data/driverdb.h"
-#include "sim/modelcalc.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -39,28 +37,6 @@ inline DriverRecord driver(const QString& make, const QString& model, double fs,
     d.Xlim = 12.0;
     d.Pe = 250.0;
     return d;
-}
-
-// What the page must make of a stored driver: its values in the model's
-// units, on a default sealed 40 L design.
-inline BoxModel expectedModel(const DriverRecord& d, int id)
-{
-    BoxModel m;
-    m.driverId = id;
-    m.fs = d.fs;
-    m.Vas_L = d.Vas * 1000.0;
-    m.Qts = d.Qts;
-    m.Qes = d.Qes;
-    m.Qms = d.Qms;
-    m.Re = d.Re;
-    m.mms_g = d.mms * 1000.0;
-    m.BL = d.BL;
-    m.Sd_cm2 = d.Sd * 10000.0;
-    m.xmax_mm = d.Xmax;
-    m.xlim_mm = d.Xlim;
-    m.pe_W = d.Pe;
-    recalculateModel(m);
-    return m;
 }
 
 // A temporary driver database holding the given drivers; ids by model name.

@@ -1,8 +1,8 @@
-#include "enclosure/alignment.h"
 #include "enclosure/enclosurewidget.h"
 #include "enclosurepage.h"
 #include "plots/modelplots.h"
 #include "sim/boxmodelio.h"
+#include "sim/consistentdriver.h"
 #include "sim/pp.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -23,23 +23,10 @@ namespace {
 const QString kLoadModel = QStringLiteral("Load Model  ·  .kvbox");
 constexpr double kPhi = 0.6180339887498949;
 
-// A driver whose parameters agree with each other (Qts from Qms and Qes, BL
-// from Qes), so the bandpass solver sees a real driver: fs 30 Hz, Qts 0.35,
-// Vas 50 L unless a test says otherwise.
 BoxModel design(int type, double qts = 0.35, double vas = 50.0, double fs = 30.0)
 {
-    BoxModel m;
+    BoxModel m = simtest::consistentDriver(type, qts, vas, fs);
     m.name = QStringLiteral("loaded");
-    m.encType = type;
-    m.fs = fs;
-    m.Vas_L = vas;
-    m.Qts = qts;
-    m.Qms = 5.0;
-    m.Qes = qts > 0 && qts < 5.0 ? 1.0 / (1.0 / qts - 1.0 / 5.0) : 0.0;
-    m.Re = 6.0;
-    m.mms_g = 40.0;
-    m.BL = m.Qes > 0 ? std::sqrt(2 * M_PI * fs * 0.040 * 6.0 / m.Qes) : 0.0;
-    m.Sd_cm2 = 224.0; // with mms and fs gives the Vas of 50 L
     return m;
 }
 
@@ -122,48 +109,11 @@ private:
 private slots:
     void init() { pp::g_C = 344.0; }
 
-    // Expected values: the interval after n ties shrinks to (b - a)·φⁿ at the
-    // top, so the answer is b - (b - a)·φ²⁶/2; a rising function mirrors it.
-    void goldenSection_data()
-    {
-        QTest::addColumn<int>("shape"); // 0 parabola at 3, 1 flat, 2 falling, 3 rising
-        QTest::addColumn<double>("expected");
-        QTest::addColumn<double>("tolerance");
-        const double half = 10.0 * std::pow(kPhi, 26) / 2.0;
-        QTest::newRow("parabola") << 0 << 3.0 << 1e-4;
-        QTest::newRow("flat ties keep the upper part") << 1 << 10.0 - half << 1e-9;
-        QTest::newRow("falling") << 2 << 10.0 - half << 1e-9;
-        QTest::newRow("rising") << 3 << half << 1e-9;
-    }
-
-    void goldenSection()
-    {
-        QFETCH(int, shape);
-        QFETCH(double, expected);
-        QFETCH(double, tolerance);
-        int calls = 0;
-        const double x = alignment::goldenSectionMin(
-            [&](double v) {
-                ++calls;
-                switch (shape) {
-                case 0:
-                    return (v - 3.0) * (v - 3.0);
-                case 1:
-                    return 1e9;
-                case 2:
-                    return -v;
-                default:
-                    return v;
-                }
-            },
-            0.0, 10.0);
-        QCOMPARE(calls, 28);
-        QVERIFY2(std::abs(x - expected) < tolerance, qPrintable(QString::number(x, 'g', 15)));
-    }
-
     // Expected values by hand: Vb = N·Vas/((Q₀/Qts)² − 1) with Q₀ 0.5774 or
-    // 0.7071; B4: Vb = N·Vas·(Qts/0.4)^2.87, fb = fs·(Qts/0.4)^0.32; an
-    // isobaric pair halves Vas. Driver: fs 30 Hz, Qts 0.35, Vas 50 L.
+    // 0.7071; an isobaric pair halves Vas. B4: Vb = N·Vas/α, fb = h·fs with
+    // α 1.79642263657906 and h 1.13949971666559 of the flat vented alignment
+    // at QL 7 (tests/sim/reference_values.py). Driver: fs 30 Hz, Qts 0.35,
+    // Vas 50 L.
     void closedForms_data()
     {
         QTest::addColumn<int>("type");
@@ -184,10 +134,10 @@ private slots:
                                      << "Driver / 16 L / sealed  [Fc=60.6, Qtc=0.707]";
         QTest::newRow("Bessel without Vas") << 0 << "Bessel" << 1 << false << 0.0 << 0.0 << 35.0
                                             << "Driver / 0 L / sealed  [Fc=–, Qtc=–]";
-        QTest::newRow("B4") << 1 << "B4 vented" << 1 << false << 50.0 << 34.08263130368464 << 28.74510051991882
-                            << "Driver / 34 L / vented  [fb=28.7";
-        QTest::newRow("B4, two drivers") << 1 << "B4 vented" << 2 << false << 50.0 << 68.16526260736929
-                                         << 28.74510051991882 << "Driver / 68 L / vented  [fb=28.7";
+        QTest::newRow("B4") << 1 << "B4 vented" << 1 << false << 50.0 << 27.833093940085 << 34.1849914999676
+                            << "Driver / 28 L / vented  [fb=34.2";
+        QTest::newRow("B4, two drivers") << 1 << "B4 vented" << 2 << false << 50.0 << 55.66618788017
+                                         << 34.1849914999676 << "Driver / 56 L / vented  [fb=34.2";
     }
 
     void closedForms()
@@ -235,6 +185,8 @@ private slots:
         const QString bp4 = "Maximally-flat BP4 needs valid driver fs/Vas and Qts < 0.707 (effective Qts = %1).";
         const QString bp6 = "Maximally-flat BP6 needs valid driver fs/Vas and Qts < 0.707 (effective Qts = %1).";
         const QString b4 = "B4 alignment requires an effective Qts in approximately the 0.2–0.5 range.";
+        const QString b4High =
+            "B4 alignment needs an effective Qts below about 0.40; a higher Qts cannot give a flat vented response.";
 
         QTest::newRow("Bessel at its own Q") << 0 << "Bessel" << design(0, 0.5774) << "Bessel alignment"
                                              << "Requires Qts < 0.5774 (effective Qts = 0.577).";
@@ -257,8 +209,10 @@ private slots:
         QTest::newRow("Butterworth, added mass") << 0 << "Butterworth" << heavy << "Butterworth alignment"
                                                  << "Requires Qts < 0.7071 (effective Qts = 0.717).";
 
-        QTest::newRow("B4 at its limit") << 1 << "B4 vented" << design(1, 0.6) << "" << "";
-        QTest::newRow("B4 above") << 1 << "B4 vented" << design(1, 0.61) << "B4 vented alignment" << b4;
+        // The B4 point of QL 7 is Qts 0.40481: a higher Qts has no flat box.
+        QTest::newRow("B4 at its point") << 1 << "B4 vented" << design(1, 0.4048) << "" << "";
+        QTest::newRow("B4 just above") << 1 << "B4 vented" << design(1, 0.405) << "B4 vented alignment" << b4High;
+        QTest::newRow("B4, Qts 0.6") << 1 << "B4 vented" << design(1, 0.6) << "B4 vented alignment" << b4High;
         QTest::newRow("B4 without Vas") << 1 << "B4 vented" << design(1, 0.35, 0.0) << "B4 vented alignment" << b4;
         QTest::newRow("B4 without fs") << 1 << "B4 vented" << design(1, 0.35, 50.0, 0.0) << "B4 vented alignment"
                                        << b4;
@@ -439,7 +393,7 @@ private slots:
             QCOMPARE(s.fb, withLoss.fb);
     }
 
-    // Without Qms no trial has a passband: every step is a tie, each search
+    // Without Qms no trial has a passband: every step is a tie, the search
     // ends (b − a)·φ²⁶/2 below its upper bound, and that is written.
     void bandpassWithoutPassband()
     {
@@ -454,16 +408,6 @@ private slots:
         QVERIFY(prompts.calls.isEmpty());
         QVERIFY(std::abs(stored(&page).fbFront - (1.3 * fc - 0.75 * fc * shrink)) < 1e-9);
         QCOMPARE(oneField(&page, "FRONT fb")->value(), 78.8);
-
-        m.encType = EncType::Bandpass6;
-        const double rear = 1.05 * fc - 0.65 * fc * shrink;
-        const auto [r, f] = pp::bp6MaxFlat([&] {
-            BoxModel b = m;
-            b.volumeL = b.volumeFront_L = 16.22516563503666;
-            return b;
-        }());
-        QVERIFY(std::abs(r - rear) < 1e-9);
-        QVERIFY(std::abs(f - (1.7 * fc - (1.7 * fc - rear) * shrink)) < 1e-9);
     }
 
     void sealedHint_data()

@@ -59,10 +59,9 @@ QComboBox* cabinComboOf(EnclosureWidget& page)
 void runManager(EnclosureWidget& page, const std::function<void(QDialog*)>& handle)
 {
     QComboBox* combo = cabinComboOf(page);
-    bool seen = false;
-    answerNextModal(seen, handle);
+    NextModal answer(handle);
     combo->setCurrentIndex(combo->count() - 1);
-    QVERIFY2(seen, "the cabin manager did not open");
+    QVERIFY2(answer.seen(), "the cabin manager did not open");
 }
 
 struct Editors
@@ -312,6 +311,18 @@ private slots:
         QTest::newRow("not measurement exports")
             << QStringList{"near.txt", "notes.txt"} << 2
             << QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?");
+        QTest::newRow("same file twice")
+            << QStringList{"near.txt", "near.txt"} << 2
+            << QStringLiteral("Fit failed — no cabin gain found: the two sweeps differ by no more than a flat "
+                              "level. Is the same file chosen twice?");
+        QTest::newRow("level mistyped at 50 Hz")
+            << QStringList{"near.txt", "mistyped.txt"} << 2
+            << QStringLiteral("Fit failed — the best match lies on the edge of the search range (f0 15–70 Hz, "
+                              "Q 0.4–6.0). Is a level mistyped in one of the exports?");
+        QTest::newRow("level mistyped at 200 Hz")
+            << QStringList{"near.txt", "mistyped-mid.txt"} << 2
+            << QStringLiteral("Fit failed — the fitted gain lies outside −10 to +30 dB. Is a level mistyped in "
+                              "one of the exports?");
     }
 
     void importStopsWithoutFit()
@@ -322,6 +333,14 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir, QStringLiteral("near.txt"), exportText([](double) { return 90.0; }));
         writeFile(dir, QStringLiteral("notes.txt"), "shopping list\nmilk\n");
+        // The listening sweep with one level's decimal point lost (82.0850 read as 820850).
+        const auto mistypedAt = [](double hz) {
+            return exportText([hz](double f) {
+                return std::abs(std::log2(f / hz)) < 1.0 / 48 ? listeningLevel(f) * 10000 : listeningLevel(f);
+            });
+        };
+        writeFile(dir, QStringLiteral("mistyped.txt"), mistypedAt(50.0));
+        writeFile(dir, QStringLiteral("mistyped-mid.txt"), mistypedAt(200.0));
 
         PathPrompts prompts;
         for (const QString& f : std::as_const(files))

@@ -541,10 +541,9 @@ private slots:
         QFile::remove(pdf);
         prompts.fileAnswers << pdf;
 
-        bool seen = false;
         int shown = 0;
         int checked = 0;
-        answerNextModal(seen, [&](QDialog* dialog) {
+        NextModal answer([&](QDialog* dialog) {
             QListWidget* list = dialog->findChild<QListWidget*>();
             for (int i = 0; list && i < list->count(); ++i) {
                 ++shown;
@@ -554,7 +553,7 @@ private slots:
             buttonNamed(dialog, QStringLiteral("OK"))->click();
         });
         click(&page, kExportPdf);
-        QVERIFY2(seen, "the report's model choice did not open");
+        QVERIFY2(answer.seen(), "the report's model choice did not open");
         QCOMPARE(shown, 2);
         QCOMPARE(checked, 2); // every model pre-selected
         QCOMPARE(prompts.fileRequests.size(), 1);

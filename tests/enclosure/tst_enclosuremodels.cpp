@@ -87,11 +87,8 @@ private slots:
         QCOMPARE(list(&page)->item(0)->data(Qt::UserRole).toInt(), 0);
 
         page.addDriverModel(store.ids["W12"]);
-        const BoxModel expected = expectedModel(store.db->loadDriver(store.ids["W12"]), store.ids["W12"]);
-        QVERIFY(expected.systemFc > 0 && expected.systemQtc > 0);
-        QCOMPARE(list(&page)->item(1)->text(),
-                 QStringLiteral("Acme W12 / 40 L / sealed  [Fc=%1, Qtc=%2]")
-                     .arg(QString::number(expected.systemFc, 'f', 1), QString::number(expected.systemQtc, 'f', 3)));
+        // Fc = 30·√3 = 51.96 Hz and Qtc = 0.4·√3 = 0.6928 in the default 40 L.
+        QCOMPARE(list(&page)->item(1)->text(), QStringLiteral("Acme W12 / 40 L / sealed  [Fc=52.0, Qtc=0.693]"));
         QCOMPARE(list(&page)->currentRow(), 1);
 
         // Only the text before a "(" in the driver row names the driver.
@@ -283,6 +280,31 @@ private slots:
         QCOMPARE(rowTexts(l), QStringList({"B  [Fc=–, Qtc=–]", "C  [Fc=–, Qtc=–]", "A  [Fc=–, Qtc=–]"}));
     }
 
+    // An override in a make ends with the make, and a make of any length
+    // is listed as its marked preview.
+    void chooserShowsHostileNamesSafely()
+    {
+        const QString rlo(QChar(0x202E));
+        DriverRecord evil = driver(rlo + "Evil", "W1", 30, 0.4, 80);
+        DriverRecord longMake = driver(QString(1000, QLatin1Char('L')), "W2", 31, 0.4, 80);
+        QVERIFY(store.db->saveDriver(evil));
+        QVERIFY(store.db->saveDriver(longMake));
+        QStringList rows;
+        {
+            EnclosureWidget page(store.db.get());
+            QComboBox* combo = driverCombo(&page);
+            for (int i = 0; i < combo->count(); ++i)
+                rows << combo->itemText(i);
+        }
+        QVERIFY(store.db->deleteDriver(evil.id));
+        QVERIFY(store.db->deleteDriver(longMake.id));
+        QVERIFY(rows.contains(QString(QChar(0x2068)) + rlo + "Evil" + QChar(0x2069) + " W1  (fₛ=30.0, Qts=0.400)"));
+        QVERIFY(rows.contains(QString(300, QLatin1Char('L'))
+                              + " … [preview cut here: the whole text has 1000 characters] W2  (fₛ=31.0, Qts=0.400)"));
+        // Left-to-right names are listed as they are.
+        QVERIFY(rows.contains("Acme W12  (fₛ=30.0, Qts=0.400)"));
+    }
+
     void driverCombo_()
     {
         EnclosureWidget page(store.db.get());
@@ -381,23 +403,22 @@ private slots:
         EnclosureWidget page(store.db.get());
         QSignalSpy edits(&page, &EnclosureWidget::editDriverRequested);
         page.addDriverModel(store.ids["W12"]);
-        bool seen = false;
         QString title;
         int minimumWidth = 0;
-        answerNextModal(seen, [&](QDialog* dialog) {
+        NextModal answer([&](QDialog* dialog) {
             title = dialog->windowTitle();
             minimumWidth = dialog->minimumWidth();
             buttonNamed(dialog, "Close")->click();
         });
         click(&page, "View Parameters…");
-        QVERIFY(seen);
+        QVERIFY(answer.seen());
         QCOMPARE(title, QStringLiteral("Acme W12 — Driver Parameters"));
         QCOMPARE(minimumWidth, 520);
         QCOMPARE(edits.count(), 0);
 
-        answerNextModal(seen, [&](QDialog* dialog) { buttonNamed(dialog, "Edit")->click(); });
+        NextModal edit([&](QDialog* dialog) { buttonNamed(dialog, "Edit")->click(); });
         click(&page, "View Parameters…");
-        QVERIFY(seen);
+        QVERIFY(edit.seen());
         QCOMPARE(edits.count(), 1);
         QCOMPARE(edits[0][0].toInt(), store.ids["W12"]);
     }

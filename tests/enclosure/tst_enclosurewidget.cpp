@@ -230,20 +230,30 @@ private slots:
     void addDriverModelRecalculates_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::addColumn<QStringList>("texts"); // α, Fc, Qtc, f₋₃, η₀, SPL
+        QTest::addColumn<double>("fs");
+        QTest::addColumn<double>("Vas_L");
+        QTest::addColumn<QList<double>>("results"); // α, Fc, Qtc, f₋₃, η₀, SPL
+        QTest::addColumn<QStringList>("texts");     // the same as shown
 
-        // Expected texts by hand (Python), sealed 40 L at c = 344 m/s:
+        // Expected values by hand (Python), sealed 40 L at c = 344 m/s:
         // α = N·Vas/Vb, Fc = fs·√(1+α), Qtc = Qts·√(1+α), f₋₃ from the
         // second-order closed form, η₀ = 4π²·fs³·Vas/(c³·Qes), SPL = 10·log10 η₀ + 112.02.
         const QString muted = Theme::instance()->textMuted().name();
         auto suffix = [&](const char* word) {
             return QStringLiteral("  <span style='font-size:8pt;color:%1;'>%2</span>").arg(muted, QLatin1String(word));
         };
-        QTest::newRow("flat") << "W12" << QStringList{"2.000", "51.96", "0.693", "53.06", "0.466", "88.70"};
-        QTest::newRow("overdamped") << "W8"
+        QTest::newRow("flat") << "W12" << 30.0 << 80.0
+                              << QList<double>{2.0, 51.96152422706631, 0.6928203230275509, 53.05509149581659,
+                                               0.004655063894259008, 88.69925646377227}
+                              << QStringList{"2.000", "51.96", "0.693", "53.06", "0.466", "88.70"};
+        QTest::newRow("overdamped") << "W8" << 40.0 << 20.0
+                                    << QList<double>{0.5, 48.98979485566356, 0.30618621784789724, 145.16656381998257,
+                                                     0.004137834572674674, 88.18773123929846}
                                     << QStringList{"0.500", "48.99", "0.306" + suffix("overdamped"), "145.17",
                                                    "0.414", "88.19"};
-        QTest::newRow("underdamped") << "P10"
+        QTest::newRow("underdamped") << "P10" << 25.0 << 40.0
+                                     << QList<double>{1.0, 35.35533905932738, 1.2727922061357857, 25.601814005376465,
+                                                      0.0006061281112316416, 79.84564426345715}
                                      << QStringList{"1.000", "35.36", "1.273" + suffix("underdamped"), "25.60",
                                                     "0.061", "79.85"};
     }
@@ -251,28 +261,30 @@ private slots:
     void addDriverModelRecalculates()
     {
         QFETCH(QString, model);
+        QFETCH(double, fs);
+        QFETCH(double, Vas_L);
+        QFETCH(QList<double>, results);
         QFETCH(QStringList, texts);
         EnclosureWidget page(db.get());
         const int id = idOf(model);
         page.addDriverModel(id);
 
-        const BoxModel expected = effectiveModel(encpage::expectedModel(db->loadDriver(id), id));
         for (PlotBase* plot : allPlots(&page)) {
             QCOMPARE(plot->modelList().size(), 1);
             QCOMPARE(plot->currentModelIndex(), 0);
             const BoxModel& got = plot->modelList().first();
             QCOMPARE(got.driverId, id);
-            QCOMPARE(got.fs, expected.fs);
-            QCOMPARE(got.Vas_L, expected.Vas_L);
-            QCOMPARE(got.mms_g, expected.mms_g);
-            QCOMPARE(got.Sd_cm2, expected.Sd_cm2);
-            QCOMPARE(got.pe_W, expected.pe_W);
-            QCOMPARE(got.alpha, expected.alpha);
-            QCOMPARE(got.systemFc, expected.systemFc);
-            QCOMPARE(got.systemQtc, expected.systemQtc);
-            QCOMPARE(got.f3dB, expected.f3dB);
-            QCOMPARE(got.eta0, expected.eta0);
-            QCOMPARE(got.sensitivityDb, expected.sensitivityDb);
+            // The stored driver in the model's units: mms 0.040 kg, Sd 0.05 m², Pe 250 W.
+            QCOMPARE(got.fs, fs);
+            QCOMPARE(got.Vas_L, Vas_L);
+            QCOMPARE(got.mms_g, 40.0);
+            QCOMPARE(got.Sd_cm2, 500.0);
+            QCOMPARE(got.pe_W, 250.0);
+            QCOMPARE(got.volumeL, 40.0);
+            const double shown[] = {got.alpha, got.systemFc, got.systemQtc, got.f3dB, got.eta0, got.sensitivityDb};
+            for (int k = 0; k < 6; ++k)
+                QVERIFY2(std::abs(shown[k] - results[k]) <= 1e-9 * results[k],
+                         qPrintable(QStringLiteral("result %1: %2").arg(k).arg(shown[k], 0, 'g', 17)));
             QCOMPARE(got.color, Theme::instance()->curvePalette().first());
         }
 
@@ -281,8 +293,8 @@ private slots:
             QCOMPARE(encpage::result(&page, captions[k])->text(), texts[k]);
 
         // The driver's values are in the fields and its row is chosen.
-        QCOMPARE(encpage::field(&page, QStringLiteral("fₛ:"))->value(), expected.fs);
-        QCOMPARE(encpage::field(&page, QStringLiteral("Vas:"))->value(), expected.Vas_L);
+        QCOMPARE(encpage::field(&page, QStringLiteral("fₛ:"))->value(), fs);
+        QCOMPARE(encpage::field(&page, QStringLiteral("Vas:"))->value(), Vas_L);
         auto* combo = page.findChild<QComboBox*>(QStringLiteral("driverCombo"));
         QCOMPARE(combo->currentData().toInt(), id);
     }
@@ -302,10 +314,13 @@ private slots:
         QTest::addColumn<QStringList>("texts");     // α, second, third (if shown), f₋₃, η₀, SPL
         QTest::newRow("vented") << 1 << "fb:" << ""
                                 << QStringList{"2.000", "35.00", "59.66", "0.466", "88.70"};
+        // Ripple between the passband's outer maxima, as tests/sim/reference_values.py
+        // gives it for W12 in the default chambers: 2.037 dB for the 4th order;
+        // the 6th order has a single maximum, so none.
         QTest::newRow("bandpass 4th") << 2 << "fb_f:" << "Ripple:"
-                                      << QStringList{"–", "60.00", "3.00 dB", "36.7 – 125.4", "–", "92.54"};
+                                      << QStringList{"–", "60.00", "2.04 dB", "36.7 – 125.4", "–", "92.54"};
         QTest::newRow("bandpass 6th") << 3 << "fb_f:" << "Ripple:"
-                                      << QStringList{"–", "60.00", "3.00 dB", "44.2 – 56.7", "–", "94.42"};
+                                      << QStringList{"–", "60.00", "–", "44.2 – 56.7", "–", "94.42"};
         QTest::newRow("infinite baffle") << 4 << "Fc:" << ""
                                          << QStringList{"–", "30.00", "63.45", "0.466", "88.70"};
     }
@@ -473,19 +488,24 @@ private slots:
     {
         QTest::addColumn<double>("c");
         QTest::addColumn<double>("expectedC");
+        QTest::addColumn<QList<double>>("results"); // η₀ of P10, η₀ and SPL of W12
         QTest::addColumn<QString>("etaText");
-        // η₀ of the flat driver at 343 m/s, by hand: 0.0046958976 (shown as percent).
-        QTest::newRow("343") << 343.0 << 343.0 << "0.470";
-        QTest::newRow("zero") << 0.0 << 344.0 << "0.466";
-        QTest::newRow("negative") << -5.0 << 344.0 << "0.466";
-        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 344.0 << "0.466";
-        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 344.0 << "0.466";
+        // By hand (Python) as in addDriverModelRecalculates, at the speed the page keeps.
+        const QList<double> at344{0.0006061281112316416, 0.004655063894259008, 88.69925646377227};
+        QTest::newRow("343") << 343.0 << 343.0
+                             << QList<double>{0.0006114449943154622, 0.00469589755634275, 88.73718613963506}
+                             << "0.470";
+        QTest::newRow("zero") << 0.0 << 344.0 << at344 << "0.466";
+        QTest::newRow("negative") << -5.0 << 344.0 << at344 << "0.466";
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 344.0 << at344 << "0.466";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 344.0 << at344 << "0.466";
     }
 
     void speedOfSound()
     {
         QFETCH(double, c);
         QFETCH(double, expectedC);
+        QFETCH(QList<double>, results);
         QFETCH(QString, etaText);
         EnclosureWidget page(db.get());
         page.addDriverModel(idOf(QStringLiteral("P10")));
@@ -494,13 +514,13 @@ private slots:
         QCOMPARE(pp::g_C, expectedC);
 
         // Every model, not just the current one, follows the new speed.
-        const BoxModel first = encpage::expectedModel(db->loadDriver(idOf(QStringLiteral("P10"))), -1);
-        const BoxModel second = encpage::expectedModel(db->loadDriver(idOf(QStringLiteral("W12"))), -1);
         for (PlotBase* plot : allPlots(&page)) {
             QCOMPARE(plot->modelList().size(), 2);
-            QCOMPARE(plot->modelList()[0].eta0, first.eta0);
-            QCOMPARE(plot->modelList()[1].eta0, second.eta0);
-            QCOMPARE(plot->modelList()[1].sensitivityDb, second.sensitivityDb);
+            const double got[] = {plot->modelList()[0].eta0, plot->modelList()[1].eta0,
+                                  plot->modelList()[1].sensitivityDb};
+            for (int k = 0; k < 3; ++k)
+                QVERIFY2(std::abs(got[k] - results[k]) <= 1e-9 * results[k],
+                         qPrintable(QStringLiteral("result %1: %2").arg(k).arg(got[k], 0, 'g', 17)));
         }
         QCOMPARE(encpage::result(&page, QStringLiteral("η₀:"))->text(), etaText);
     }

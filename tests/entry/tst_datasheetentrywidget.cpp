@@ -119,6 +119,7 @@ private slots:
     void areaDiameterAndVd();
     void loadedRecordTravels();
     void untouchedFieldsKeepStoredValues();
+    void textTooLongToEditIsSavedWhole();
 
     void suggestions_data();
     void suggestions();
@@ -380,8 +381,10 @@ void TestDatasheetEntryWidget::failedSaveKeepsForm()
         const ScriptedPrompts::Call call = f.prompts.calls.at(0);
         QCOMPARE(call.icon, QMessageBox::Critical);
         QCOMPARE(call.title, QStringLiteral("Database error"));
-        QCOMPARE(call.text, QStringLiteral("Could not save:\n") + f.db.lastError());
-        QVERIFY(!f.db.lastError().isEmpty());
+        // The cause and the file, not the SQL driver's words.
+        QCOMPARE(call.text, QStringLiteral("Could not save:\nThe driver database “%1” is not open, so nothing can be "
+                                           "saved or deleted.")
+                                .arg(f.db.path()));
         QCOMPARE(call.parent, &f.form);
         QCOMPARE(f.saved.count(), 1);
         QCOMPARE(f.status(), before);
@@ -515,6 +518,41 @@ void TestDatasheetEntryWidget::loadedRecordTravels()
 
 // Re-saving a stored driver after changing one field must not round the
 // others to the form's decimals or limit them to its ranges.
+void TestDatasheetEntryWidget::textTooLongToEditIsSavedWhole()
+{
+    Fixture f;
+    QVERIFY(f.db.open());
+    // A make beyond a line edit's 32767 characters and 5 MB of notes, as a CSV file can hold them.
+    DriverRecord stored = storedDriver(QString(40000, QLatin1Char('M')), QStringLiteral("T1"));
+    stored.notes = QString(5'000'000, QLatin1Char('n'));
+    QVERIFY(f.db.saveDriver(stored));
+    f.form.loadRecord(f.db.loadDriver(stored.id));
+
+    QLineEdit* make = f.edit("datasheetMake");
+    QVERIFY(make->isReadOnly());
+    QCOMPARE(make->text(), QString(300, QLatin1Char('M'))
+                               + QStringLiteral(" … [preview cut here: the whole text has 40000 characters]"));
+    QCOMPARE(make->toolTip(),
+             QStringLiteral("Too long to edit here (40000 characters): saving keeps the stored text unchanged."));
+    auto* notes = f.form.findChild<QTextEdit*>(QStringLiteral("datasheetNotes"));
+    QVERIFY(notes->isReadOnly());
+    QVERIFY(notes->toPlainText().endsWith(QStringLiteral(" … [preview cut here: the whole text has 5000000 characters]")));
+    QVERIFY(!f.edit("datasheetModel")->isReadOnly());
+
+    f.enter(QStringLiteral("Qms"), 5);
+    f.save();
+    const DriverRecord back = f.db.loadDriver(stored.id);
+    QCOMPARE(back.Qms, 5.0);
+    QVERIFY(back.make == stored.make);
+    QVERIFY(back.notes == stored.notes);
+
+    // A new form afterwards is editable again.
+    f.form.clear();
+    QVERIFY(!make->isReadOnly());
+    QVERIFY(!notes->isReadOnly());
+    QCOMPARE(make->toolTip(), QString());
+}
+
 void TestDatasheetEntryWidget::untouchedFieldsKeepStoredValues()
 {
     Fixture f;

@@ -1,5 +1,7 @@
 #include "ui/theme.h"
 #include "library/driverdetailwidget.h"
+#include "data/drivercsv.h"
+#include "data/driverdb.h"
 #include "support/testmain.h"
 
 #include <QFormLayout>
@@ -8,7 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(Theme::Mode)
 
@@ -148,6 +152,8 @@ private slots:
     void identityAndSetup_data();
     void identityAndSetup();
     void storedTextIsNotRendered();
+    void hugeNotesShowQuickly();
+    void longNamesAreCut();
     void sectionVisibility_data();
     void sectionVisibility();
     void resonanceCheck_data();
@@ -380,6 +386,56 @@ void TestDriverDetailWidget::storedTextIsNotRendered()
         QCOMPARE(label(sheet, name)->textFormat(), Qt::PlainText);
     QCOMPARE(text(sheet, "detailMake"), r.make);
     QCOMPARE(text(sheet, "detailNotes"), r.notes);
+}
+
+void TestDriverDetailWidget::hugeNotesShowQuickly()
+{
+    // 50 MB of notes in one CSV cell, imported and stored as a user would.
+    QString notes;
+    const QString sentence = QStringLiteral("Measured at 2.83 V after a 24 h break-in, surround slightly stiff. ");
+    while (notes.size() < 50'000'000)
+        notes += sentence;
+    DriverRecord r = fullRecord();
+    r.id = -1;
+    r.notes = notes;
+    const drivercsv::ImportResult imported = drivercsv::importCsv(drivercsv::exportCsv({r}));
+    QCOMPARE(imported.records.size(), 1);
+    QTemporaryDir dir;
+    DriverDatabase db(dir.filePath(QStringLiteral("drivers.db")));
+    QVERIFY(db.open());
+    DriverRecord stored = imported.records.first();
+    QVERIFY(db.saveDriver(stored));
+    const DriverRecord loaded = db.loadDriver(stored.id);
+    QCOMPARE(loaded.notes.size(), notes.size());
+
+    DriverDetailWidget sheet;
+    sheet.resize(1200, 900);
+    QElapsedTimer timer;
+    timer.start();
+    sheet.loadDriver(loaded);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    sheet.repaint();
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed < 200, qPrintable(QStringLiteral("shown after %1 ms").arg(elapsed)));
+
+    QCOMPARE(text(sheet, "detailNotes"),
+             notes.left(20000) + QStringLiteral(" … [preview cut here: the whole text has %1 characters]")
+                                     .arg(notes.size()));
+    // Only the sheet shows less: the database and an export keep every character.
+    QVERIFY(db.loadDriver(stored.id).notes == notes);
+    QVERIFY(drivercsv::importCsv(drivercsv::exportCsv({db.loadDriver(stored.id)})).records.value(0).notes == notes);
+}
+
+void TestDriverDetailWidget::longNamesAreCut()
+{
+    DriverRecord r = fullRecord();
+    r.make = QString(299, QLatin1Char('m')) + QStringLiteral("ab");
+    r.model = QString(300, QLatin1Char('x'));
+    DriverDetailWidget sheet;
+    sheet.loadDriver(r);
+    QCOMPARE(text(sheet, "detailMake"), QString(299, QLatin1Char('m')) + QStringLiteral("a … [preview cut here: the whole text has 301 characters]"));
+    QCOMPARE(text(sheet, "detailModel"), r.model);
 }
 
 void TestDriverDetailWidget::sectionVisibility_data()

@@ -3,6 +3,8 @@
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
 #include "library/driverlistwidget.h"
+#include "support/filefixtures.h"
+#include "support/filemodes.h"
 #include "support/modaldialog.h"
 #include "support/pathprompts.h"
 #include "support/testmain.h"
@@ -28,6 +30,8 @@
 #include <cstring>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -157,12 +161,9 @@ private:
     // Presses "Compare" and hands the dialog that opened (or null) to `inspect`.
     bool runCompare(std::function<void(QDialog*)> inspect)
     {
-        bool seen = false;
-        answerNextModal(seen, inspect);
+        NextModal answer(inspect, NextModal::MayCome);
         QMetaObject::invokeMethod(list.get(), "onCompareClicked");
-        // Lets the answering timer run while `seen` lives, also when nothing opened.
-        QCoreApplication::processEvents();
-        return seen;
+        return answer.seen();
     }
     QString writeFile(const QString& name, const QString& text) const
     {
@@ -257,6 +258,7 @@ private slots:
     void compareNeedsTwoCompleteDrivers();
     void compareTableMarksBestValues();
     void compareCopiesQuotedCsv();
+    void longAndHostileNamesAreShownSafely();
 
     void importChoices_data();
     void importChoices();
@@ -274,6 +276,10 @@ private slots:
     void exportErrors();
     void exportKeepsEarlierFile_data();
     void exportKeepsEarlierFile();
+
+    void readOnlyLibraryRefusesWrites_data();
+    void readOnlyLibraryRefusesWrites();
+    void unreadableCountIsNotShownAsZero();
 };
 
 void TestDriverListWidget::cellsShowStoredNumbers()
@@ -712,6 +718,35 @@ void TestDriverListWidget::compareTableMarksBestValues()
     QCOMPARE(marked, (QList<QPoint>{{0, 0}, {1, 9}, {0, 11}, {2, 13}}));
 }
 
+void TestDriverListWidget::longAndHostileNamesAreShownSafely()
+{
+    const QString rlo(QChar(0x202E));
+    const QString longMake(1000, QLatin1Char('L'));
+    store(driver(longMake, QStringLiteral("W1"), {28.0}));
+    store(driver(rlo + QStringLiteral("Evil"), QStringLiteral("W2"), {30.0}));
+    openList();
+    const QString cut = QString(300, QLatin1Char('L'))
+                      + QStringLiteral(" … [preview cut here: the whole text has 1000 characters]");
+    QCOMPARE(text(rowOf(QStringLiteral("W1")), 0), cut);
+    QCOMPARE(text(rowOf(QStringLiteral("W2")), 0), rlo + QStringLiteral("Evil"));
+
+    selectModels({"W1", "W2"});
+    QStringList columnTitles;
+    QVERIFY(runCompare([&](QDialog* dialog) {
+        const QTableWidget* t = dialog->findChild<QTableWidget*>();
+        for (int col = 0; col < t->columnCount(); ++col)
+            columnTitles.append(t->horizontalHeaderItem(col)->text());
+        buttonNamed(dialog, QStringLiteral("Copy as CSV"))->click();
+    }));
+    // The override ends with the make, before the model on the next line.
+    QVERIFY(columnTitles.contains(cut + QStringLiteral("\nW1")));
+    QVERIFY(columnTitles.contains(QChar(0x2068) + rlo + QStringLiteral("Evil") + QChar(0x2069) + QStringLiteral("\nW2")));
+    // The clipboard carries the names as stored.
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied.contains(longMake + QStringLiteral(" W1")));
+    QVERIFY(copied.contains(rlo + QStringLiteral("Evil W2")));
+}
+
 void TestDriverListWidget::compareCopiesQuotedCsv()
 {
     DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8, Mk2"), {28.04, 0.385, 45.2, 5.6});
@@ -1141,6 +1176,111 @@ void TestDriverListWidget::exportKeepsEarlierFile()
         QCOMPARE(prompts->calls.size(), 1); // the file chooser only
         QCOMPARE(prompts->progressTitles, QStringList{"Export to CSV"});
     }
+}
+
+
+void TestDriverListWidget::readOnlyLibraryRefusesWrites_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("damaged file") << true;
+    QTest::newRow("read-only file") << false;
+}
+
+void TestDriverListWidget::readOnlyLibraryRefusesWrites()
+{
+    QFETCH(bool, damaged);
+    const int drivers = damaged ? 300 : 3;
+    for (int i = 0; i < drivers; ++i) {
+        DriverRecord d = driver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i), {30.0 + i});
+        d.notes = QStringLiteral("Measured on the bench in free air. ").repeated(8);
+        store(d);
+    }
+    const QString path = db->path();
+    db->close();
+    FileModesBind modes;
+    if (damaged)
+        QVERIFY(damageMiddlePages(path));
+    else if (!modes.ok())
+        QSKIP("File modes cannot be made to bind for this user.");
+    else
+        QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    const QByteArray before = fileHash(path);
+    QVERIFY(db->open());
+    openList();
+
+    const int shown = rowCount();
+    QVERIFY(shown > 0);
+    QVERIFY(damaged ? shown < drivers : shown == drivers);
+    QCOMPARE(countText(), damaged ? QStringLiteral("%1 drivers  (damaged database: only the drivers that could be read)")
+                                        .arg(shown)
+                                  : QStringLiteral("3 drivers"));
+    const QString refusal =
+        QStringLiteral("The driver database “%1” is %2, so nothing can be saved or deleted%3.")
+            .arg(path, damaged ? QStringLiteral("damaged") : QStringLiteral("read-only"),
+                 damaged ? QStringLiteral(" until the file is replaced") : QString());
+
+    // Refused at once: no question that promises a deletion, no file chooser.
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    selectRows({0});
+    prompts->buttonAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    button(QStringLiteral("Delete"))->click();
+    prompts->fileAnswers = {writeFile(QStringLiteral("in.csv"), drivercsv::exportCsv({driver("Acme", "New", {40.0})}))};
+    prompts->choiceAnswers = {Overwrite};
+    QMetaObject::invokeMethod(list.get(), "onImportCsv");
+    QCOMPARE(prompts->calls.size(), 2);
+    QCOMPARE(prompts->calls.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(prompts->calls.at(0).title, QStringLiteral("Delete driver"));
+    QCOMPARE(prompts->calls.at(0).text, QStringLiteral("Cannot delete the driver:\n") + refusal);
+    QCOMPARE(prompts->calls.at(1).icon, QMessageBox::Critical);
+    QCOMPARE(prompts->calls.at(1).title, QStringLiteral("Import error"));
+    QCOMPARE(prompts->calls.at(1).text, QStringLiteral("Cannot import:\n") + refusal);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(rowCount(), shown);
+
+    // What can be read can still be exported, and the count is of what was written.
+    prompts->calls.clear();
+    const QString out = dir->filePath(QStringLiteral("rescued.csv"));
+    prompts->fileAnswers = {out};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("Exported %1 drivers to:\n%2").arg(shown).arg(out));
+    QFile rescued(out);
+    QVERIFY(rescued.open(QIODevice::ReadOnly));
+    QCOMPARE(drivercsv::importCsv(QString::fromUtf8(rescued.readAll())).records.size(), shown);
+
+    list.reset();
+    db->close();
+    QCOMPARE(fileHash(path), before);
+}
+
+void TestDriverListWidget::unreadableCountIsNotShownAsZero()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old"), {30.0}));
+    openList();
+    // Another program takes the table away under the open library.
+    execOnFile(QStringLiteral("ALTER TABLE drivers RENAME TO elsewhere"));
+    QCOMPARE(db->driverCount(), -1);
+    const QString path = writeFile(QStringLiteral("two.csv"), drivercsv::exportCsv({driver("Acme", "N1", {40.0}),
+                                                                                    driver("Acme", "N2", {41.0})}));
+
+    prompts->buttonAnswers = {QMessageBox::Cancel};
+    QVERIFY(runImport(path, Overwrite));
+    QCOMPARE(choiceCalls().last().informativeText,
+             QStringLiteral("The number of drivers in the database could not be read."));
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Confirm overwrite"));
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("This will permanently delete all existing drivers and replace "
+                                                        "them with the 2 imported drivers.\n\nThis cannot be undone. "
+                                                        "Proceed?"));
+
+    // Adding writes nothing, and says so with the reason, not "successfully".
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    QVERIFY(runImport(path, Add));
+    QCOMPARE(prompts->calls.last().icon, QMessageBox::Critical);
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Import error"));
+    QCOMPARE(prompts->calls.last().text,
+             QStringLiteral("Failed to add the drivers, so the database was left unchanged:\n“%1” "
+                            "reported: no such table: drivers.")
+                 .arg(db->path()));
+    QCOMPARE(changed.size(), 0);
 }
 
 KORVAN_TEST_MAIN(TestDriverListWidget)

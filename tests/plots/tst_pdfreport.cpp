@@ -1,6 +1,7 @@
 #include "plots/pdfreport.h"
 
 #include "ui/theme.h"
+#include "support/modaldialog.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
@@ -11,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -180,13 +180,12 @@ public:
 
 // Answers the model-selection dialog once it is up: `rows` lists the rows to
 // check under "Selected models" (empty `rows` with `all` keeps "All models"),
-// then OK or Cancel is pressed. `seen` tells the test the dialog did appear.
+// then OK or Cancel is pressed.
 struct SelectionAnswer
 {
     bool all = true;
     QList<int> rows;
     bool accept = true;
-    bool seen = false;
     QStringList rowTexts;
     QList<bool> preChecked;
     bool allCheckedAtFirst = false;
@@ -198,13 +197,9 @@ struct SelectionAnswer
     QString label;
 };
 
-void answerSelection(SelectionAnswer& answer)
+NextModal answerSelection(SelectionAnswer& answer)
 {
-    QTimer::singleShot(0, [&answer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer.seen = true;
+    return NextModal([&answer](QDialog* dialog) {
         answer.windowTitle = dialog->windowTitle();
         answer.label = dialog->findChild<QLabel*>()->text();
         auto* list = dialog->findChild<QListWidget*>();
@@ -262,6 +257,8 @@ private slots:
     void tableCells();
 
     void writesReadablePdf();
+    void overrideInOneNameKeepsOthersInOrder();
+    void longNameIsCut();
     void plotsTakeReportPower();
     void unwritableFolderFails();
     void fullDiskKeepsOlderReport();
@@ -560,6 +557,37 @@ void TestPdfReport::writesReadablePdf()
     }
 }
 
+void TestPdfReport::overrideInOneNameKeepsOthersInOrder()
+{
+    if (!haveTool(QStringLiteral("pdftotext")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+    QList<BoxModel> models = threeTypes();
+    models[0].name = QStringLiteral("Alpha");
+    // An unterminated right-to-left override, as a model file can hold it.
+    models[1].name = QString(QChar(0x202E)) + QStringLiteral("Bravo");
+    models[2].name = QStringLiteral("Charlie 12");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rtl.pdf"));
+    QString error;
+    QVERIFY2(PdfReport::writeReport(path, models, options(), nullptr, &error), qPrintable(error));
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString line = text.section(QLatin1Char('\n'), 1, 1);
+    QVERIFY2(line.contains(QLatin1String("3 model(s): Alpha, ")), qPrintable(line));
+    QVERIFY2(line.endsWith(QLatin1String(", Charlie 12")), qPrintable(line));
+}
+
+void TestPdfReport::longNameIsCut()
+{
+    QList<BoxModel> models = threeTypes();
+    models[0].name = QString(1'000'000, QLatin1Char('N'));
+    const QString html = PdfReport::buildHtml(options(), models, nullptr);
+    const QString cut = QString(300, QLatin1Char('N'))
+                      + QStringLiteral(" … [preview cut here: the whole text has 1000000 characters]");
+    QVERIFY(html.contains(QStringLiteral("3 model(s): %1, (unnamed), BP6</div>").arg(cut)));
+    QCOMPARE(html.count(QStringLiteral("<td><b>M1</b></td><td>%1</td>").arg(cut)), 2);
+    QVERIFY(!html.contains(QString(301, QLatin1Char('N'))));
+}
+
 void TestPdfReport::plotsTakeReportPower()
 {
     if (!haveTool(QStringLiteral("pdfimages")))
@@ -663,9 +691,9 @@ void TestPdfReport::selectionDialog()
     SelectionAnswer answer;
     answer.all = false;
     answer.accept = false;
-    answerSelection(answer);
+    const NextModal modal = answerSelection(answer);
     QVERIFY(!PdfReport::exportToFile(nullptr, models, o, nullptr));
-    QVERIFY(answer.seen);
+    QVERIFY(modal.seen());
     QCOMPARE(answer.windowTitle, QStringLiteral("Export PDF Report"));
     QCOMPARE(answer.label, QStringLiteral("Which models should be included in the report?"));
     QCOMPARE(answer.rowTexts,
@@ -686,9 +714,9 @@ void TestPdfReport::cancelledSelectionAsksNothing()
     answer.all = false;
     answer.rows = {0};
     answer.accept = false;
-    answerSelection(answer);
+    const NextModal modal = answerSelection(answer);
     QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
-    QVERIFY(answer.seen);
+    QVERIFY(modal.seen());
     QVERIFY(prompts.calls.isEmpty());
 }
 
@@ -697,9 +725,9 @@ void TestPdfReport::noModelChosenAsksNothing()
     ScriptedPrompts prompts;
     SelectionAnswer answer;
     answer.all = false; // every row unchecked
-    answerSelection(answer);
+    const NextModal modal = answerSelection(answer);
     QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
-    QVERIFY(answer.seen);
+    QVERIFY(modal.seen());
     QVERIFY(prompts.calls.isEmpty());
 }
 
@@ -707,9 +735,9 @@ void TestPdfReport::moreThanTenRefused()
 {
     ScriptedPrompts prompts;
     SelectionAnswer answer;
-    answerSelection(answer);
+    const NextModal modal = answerSelection(answer);
     QVERIFY(!PdfReport::exportToFile(nullptr, manyModels(11), options(), nullptr));
-    QVERIFY(answer.seen);
+    QVERIFY(modal.seen());
     QCOMPARE(prompts.calls.size(), 1);
     QCOMPARE(prompts.calls.at(0).icon, QMessageBox::Information);
     QCOMPARE(prompts.calls.at(0).title, QStringLiteral("PDF Export"));
@@ -729,7 +757,7 @@ void TestPdfReport::tenOfElevenExported()
     SelectionAnswer answer;
     answer.all = false;
     answer.rows = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10}; // all but "Box 5"
-    answerSelection(answer);
+    const NextModal modal = answerSelection(answer);
     QVERIFY(PdfReport::exportToFile(nullptr, manyModels(11), options(), nullptr));
 
     const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
@@ -754,7 +782,7 @@ void TestPdfReport::proposedFileName()
     QFETCH(QString, fileName);
     SavePrompts prompts; // no answer: the save dialog is cancelled
     SelectionAnswer answer;
-    answerSelection(answer);
+    const NextModal modal = answerSelection(answer);
     QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(title), nullptr));
     QCOMPARE(prompts.calls.size(), 1); // the save dialog, and no message after it
     QCOMPARE(prompts.calls.at(0).kind, QStringLiteral("save"));
@@ -770,7 +798,7 @@ void TestPdfReport::reportsSuccess()
     ScriptedPrompts prompts;
     prompts.fileAnswers << path; // taken as it comes: no suffix added
     SelectionAnswer answer;
-    answerSelection(answer);
+    const NextModal modal = answerSelection(answer);
     QVERIFY(PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
     QVERIFY(QFile::exists(path));
     QCOMPARE(prompts.calls.size(), 2);
@@ -786,7 +814,7 @@ void TestPdfReport::reportsWriteFailure()
     ScriptedPrompts prompts;
     prompts.fileAnswers << path;
     SelectionAnswer answer;
-    answerSelection(answer);
+    const NextModal modal = answerSelection(answer);
     QVERIFY(!PdfReport::exportToFile(nullptr, threeTypes(), options(), nullptr));
     QCOMPARE(prompts.calls.size(), 2);
     QCOMPARE(prompts.calls.at(1).icon, QMessageBox::Critical);

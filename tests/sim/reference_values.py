@@ -8,6 +8,7 @@ Zbox·Zport/(Zbox+Zport), the port flow as p/Zport, the impedance as
 the printed numbers; run `python3 tests/sim/reference_values.py` to see them.
 """
 import cmath
+import decimal
 import math
 
 C = 344.0
@@ -156,6 +157,65 @@ def effective(m):
     return e
 
 
+GRID = [10 ** (j / 399 * math.log10(500)) for j in range(400)]
+
+
+def vented_f3(e):
+    """Lowest frequency above which the level stays within 3 dB of the 1 kHz
+    level: walk the grid down from 500 Hz to the first point below, then
+    bisect between it and the point above."""
+    T = 0.7079457843841379 * vented_level(e, 1000)
+    if vented_level(e, 500) < T:
+        return 0
+    below = [j for j in range(399) if vented_level(e, GRID[j]) < T]
+    if not below:
+        return 1
+    j = below[-1]
+    return gbisect(GRID[j], GRID[j + 1], lambda f: vented_level(e, f) < T, 64)
+
+
+def ripple_between_maxima(vals):
+    peaks = [j for j in range(1, len(vals) - 1) if vals[j - 1] < vals[j] >= vals[j + 1]]
+    if len(peaks) < 2:
+        return 0
+    inside = vals[peaks[0]:peaks[-1] + 1]
+    return 20 * math.log10(max(inside) / min(inside))
+
+
+def flat_vented(qt, ql):
+    """(alpha, h, a3^2 - 2 a2) of the flat vented alignment: the two
+    conditions solved as they stand by Newton's method in (alpha, h) from
+    (1.4, 1), with a difference Jacobian, in 50-digit decimals so that a
+    large QL loses nothing."""
+    with decimal.localcontext() as ctx:
+        ctx.prec = 50
+        qt, ql = decimal.Decimal(qt), decimal.Decimal(ql)
+
+        def coeffs(al, h):
+            r = h.sqrt()
+            return ((ql + h * qt) / (r * ql * qt), (h + (al + 1 + h * h) * qt * ql) / (h * qt * ql),
+                    (h * ql + qt) / (r * qt * ql))
+
+        def F(al, h):
+            a1, a2, a3 = coeffs(al, h)
+            return a1 * a1 - 2 * a2, a2 * a2 + 2 - 2 * a1 * a3
+
+        al, h = decimal.Decimal("1.4"), decimal.Decimal(1)
+        d = decimal.Decimal("1e-22")
+        for _ in range(200):
+            f1, f2 = F(al, h)
+            j11, j21 = [(x - y) / d for x, y in zip(F(al + d, h), (f1, f2))]
+            j12, j22 = [(x - y) / d for x, y in zip(F(al, h + d), (f1, f2))]
+            det = j11 * j22 - j12 * j21
+            dal = (f1 * j22 - f2 * j12) / det
+            dh = (j11 * f2 - j21 * f1) / det
+            al, h = al - dal, h - dh
+            if abs(dal) < decimal.Decimal("1e-30") and abs(dh) < decimal.Decimal("1e-30"):
+                break
+        a1, a2, a3 = coeffs(al, h)
+        return float(al), float(h), float(a3 * a3 - 2 * a2)
+
+
 def recalc(m):
     e = effective(m)
     n = e["numDrivers"]
@@ -172,9 +232,7 @@ def recalc(m):
     elif t == 1:
         out["alpha"] = n * vas / vb
         out["systemFc"] = e["fb"]
-        ref = vented_level(e, 1000)
-        T = 0.7079457843841379 * ref
-        out["f3dB"] = gbisect(1, 500, lambda f: vented_level(e, f) < T, 64)
+        out["f3dB"] = vented_f3(e)
     else:
         out["systemFc"] = e["fbFront"]
         pts = [10 ** (j / 399 * math.log10(500)) for j in range(400)]
@@ -190,8 +248,7 @@ def recalc(m):
         lo = 1 if L(1) >= T else gbisect(1, fpk, lambda f: L(f) < T, 64)
         hi = 500 if L(500) >= T else gbisect(fpk, 500, lambda f: L(f) >= T, 64)
         vals = [L(10 ** (math.log10(lo) + j / 399 * (math.log10(hi) - math.log10(lo)))) for j in range(400)]
-        out.update(bpFLow=lo, bpFHigh=hi, rippleDb=20 * math.log10(max(vals) / min(vals)), f3dB=lo,
-                   peakHz=fpk)
+        out.update(bpFLow=lo, bpFHigh=hi, rippleDb=ripple_between_maxima(vals), f3dB=lo, peakHz=fpk)
     return out
 
 
@@ -230,6 +287,13 @@ def bp_disp(m, f, P):
 
 
 LIMIT = {0: 17, 1: 22, 2: 28}
+
+
+def consistent_driver(qt, fs=30.0):
+    """simtest::consistentDriver: Qms 5, Re 6, mms 40 g, Sd 224 cm², BL from Qes."""
+    qes = 1 / (1 / qt - 1 / 5.0)
+    return dict(fs=fs, Qts=qt, Qms=5.0, Qes=qes, Re=6.0, mms_g=40.0, BL=math.sqrt(TWO_PI * fs * 0.040 * 6.0 / qes),
+                Sd_cm2=224.0, Vas_L=50.0 * (30.0 / fs) ** 2, numDrivers=1, wiringMode=0)
 
 DRV = dict(fs=30.0, Qms=4.0, Qes=0.4, Qts=4.0 * 0.4 / 4.4, Re=6.0, mms_g=60.0, BL=10.0, Sd_cm2=500.0,
            Vas_L=80.0, numDrivers=1, wiringMode=0)
@@ -273,9 +337,20 @@ if __name__ == "__main__":
                      ("vented", VENTED), ("bp4", BP4),
                      ("bp6 iso parallel 2", dict(BP6, mounting=1, wiringMode=1, numDrivers=2))):
         print(name, {k: fmt(v) for k, v in recalc(mm).items()})
+    print("bp4 front tuned to 50 Hz (one maximum)", {k: fmt(v) for k, v in recalc(dict(BP4, fbFront=50.0)).items()})
+    sag = dict(consistent_driver(0.21, 20.0), encType=1, volumeL=400.0, fb=20.0, QL=7.0, portWidth_mm=75.0)
+    print("vented sag (Qts 0.21, fs 20 Hz, 400 L at 20 Hz):", {k: fmt(v) for k, v in recalc(sag).items()},
+          "one bisection over 1..500 Hz:",
+          fmt(gbisect(1, 500, lambda f: vented_level(sag, f) < 0.7079457843841379 * vented_level(sag, 1000), 64)),
+          "dB re 1 kHz at 25/40/60/80 Hz:",
+          [fmt(20 * math.log10(vented_level(sag, f) / vented_level(sag, 1000))) for f in (25, 40, 60, 80)])
     hi = dict(VENTED, fb=800.0)
     print("vented fb 800: A(500)/A(1000) =", fmt(vented_level(hi, 500) / vented_level(hi, 1000)),
           "< 0.7079, so f3dB is 0")
+    print("== flat vented alignment (alpha, h, a3^2 - 2 a2; valid when alpha > 0 and the last >= 0)")
+    for ql in (7.0, 1e9, 1.0):
+        for qt in (0.2, 0.3, 0.35, 0.4, 0.4048, 0.405, 0.3826, 0.3827):
+            print(ql, qt, [fmt(v) for v in flat_vented(qt, ql)])
     print("== bandpassResponse (fLow, fHigh, peakDb, rippleDb)")
     for name, mm in (("bp4", BP4), ("bp6", BP6)):
         for trim in (0.0, 0.12):

@@ -32,7 +32,49 @@ double nearfield(double f)
     return 92.0 + 10.0 * std::log10(num / den);
 }
 
+// A cabin rise of plateau `gain` with the shape at f0 and Q below 100 Hz,
+// blended out to 0 dB by 140 Hz so the midband is flat, as in a real car.
+double cabinRise(double f, double f0, double Q, double gain)
+{
+    const double rise = gain + shapeDb(f, f0, Q);
+    if (f <= 100.0)
+        return rise;
+    if (f >= 140.0)
+        return 0.0;
+    const double t = std::log(f / 100.0) / std::log(1.4);
+    return rise * 0.5 * (1.0 + std::cos(M_PI * t));
+}
+
+double listening(double f)
+{
+    return nearfield(f) + cabinRise(f, 40.0, 2.0, 6.0);
+}
+
+// The level on the data line nearest `hz` loses its decimal point, as a hand
+// edit of an export might leave it (82.0850 becomes 820850).
+QString mistyped(const QString& text, double hz)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype nearest = -1;
+    double distance = 1e30;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList parts = lines.at(i).split(QLatin1Char(' '));
+        bool ok = false;
+        const double f = parts.value(0).toDouble(&ok);
+        if (ok && parts.size() >= 2 && std::abs(std::log(f / hz)) < distance) {
+            distance = std::abs(std::log(f / hz));
+            nearest = i;
+        }
+    }
+    QStringList parts = lines.at(nearest).split(QLatin1Char(' '));
+    parts[1].remove(QLatin1Char('.'));
+    lines[nearest] = parts.join(QLatin1Char(' '));
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(cabingain::FitFailure)
 
 class TestCabinGain : public QObject
 {
@@ -46,7 +88,11 @@ private slots:
     void smoothingWidth();
     void fineSearchSteps_data();
     void fineSearchSteps();
-    void identicalExportsFitFlat();
+    void brokenPairsFail_data();
+    void brokenPairsFail();
+    void shapesOutsideTheRangesFail_data();
+    void shapesOutsideTheRangesFail();
+    void spikyExportStaysInRange();
     void recoversKnownCabin();
     void nanLineIsIgnored();
     void unsortedFileFitsAsSorted();
@@ -187,16 +233,85 @@ void TestCabinGain::fineSearchSteps()
     QVERIFY(r.rmsDb < 1e-6);
 }
 
-void TestCabinGain::identicalExportsFitFlat()
+void TestCabinGain::brokenPairsFail_data()
 {
-    const QString text = makeExport(nearfield);
-    const CabinFitResult r = fitFromSweepPair(text, text);
+    QTest::addColumn<QString>("nearfieldText");
+    QTest::addColumn<QString>("listeningText");
+    QTest::addColumn<FitFailure>("failure");
+    const QString nf = makeExport(nearfield);
+    const QString lp = makeExport(listening);
+    QTest::newRow("same file for both sweeps") << nf << nf << FitFailure::NoCabinGain;
+    QTest::newRow("only a level offset") << nf << makeExport([](double f) { return nearfield(f) + 3.0; })
+                                        << FitFailure::NoCabinGain;
+    QTest::newRow("mistyped listening level at 50 Hz") << nf << mistyped(lp, 50.0) << FitFailure::OnRangeEdge;
+    QTest::newRow("mistyped nearfield level at 28 Hz") << mistyped(nf, 28.0) << lp << FitFailure::OnRangeEdge;
+    QTest::newRow("mistyped listening level at 160 Hz")
+        << nf << mistyped(lp, 160.0) << FitFailure::GainOutOfRange;
+    QTest::newRow("unreadable nearfield") << QStringLiteral("20,85\n30,86\n") << lp << FitFailure::NoData;
+}
+
+void TestCabinGain::brokenPairsFail()
+{
+    QFETCH(QString, nearfieldText);
+    QFETCH(QString, listeningText);
+    QFETCH(FitFailure, failure);
+    const CabinFitResult r = fitFromSweepPair(nearfieldText, listeningText);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.failure, failure);
+    QCOMPARE(r.env.f0, 30.0);
+    QCOMPARE(r.env.Q, 3.0);
+    QCOMPARE(r.env.gain, 6.0);
+    QCOMPARE(r.rmsDb, 0.0);
+    QCOMPARE(r.levelDb, 0.0);
+    QVERIFY2(r.evaluations <= kMaxFitEvaluations, qPrintable(QString::number(r.evaluations)));
+}
+
+void TestCabinGain::shapesOutsideTheRangesFail_data()
+{
+    QTest::addColumn<double>("f0");
+    QTest::addColumn<double>("Q");
+    QTest::addColumn<FitFailure>("failure");
+    QTest::newRow("corner above 70 Hz") << 95.0 << 2.0 << FitFailure::OnRangeEdge;
+    QTest::newRow("corner below 15 Hz") << 11.0 << 2.0 << FitFailure::OnRangeEdge;
+    QTest::newRow("Q above 6") << 40.0 << 9.0 << FitFailure::OnRangeEdge;
+    QTest::newRow("inside both ranges") << 40.0 << 5.9 << FitFailure::None;
+}
+
+void TestCabinGain::shapesOutsideTheRangesFail()
+{
+    QFETCH(double, f0);
+    QFETCH(double, Q);
+    QFETCH(FitFailure, failure);
+    QList<double> gf, unused, d;
+    logResample({10.0, 400.0}, {0.0, 0.0}, gf, unused);
+    for (double f : gf)
+        d << 5.0 + shapeDb(f, f0, Q);
+    const CabinFitResult r = fitCabin(gf, d);
+    QCOMPARE(r.failure, failure);
+    QCOMPARE(r.ok, failure == FitFailure::None);
+    QVERIFY(r.evaluations <= kMaxFitEvaluations);
+    if (r.ok) {
+        QVERIFY2(qAbs(r.env.f0 - f0) < 1e-6, qPrintable(QString::number(r.env.f0, 'f', 9)));
+        QVERIFY2(qAbs(r.env.Q - Q) < 1e-6, qPrintable(QString::number(r.env.Q, 'f', 9)));
+    } else {
+        QCOMPARE(r.env.f0, 30.0);
+        QCOMPARE(r.env.Q, 3.0);
+    }
+}
+
+void TestCabinGain::spikyExportStaysInRange()
+{
+    // Every other line of the listening sweep 20 dB up or down: a noisy
+    // measurement still fits, inside the ranges, near the underlying rise.
+    int line = 0;
+    const QString spiky = makeExport([&](double f) { return listening(f) + (++line % 2 ? 20.0 : -20.0); });
+    const CabinFitResult r = fitFromSweepPair(makeExport(nearfield), spiky);
     QVERIFY(r.ok);
-    QVERIFY(qAbs(r.rmsDb) < 0.03);
-    QVERIFY(qAbs(r.levelDb) < 0.03);
-    QVERIFY(qAbs(r.env.gain) < 0.03);
-    // The fine window keeps moving while a flatter shape keeps improving.
-    QVERIFY2(r.env.f0 > 70.0, qPrintable(QString::number(r.env.f0)));
+    QCOMPARE(r.failure, FitFailure::None);
+    QVERIFY2(qAbs(r.env.f0 - 40.0) < 1.0, qPrintable(QString::number(r.env.f0)));
+    QVERIFY2(qAbs(r.env.Q - 2.0) < 0.2, qPrintable(QString::number(r.env.Q)));
+    QVERIFY2(qAbs(r.env.gain - 6.0) < 0.5, qPrintable(QString::number(r.env.gain)));
+    QVERIFY(r.evaluations <= kMaxFitEvaluations);
 }
 
 void TestCabinGain::recoversKnownCabin()
@@ -204,17 +319,8 @@ void TestCabinGain::recoversKnownCabin()
     // Listening = nearfield + a cabin rise of plateau 9 dB, f0 32 Hz, Q 1.8
     // below 100 Hz, blended out to 0 dB by 140 Hz so the midband is flat.
     const double f0 = 32.0, Q = 1.8, gain = 9.0;
-    auto cabin = [&](double f) {
-        const double rise = gain + shapeDb(f, f0, Q);
-        if (f <= 100.0)
-            return rise;
-        if (f >= 140.0)
-            return 0.0;
-        const double t = std::log(f / 100.0) / std::log(1.4);
-        return rise * 0.5 * (1.0 + std::cos(M_PI * t));
-    };
-    const CabinFitResult r = fitFromSweepPair(makeExport(nearfield),
-                                              makeExport([&](double f) { return nearfield(f) + cabin(f); }));
+    const CabinFitResult r = fitFromSweepPair(
+        makeExport(nearfield), makeExport([&](double f) { return nearfield(f) + cabinRise(f, f0, Q, gain); }));
     QVERIFY(r.ok);
     // Tolerances allow for the 1/6-octave smoothing of the bump.
     QVERIFY2(qAbs(r.env.f0 - f0) < 0.5, qPrintable(QString::number(r.env.f0)));
@@ -226,11 +332,12 @@ void TestCabinGain::recoversKnownCabin()
 void TestCabinGain::nanLineIsIgnored()
 {
     const QString nf = makeExport(nearfield);
-    const QString lp = makeExport([](double f) { return nearfield(f) + 6.0 + shapeDb(f, 40.0, 2.0); });
+    const QString lp = makeExport(listening);
     const CabinFitResult clean = fitFromSweepPair(nf, lp);
     QString poisoned = lp;
     poisoned.insert(poisoned.indexOf(QLatin1Char('\n')) + 1, QStringLiteral("50.0 nan 0\n"));
     const CabinFitResult r = fitFromSweepPair(nf, poisoned);
+    QVERIFY(clean.ok);
     QVERIFY(r.ok);
     QVERIFY(std::isfinite(r.env.gain));
     QCOMPARE(r.env.f0, clean.env.f0);
@@ -241,7 +348,7 @@ void TestCabinGain::nanLineIsIgnored()
 void TestCabinGain::unsortedFileFitsAsSorted()
 {
     const QString nf = makeExport(nearfield);
-    const QString lp = makeExport([](double f) { return nearfield(f) + 4.0 + shapeDb(f, 28.0, 1.2); });
+    const QString lp = makeExport([](double f) { return nearfield(f) + cabinRise(f, 28.0, 1.2, 4.0); });
     QStringList lines = lp.split(QLatin1Char('\n'));
     // Reverse the data lines, keeping the two header lines first.
     QStringList reversed = lines.mid(0, 2);
@@ -249,6 +356,7 @@ void TestCabinGain::unsortedFileFitsAsSorted()
         reversed << lines.at(i);
     const CabinFitResult sorted = fitFromSweepPair(nf, lp);
     const CabinFitResult r = fitFromSweepPair(nf, reversed.join(QLatin1Char('\n')));
+    QVERIFY(sorted.ok);
     QVERIFY(r.ok);
     QCOMPARE(r.env.f0, sorted.env.f0);
     QCOMPARE(r.env.Q, sorted.env.Q);
@@ -265,6 +373,7 @@ void TestCabinGain::fitWithoutAcceptedCandidateFails()
     }
     const CabinFitResult r = fitCabin(f, d);
     QVERIFY(!r.ok);
+    QCOMPARE(r.failure, FitFailure::NotANumber);
     QCOMPARE(r.env.f0, 30.0);
     QCOMPARE(r.env.Q, 3.0);
     QCOMPARE(r.env.gain, 6.0);
@@ -277,7 +386,7 @@ void TestCabinGain::fitWithoutAcceptedCandidateFails()
     }
     f11 << 200.0;
     d11 << 0.0;
-    QVERIFY(!fitCabin(f11, d11).ok);
+    QCOMPARE(fitCabin(f11, d11).failure, FitFailure::NoData);
     f11 << 75.0;
     d11 << shapeDb(75.0, 40.0, 2.0);
     QVERIFY(fitCabin(f11, d11).ok);

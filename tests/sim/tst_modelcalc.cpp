@@ -1,6 +1,7 @@
 #include "sim/boxmodel.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
+#include "consistentdriver.h"
 #include "simtest.h"
 
 #include <cmath>
@@ -189,6 +190,14 @@ void TstModelCalc::recalculatedResults_data()
 
     QTest::newRow("vented") << vented() << 1.6 << 32.0 << 0.0 << 44.8751188811 << kDriverEta0
                             << 89.2107816882 << 0.0 << 0.0 << 0.0 << 0.0;
+    // Qts 0.21 in 400 L at 20 Hz: a peak near fb, then 3-5 dB down from 25
+    // to 80 Hz. One bisection over 1..500 Hz stopped at the peak (18.5 Hz);
+    // f3 is where the response last comes within 3 dB of the 1 kHz level.
+    BoxModel sag = consistentDriver(EncType::Vented, 0.21, 112.5, 20.0);
+    sag.volumeL = 400.0;
+    sag.fb = 20.0;
+    QTest::newRow("vented that sags") << sag << 0.28125 << 20.0 << 0.0 << 78.9857925997 << 0.00398174215241
+                                      << 88.0207313279 << 0.0 << 0.0 << 0.0 << 0.0;
     // Tuned to 800 Hz the response at 500 Hz is 0.2401 × the one at 1 kHz,
     // below the -3 dB level, so no corner is searched.
     BoxModel ventedHigh = withEarlierResults(vented());
@@ -196,9 +205,16 @@ void TstModelCalc::recalculatedResults_data()
     QTest::newRow("vented, 500 Hz already below -3 dB")
         << ventedHigh << 1.6 << 800.0 << 0.0 << 0.0 << kDriverEta0 << 89.2107816882 << 11.0
         << 222.0 << 3.3 << 94.4;
-    QTest::newRow("4th-order bandpass")
+    // The ripple is the dip between the passband's outer maxima (the two
+    // edges at -3 dB no longer count), 0 with a single maximum.
+    QTest::newRow("4th-order bandpass, two maxima")
         << bandpass4() << 0.0 << 60.0 << 0.0 << 39.0700268977 << kDriverEta0 << 89.2107816882
-        << 39.0700268977 << 115.881531482 << 3.00268442062 << 92.9236193004;
+        << 39.0700268977 << 115.881531482 << 2.30396480181 << 92.9236193004;
+    BoxModel bp4OnePeak = bandpass4();
+    bp4OnePeak.fbFront = 50.0;
+    QTest::newRow("4th-order bandpass, one maximum")
+        << bp4OnePeak << 0.0 << 50.0 << 0.0 << 33.4409620158 << kDriverEta0 << 89.2107816882
+        << 33.4409620158 << 51.0745462344 << 0.0 << 90.472667092;
 
     BoxModel bp6Iso = withEarlierResults(bandpass6());
     bp6Iso.mounting = Mounting::Isobaric;

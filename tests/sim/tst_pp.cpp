@@ -44,6 +44,8 @@ private slots:
     void passbandMatchesReference();
     void passbandWithoutFrontChamberIsInvalid();
     void ventedModelIsAnalysedAsFourthOrder();
+    void preparedLevelIsTheSmallSignalLevel_data();
+    void preparedLevelIsTheSmallSignalLevel();
 };
 
 // The vented solver without losses (QL huge, port speed 0) must reduce to the
@@ -486,6 +488,42 @@ void TstPp::ventedModelIsAnalysedAsFourthOrder()
     QVERIFY(asVented.valid);
     QCOMPARE(asVented.fLow, as4th.fLow);
     QCOMPARE(asVented.rippleDb, as4th.rippleDb);
+}
+
+// The searches and the passband read the level through the prepared
+// circuit; it must be the solver's own small-signal level to the last bit,
+// for every order, wiring, port and chamber option it copies.
+void TstPp::preparedLevelIsTheSmallSignalLevel_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    QTest::newRow("4th order") << bandpass4();
+    QTest::newRow("6th order") << bandpass6();
+    BoxModel pairs = bandpass6();
+    pairs.numDrivers = 3;
+    pairs.wiringMode = WiringMode::Parallel;
+    pairs.numPorts = 2;
+    pairs.portFrontShape = PortShape::Rectangular;
+    pairs.portFrontHeight_mm = 40.0;
+    pairs.portFlare = PortFlare::BothEndsFlared;
+    pairs.QL = 0.05; // floored to 0.1
+    QTest::newRow("6th order, three drivers in parallel, two rear ports") << pairs;
+    BoxModel sealedRear = bandpass6();
+    sealedRear.fb = 0.0; // a 6th order whose rear chamber has no port
+    sealedRear.encType = EncType::Bandpass4;
+    QTest::newRow("4th order holding a rear tuning of 0") << sealedRear;
+}
+
+void TstPp::preparedLevelIsTheSmallSignalLevel()
+{
+    QFETCH(BoxModel, model);
+    pp::g_C = 343.0;
+    const pp::BandpassLevel level(model);
+    for (double f : {1.0, 17.3, 45.0, 60.0, 99.9, 250.0, 600.0}) {
+        const double prepared = level(f);
+        const double solved = pp::bandpassSplRaw(model, f, 0.0);
+        QVERIFY2(prepared == solved && prepared > 0.0,
+                 qPrintable(QStringLiteral("%1 Hz: %2 vs %3").arg(f).arg(prepared, 0, 'a').arg(solved, 0, 'a')));
+    }
 }
 
 SIM_TEST_MAIN(TstPp)

@@ -21,6 +21,7 @@ private slots:
     void messageShowsMarkupOnlyWhenAsked();
     void colourChooserStartsAtTheColour();
     void progressShowsOnlyForLongTasks();
+    void modalAnswerFailsWhenNoDialogCame();
 };
 
 void TestPrompts::progressShowsOnlyForLongTasks()
@@ -56,8 +57,7 @@ void TestPrompts::colourChooserStartsAtTheColour()
     QString title;
     QColor shown;
     QWidget* shownOn = nullptr;
-    bool seen = false;
-    answerNextModal(seen, [&](QDialog* dialog) {
+    NextModal modal([&](QDialog* dialog) {
         auto* chooser = qobject_cast<QColorDialog*>(dialog);
         QVERIFY(chooser);
         title = chooser->windowTitle();
@@ -67,15 +67,15 @@ void TestPrompts::colourChooserStartsAtTheColour()
         chooser->accept();
     });
     const QColor chosen = Prompts::instance()->getColor(&parent, QColor(0xe6, 0x7e, 0x22), QStringLiteral("Pick"));
-    QVERIFY(seen);
+    QVERIFY(modal.seen());
     QCOMPARE(title, QStringLiteral("Pick"));
     QCOMPARE(shown, QColor(0xe6, 0x7e, 0x22));
     QCOMPARE(shownOn, &parent);
     QCOMPARE(chosen, QColor(0x12, 0x34, 0x56));
 
-    answerNextModal(seen, [](QDialog* dialog) { dialog->reject(); });
+    NextModal cancelled([](QDialog* dialog) { dialog->reject(); });
     QVERIFY(!Prompts::instance()->getColor(&parent, Qt::red, QStringLiteral("Pick")).isValid());
-    QVERIFY(seen);
+    QVERIFY(cancelled.seen());
 }
 
 void TestPrompts::messageShowsMarkupOnlyWhenAsked_data()
@@ -94,8 +94,7 @@ void TestPrompts::messageShowsMarkupOnlyWhenAsked()
     const QString text = QStringLiteral("Permanently delete  <b>Acme</b> W10?");
     QString shown, pressedDefault;
     Qt::TextFormat format = Qt::AutoText;
-    bool seen = false;
-    answerNextModal(seen, [&](QDialog* dialog) {
+    NextModal modal([&](QDialog* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         QVERIFY(box);
         shown = box->text();
@@ -108,7 +107,7 @@ void TestPrompts::messageShowsMarkupOnlyWhenAsked()
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No, Qt::RichText)
              : Prompts::instance()->message(&parent, QMessageBox::Question, QStringLiteral("Delete"), text,
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    QVERIFY(seen);
+    QVERIFY(modal.seen());
     QCOMPARE(answer, QMessageBox::No);
     QCOMPARE(pressedDefault, QStringLiteral("&No"));
     QCOMPARE(shown, text);
@@ -135,8 +134,7 @@ void TestPrompts::chooseShowsOwnButtons()
     Qt::TextFormat format = Qt::PlainText;
     QWidget* shownOn = nullptr;
     QList<QPair<QString, QMessageBox::ButtonRole>> buttons;
-    bool seen = false;
-    answerNextModal(seen, [&](QDialog* dialog) {
+    NextModal modal([&](QDialog* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         QVERIFY(box);
         title = box->windowTitle();
@@ -154,7 +152,7 @@ void TestPrompts::chooseShowsOwnButtons()
     const int chosen = Prompts::instance()->choose(&parent, QMessageBox::NoIcon, QStringLiteral("Pick"),
                                                    QStringLiteral("Found <b>2</b>."), QStringLiteral("Now <b>1</b>."),
                                                    {QStringLiteral("Keep"), QStringLiteral("Replace")}, 0);
-    QVERIFY(seen);
+    QVERIFY(modal.seen());
     QCOMPARE(chosen, answer);
     QCOMPARE(title, QStringLiteral("Pick"));
     QCOMPARE(text, QStringLiteral("Found <b>2</b>."));
@@ -167,6 +165,23 @@ void TestPrompts::chooseShowsOwnButtons()
     QCOMPARE(buttons, (QList<QPair<QString, QMessageBox::ButtonRole>>{{"Cancel", QMessageBox::RejectRole},
                                                                         {"Keep", QMessageBox::AcceptRole},
                                                                         {"Replace", QMessageBox::DestructiveRole}}));
+}
+
+// The page tests lean on this: an answer armed for a dialog that never opens
+// must fail the test, not pass it quietly.
+void TestPrompts::modalAnswerFailsWhenNoDialogCame()
+{
+    bool handled = false;
+    QEXPECT_FAIL("", "nothing opens a dialog here", Continue);
+    {
+        NextModal modal([&handled](QDialog*) { handled = true; });
+        QCoreApplication::processEvents(); // the answer looks, and finds none
+    }
+    QVERIFY(!handled);
+    {
+        NextModal maybe([&handled](QDialog*) { handled = true; }, NextModal::MayCome);
+    }
+    QVERIFY(!handled);
 }
 
 KORVAN_TEST_MAIN(TestPrompts)

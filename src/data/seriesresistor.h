@@ -11,4 +11,16 @@ inline double driverImpedance(double vDriver, double vApplied, double rSeries)
     return vDriver > 0 && vApplied - vDriver > 0 ? vDriver * rSeries / (vApplied - vDriver) : 0.0;
 }
 
+// The reading to look for at f3, where the impedance has risen 3 dB above
+// its minimum: Zf3 = √2 · Zmin, read through the same divider.
+struct F3Target
+{
+    double zMin_ohm = 0;
+    double zF3_ohm = 0;
+    double v = 0; // same kind of reading (RMS or p-p) as the applied voltage
+};
+
+// False, with `target` untouched, unless 0 < vZmin < vApplied and rSeries > 0.
+bool f3Target(double vZmin, double vApplied, double rSeries, F3Target& target);
+
 } // namespace seriesresistor
