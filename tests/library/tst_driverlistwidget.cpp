@@ -241,6 +241,8 @@ private slots:
     void cellsShowStoredNumbers();
     void countAndSearch_data();
     void countAndSearch();
+    void searchMatchesAsTheDatabase_data();
+    void searchMatchesAsTheDatabase();
     void boundsFilter_data();
     void boundsFilter();
     void boundsAtShownPrecision_data();
@@ -346,6 +348,39 @@ void TestDriverListWidget::countAndSearch()
     search()->setText(text);
     QCOMPARE(models(), shown);
     QCOMPARE(countText(), count);
+}
+
+void TestDriverListWidget::searchMatchesAsTheDatabase_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char* text : {"a_c", "%", "_", "__", "100%", "0%s", "abc", "ABC", "\xc3\x89", "\xc3\xa9lan", "\xf0\x9f\x98\x80",
+                             "_Audio", "o_n", "x%z", "a c", "-", "n o", "elan"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+// The list searches in memory; it must find exactly what the database's
+// own search (SQL LIKE) finds, wildcards and letter case included.
+void TestDriverListWidget::searchMatchesAsTheDatabase()
+{
+    QFETCH(QString, text);
+    const char* const makes[][3] = {
+        {"abc", "M1", ""},         {"ABC Audio", "M2", "Jo_n"}, {"\xc3\x89lan", "M3", "Ann"},
+        {"\xc3\xa9lan", "M4", ""},  {"100% Sound", "M5", ""},    {"\xf0\x9f\x98\x80 Audio", "M6", "x-z"},
+        {"Other", "a%c", "John"}, {"Other", "M8 a c", "N. O."},
+    };
+    for (const auto& m : makes) {
+        DriverRecord d = driver(QString::fromUtf8(m[0]), QString::fromUtf8(m[1]));
+        if (*m[2])
+            d.measured_by = QString::fromUtf8(m[2]);
+        store(d);
+    }
+    openList();
+    search()->setText(text);
+    QStringList expected;
+    for (const DriverRecord& d : db->searchDrivers(text))
+        expected << d.model;
+    expected.sort();
+    QCOMPARE(models(), expected);
 }
 
 void TestDriverListWidget::boundsFilter_data()
