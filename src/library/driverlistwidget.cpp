@@ -281,26 +281,18 @@ void DriverListWidget::populate(const QString& search, const DriverFilter& filte
 
 void DriverListWidget::fitColumns()
 {
-    // As resizeColumnsToContents() over the rows it would look at (the
-    // first thousand), but measuring only the texts long enough to be the
-    // widest: measuring every cell costs more than a keystroke may.
-    constexpr int kRowsLooked = 1000;
+    // Each column as wide as its widest text, measuring only the texts long
+    // enough to be the widest: measuring every cell costs more than a
+    // keystroke may. The text columns look at every row, so that a long
+    // make further down is not cut when a header click brings it up.
     constexpr int kMeasured = 6;
-    const int rows = std::min(m_model->rowCount(), kRowsLooked);
     QHeaderView* header = m_table->horizontalHeader();
     for (int column = 0; column < m_model->columnCount(); ++column) {
         if (header->sectionResizeMode(column) == QHeaderView::Stretch)
             continue;
-        std::vector<std::pair<qsizetype, int>> lengths;
-        lengths.reserve(std::size_t(rows));
-        for (int row = 0; row < rows; ++row)
-            lengths.emplace_back(m_model->textLength(row, column), row);
-        const std::size_t measured = std::min(lengths.size(), std::size_t(kMeasured));
-        std::partial_sort(lengths.begin(), lengths.begin() + qsizetype(measured), lengths.end(),
-                          [](const auto& a, const auto& b) { return a.first > b.first; });
         int width = header->sectionSizeHint(column);
-        for (std::size_t i = 0; i < measured; ++i)
-            width = std::max(width, m_table->sizeHintForIndex(m_model->index(lengths[i].second, column)).width());
+        for (int row : m_model->longestRows(column, kMeasured))
+            width = std::max(width, m_table->sizeHintForIndex(m_model->index(row, column)).width());
         header->resizeSection(column, width);
     }
 }

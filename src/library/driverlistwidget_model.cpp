@@ -42,16 +42,6 @@ QString folded(QStringView text)
     return out;
 }
 
-void appendFolded(QString& out, const QString& text, char16_t end)
-{
-    const qsizetype at = out.size();
-    out += text;
-    out += QChar(end);
-    char16_t* c = reinterpret_cast<char16_t*>(out.data()) + at;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        c[i] = fold(c[i]);
-}
-
 qsizetype charLength(QStringView s, qsizetype at)
 {
     return (at + 1 < s.size() && s[at].isHighSurrogate() && s[at + 1].isLowSurrogate()) ? 2 : 1;
@@ -124,6 +114,10 @@ void DriverTableModel::setLibrary(const QList<DriverSummary>& drivers)
     m_library = drivers;
     m_folded.clear();
     m_foldedStart.clear();
+    for (std::vector<int>& order : m_byLength)
+        order.clear();
+    // Here rather than at the first keystroke, which must not wait for it.
+    buildFolded();
     sortLibrary();
 }
 
@@ -159,13 +153,21 @@ void DriverTableModel::buildFolded() const
     qsizetype size = 0;
     for (const DriverSummary& d : m_library)
         size += d.make.size() + d.model.size() + d.measuredBy.size() + 3;
-    m_folded.reserve(size);
+    m_folded = QString(size, Qt::Uninitialized);
     m_foldedStart.reserve(std::size_t(m_library.size()));
+    char16_t* const start = reinterpret_cast<char16_t*>(m_folded.data());
+    char16_t* to = start;
+    auto put = [&to](const QString& text, char16_t end) {
+        const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            *to++ = fold(from[i]);
+        *to++ = end;
+    };
     for (const DriverSummary& d : m_library) {
-        m_foldedStart.push_back(m_folded.size());
-        appendFolded(m_folded, d.make, kFieldBreak);
-        appendFolded(m_folded, d.model, kFieldBreak);
-        appendFolded(m_folded, d.measuredBy, kRowBreak);
+        m_foldedStart.push_back(to - start);
+        put(d.make, kFieldBreak);
+        put(d.model, kFieldBreak);
+        put(d.measuredBy, kRowBreak);
     }
 }
 
@@ -228,6 +230,14 @@ void DriverTableModel::selectRows()
         if ((hit.empty() || hit[std::size_t(i)]) && (!keep || keep(m_library.at(i))))
             m_rows.push_back(i);
     }
+    indexRows();
+}
+
+void DriverTableModel::indexRows()
+{
+    m_rowOf.assign(std::size_t(m_library.size()), -1);
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        m_rowOf[std::size_t(m_rows[row])] = int(row);
 }
 
 int DriverTableModel::idAt(int row) const
@@ -292,6 +302,44 @@ qsizetype DriverTableModel::textLength(int row, int column) const
     }
 }
 
+std::vector<int> DriverTableModel::longestRows(int column, int count) const
+{
+    std::vector<int> rows;
+    if (column == 0 || column == 1 || column == 3) {
+        std::vector<int>& order = m_byLength[std::size_t(column)];
+        if (order.empty() && !m_library.isEmpty()) {
+            // By length, longest first, in one pass over buckets: the
+            // lengths are small numbers (a long name shows as a preview).
+            const qsizetype cap = displaytext::kNameChars + 1;
+            std::vector<std::vector<int>> buckets(std::size_t(cap) + 1);
+            for (int i = 0; i < int(m_library.size()); ++i)
+                buckets[std::size_t(std::min(textOf(m_library.at(i), column).size(), cap))].push_back(i);
+            order.reserve(std::size_t(m_library.size()));
+            for (auto bucket = buckets.rbegin(); bucket != buckets.rend(); ++bucket)
+                order.insert(order.end(), bucket->begin(), bucket->end());
+        }
+        for (int position : order) {
+            if (int(rows.size()) >= count)
+                break;
+            if (m_rowOf[std::size_t(position)] >= 0)
+                rows.push_back(m_rowOf[std::size_t(position)]);
+        }
+        return rows;
+    }
+    constexpr int kRowsLooked = 1000;
+    std::vector<std::pair<qsizetype, int>> lengths;
+    const int looked = std::min(int(m_rows.size()), kRowsLooked);
+    lengths.reserve(std::size_t(looked));
+    for (int row = 0; row < looked; ++row)
+        lengths.emplace_back(textLength(row, column), row);
+    const std::size_t n = std::min(lengths.size(), std::size_t(std::max(count, 0)));
+    std::partial_sort(lengths.begin(), lengths.begin() + qsizetype(n), lengths.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < n; ++i)
+        rows.push_back(lengths[i].second);
+    return rows;
+}
+
 QVariant DriverTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_rows.size()))
@@ -343,13 +391,11 @@ void DriverTableModel::sort(int column, Qt::SortOrder order)
     // a header does; the next apply() starts again from the library's order.
     if (sorted())
         std::stable_sort(m_rows.begin(), m_rows.end(), [this](int x, int y) { return before(x, y); });
-    std::vector<int> rowOf(std::size_t(m_library.size()), -1);
-    for (std::size_t row = 0; row < m_rows.size(); ++row)
-        rowOf[std::size_t(m_rows[row])] = int(row);
+    indexRows();
     QModelIndexList after;
     after.reserve(old.size());
     for (qsizetype i = 0; i < old.size(); ++i)
-        after.append(index(rowOf[std::size_t(drivers[std::size_t(i)])], old.at(i).column()));
+        after.append(index(m_rowOf[std::size_t(drivers[std::size_t(i)])], old.at(i).column()));
     changePersistentIndexList(old, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     // The text a cell shows, and its length (found without making it).
     QString text(int row, int column) const;
     qsizetype textLength(int row, int column) const;
+    // Up to `count` rows whose texts in `column` are the longest: among all
+    // rows for the text columns, among the first thousand for the others.
+    std::vector<int> longestRows(int column, int count) const;
 
 private:
     // Whether library position x comes before y in the current order.
@@ -50,12 +54,16 @@ private:
     bool sorted() const;
     void sortLibrary();
     void selectRows();
+    void indexRows();
     void buildFolded() const;
     bool matchesFolded(const QString& needle, std::vector<char>& hit) const;
 
     QList<DriverSummary> m_library;
     std::vector<int> m_sorted; // every library position, in the current order
     std::vector<int> m_rows;   // the shown ones
+    std::vector<int> m_rowOf;  // the row of each library position; -1 when not shown
+    // For each text column, the library positions, longest text first.
+    mutable std::array<std::vector<int>, 4> m_byLength;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_search;
