@@ -25,7 +25,8 @@ void BM_ExportCsv(benchmark::State& state)
     const QList<DriverRecord> records = library(int(state.range(0)));
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray text = drivercsv::exportCsv(records).toUtf8();
+        // As the export command writes the file.
+        const QByteArray text = drivercsv::exportHeader().toUtf8() + drivercsv::exportRowsUtf8(records, 0, records.size());
         bytes = text.size();
         benchmark::DoNotOptimize(text.constData());
     }

@@ -5,8 +5,12 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace drivercsv {
@@ -284,13 +288,6 @@ QDate parseDate(const QString& text)
     return QDate::fromString(text, QLatin1String(kDateFormat));
 }
 
-// %.15g, independent of the process locale.
-void appendNumber(QString& out, double v)
-{
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-    out += QLatin1String(buf, result.ptr - buf);
-}
 
 // The database's make and model columns are NOT NULL and bind a null text as
 // NULL, so an empty cell must come out as an empty, non-null text.
@@ -299,12 +296,73 @@ QString nonNull(const QString& s)
     return s.isNull() ? QString(QLatin1String("")) : s;
 }
 
+// %.15g, independent of the process locale. The shortest digits that read
+// back as the number are found fast; when there are at most 15 of them they
+// are the digits %.15g gives too, and only their layout is left to do.
+// Anything else takes the general (much slower) conversion.
+void appendNumber(QByteArray& out, double v)
+{
+    char buf[40];
+    // Subnormal numbers carry fewer digits than their shortest form suggests.
+    if (std::isfinite(v) && (v == 0 || std::abs(v) >= std::numeric_limits<double>::min())) {
+        const auto shortest = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+        // "-d.ddde-XX": sign, digits, exponent.
+        const char* p = buf;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        char digits[20];
+        int count = 0;
+        for (; p < shortest.ptr && *p != 'e'; ++p) {
+            if (*p != '.' && count < 20)
+                digits[count++] = *p;
+        }
+        int exponent = 0;
+        const char* from = p + 1 < shortest.ptr && p[1] == '+' ? p + 2 : p + 1;
+        std::from_chars(from, shortest.ptr, exponent);
+        while (count > 1 && digits[count - 1] == '0')
+            --count;
+        if (count <= 15) {
+            if (negative)
+                out += '-';
+            if (exponent < -4 || exponent >= 15) {
+                out += digits[0];
+                if (count > 1) {
+                    out += '.';
+                    out.append(digits + 1, count - 1);
+                }
+                const int n = std::snprintf(buf, sizeof buf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+                out.append(buf, n);
+            } else if (exponent >= 0) {
+                const int whole = exponent + 1;
+                out.append(digits, std::min(count, whole));
+                for (int i = count; i < whole; ++i)
+                    out += '0';
+                if (count > whole) {
+                    out += '.';
+                    out.append(digits + whole, count - whole);
+                }
+            } else {
+                out += "0.";
+                for (int i = 1; i < -exponent; ++i)
+                    out += '0';
+                out.append(digits, count);
+            }
+            return;
+        }
+    }
+    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    out.append(buf, result.ptr - buf);
+}
+
 } // namespace
 
 QString csvField(const QString& text)
 {
-    const bool needsQuotes = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
-                             || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    // One pass: an export calls this five times for every driver.
+    const bool needsQuotes = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    });
     if (!needsQuotes)
         return text;
     QString quoted = text;
@@ -317,29 +375,46 @@ QString exportHeader()
     return headerLine();
 }
 
-QString exportRows(const QList<DriverRecord>& records, qsizetype from, qsizetype to)
+QByteArray exportRowsUtf8(const QList<DriverRecord>& records, qsizetype from, qsizetype to)
 {
-    QString out;
-    // About 400 characters per typical row; one allocation for them all.
+    QByteArray out;
+    // About 400 bytes per typical row; one allocation for them all.
     out.reserve((to - from) * 400);
-    const QLatin1Char comma(',');
+    auto text = [&out](const QString& field) {
+        out += ',';
+        out += csvField(field).toUtf8();
+    };
+    char buf[32];
     for (qsizetype i = from; i < to; ++i) {
         const DriverRecord& r = records.at(i);
-        out += QString::number(r.id);
-        out += comma + csvField(r.make);
-        out += comma + csvField(r.model);
-        out += comma;
-        if (r.date_measured.isValid())
-            out += r.date_measured.toString(QLatin1String(kDateFormat));
-        out += comma + csvField(r.measured_by);
+        out += QByteArray::number(r.id);
+        text(r.make);
+        text(r.model);
+        out += ',';
+        if (r.date_measured.isValid()) {
+            // "yyyy-MM-dd" without the cost of a date format.
+            const int y = r.date_measured.year(), m = r.date_measured.month(), d = r.date_measured.day();
+            if (y >= 0 && y <= 9999) {
+                const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+                out.append(buf, n);
+            } else {
+                out += r.date_measured.toString(QLatin1String(kDateFormat)).toUtf8();
+            }
+        }
+        text(r.measured_by);
         for (const NumberColumn& c : kNumberColumns) {
-            out += comma;
+            out += ',';
             appendNumber(out, r.*c.field);
         }
-        out += comma + csvField(r.notes);
-        out += QLatin1Char('\n');
+        text(r.notes);
+        out += '\n';
     }
     return out;
+}
+
+QString exportRows(const QList<DriverRecord>& records, qsizetype from, qsizetype to)
+{
+    return QString::fromUtf8(exportRowsUtf8(records, from, to));
 }
 
 QString exportCsv(const QList<DriverRecord>& records)

@@ -2,6 +2,7 @@
 
 #include "data/driverrecord.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -36,6 +37,8 @@ QString exportCsv(const QList<DriverRecord>& records);
 // and the lines of records [from, to).
 QString exportHeader();
 QString exportRows(const QList<DriverRecord>& records, qsizetype from, qsizetype to);
+// The same lines as UTF-8, as a file holds them.
+QByteArray exportRowsUtf8(const QList<DriverRecord>& records, qsizetype from, qsizetype to);
 
 // Splits text into rows of cells; accepts CRLF, LF and lone CR line ends and
 // drops blank rows.

@@ -189,15 +189,15 @@ void DriverListWidget::onExportCsv()
     // Each piece is flushed at once, so a failing write is seen, with its
     // cause, where it happens.
     QString failure;
-    auto write = [&](const QString& text) {
-        if (file.write(text.toUtf8()) < 0 || !file.flush())
+    auto write = [&](const QByteArray& bytes) {
+        if (file.write(bytes) < 0 || !file.flush())
             failure = file.errorString();
         return failure.isNull();
     };
-    bool ok = write(drivercsv::exportHeader());
+    bool ok = write(drivercsv::exportHeader().toUtf8());
     for (qsizetype from = 0; ok && from < records.size(); from += kRowsPerStep) {
         const qsizetype to = std::min(records.size(), from + kRowsPerStep);
-        ok = write(drivercsv::exportRows(records, from, to));
+        ok = write(drivercsv::exportRowsUtf8(records, from, to));
         progress->setValue(int(to));
         if (progress->wasCanceled()) {
             if (!special)
