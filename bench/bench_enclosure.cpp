@@ -117,6 +117,12 @@ struct Page
         QCoreApplication::processEvents();
         for (PlotBase* p : plots)
             p->installEventFilter(&counter);
+        // KORVAN_BENCH_SHOTS=dir keeps a picture of the page with each plot in view.
+        const QString shots = qEnvironmentVariable("KORVAN_BENCH_SHOTS");
+        for (int t = 0; !shots.isEmpty() && t < plots.size(); ++t) {
+            showTab(t);
+            page->grab().save(QStringLiteral("%1/page-%2.png").arg(shots).arg(t));
+        }
         return plots[0]->size() == QSize(kWidth, kHeight);
     }
 
@@ -143,12 +149,15 @@ Page* sharedPage(benchmark::State& state)
 
 // The user's action, then every event it caused, paints included; an error
 // when the visible plot was not painted.
+// Kept out of line so that a profiler can collect just these calls.
 template <class Action>
-bool untilPainted(Page& pg, int tab, Action action)
+[[gnu::noinline]] bool untilPainted(Page& pg, int tab, Action action)
 {
     const int before = pg.counter.paints;
     action();
     QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("KORVAN_BENCH_PAINTS"))
+        qInfo("paints %d", pg.counter.paints - before);
     return pg.counter.paints > before && pg.plots[tab]->isVisible();
 }
 
@@ -221,6 +230,15 @@ void BM_Bp6Flat(benchmark::State& state)
 }
 BENCHMARK(BM_Bp6Flat)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// One pointer move over the plot at x, until painted; out of line for a profiler.
+[[gnu::noinline]] void moveAndPaint(PlotBase* plot, double x)
+{
+    const QPointF pos(x, plot->height() / 2.0);
+    QMouseEvent ev(QEvent::MouseMove, pos, plot->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(plot, &ev);
+    QCoreApplication::processEvents();
+}
+
 // 500 pointer moves across plot `tab`, each until painted: the median, the
 // 99th percentile and the slowest move.
 void BM_CursorMoves(benchmark::State& state)
@@ -239,11 +257,7 @@ void BM_CursorMoves(benchmark::State& state)
             x = x > plot->width() - 40 ? 80 : x + 5.3;
             QElapsedTimer t;
             t.start();
-            const QPointF pos(x, plot->height() / 2.0);
-            QMouseEvent ev(QEvent::MouseMove, pos, plot->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
-                           Qt::NoModifier);
-            QCoreApplication::sendEvent(plot, &ev);
-            QCoreApplication::processEvents();
+            moveAndPaint(plot, x);
             ms << t.nsecsElapsed() / 1e6;
         }
     }

@@ -38,17 +38,20 @@ void setUp(Plot& plot)
     plot.setPerDriverMode(true);
 }
 
-// Every input changed: all curves and ranges are computed again, then painted.
+// Every input changed: all curves and ranges are computed again, then
+// painted; two sets that differ in every model take turns.
 template <class Plot>
 void BM_FullRecomputeAndPaint(benchmark::State& state)
 {
     const QList<BoxModel> models = tenModels(int(state.range(0)));
+    const QList<QList<BoxModel>> sets{models, everyModelChanged(models)};
     Plot plot;
     setUp(plot);
     moveTo(plot, 600);
     QImage img = plotImage();
+    int k = 0;
     for (auto _ : state) {
-        plot.setModels(models, 0);
+        plot.setModels(sets.at(++k % 2), 0);
         paintInto(plot, img);
     }
 }
@@ -63,13 +66,16 @@ void BM_CursorMove(benchmark::State& state)
     runCursorMoves(plot, state);
 }
 
-// The maximum-SPL recompute alone: 201 power-limit searches per model.
+// The maximum-SPL recompute of all ten models: 201 power-limit searches per
+// model; two sets that differ in every model take turns.
 void BM_MaxSplRecompute(benchmark::State& state)
 {
     const QList<BoxModel> models = tenModels(int(state.range(0)));
+    const QList<QList<BoxModel>> sets{models, everyModelChanged(models)};
     MaxSplPlot plot;
+    int k = 0;
     for (auto _ : state) {
-        plot.setModels(models, 0);
+        plot.setModels(sets.at(++k % 2), 0);
         benchmark::DoNotOptimize(plot.hasData());
     }
 }

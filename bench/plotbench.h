@@ -4,6 +4,7 @@
 // into an image, and the program's start-up.
 
 #include "plots/plotbase.h"
+#include "sim/modelcalc.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,17 @@ inline void paintInto(PlotBase& plot, QImage& img)
     plot.paint(p, QRectF(0, 0, kWidth, kHeight));
     p.end();
     benchmark::DoNotOptimize(img.constBits());
+}
+
+// The same designs with every box 0.1 L larger, recalculated: a plot can
+// reuse nothing it computed for the originals.
+inline QList<BoxModel> everyModelChanged(QList<BoxModel> models)
+{
+    for (BoxModel& m : models) {
+        m.volumeL += 0.1;
+        recalculateModel(m);
+    }
+    return models;
 }
 
 inline QImage plotImage() { return QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied); }

@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QSettings>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QWindow>
 
 namespace {
 
@@ -72,20 +74,52 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildCentralWidget()
 {
+    // The window's frame first, then each page built straight into its place:
+    // a finished page moved into the window would be polished over again
+    // under the application style sheet, widget by widget.
+    splitter = new QSplitter(Qt::Horizontal);
+    setCentralWidget(splitter);
     pageStack = new QStackedWidget;
+    splitter->addWidget(pageStack);
 
-    enclosurePage = new EnclosureWidget(database);
+    enclosurePage = new EnclosureWidget(database, pageStack);
     pageStack->addWidget(enclosurePage);
     connect(enclosurePage, &EnclosureWidget::editDriverRequested, this, &MainWindow::onEditRequested);
+    pageStack->setCurrentIndex(EnclosurePage);
+}
 
-    driverListPage = new DriverListWidget(database);
+// The start-up paints the enclosure page alone; the other pages are built
+// right after that first paint, or before it where a slot needs them first,
+// all at once and in their stack order.
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!driverListPage && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        watched->removeEventFilter(this);
+        // Queued, so it runs once this expose has been painted and flushed.
+        QMetaObject::invokeMethod(this, &MainWindow::ensurePages, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ensurePages()
+{
+    if (driverListPage)
+        return;
+    driverListPage = new DriverListWidget(database, pageStack);
     pageStack->addWidget(driverListPage);
     connect(driverListPage, &DriverListWidget::driverSelected, this, &MainWindow::showDetail);
     connect(driverListPage, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
     connect(driverListPage, &DriverListWidget::deleteRequested, this, &MainWindow::onDatabaseChanged);
     connect(driverListPage, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
 
-    driverDetailPage = new DriverDetailWidget;
+    driverDetailPage = new DriverDetailWidget(pageStack);
     pageStack->addWidget(driverDetailPage);
     connect(driverDetailPage, &DriverDetailWidget::editRequested, this, &MainWindow::onEditRequested);
     connect(driverDetailPage, &DriverDetailWidget::deleteRequested, this, &MainWindow::onDeleteRequested);
@@ -93,15 +127,19 @@ void MainWindow::buildCentralWidget()
     connect(driverDetailPage, &DriverDetailWidget::reopenQuickRequested, this,
             &MainWindow::reopenAsQuickMeasurement);
 
-    quickEntryPage = new QuickEntryWidget(database);
+    quickEntryPage = new QuickEntryWidget(database, pageStack);
     pageStack->addWidget(quickEntryPage);
-    connect(quickEntryPage, &QuickEntryWidget::recordCalculated, this, &MainWindow::onRecordReady);
+    connect(quickEntryPage, &QuickEntryWidget::recordCalculated, this, [this](DriverRecord record) {
+        // The result replaces what the datasheet form holds.
+        if (!datasheetPage->confirmDiscard())
+            return;
+        quickEntryPage->markHandedOn();
+        onRecordReady(record);
+    });
 
-    datasheetPage = new DatasheetEntryWidget(database);
+    datasheetPage = new DatasheetEntryWidget(database, pageStack);
     pageStack->addWidget(datasheetPage);
     connect(datasheetPage, &DatasheetEntryWidget::driverSaved, this, &MainWindow::onDriverSaved);
-
-    pageStack->setCurrentIndex(EnclosurePage);
 }
 
 void MainWindow::buildShortcuts()
@@ -162,6 +200,12 @@ void MainWindow::restoreWindowState()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Entry pages not built yet hold nothing to lose.
+    const bool entryPagesKept = !quickEntryPage || (quickEntryPage->confirmDiscard() && datasheetPage->confirmDiscard());
+    if (!enclosurePage->confirmUnsavedModels() || !entryPagesKept) {
+        event->ignore();
+        return;
+    }
     QSettings settings;
     settings.setValue(QStringLiteral("ui/mainGeometry"), saveGeometry());
     settings.setValue(QStringLiteral("ui/sidebarExpanded"), sidebarExpanded);
@@ -177,6 +221,7 @@ void MainWindow::showEnclosureModel()
 
 void MainWindow::showDatabase()
 {
+    ensurePages();
     driverListPage->refresh();
     pageStack->setCurrentIndex(DriverListPage);
     driverListPage->setFocus(Qt::OtherFocusReason);
@@ -184,18 +229,28 @@ void MainWindow::showDatabase()
 
 void MainWindow::showQuickMeasurement()
 {
+    ensurePages();
+    if (!quickEntryPage->confirmDiscard())
+        return;
     quickEntryPage->clear();
     pageStack->setCurrentIndex(QuickEntryPage);
 }
 
 void MainWindow::showDatasheetEntry()
 {
+    ensurePages();
+    if (!datasheetPage->confirmDiscard())
+        return;
     datasheetPage->clear();
     pageStack->setCurrentIndex(DatasheetPage);
 }
 
 void MainWindow::launchWizard()
 {
+    ensurePages();
+    // The wizard's result replaces what the datasheet form holds.
+    if (!datasheetPage->confirmDiscard())
+        return;
     auto* wizard = new TSWizard(this);
     connect(wizard, &TSWizard::recordReady, this, &MainWindow::onRecordReady);
     wizard->exec();
@@ -204,7 +259,8 @@ void MainWindow::launchWizard()
 
 void MainWindow::onRecordReady(DriverRecord record)
 {
-    datasheetPage->loadRecord(record);
+    ensurePages();
+    datasheetPage->loadRecord(record, true);
     pageStack->setCurrentIndex(DatasheetPage);
 }
 
@@ -217,6 +273,7 @@ void MainWindow::onUseDriverRequested(int id)
 
 void MainWindow::showDetail(int id)
 {
+    ensurePages();
     const DriverRecord record = database->loadDriver(id);
     if (!isFound(record))
         return;
@@ -226,8 +283,9 @@ void MainWindow::showDetail(int id)
 
 void MainWindow::onEditRequested(int id)
 {
+    ensurePages();
     const DriverRecord record = database->loadDriver(id);
-    if (!isFound(record))
+    if (!isFound(record) || !datasheetPage->confirmDiscard())
         return;
     datasheetPage->loadRecord(record);
     pageStack->setCurrentIndex(DatasheetPage);
@@ -235,8 +293,9 @@ void MainWindow::onEditRequested(int id)
 
 void MainWindow::reopenAsQuickMeasurement(int id)
 {
+    ensurePages();
     const DriverRecord record = database->loadDriver(id);
-    if (!isFound(record))
+    if (!isFound(record) || !quickEntryPage->confirmDiscard())
         return;
     quickEntryPage->loadRecord(record);
     pageStack->setCurrentIndex(QuickEntryPage);
@@ -244,6 +303,7 @@ void MainWindow::reopenAsQuickMeasurement(int id)
 
 void MainWindow::onDeleteRequested(int id)
 {
+    ensurePages();
     // Refused before the question, which would promise a deletion.
     if (const QString refusal = database->writeRefusal(); !refusal.isEmpty()) {
         prompts::critical(this, QStringLiteral("Delete driver"), QStringLiteral("Cannot delete the driver:\n") + refusal);
@@ -270,6 +330,7 @@ void MainWindow::onDeleteRequested(int id)
 
 void MainWindow::onDatabaseChanged()
 {
+    ensurePages();
     driverListPage->refresh();
     updateStatusBar();
 }

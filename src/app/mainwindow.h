@@ -28,8 +28,11 @@ public:
     ~MainWindow() override;
 
 protected:
-    // Stores the window geometry and the sidebar state.
+    // Asks first about unsaved models and typed values (Cancel keeps the
+    // window open), then stores the window geometry and the sidebar state.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void showDatabase();
@@ -58,6 +61,7 @@ private:
     static constexpr int kCollapsedWidth = 48;
 
     void buildCentralWidget();
+    void ensurePages();
     void buildSidebar();
     void buildShortcuts();
     void updateStatusBar();

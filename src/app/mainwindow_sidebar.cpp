@@ -190,15 +190,12 @@ void MainWindow::buildSidebar()
 
     restyleSidebar();
 
-    splitter = new QSplitter(Qt::Horizontal);
     splitter->setHandleWidth(1);
-    splitter->addWidget(sidebar);
-    splitter->addWidget(pageStack);
+    splitter->insertWidget(0, sidebar);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setCollapsible(0, false);
     splitter->setCollapsible(1, false);
-    setCentralWidget(splitter);
 
     connect(pageStack, &QStackedWidget::currentChanged, this, [this] { updateActiveNav(); });
     updateActiveNav();

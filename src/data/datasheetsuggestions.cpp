@@ -12,8 +12,9 @@ namespace {
 // The form works with fixed air, whatever the air-condition setting says:
 // a datasheet's figures do not change with the room the user sits in.
 using namespace physconst;
-constexpr double kRho = kAirDensity;
-constexpr double kSensitivityK = kHalfSpaceSensitivityDb;
+// Closer than this fraction of the field's value, a suggestion is the same
+// figure: rounding an accepted value shifts the others by about that much.
+constexpr double kSameFraction = 0.001;
 
 } // namespace
 
@@ -75,17 +76,18 @@ Suggestions suggest(const Inputs& in)
     if (fs > 0 && vasSI > 0 && qes > 0)
         eta = kFourPiSq * fs * fs * fs * vasSI / (kC3 * qes);
     else if (bl > 0 && re > 0 && mmsKg > 0 && sdSI > 0)
-        eta = kRho * bl * bl * sdSI * sdSI / (kTwoPiC * mmsKg * mmsKg * re);
+        eta = kAirDensity * bl * bl * sdSI * sdSI / (kTwoPiC * mmsKg * mmsKg * re);
     if (eta > 0)
-        out.spl_dB = 10 * std::log10(eta) + kSensitivityK;
+        out.spl_dB = 10 * std::log10(eta) + kHalfSpaceSensitivityDb;
 
-    const double eta0 = spl > 0 ? std::pow(10.0, (spl - kSensitivityK) / 10) : 0;
+    const double eta0 = spl > 0 ? std::pow(10.0, (spl - kHalfSpaceSensitivityDb) / 10) : 0;
     if (spl > 0 && fs > 0 && vasSI > 0)
         out.QesFromSpl = kFourPiSq * fs * fs * fs * vasSI / (eta0 * kC3);
     if (spl > 0 && fs > 0 && qes > 0)
         out.VasFromSpl_L = eta0 * kC3 * qes / (kFourPiSq * fs * fs * fs) * 1000;
-    const double radicand =
-        (spl > 0 && re > 0 && mmsKg > 0 && sdSI > 0) ? eta0 * kTwoPiC * mmsKg * mmsKg * re / (kRho * sdSI * sdSI) : 0;
+    const double radicand = (spl > 0 && re > 0 && mmsKg > 0 && sdSI > 0)
+                                ? eta0 * kTwoPiC * mmsKg * mmsKg * re / (kAirDensity * sdSI * sdSI)
+                                : 0;
     if (radicand > 0)
         out.BLFromSpl_Tm = std::sqrt(radicand);
     return out;
@@ -124,7 +126,7 @@ bool isCorrection(double suggested, double current, int decimals)
 {
     const double difference = std::abs(suggested - current);
     // A not-a-number difference compares false and so is no correction.
-    return difference > 0.5 * std::pow(10.0, -decimals);
+    return difference > 0.5 * std::pow(10.0, -decimals) && difference > kSameFraction * std::abs(current);
 }
 
 } // namespace datasheetsuggestions

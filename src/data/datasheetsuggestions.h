@@ -73,7 +73,8 @@ CheckValues checkValues(const Inputs& in);
 double deviationPct(double entered, double computed);
 
 // Whether offering `suggested` for a field showing `current` at `decimals`
-// would change it by more than the field's rounding.
+// would change it: more than half its last decimal and more than 0.1 % away,
+// so that the rounding of an accepted value raises no new corrections.
 bool isCorrection(double suggested, double current, int decimals);
 
 } // namespace datasheetsuggestions

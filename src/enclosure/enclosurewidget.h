@@ -4,6 +4,7 @@
 #include "sim/boxmodel.h"
 
 #include <QColor>
+#include <QJsonObject>
 #include <QList>
 #include <QWidget>
 
@@ -57,6 +58,12 @@ public:
     // Base name of a project file and of a report: the model count and the
     // makers of the stored drivers, or "enclosure" when no maker is known.
     static QString deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db);
+    // Whether models were added or changed since the last project save or load.
+    bool hasUnsavedModels() const;
+    // Before the models are thrown away: offers Save, Discard and Cancel when
+    // there are unsaved ones; true when the caller may go ahead (nothing
+    // unsaved, discarded, or saved as a project).
+    bool confirmUnsavedModels();
 
 signals:
     void editDriverRequested(int id);
@@ -145,8 +152,13 @@ private:
     void setThirdResultRowVisible(bool shown);
     void checkWiringMuted(int id);
 
+    // The save command behind "Save Project"; false when cancelled or failed.
+    bool saveProject();
+
     DriverDatabase* db = nullptr;
     QList<BoxModel> models;
+    // The project document of the models as last saved or loaded.
+    QJsonObject savedProject;
     int currentIndex = -1;
     bool loading = false;
     bool tsLocked = true;

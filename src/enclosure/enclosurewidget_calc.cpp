@@ -50,8 +50,11 @@ void EnclosureWidget::showModelResults(const BoxModel& m)
     const bool bandpass = isBandpass(m.encType);
     if (bandpass) {
         resAlpha->setText(kDash);
-        resQtc->setText(m.rippleDb > 0 ? QStringLiteral("%1 dB").arg(fixed(m.rippleDb, 2)) : kDash);
-        resF3->setText(m.bpFLow > 0 && m.bpFHigh > 0
+        // A passband with a single maximum has no ripple: it reads 0.00 dB,
+        // and only a missing passband reads as a dash.
+        const bool passband = m.bpFLow > 0 && m.bpFHigh > 0;
+        resQtc->setText(passband ? QStringLiteral("%1 dB").arg(fixed(m.rippleDb, 2)) : kDash);
+        resF3->setText(passband
                            ? QStringLiteral("%1 – %2").arg(fixed(m.bpFLow, 1), fixed(m.bpFHigh, 1))
                            : kDash);
         resEta->setText(kDash);

@@ -4,6 +4,7 @@
 #include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
+#include "ui/unsavedwork.h"
 #include "data/driverdb.h"
 #include "plots/modelplots.h"
 #include "plots/pdfreport.h"
@@ -172,26 +173,54 @@ void EnclosureWidget::onLoadModel()
     showFileStatus(QStringLiteral("Loaded: ") + displaytext::shownName(m.name));
 }
 
+bool EnclosureWidget::hasUnsavedModels() const
+{
+    return !models.isEmpty() && boxmodelio::kvprojDocument(models) != savedProject;
+}
+
+bool EnclosureWidget::confirmUnsavedModels()
+{
+    if (!hasUnsavedModels())
+        return true;
+    switch (unsavedwork::askSave(
+        this, QStringLiteral("The enclosure models have changes that have not been saved as a project. Save them?"))) {
+    case unsavedwork::Answer::Save: return saveProject();
+    case unsavedwork::Answer::Discard: return true;
+    case unsavedwork::Answer::Cancel: break;
+    }
+    return false;
+}
+
 void EnclosureWidget::onSaveProject()
+{
+    saveProject();
+}
+
+bool EnclosureWidget::saveProject()
 {
     if (models.isEmpty()) {
         prompts::information(this, QStringLiteral("No models"),
                              QStringLiteral("Add at least one model before saving a project."));
-        return;
+        return false;
     }
     const QString path = Prompts::instance()->saveFileName(
         this, QStringLiteral("Save Project"),
         QDir::homePath() + QLatin1Char('/') + deriveProjectFileBaseName(models, db) + QStringLiteral(".kvproj"),
         kProjectFilter);
     if (path.isEmpty())
-        return;
-    if (!writeJsonFile(this, path, boxmodelio::kvprojDocument(models)))
-        return;
+        return false;
+    const QJsonObject document = boxmodelio::kvprojDocument(models);
+    if (!writeJsonFile(this, path, document))
+        return false;
+    savedProject = document;
     showFileStatus(QStringLiteral("Project saved: ") + QFileInfo(path).fileName());
+    return true;
 }
 
 void EnclosureWidget::onLoadProject()
 {
+    if (!confirmUnsavedModels())
+        return;
     QString path;
     boxmodelio::LoadResult result;
     if (!chooseAndLoad(this, QStringLiteral("Load Project"), kProjectFilter, &boxmodelio::loadKvproj, path, result))
@@ -211,6 +240,7 @@ void EnclosureWidget::onLoadProject()
     else
         clearFields();
     updatePlot();
+    savedProject = boxmodelio::kvprojDocument(models);
     showFileStatus(QStringLiteral("Project loaded: ") + QFileInfo(path).fileName());
 }
 

@@ -190,22 +190,39 @@ QScrollArea* mkScroll(QWidget* panel)
     return scroll;
 }
 
-void styleSplitter(QSplitter* splitter)
+// Styled while still empty: a style sheet set on a splitter with children
+// re-polishes every widget below it.
+QSplitter* mkSplitter(Qt::Orientation orientation)
 {
+    auto* splitter = new QSplitter(orientation);
     splitter->setHandleWidth(1);
     splitter->setChildrenCollapsible(false);
+    splitter->setStyleSheet(themed(QStringLiteral(
+        "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}")));
+    return splitter;
+}
+
+void keepChildrenOpen(QSplitter* splitter)
+{
     // isCollapsible() answers per widget, so each one is set as well.
     for (int i = 0; i < splitter->count(); ++i)
         splitter->setCollapsible(i, false);
-    splitter->setStyleSheet(themed(QStringLiteral(
-        "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}")));
 }
 
 } // namespace
 
 void EnclosureWidget::buildUi()
 {
-    QWidget* left = buildLeftPanel();
+    // The frame first, each panel then built and moved into it once: every
+    // move of a finished panel polishes it over again under the application
+    // style sheet.
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* outer = mkSplitter(Qt::Horizontal);
+    page->addWidget(outer);
+    outer->addWidget(buildLeftPanel());
+    auto* inner = mkSplitter(Qt::Vertical);
+    outer->addWidget(inner);
 
     responsePlot = new ResponsePlot;
     groupDelayPlot = new GroupDelayPlot;
@@ -213,7 +230,7 @@ void EnclosureWidget::buildUi()
     excursionPlot = new ExcursionPlot;
     portVelocityPlot = new PortVelocityPlot;
     maxSplPlot = new MaxSplPlot;
-    buildPlotArea();
+    inner->addWidget(buildPlotArea());
 
     QWidget* driverPanel = buildDriverPanel();
     QWidget* chambersPanel = buildChambersPanel();
@@ -226,29 +243,20 @@ void EnclosureWidget::buildUi()
     paramTabs = new QTabWidget;
     paramTabs->setObjectName(QStringLiteral("encParamTabs"));
     paramTabs->setMinimumHeight(160);
+    inner->addWidget(paramTabs);
     paramTabs->addTab(mkScroll(driverPanel), QStringLiteral("DRIVER"));
     paramTabs->addTab(mkScroll(chambersPanel), QStringLiteral("CHAMBERS"));
     paramTabs->addTab(mkScroll(portPanel), QStringLiteral("PORT"));
 
-    auto* inner = new QSplitter(Qt::Vertical);
-    inner->addWidget(plotTabs);
-    inner->addWidget(paramTabs);
     inner->setStretchFactor(0, 4);
     inner->setStretchFactor(1, 0);
-    styleSplitter(inner);
+    keepChildrenOpen(inner);
     inner->setSizes({540, 380});
 
-    auto* outer = new QSplitter(Qt::Horizontal);
-    outer->addWidget(left);
-    outer->addWidget(inner);
     outer->setStretchFactor(0, 0);
     outer->setStretchFactor(1, 1);
-    styleSplitter(outer);
+    keepChildrenOpen(outer);
     outer->setSizes({200, 900});
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(outer);
 
     connect(modelList, &QListWidget::currentRowChanged, this, &EnclosureWidget::onModelSelected);
     modelList->viewport()->installEventFilter(this);

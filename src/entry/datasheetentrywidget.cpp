@@ -1,9 +1,11 @@
 #include "entry/datasheetentrywidget.h"
 
 #include "ui/displaytext.h"
+#include "ui/fielddateedit.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
+#include "ui/unsavedwork.h"
 #include "data/driverdb.h"
 
 #include <QButtonGroup>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -188,6 +191,7 @@ void DatasheetEntryWidget::buildUi()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    scrollArea = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
@@ -220,7 +224,7 @@ void DatasheetEntryWidget::buildUi()
     makeEdit->setObjectName(QStringLiteral("datasheetMake"));
     modelEdit = new QLineEdit;
     modelEdit->setObjectName(QStringLiteral("datasheetModel"));
-    dateEdit = new QDateEdit(QDate::currentDate());
+    dateEdit = new FieldDateEdit(QDate::currentDate());
     dateEdit->setObjectName(QStringLiteral("datasheetDate"));
     dateEdit->setCalendarPopup(true);
     dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -382,7 +386,7 @@ void DatasheetEntryWidget::buildUi()
     connect(checkButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onIntegrityCheck);
     connect(saveButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSave);
     connect(saveAsNewButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onSaveAsNew);
-    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::clear);
+    connect(clearButton, &QPushButton::clicked, this, &DatasheetEntryWidget::onClear);
 
     statusLabel = new QLabel;
     statusLabel->setObjectName(QStringLiteral("datasheetStatus"));
@@ -408,6 +412,23 @@ void DatasheetEntryWidget::buildUi()
     for (int i = 0; i < SuggestionCount; ++i)
         suggestButtons[i]->setObjectName(QStringLiteral("datasheetSuggest") + QLatin1String(kSuggestionKeys[i]));
     connectSuggestions();
+    unsavedwork::watchInputs(contentWidget, [this] {
+        if (!filling)
+            unsaved = true;
+    });
+}
+
+bool DatasheetEntryWidget::confirmDiscard()
+{
+    return !unsaved
+           || unsavedwork::confirmDiscard(
+               this, QStringLiteral("The datasheet form holds values that have not been saved. Discard them?"));
+}
+
+void DatasheetEntryWidget::onClear()
+{
+    if (confirmDiscard())
+        clear();
 }
 
 DriverRecord DatasheetEntryWidget::collectRecord() const
@@ -504,6 +525,7 @@ void DatasheetEntryWidget::save(bool asNew)
         return;
     }
     editingId = record.id;
+    unsaved = false;
     statusLabel->setStyleSheet(asNew ? QStringLiteral("color:#1a7db5; font-weight:bold;")
                                      : QStringLiteral("color:#27ae60; font-weight:bold;"));
     statusLabel->setText((asNew ? QStringLiteral("Saved as new: %1 %2  (id=%3)")
@@ -515,6 +537,8 @@ void DatasheetEntryWidget::save(bool asNew)
 
 void DatasheetEntryWidget::clear()
 {
+    const QScopedValueRollback<bool> fillingNow(filling, true);
+    unsaved = false;
     for (QLineEdit* edit : {makeEdit, modelEdit, sourceEdit})
         displaytext::fillEditor(edit, QString());
     dateEdit->setDate(QDate::currentDate());
@@ -537,9 +561,11 @@ void DatasheetEntryWidget::clear()
     saveAsNewButton->setVisible(false);
 }
 
-void DatasheetEntryWidget::loadRecord(const DriverRecord& record)
+void DatasheetEntryWidget::loadRecord(const DriverRecord& record, bool unsavedResult)
 {
+    const QScopedValueRollback<bool> fillingNow(filling, true);
     clear();
+    unsaved = unsavedResult;
     editingId = record.id;
     loadedRecord = record;
     fieldOrigins = static_cast<quint64>(record.field_origins);

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTextEdit;
 
 // The datasheet entry form, where every entry path ends and a driver is saved.
@@ -32,8 +33,16 @@ public:
     void clear();
     // Keeps the whole record, so the measurement set-up and raw readings the
     // form does not show travel on into the saved record; "Save as New"
-    // shows only for a stored record.
-    void loadRecord(const DriverRecord& record);
+    // shows only for a stored record. `unsavedResult` marks a record fresh
+    // from a measurement, which counts as unsaved work until saved.
+    void loadRecord(const DriverRecord& record, bool unsavedResult = false);
+
+    // Whether the form holds values changed since it was last saved, cleared
+    // or filled, or an unsaved measurement result.
+    bool hasUnsavedInput() const { return unsaved; }
+    // Before the form is cleared or refilled: true when nothing unsaved is
+    // there or the user chose to discard it.
+    bool confirmDiscard();
 
 signals:
     // After a successful save, with the stored id.
@@ -42,6 +51,7 @@ signals:
 private slots:
     void onSave();
     void onSaveAsNew();
+    void onClear();
     void onIntegrityCheck();
     // Recomputes every suggestion, the per-coil resistance and the Vd read-out;
     // never changes a value, a mask or a colour.
@@ -89,6 +99,9 @@ private:
     quint64 fieldOrigins = 0;
     quint64 userEnteredFields = 0;
     bool suppressEdits = false;
+    // Set while clear() and loadRecord() fill the fields.
+    bool filling = false;
+    bool unsaved = false;
 
     QLineEdit* makeEdit = nullptr;
     QLineEdit* modelEdit = nullptr;
@@ -106,6 +119,7 @@ private:
     QTextEdit* notesEdit = nullptr;
     QPushButton* saveAsNewButton = nullptr;
     QLabel* statusLabel = nullptr;
+    QScrollArea* scrollArea = nullptr;
     QGroupBox* resultsGroup = nullptr;
     QLabel* resultsLabel = nullptr;
 };

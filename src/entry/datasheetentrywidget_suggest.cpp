@@ -1,11 +1,13 @@
 #include "entry/datasheetentrywidget.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -43,6 +45,9 @@ void DatasheetEntryWidget::connectSuggestions()
     }
     for (Param p : {Le, Fs, Xmax, Xlim})
         connect(spins[p], &QDoubleSpinBox::valueChanged, this, &DatasheetEntryWidget::updateHints);
+    // A verdict on values that have since changed would mislead.
+    for (Param p : {Re, Fs, Qms, Qes, Qts, Mms, Cms, Rms, BL, Dd, Sd, Vas})
+        connect(spins[p], &QDoubleSpinBox::valueChanged, resultsGroup, &QWidget::hide);
     for (Param p : {Znom, FLe, KLe, Pe, Hg})
         connect(spins[p], &QDoubleSpinBox::valueChanged, this, &DatasheetEntryWidget::updateOriginColors);
     connect(parallelRadio, &QRadioButton::toggled, this, &DatasheetEntryWidget::updateHints);
@@ -264,4 +269,8 @@ void DatasheetEntryWidget::onIntegrityCheck()
     html += QStringLiteral("</p>");
     resultsLabel->setText(html);
     resultsGroup->setVisible(true);
+    // The results sit below the buttons, out of sight on most screens. The
+    // group's place is known only once the layouts have taken it in.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    scrollArea->ensureWidgetVisible(resultsGroup);
 }

@@ -1,7 +1,9 @@
 #include "entry/quickentrywidget.h"
 
+#include "ui/fielddateedit.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
+#include "ui/unsavedwork.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -148,7 +150,7 @@ void QuickEntryWidget::buildUi()
     m_make->setObjectName(QStringLiteral("quickMake"));
     m_model = new QLineEdit;
     m_model->setObjectName(QStringLiteral("quickModel"));
-    m_date = new QDateEdit;
+    m_date = new FieldDateEdit;
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_measuredBy = new QLineEdit;
@@ -316,7 +318,11 @@ void QuickEntryWidget::buildUi()
     connect(m_vZmin, &QDoubleSpinBox::valueChanged, this, &QuickEntryWidget::updatePhysicalHints);
     connect(m_dvc, &QRadioButton::toggled, m_wiringRow, &QWidget::setVisible);
     connect(calculate, &QPushButton::clicked, this, &QuickEntryWidget::onCalculate);
-    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::clear);
+    connect(clearButton, &QPushButton::clicked, this, &QuickEntryWidget::onClear);
+    unsavedwork::watchInputs(content, [this] {
+        if (!m_filling)
+            m_unsaved = true;
+    });
 }
 
 QGroupBox* QuickEntryWidget::buildResultsGroup()

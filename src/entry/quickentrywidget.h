@@ -30,6 +30,16 @@ public:
     // shows the record's results when it already carries Qts and Vas.
     void loadRecord(const DriverRecord& record);
 
+    // Whether readings or details were changed since the page was last
+    // cleared, filled or its record handed on.
+    bool hasUnsavedInput() const { return m_unsaved; }
+    // Before the page is cleared or refilled: true when nothing unsaved is
+    // there or the user chose to discard it.
+    bool confirmDiscard();
+    // The calculated record has been taken on, so the page holds nothing
+    // that leaving it would lose.
+    void markHandedOn() { m_unsaved = false; }
+
     // "V pp" or "V rms", after the chosen voltage format.
     QString voltageUnit() const;
 
@@ -39,6 +49,7 @@ signals:
 
 private slots:
     void onCalculate();
+    void onClear();
     void updateFreeAirHints();
     void updatePhysicalHints();
 
@@ -52,6 +63,9 @@ private:
     // The stored driver reopened here, a default record otherwise; its id is
     // the editing id that a calculation keeps.
     DriverRecord m_reopened;
+    // Set while clear() and loadRecord() fill the fields.
+    bool m_filling = false;
+    bool m_unsaved = false;
 
     QLineEdit* m_make = nullptr;
     QLineEdit* m_model = nullptr;

@@ -4,6 +4,7 @@
 #include "ui/measurementdefaults.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
+#include "ui/unsavedwork.h"
 #include "data/seriesresistor.h"
 #include "data/tscalculator.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -68,7 +70,11 @@ void QuickEntryWidget::updateFreeAirHints()
 
 void QuickEntryWidget::updatePhysicalHints()
 {
-    m_vZmin->setSuffix(QStringLiteral(" ") + voltageUnit());
+    // Only a new voltage format changes the suffix: setting it re-formats
+    // the text, which would cut a reading short while it is being typed.
+    const QString suffix = QStringLiteral(" ") + voltageUnit();
+    if (m_vZmin->suffix() != suffix)
+        m_vZmin->setSuffix(suffix);
     const double vZmin = m_vZmin->value();
     const double v = m_vApplied->value();
     const double rs = m_rSeries->value();
@@ -185,8 +191,23 @@ void QuickEntryWidget::showResults(const DriverRecord& r)
     m_results->show();
 }
 
+bool QuickEntryWidget::confirmDiscard()
+{
+    return !m_unsaved
+           || unsavedwork::confirmDiscard(
+               this, QStringLiteral("The quick measurement holds readings that have not been used. Discard them?"));
+}
+
+void QuickEntryWidget::onClear()
+{
+    if (confirmDiscard())
+        clear();
+}
+
 void QuickEntryWidget::clear()
 {
+    const QScopedValueRollback<bool> fillingNow(m_filling, true);
+    m_unsaved = false;
     const QSettings settings;
     displaytext::fillEditor(m_make, QString());
     displaytext::fillEditor(m_model, QString());
@@ -214,6 +235,7 @@ void QuickEntryWidget::clear()
 
 void QuickEntryWidget::loadRecord(const DriverRecord& record)
 {
+    const QScopedValueRollback<bool> fillingNow(m_filling, true);
     clear();
     m_reopened = record;
     displaytext::fillEditor(m_make, record.make);

@@ -1,6 +1,11 @@
 #include "entry/tswizard.h"
 
+#include "ui/unsavedwork.h"
 #include "entry/tswizardpages.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
 
 TSWizard::TSWizard(QWidget* parent)
     : QWizard(parent)
@@ -22,8 +27,38 @@ TSWizard::TSWizard(QWidget* parent)
     addPage(resultsPage);
 
     setButtonText(QWizard::FinishButton, QStringLiteral("Continue to Entry"));
+    // Tab from a page's last field goes on to "Next >" (or the finish button)
+    // and reaches "< Back" last, so Enter after a Tab never goes back.
+    QWidget::setTabOrder(button(QWizard::CancelButton), button(QWizard::BackButton));
+    // A page opens with the focus in its first field but the cursor before
+    // its text, so the first keys would be put in front of the old value
+    // (6.05 typed over "0.100 Ω" reads 60.1). Selected, typing replaces it,
+    // as it does after a click or a Tab. Queued, so that it runs once QWizard
+    // has moved the focus.
+    connect(this, &QWizard::currentIdChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                auto* spin = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+                if (spin && currentPage() && currentPage()->isAncestorOf(spin))
+                    spin->selectAll();
+            },
+            Qt::QueuedConnection);
+    });
+    // The pages have set their starting values by now: every change from
+    // here on is the user's.
+    unsavedwork::watchInputs(this, [this] { unsaved = true; });
     // QWizard::done has already run the results page's check when this fires.
     connect(this, &QDialog::accepted, this, &TSWizard::emitRecord);
+}
+
+void TSWizard::reject()
+{
+    if (unsaved
+        && !unsavedwork::confirmDiscard(
+            this, QStringLiteral("The wizard holds readings that have not been used. Discard them?")))
+        return;
+    QWizard::reject();
 }
 
 void TSWizard::emitRecord()

@@ -16,6 +16,13 @@ class TSWizard : public QWizard
 public:
     explicit TSWizard(QWidget* parent = nullptr);
 
+    // Whether any reading or detail was changed since the wizard opened.
+    bool hasUnsavedInput() const { return unsaved; }
+
+    // Cancel, Escape and closing the window ask before typed readings are
+    // thrown away; the wizard stays open on Cancel.
+    void reject() override;
+
 signals:
     // Emitted once when the wizard is accepted; never on cancel or close.
     void recordReady(DriverRecord record);
@@ -24,4 +31,5 @@ private:
     void emitRecord();
 
     ResultsPage* resultsPage = nullptr;
+    bool unsaved = false;
 };

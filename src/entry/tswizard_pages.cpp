@@ -1,5 +1,6 @@
 #include "entry/tswizardpages.h"
 
+#include "ui/fielddateedit.h"
 #include "ui/measurementdefaults.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
@@ -93,7 +94,7 @@ QString fixed(double value, int decimals)
 } // namespace
 
 IntroPage::IntroPage(QWidget* parent)
-    : QWizardPage(parent)
+    : KeepingWizardPage(parent)
 {
     setTitle(QStringLiteral("Korvan – Thiele/Small Measurement Wizard"));
     setSubTitle(QStringLiteral("Delta-mass method  |  Series-resistor technique"));
@@ -118,7 +119,7 @@ IntroPage::IntroPage(QWidget* parent)
 }
 
 PistonPage::PistonPage(QWidget* parent)
-    : QWizardPage(parent)
+    : KeepingWizardPage(parent)
 {
     setTitle(QStringLiteral("Step 1 – Piston Diameter  (Dᵈ)"));
     setSubTitle(QStringLiteral("One measurement with a ruler — easiest done before anything is wired up."));
@@ -144,7 +145,7 @@ PistonPage::PistonPage(QWidget* parent)
 }
 
 DCResistancePage::DCResistancePage(QWidget* parent)
-    : QWizardPage(parent)
+    : KeepingWizardPage(parent)
 {
     setTitle(QStringLiteral("Step 2 – Voice Coil DC Resistance  (Rₑ)"));
     setSubTitle(QStringLiteral("A plain DC measurement with an ohmmeter — no signal source is involved yet."));
@@ -155,7 +156,7 @@ DCResistancePage::DCResistancePage(QWidget* parent)
         "Use a <b>low resistance range (0–20 Ω)</b>, accuracy better than ±0.1 Ω.<br><b>Lead correction:</b> a "
         "2-wire meter also reads its own leads. Short the probes together, note the reading (often 0.2–0.5 Ω), and "
         "subtract it from your measurement — or press the meter's REL / zero button while the probes are shorted, "
-        "if it has one.<br><b>Temperature:</b> a copper voice coil at 20 °C reads ~0.9974× its 25 °C value.")));
+        "if it has one.<br><b>Temperature:</b> a copper voice coil at 20 °C reads ~0.98× its 25 °C value.")));
     layout->addWidget(makeInstructionLabel(QStringLiteral(
         "<b>Dual voice coil?</b> Measure the two coils wired <b>in series</b>, and if that is how the driver will "
         "be used, keep exactly that wiring for the whole test. If it will be wired in <b>parallel</b>, the parallel "
@@ -172,7 +173,7 @@ DCResistancePage::DCResistancePage(QWidget* parent)
 }
 
 MeasurementSetupPage::MeasurementSetupPage(QWidget* parent)
-    : QWizardPage(parent)
+    : KeepingWizardPage(parent)
 {
     setTitle(QStringLiteral("Step 3 – Measurement Setup"));
     setSubTitle(QStringLiteral("Set your test voltage and circuit — do not change these after measurements begin."));
@@ -228,13 +229,8 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent)
     mode->setValue(0);
     mode->hide();
     form->addRow(mode);
+    // The radio buttons are the one source of the stored format.
     connect(m_pp, &QRadioButton::toggled, mode, [mode](bool checked) { mode->setValue(checked ? 1.0 : 0.0); });
-    // Going back resets the registered fields, the hidden format among them,
-    // but not the radio buttons; they follow the field so that what the user
-    // sees is what the record stores.
-    connect(mode, &QDoubleSpinBox::valueChanged, this, [this](double value) {
-        (value >= 1.0 ? m_pp : m_rms)->setChecked(true);
-    });
 
     layout->addWidget(group);
     layout->addWidget(makeInstructionLabel(QStringLiteral(
@@ -248,7 +244,7 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent)
 }
 
 FreeAirPage::FreeAirPage(QWidget* parent)
-    : QWizardPage(parent)
+    : KeepingWizardPage(parent)
 {
     setTitle(QStringLiteral("Step 4 – Find the Resonance  (fₛ, f₁, f₂)"));
     setSubTitle(QStringLiteral(
@@ -390,7 +386,7 @@ bool FreeAirPage::validatePage()
 }
 
 PhysicalPage::PhysicalPage(QWidget* parent)
-    : QWizardPage(parent)
+    : KeepingWizardPage(parent)
 {
     setTitle(QStringLiteral("Step 5 – Minimum Impedance & f₃"));
     setSubTitle(QStringLiteral("Climb above the resonance to find the lowest voltage — f₃ follows from it."));
@@ -437,10 +433,13 @@ void PhysicalPage::updateVoltageHints()
     const double rs = field(QStringLiteral("rs")).toDouble();
     const QString unit = voltageUnit(field(QStringLiteral("voltageMode")));
 
-    {
-        // The suffix change must not count as a new reading.
+    // Only a new voltage format changes the suffix: setting it re-formats
+    // the text, which would cut a reading short while it is being typed. The
+    // change must not count as a new reading either.
+    const QString suffix = QLatin1Char(' ') + unit;
+    if (m_vzmin->suffix() != suffix) {
         const QSignalBlocker block(m_vzmin);
-        m_vzmin->setSuffix(QLatin1Char(' ') + unit);
+        m_vzmin->setSuffix(suffix);
     }
 
     seriesresistor::F3Target f3;
@@ -465,7 +464,7 @@ void PhysicalPage::updateVoltageHints()
 }
 
 AddedMassPage::AddedMassPage(QWidget* parent)
-    : QWizardPage(parent)
+    : KeepingWizardPage(parent)
 {
     setTitle(QStringLiteral("Step 6 – Added Mass  (Δm)"));
     setSubTitle(QStringLiteral(
@@ -505,7 +504,7 @@ bool AddedMassPage::validatePage()
 }
 
 IdentityPage::IdentityPage(QWidget* parent)
-    : QWizardPage(parent)
+    : KeepingWizardPage(parent)
 {
     setTitle(QStringLiteral("Driver Identification"));
     setSubTitle(QStringLiteral("Last step — identify the driver these results belong to."));
@@ -513,7 +512,7 @@ IdentityPage::IdentityPage(QWidget* parent)
     auto* make = new QLineEdit;
     auto* model = new QLineEdit;
     auto* measuredBy = new QLineEdit(QSettings().value(QLatin1String(measurementdefaults::kUserNameKey)).toString());
-    auto* date = new QDateEdit(QDate::currentDate());
+    auto* date = new FieldDateEdit(QDate::currentDate());
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);
 

@@ -44,7 +44,7 @@ void addResultRow(QGridLayout* grid, int& row, const QString& symbol, const QStr
 } // namespace
 
 ResultsPage::ResultsPage(QWidget* parent)
-    : QWizardPage(parent)
+    : KeepingWizardPage(parent)
 {
     setTitle(QStringLiteral("Thiele/Small Parameters – Results"));
     setSubTitle(QStringLiteral("Review the calculated parameters, add notes, then click Finish to save."));
@@ -53,6 +53,8 @@ ResultsPage::ResultsPage(QWidget* parent)
     m_notes = new QTextEdit;
     m_notes->setPlaceholderText(QStringLiteral("Measurement notes, setup details, condition of driver…"));
     m_notes->setFixedHeight(64);
+    // Tab leaves the notes for the finish button instead of typing a tab.
+    m_notes->setTabChangesFocus(true);
     const QString defaultNotes = QSettings().value(QLatin1String(measurementdefaults::kNotesKey)).toString();
     if (!defaultNotes.isEmpty())
         m_notes->setPlainText(defaultNotes);

@@ -12,7 +12,19 @@ class QTextEdit;
 // The pages of TSWizard. They share their readings only through the wizard's
 // field registry, so a page reads an earlier page's value with field(name).
 
-class IntroPage : public QWizardPage
+// A page that keeps what the user entered when the wizard goes back past
+// it; QWizard's default would reset its fields to their first values.
+class KeepingWizardPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    using QWizardPage::QWizardPage;
+
+    void cleanupPage() override {}
+};
+
+class IntroPage : public KeepingWizardPage
 {
     Q_OBJECT
 
@@ -20,7 +32,7 @@ public:
     explicit IntroPage(QWidget* parent = nullptr);
 };
 
-class PistonPage : public QWizardPage
+class PistonPage : public KeepingWizardPage
 {
     Q_OBJECT
 
@@ -28,7 +40,7 @@ public:
     explicit PistonPage(QWidget* parent = nullptr);
 };
 
-class DCResistancePage : public QWizardPage
+class DCResistancePage : public KeepingWizardPage
 {
     Q_OBJECT
 
@@ -36,7 +48,7 @@ public:
     explicit DCResistancePage(QWidget* parent = nullptr);
 };
 
-class MeasurementSetupPage : public QWizardPage
+class MeasurementSetupPage : public KeepingWizardPage
 {
     Q_OBJECT
 
@@ -48,7 +60,7 @@ private:
     QRadioButton* m_pp = nullptr;
 };
 
-class FreeAirPage : public QWizardPage
+class FreeAirPage : public KeepingWizardPage
 {
     Q_OBJECT
 
@@ -71,7 +83,7 @@ private:
     QLabel* m_targetHint = nullptr;
 };
 
-class PhysicalPage : public QWizardPage
+class PhysicalPage : public KeepingWizardPage
 {
     Q_OBJECT
 
@@ -91,7 +103,7 @@ private:
     QLabel* m_f3Hint = nullptr;
 };
 
-class AddedMassPage : public QWizardPage
+class AddedMassPage : public KeepingWizardPage
 {
     Q_OBJECT
 
@@ -105,7 +117,7 @@ private:
     NoScrollSpinBox* m_fo = nullptr;
 };
 
-class IdentityPage : public QWizardPage
+class IdentityPage : public KeepingWizardPage
 {
     Q_OBJECT
 
@@ -114,7 +126,7 @@ public:
 };
 
 // The final page: computes the driver from every reading and shows it.
-class ResultsPage : public QWizardPage
+class ResultsPage : public KeepingWizardPage
 {
     Q_OBJECT
 

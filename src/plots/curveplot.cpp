@@ -73,7 +73,29 @@ void CurvePlot::ensurePaths(const QRectF& plot)
     }
 }
 
-void CurvePlot::paintPlot(QPainter& p, const QRectF& area)
+QByteArray CurvePlot::underKey(const QRectF& area)
+{
+    const QRectF plot = plotRect(area);
+    ensurePaths(plot);
+    QByteArray key;
+    for (const YAxis& axis : m_computed.axes)
+        addKey(key, axis);
+    addKey(key, yTitle());
+    addKey(key, double(m_computed.hasData));
+    addBeforeCurvesKey(key);
+    if (m_computed.hasData) {
+        for (int i = 0; i < m_computed.lines.size(); ++i) {
+            const Line& line = m_computed.lines.at(i);
+            if (line.modelIndex == currentIndex)
+                continue;
+            addKey(key, line.pen);
+            addKey(key, m_paths.at(i));
+        }
+    }
+    return key;
+}
+
+void CurvePlot::paintUnder(QPainter& p, const QRectF& area)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -81,17 +103,29 @@ void CurvePlot::paintPlot(QPainter& p, const QRectF& area)
     ensurePaths(plot);
     drawFrame(p, area, plot, m_computed.axes.first(), yTitle());
     drawBeforeCurves(p, area, plot);
+    if (m_computed.hasData) {
+        for (int i = 0; i < m_computed.lines.size(); ++i) {
+            const Line& line = m_computed.lines.at(i);
+            if (line.modelIndex != currentIndex)
+                strokeCurve(p, m_paths.at(i), line.pen, plot);
+        }
+    }
+    p.restore();
+}
 
+void CurvePlot::paintOver(QPainter& p, const QRectF& area)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF plot = plotRect(area);
+    ensurePaths(plot);
     if (m_computed.hasData) {
         // The current model's curves last, so that they lie on top.
-        for (bool current : {false, true}) {
-            for (int i = 0; i < m_computed.lines.size(); ++i) {
-                const Line& line = m_computed.lines.at(i);
-                if ((line.modelIndex == currentIndex) == current)
-                    strokeCurve(p, m_paths.at(i), line.pen, plot);
-            }
+        for (int i = 0; i < m_computed.lines.size(); ++i) {
+            const Line& line = m_computed.lines.at(i);
+            if (line.modelIndex == currentIndex)
+                strokeCurve(p, m_paths.at(i), line.pen, plot);
         }
-
         drawLegend(p, plot, m_computed.legend, legendRightAligned());
     } else {
         drawNoDataMessage(p, plot, noDataMessage());

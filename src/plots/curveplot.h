@@ -49,11 +49,15 @@ protected:
     virtual QString yTitle() const = 0;
     virtual QString noDataMessage() const = 0;
     virtual bool legendRightAligned() const { return true; }
-    // Drawn after the frame and before the curves, unclipped.
+    // Drawn after the frame and before the curves, unclipped; its key holds
+    // everything it reads besides the axes.
     virtual void drawBeforeCurves(QPainter&, const QRectF& /*area*/, const QRectF& /*plot*/) {}
+    virtual void addBeforeCurvesKey(QByteArray& /*key*/) const {}
     virtual QList<CursorEntry> readOut(double hz, const QRectF& plot) const = 0;
 
-    void paintPlot(QPainter& p, const QRectF& area) override;
+    QByteArray underKey(const QRectF& area) override;
+    void paintUnder(QPainter& p, const QRectF& area) override;
+    void paintOver(QPainter& p, const QRectF& area) override;
     void paintCursor(QPainter& p, const QRectF& area) override;
 
     // Valid after ensureComputed(); painting and the accessors call it.

@@ -1,6 +1,7 @@
 #include "plots/modelplots.h"
 
 #include "sim/filt.h"
+#include "sim/pp.h"
 
 #include <QPainter>
 
@@ -24,18 +25,27 @@ double ExcursionPlot::excursionAt(const BoxModel& m, double f) const
 
 void ExcursionPlot::compute(Computed& out)
 {
-    double maxMm = 0.0;
-    const QList<double> rangeFreqs = logFrequencies(kRangeSteps);
-    for (int i = 0; i < models.size(); ++i) {
-        const BoxModel& m = models.at(i);
-        if (!hasSystemZData(m))
-            continue;
-        out.hasData = true;
-        for (double f : rangeFreqs) {
+    m_cache.update(models, {power, double(perDriverMode), pp::g_C}, [this](const BoxModel& m) {
+        ModelExcursion d;
+        d.drawn = hasSystemZData(m);
+        if (!d.drawn)
+            return d;
+        for (double f : logFrequencies(kRangeSteps)) {
             const double e = excursionAt(m, f);
             if (std::isfinite(e))
-                maxMm = std::max(maxMm, e);
+                d.rangeMax = std::max(d.rangeMax, e);
         }
+        for (double f : curveFrequencies())
+            d.mm << excursionAt(m, f);
+        return d;
+    });
+    double maxMm = 0.0;
+    for (int i = 0; i < models.size(); ++i) {
+        const BoxModel& m = models.at(i);
+        if (!m_cache.at(i).drawn)
+            continue;
+        out.hasData = true;
+        maxMm = std::max(maxMm, m_cache.at(i).rangeMax);
         if (m.xmax_mm > 0.0)
             maxMm = std::max(maxMm, m.xmax_mm);
         if (m.xlim_mm > 0.0)
@@ -53,14 +63,17 @@ void ExcursionPlot::compute(Computed& out)
     out.axes[0] = magnitudeAxis(yMin, yMax, maxMm, kRules);
 
     const double cut = 1.5 * out.axes[0].top;
+    const QList<double>& freqs = curveFrequencies();
     for (int i = 0; i < models.size(); ++i) {
         const BoxModel& m = models.at(i);
-        if (!hasSystemZData(m))
+        const ModelExcursion& d = m_cache.at(i);
+        if (!d.drawn)
             continue;
         Line line{i, 0, {}, mainPen(m.color, i == currentIndex)};
-        for (double f : curveFrequencies()) {
-            const double e = excursionAt(m, f);
-            line.points << QPointF(f, std::isfinite(e) && e <= cut ? e : kNaN);
+        line.points.reserve(freqs.size());
+        for (int k = 0; k < freqs.size(); ++k) {
+            const double e = d.mm.at(k);
+            line.points << QPointF(freqs.at(k), std::isfinite(e) && e <= cut ? e : kNaN);
         }
         out.lines << line;
     }
@@ -116,5 +129,16 @@ void ExcursionPlot::drawBeforeCurves(QPainter& p, const QRectF&, const QRectF& p
         };
         line(m.xmax_mm, Qt::DashLine);
         line(m.xlim_mm, Qt::DotLine);
+    }
+}
+
+void ExcursionPlot::addBeforeCurvesKey(QByteArray& key) const
+{
+    for (const BoxModel& m : models) {
+        if (!hasSystemZData(m))
+            continue;
+        addKey(key, m.color);
+        addKey(key, m.xmax_mm);
+        addKey(key, m.xlim_mm);
     }
 }

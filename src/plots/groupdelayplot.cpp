@@ -90,13 +90,25 @@ std::optional<double> GroupDelayPlot::delayMs(const BoxModel& m, double f)
 
 void GroupDelayPlot::compute(Computed& out)
 {
+    m_cache.update(models, {pp::g_C}, [](const BoxModel& m) {
+        ModelDelay d;
+        d.drawn = hasDelayData(m);
+        if (!d.drawn)
+            return d;
+        d.rangeMax = rangeMaximum(m);
+        for (double f : curveFrequencies()) {
+            const std::optional<double> tau = delayMs(m, f);
+            d.ms << (tau ? *tau : kNaN);
+        }
+        return d;
+    });
     double maxMs = 0.0;
     for (int i = 0; i < models.size(); ++i) {
         const BoxModel& m = models.at(i);
-        if (!hasDelayData(m))
+        if (!m_cache.at(i).drawn)
             continue;
         out.hasData = true;
-        maxMs = std::max(maxMs, rangeMaximum(m));
+        maxMs = std::max(maxMs, m_cache.at(i).rangeMax);
         out.legend << LegendEntry{m.color, m.name, Qt::SolidLine, i == currentIndex, false};
     }
     out.axes[0] = magnitudeAxis(yMin, yMax, maxMs, kRules);
@@ -104,14 +116,17 @@ void GroupDelayPlot::compute(Computed& out)
     // Values above twice the top would only run off the plot; negative ones
     // are artefacts of the phase difference.
     const double cut = 2.0 * out.axes[0].top;
+    const QList<double>& freqs = curveFrequencies();
     for (int i = 0; i < models.size(); ++i) {
         const BoxModel& m = models.at(i);
-        if (!hasDelayData(m))
+        const ModelDelay& d = m_cache.at(i);
+        if (!d.drawn)
             continue;
         Line line{i, 0, {}, mainPen(m.color, i == currentIndex)};
-        for (double f : curveFrequencies()) {
-            const std::optional<double> tau = delayMs(m, f);
-            line.points << QPointF(f, tau && *tau >= 0.0 && *tau <= cut ? *tau : kNaN);
+        line.points.reserve(freqs.size());
+        for (int k = 0; k < freqs.size(); ++k) {
+            const double tau = d.ms.at(k);
+            line.points << QPointF(freqs.at(k), tau >= 0.0 && tau <= cut ? tau : kNaN);
         }
         out.lines << line;
     }

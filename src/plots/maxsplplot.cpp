@@ -1,6 +1,7 @@
 #include "plots/modelplots.h"
 
 #include "sim/filt.h"
+#include "sim/pp.h"
 
 #include <cmath>
 #include <limits>
@@ -33,43 +34,54 @@ const QList<MaxSplPlot::Curve>& MaxSplPlot::curves()
 
 void MaxSplPlot::compute(Computed& out)
 {
-    m_curves.clear();
-    double lo = 1e9;
-    double hi = -1e9;
-    auto widen = [&](double y) {
-        lo = std::min(lo, y);
-        hi = std::max(hi, y);
-    };
-    const QList<double> freqs = logFrequencies(kSteps);
-    for (int i = 0; i < models.size(); ++i) {
-        const BoxModel& m = models.at(i);
+    m_cache.update(models, {pp::g_C}, [](const BoxModel& m) {
+        ModelCeiling d;
         if (!hasSystemZData(m) || !(m.xmax_mm > 0.0))
-            continue;
-        const SplContext ctx = makeSplContext(m);
+            return d;
+        d.ctx = makeSplContext(m);
         const bool thermal = m.pe_W > 0.0;
         const double thermalDb = thermal ? 10.0 * std::log10(thermalPower(m)) : 0.0;
-        Curve c;
-        c.modelIndex = i;
-        for (double f : freqs) {
-            const double s = splSmallSignalDb(m, ctx, f);
+        auto widen = [&](double y) {
+            d.lo = std::min(d.lo, y);
+            d.hi = std::max(d.hi, y);
+        };
+        for (double f : logFrequencies(kSteps)) {
+            const double s = splSmallSignalDb(m, d.ctx, f);
             if (!std::isfinite(s))
                 continue;
             const double watts = maxPowerAt(m, f).watts;
             if (watts > 0.0) {
                 const double y = s + 10.0 * std::log10(watts);
                 if (kept(y)) {
-                    c.limit << QPointF(f, y);
+                    d.curve.limit << QPointF(f, y);
                     widen(y);
                 }
             }
             if (thermal && kept(s + thermalDb)) {
-                c.thermal << QPointF(f, s + thermalDb);
+                d.curve.thermal << QPointF(f, s + thermalDb);
                 widen(s + thermalDb);
             }
         }
-        if (c.limit.isEmpty())
+        d.drawn = !d.curve.limit.isEmpty();
+        return d;
+    });
+    m_curves.clear();
+    m_contexts.clear();
+    double lo = 1e9;
+    double hi = -1e9;
+    for (int i = 0; i < models.size(); ++i) {
+        const BoxModel& m = models.at(i);
+        const ModelCeiling& d = m_cache.at(i);
+        // Points of a model without a limit curve still count for the range,
+        // as they always have.
+        lo = std::min(lo, d.lo);
+        hi = std::max(hi, d.hi);
+        if (!d.drawn)
             continue;
+        Curve c = d.curve;
+        c.modelIndex = i;
         m_curves << c;
+        m_contexts << d.ctx;
 
         const bool hl = i == currentIndex;
         out.legend << LegendEntry{m.color, m.name, Qt::SolidLine, hl, false};
@@ -102,10 +114,11 @@ QString MaxSplPlot::noDataMessage() const
 QList<CursorEntry> MaxSplPlot::readOut(double hz, const QRectF& plot) const
 {
     QList<CursorEntry> entries;
-    for (const Curve& c : m_curves) {
+    for (int k = 0; k < m_curves.size(); ++k) {
+        const Curve& c = m_curves.at(k);
         const BoxModel& m = models.at(c.modelIndex);
         const PowerLimit limit = maxPowerAt(m, hz);
-        const double s = splSmallSignalDb(m, makeSplContext(m), hz);
+        const double s = splSmallSignalDb(m, m_contexts.at(k), hz);
         double value = std::numeric_limits<double>::quiet_NaN();
         if (std::isfinite(s) && limit.watts > 0.0)
             value = s + 10.0 * std::log10(limit.watts);

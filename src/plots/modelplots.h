@@ -1,11 +1,14 @@
 #pragma once
 
 #include "plots/curveplot.h"
+#include "plots/modelcache.h"
 #include "plots/plotbase.h"
 #include "sim/cabingain.h"
+#include "sim/filt.h"
 
 #include <QList>
 
+#include <limits>
 #include <optional>
 
 // Sound pressure level at 1 m for every model at the drive power, with the
@@ -37,7 +40,9 @@ public:
     static double cabinTermDb(const cabingain::CabinEnv& env, double f);
 
 protected:
-    void paintPlot(QPainter& p, const QRectF& area) override;
+    QByteArray underKey(const QRectF& area) override;
+    void paintUnder(QPainter& p, const QRectF& area) override;
+    void paintOver(QPainter& p, const QRectF& area) override;
     void paintCursor(QPainter& p, const QRectF& area) override;
 
 private:
@@ -80,12 +85,29 @@ private:
     // The level ref maps to at f: base level, drive power, subsonic filter and cabin.
     double baseLevel(const BoxModel& m, const ModelCurves& c, double f) const;
     void rangePass(const BoxModel& m, const ModelCurves& c, double& lo, double& hi, bool& any) const;
+    // The pens and paths one model is stroked with, in drawing order.
+    struct Stroke
+    {
+        const QPolygonF* path;
+        QPen pen;
+    };
+    QList<Stroke> strokesOf(int index, bool current) const;
     void drawModel(QPainter& p, const QRectF& plot, int index, bool current) const;
     void drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m) const;
     void drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m) const;
 
+    // One model's curves and its share of the range pass.
+    struct ModelResult
+    {
+        ModelCurves curves;
+        double lo = 1e9;
+        double hi = -1e9;
+        bool any = false;
+    };
+
     std::optional<cabingain::CabinEnv> cabinEnv;
     Cache cache;
+    ModelCache<ModelResult> m_modelCache;
 };
 
 // Group delay of the small-signal acoustic output with the subsonic filter's
@@ -106,6 +128,15 @@ protected:
     QString yTitle() const override;
     QString noDataMessage() const override;
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
+
+private:
+    struct ModelDelay
+    {
+        bool drawn = false;
+        double rangeMax = 0.0;
+        QList<double> ms; // at curveFrequencies(); NaN where there is no value
+    };
+    ModelCache<ModelDelay> m_cache;
 };
 
 // RMS amplifier voltage and current and the input impedance, each on its own
@@ -138,8 +169,21 @@ protected:
     QString noDataMessage() const override;
     bool legendRightAligned() const override { return false; }
     void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
+    void addBeforeCurvesKey(QByteArray& key) const override;
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
     double rightMargin() const override { return 88.0; }
+
+private:
+    struct ModelValues
+    {
+        bool drawn = false;
+        // Range maxima over the range frequencies.
+        double vMax = -std::numeric_limits<double>::infinity();
+        double iMax = -std::numeric_limits<double>::infinity();
+        double zMax = -std::numeric_limits<double>::infinity();
+        QList<double> volts, amps, ohms; // at curveFrequencies(); NaN where there is no value
+    };
+    ModelCache<ModelValues> m_cache;
 };
 
 // Peak cone displacement at the drive power, with each model's Xmax and Xlim.
@@ -158,7 +202,17 @@ protected:
     QString yTitle() const override;
     QString noDataMessage() const override;
     void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
+    void addBeforeCurvesKey(QByteArray& key) const override;
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
+
+private:
+    struct ModelExcursion
+    {
+        bool drawn = false;
+        double rangeMax = 0.0;
+        QList<double> mm; // at curveFrequencies()
+    };
+    ModelCache<ModelExcursion> m_cache;
 };
 
 enum class PVKind : int { Ported = 0, BandpassFront = 1, BandpassRear = 2 };
@@ -195,7 +249,20 @@ protected:
     QString yTitle() const override;
     QString noDataMessage() const override;
     void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
+    void addBeforeCurvesKey(QByteArray& key) const override;
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
+
+private:
+    struct Speeds
+    {
+        double rangeMax = 0.0;
+        QList<double> values; // at curveFrequencies()
+    };
+    struct ModelSpeeds
+    {
+        Speeds kinds[3]; // by PVKind
+    };
+    ModelCache<ModelSpeeds> m_cache;
 };
 
 // The highest SPL before the cone reaches Xmax or a port its speed limit,
@@ -224,5 +291,16 @@ protected:
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
 
 private:
+    struct ModelCeiling
+    {
+        bool drawn = false; // has limit points
+        Curve curve;        // modelIndex unset
+        double lo = 1e9;
+        double hi = -1e9;
+        SplContext ctx;
+    };
+
     QList<Curve> m_curves; // filled by compute()
+    QList<SplContext> m_contexts; // parallel to m_curves
+    ModelCache<ModelCeiling> m_cache;
 };

@@ -8,9 +8,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEngine>
+#include <QHash>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,6 +48,36 @@ QFont monoFont(bool bold)
     f.setPointSizeF(8.0);
     f.setBold(bold);
     return f;
+}
+
+// text laid out on one line in font for dev. With keep, the layout is kept
+// for the next call with the same text, font and resolution.
+std::shared_ptr<const QTextLayout> shapedText(const QString& text, const QFont& font, const QPaintDevice* dev,
+                                              bool keep)
+{
+    thread_local QHash<QString, std::shared_ptr<const QTextLayout>> kept;
+    QString key;
+    if (keep) {
+        key = QStringLiteral("%1\x1f%2\x1f%3\x1f%4")
+                  .arg(font.key())
+                  .arg(dev ? dev->logicalDpiX() : 0)
+                  .arg(dev ? dev->logicalDpiY() : 0)
+                  .arg(text);
+        if (auto it = kept.constFind(key); it != kept.constEnd())
+            return *it;
+    }
+    auto layout = std::make_shared<QTextLayout>(text, font, const_cast<QPaintDevice*>(dev));
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    if (keep) {
+        // A bound, not a policy: names come and go with the models.
+        if (kept.size() >= 512)
+            kept.clear();
+        kept.insert(key, layout);
+    }
+    return layout;
 }
 
 } // namespace
@@ -237,12 +272,36 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
     const QFontMetrics fmBold(bold, p.device());
     const QString header = hz >= 1000.0 ? QStringLiteral("f = %1 kHz").arg(hz / 1000.0, 0, 'f', 2)
                                         : QStringLiteral("f = %1 Hz").arg(hz, 0, 'f', 1);
-    QStringList lines;
-    int widest = fmBold.horizontalAdvance(header);
-    for (const CursorEntry& e : entries) {
-        lines << QStringLiteral("  %1: %2").arg(displaytext::shownName(e.name), e.value);
-        widest = std::max(widest, fm.horizontalAdvance(lines.last()));
-    }
+    // Each text is shaped once, for its width and its drawing alike, and a
+    // line's name part is kept from earlier moves: on a pointer move the
+    // shaping is most of the read-out's cost.
+    struct Line
+    {
+        std::vector<std::shared_ptr<const QTextLayout>> parts; // drawn one after the other
+        qreal width = 0;
+    };
+    std::vector<Line> texts;
+    int widest = 0;
+    auto layOut = [&](std::initializer_list<std::pair<QString, bool>> parts, const QFont& font) {
+        Line line;
+        for (const auto& [text, keep] : parts) {
+            line.parts.push_back(shapedText(text, font, p.device(), keep));
+            line.width += line.parts.back()->lineAt(0).naturalTextWidth();
+        }
+        widest = std::max(widest, qRound(line.width));
+        texts.push_back(std::move(line));
+    };
+    layOut({{header, false}}, bold);
+    for (const CursorEntry& e : entries)
+        layOut({{QStringLiteral("  %1: ").arg(displaytext::shownName(e.name)), true}, {e.value, false}}, regular);
+    // Draws a line with its baseline at y, as one drawText at that point would.
+    auto drawAt = [&](const Line& line, double x, double y) {
+        for (const auto& part : line.parts) {
+            const QTextLine l = part->lineAt(0);
+            part->draw(&p, QPointF(x, y - l.ascent()));
+            x += l.naturalTextWidth();
+        }
+    };
     const int lineH = fm.height() + 2;
     const int boxW = widest + 16;
     const int boxH = lineH * int(entries.size() + 1) + 10;
@@ -261,11 +320,11 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
 
     p.setFont(bold);
     p.setPen(plotPen(theme->accentLight(), 1.0));
-    p.drawText(QPointF(left + 10, top + 6 + fmBold.ascent()), header);
+    drawAt(texts.front(), left + 10, top + 6 + fmBold.ascent());
     p.setFont(regular);
-    for (int i = 0; i < lines.size(); ++i) {
+    for (int i = 0; i < entries.size(); ++i) {
         p.setPen(plotPen(entries.at(i).color, 1.0));
-        p.drawText(QPointF(left + 10, top + 6 + (i + 1) * lineH + fm.ascent()), lines.at(i));
+        drawAt(texts.at(size_t(i) + 1), left + 10, top + 6 + (i + 1) * lineH + fm.ascent());
     }
     p.restore();
 }
@@ -298,7 +357,10 @@ PlotBase::PlotBase(int minimumHeight, double power, QWidget* parent)
     setMinimumSize(400, minimumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(true);
-    connect(Theme::instance(), &Theme::themeChanged, this, &PlotBase::inputsChanged);
+    connect(Theme::instance(), &Theme::themeChanged, this, [this] {
+        ++m_themeGeneration;
+        inputsChanged();
+    });
 }
 
 QSize PlotBase::sizeHint() const
@@ -407,11 +469,30 @@ void PlotBase::paint(QPainter& p, const QRectF& area)
                 m_layer.setDotsPerMeterX(int(std::lround(dev->logicalDpiX() / 0.0254)));
                 m_layer.setDotsPerMeterY(int(std::lround(dev->logicalDpiY() / 0.0254)));
             }
+            m_under = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_under.setDevicePixelRatio(scale);
+            m_under.setDotsPerMeterX(m_layer.dotsPerMeterX());
+            m_under.setDotsPerMeterY(m_layer.dotsPerMeterY());
+            m_underKey.clear();
         }
-        m_layer.fill(Qt::transparent);
+        QByteArray key;
+        addKey(key, double(m_themeGeneration));
+        addKey(key, QGuiApplication::font().key());
+        for (double v : {area.x(), area.y(), area.width(), area.height()})
+            addKey(key, v);
+        key += underKey(area);
+        if (key != m_underKey) {
+            m_under.fill(Qt::transparent);
+            QPainter up(&m_under);
+            up.translate(-area.topLeft());
+            paintUnder(up, area);
+            up.end();
+            m_underKey = key;
+        }
+        std::memcpy(m_layer.bits(), m_under.constBits(), size_t(m_under.sizeInBytes()));
         QPainter lp(&m_layer);
         lp.translate(-area.topLeft());
-        paintPlot(lp, area);
+        paintOver(lp, area);
         lp.end();
         m_layerRevision = m_revision;
     }
@@ -421,14 +502,71 @@ void PlotBase::paint(QPainter& p, const QRectF& area)
 
 void PlotBase::paintDirect(QPainter& p, const QRectF& area)
 {
-    paintPlot(p, area);
+    paintUnder(p, area);
+    paintOver(p, area);
     paintCursor(p, area);
+}
+
+void PlotBase::addKey(QByteArray& key, double v)
+{
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void PlotBase::addKey(QByteArray& key, const QString& s)
+{
+    addKey(key, double(s.size()));
+    key.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+}
+
+void PlotBase::addKey(QByteArray& key, const QColor& c)
+{
+    const QRgba64 v = c.rgba64();
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    addKey(key, double(c.spec()));
+}
+
+void PlotBase::addKey(QByteArray& key, const QPen& pen)
+{
+    addKey(key, pen.color());
+    for (double v : {pen.widthF(), double(pen.style()), double(pen.capStyle()), double(pen.joinStyle()),
+                     double(pen.brush().style()), pen.miterLimit(), pen.dashOffset(), double(pen.isCosmetic())})
+        addKey(key, v);
+    if (pen.style() == Qt::CustomDashLine)
+        for (double d : pen.dashPattern())
+            addKey(key, d);
+}
+
+void PlotBase::addKey(QByteArray& key, const QPolygonF& points)
+{
+    addKey(key, double(points.size()));
+    key.append(reinterpret_cast<const char*>(points.constData()), points.size() * qsizetype(sizeof(QPointF)));
+}
+
+void PlotBase::addKey(QByteArray& key, const YAxis& axis)
+{
+    for (double v : {axis.bottom, axis.top, axis.step, double(axis.values.size())})
+        addKey(key, v);
+    for (double v : axis.values)
+        addKey(key, v);
+    for (const QString& s : axis.labels)
+        addKey(key, s);
 }
 
 void PlotBase::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     paint(p, QRectF(rect()));
+}
+
+bool PlotBase::event(QEvent* event)
+{
+    // Every paint covers the whole widget with opaque pixels (the frame fills
+    // it first), so nothing beneath need be painted for it. Style sheets clear
+    // the mark whenever they polish the widget, so it is set again after.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
 }
 
 void PlotBase::mouseMoveEvent(QMouseEvent* event)

@@ -120,19 +120,35 @@ public:
 
     // Draws the whole plot into area; the paint event and the report both use it.
     // On a raster device everything below the cursor read-out is kept as an
-    // image until an input changes, so a pointer move costs one copy.
+    // image until an input changes, so a pointer move costs one copy; and
+    // what lies under the current model's curves is kept while its key stays
+    // the same, so an edit of the current model strokes only its own curves.
     void paint(QPainter& p, const QRectF& area);
-    // The same drawing without the kept image, straight onto the device.
+    // The same drawing without the kept images, straight onto the device.
     void paintDirect(QPainter& p, const QRectF& area);
 
 protected:
+    bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-    // Everything up to the cursor read-out, then the read-out alone.
-    virtual void paintPlot(QPainter& p, const QRectF& area) = 0;
+    // Everything up to the cursor read-out, in two parts: what lies under the
+    // current model's curves and the rest; then the read-out alone.
+    virtual void paintUnder(QPainter& /*p*/, const QRectF& /*area*/) {}
+    virtual void paintOver(QPainter& p, const QRectF& area) = 0;
     virtual void paintCursor(QPainter& p, const QRectF& area) = 0;
+    // Everything paintUnder reads, as bytes: equal keys draw equal pixels.
+    // The theme, the application font and the area are added by the caller.
+    virtual QByteArray underKey(const QRectF& /*area*/) { return QByteArray(); }
     void paintEvent(QPaintEvent* event) override;
+
+    // Key parts: exact bytes, so that no two different inputs compare equal.
+    static void addKey(QByteArray& key, double v);
+    static void addKey(QByteArray& key, const QString& s);
+    static void addKey(QByteArray& key, const QColor& c);
+    static void addKey(QByteArray& key, const QPen& pen);
+    static void addKey(QByteArray& key, const QPolygonF& points);
+    static void addKey(QByteArray& key, const YAxis& axis);
 
     // Right margin of the plot rectangle; the voltage plot keeps room for two axes.
     virtual double rightMargin() const { return 16.0; }
@@ -161,6 +177,9 @@ protected:
 
 private:
     quint64 m_revision = 0;
+    quint64 m_themeGeneration = 0;
     QImage m_layer;
     quint64 m_layerRevision = ~quint64(0);
+    QImage m_under;
+    QByteArray m_underKey; // empty: m_under holds nothing yet
 };

@@ -73,28 +73,43 @@ QList<double> PortVelocityPlot::limitLines() const
 void PortVelocityPlot::compute(Computed& out)
 {
     const QList<PVCurve> list = curveList();
+    // Every kind a model can have, computed where its curve exists; the
+    // curve list picks the ones drawn.
+    m_cache.update(models, {power, double(perDriverMode), pp::g_C}, [this, &list](const BoxModel& m) {
+        ModelSpeeds d;
+        const int index = int(&m - models.constData());
+        for (const PVCurve& c : list) {
+            if (c.modelIndex != index)
+                continue;
+            Speeds& s = d.kinds[int(c.kind)];
+            for (double f : logFrequencies(kRangeSteps)) {
+                const double v = velocityAt(c, f);
+                if (std::isfinite(v))
+                    s.rangeMax = std::max(s.rangeMax, v);
+            }
+            for (double f : curveFrequencies())
+                s.values << velocityAt(c, f);
+        }
+        return d;
+    });
     out.hasData = !list.isEmpty();
     double maxSpeed = 0.0;
-    const QList<double> rangeFreqs = logFrequencies(kRangeSteps);
     for (const PVCurve& c : list) {
         const BoxModel& m = models.at(c.modelIndex);
         out.legend << LegendEntry{m.color, m.name + c.suffix, c.style, c.modelIndex == currentIndex,
                                   false};
-        for (double f : rangeFreqs) {
-            const double v = velocityAt(c, f);
-            if (std::isfinite(v))
-                maxSpeed = std::max(maxSpeed, v);
-        }
+        maxSpeed = std::max(maxSpeed, m_cache.at(c.modelIndex).kinds[int(c.kind)].rangeMax);
     }
     out.axes[0] = magnitudeAxis(yMin, yMax, maxSpeed, kRules);
 
+    const QList<double>& freqs = curveFrequencies();
     for (const PVCurve& c : list) {
         Line line{c.modelIndex, 0, {},
                   mainPen(models.at(c.modelIndex).color, c.modelIndex == currentIndex, c.style)};
-        for (double f : curveFrequencies()) {
-            const double v = velocityAt(c, f);
-            line.points << QPointF(f, std::isfinite(v) ? v : kNaN);
-        }
+        const QList<double>& values = m_cache.at(c.modelIndex).kinds[int(c.kind)].values;
+        line.points.reserve(freqs.size());
+        for (int k = 0; k < freqs.size(); ++k)
+            line.points << QPointF(freqs.at(k), std::isfinite(values.at(k)) ? values.at(k) : kNaN);
         out.lines << line;
     }
 }
@@ -139,4 +154,10 @@ void PortVelocityPlot::drawBeforeCurves(QPainter& p, const QRectF&, const QRectF
                    QStringLiteral("%1 m/s limit").arg(std::llround(limit)));
     }
     p.setFont(plotFont(8.0));
+}
+
+void PortVelocityPlot::addBeforeCurvesKey(QByteArray& key) const
+{
+    for (double limit : limitLines())
+        addKey(key, limit);
 }

@@ -242,13 +242,26 @@ void ResponsePlot::ensureComputed()
     cache = Cache();
     cache.revision = revision();
 
+    const bool cabin = cabinEnv.has_value();
+    m_modelCache.update(models,
+                        {power, double(perDriverMode), pp::g_C, double(cabin), cabin ? cabinEnv->f0 : 0.0,
+                         cabin ? cabinEnv->Q : 0.0, cabin ? cabinEnv->gain : 0.0},
+                        [this](const BoxModel& m) {
+                            ModelResult r;
+                            r.curves = computeCurves(m);
+                            rangePass(m, r.curves, r.lo, r.hi, r.any);
+                            return r;
+                        });
     double lo = 1e9;
     double hi = -1e9;
     bool anyRange = false;
-    for (const BoxModel& m : models) {
-        cache.curves << computeCurves(m);
-        cache.hasData = cache.hasData || cache.curves.last().drawn;
-        rangePass(m, cache.curves.last(), lo, hi, anyRange);
+    for (int i = 0; i < models.size(); ++i) {
+        const ModelResult& r = m_modelCache.at(i);
+        cache.curves << r.curves;
+        cache.hasData = cache.hasData || r.curves.drawn;
+        lo = std::min(lo, r.lo);
+        hi = std::max(hi, r.hi);
+        anyRange = anyRange || r.any;
     }
     cache.axis = dbAxis(yMin, yMax, anyRange, lo, hi, 70.0, 100.0);
 
@@ -378,23 +391,31 @@ QList<CursorEntry> ResponsePlot::cursorEntries(const QRectF& plot)
     return entries;
 }
 
-void ResponsePlot::drawModel(QPainter& p, const QRectF& plot, int index, bool current) const
+QList<ResponsePlot::Stroke> ResponsePlot::strokesOf(int index, bool current) const
 {
     const BoxModel& m = models.at(index);
     const ModelCurves& c = cache.curves.at(index);
     const Paths& paths = cache.paths.at(index);
+    QList<Stroke> strokes;
     if (!c.drawn)
-        return;
-    strokeCurve(p, paths.main, mainPen(m.color, current), plot);
+        return strokes;
+    strokes << Stroke{&paths.main, mainPen(m.color, current)};
     if (c.kind == Kind::Vented || c.kind == Kind::Bandpass6) {
         const QColor col = withAlpha(m.color, current ? 160 : 70);
         const double w = current ? 1.8 : 1.2;
         // Vented: cone dashed, port dotted; 6th order: front dotted, rear dashed.
         const Qt::PenStyle first = c.kind == Kind::Vented ? Qt::DashLine : Qt::DotLine;
         const Qt::PenStyle second = c.kind == Kind::Vented ? Qt::DotLine : Qt::DashLine;
-        strokeCurve(p, paths.secondary[0], plotPen(col, w, first), plot);
-        strokeCurve(p, paths.secondary[1], plotPen(col, w, second), plot);
+        strokes << Stroke{&paths.secondary[0], plotPen(col, w, first)}
+                << Stroke{&paths.secondary[1], plotPen(col, w, second)};
     }
+    return strokes;
+}
+
+void ResponsePlot::drawModel(QPainter& p, const QRectF& plot, int index, bool current) const
+{
+    for (const Stroke& s : strokesOf(index, current))
+        strokeCurve(p, *s.path, s.pen, plot);
 }
 
 void ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m) const
@@ -451,18 +472,46 @@ void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const Box
     line(r - 3.0, plotPen(band, 1.0, Qt::DashLine), band, QStringLiteral("\u22123 dB"), 2.0);
 }
 
-void ResponsePlot::paintPlot(QPainter& p, const QRectF& area)
+QByteArray ResponsePlot::underKey(const QRectF& area)
+{
+    const QRectF plot = plotRect(area);
+    ensurePaths(plot);
+    QByteArray key;
+    addKey(key, cache.axis);
+    addKey(key, yTitle());
+    addKey(key, double(cache.hasData));
+    for (int i = 0; cache.hasData && i < models.size(); ++i) {
+        if (i == currentIndex)
+            continue;
+        addKey(key, double(i));
+        for (const Stroke& s : strokesOf(i, false)) {
+            addKey(key, s.pen);
+            addKey(key, *s.path);
+        }
+    }
+    return key;
+}
+
+void ResponsePlot::paintUnder(QPainter& p, const QRectF& area)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF plot = plotRect(area);
     ensurePaths(plot);
     drawFrame(p, area, plot, cache.axis, yTitle());
+    for (int i = 0; cache.hasData && i < models.size(); ++i)
+        if (i != currentIndex)
+            drawModel(p, plot, i, false);
+    p.restore();
+}
 
+void ResponsePlot::paintOver(QPainter& p, const QRectF& area)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF plot = plotRect(area);
+    ensurePaths(plot);
     if (cache.hasData) {
-        for (int i = 0; i < models.size(); ++i)
-            if (i != currentIndex)
-                drawModel(p, plot, i, false);
         const bool hasCurrent = currentIndex >= 0 && currentIndex < models.size();
         if (hasCurrent)
             drawModel(p, plot, currentIndex, true);

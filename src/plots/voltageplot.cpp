@@ -2,6 +2,7 @@
 
 #include "ui/theme.h"
 #include "sim/filt.h"
+#include "sim/pp.h"
 
 #include <QPainter>
 
@@ -107,26 +108,42 @@ double VoltagePlot::reLineOhms(const BoxModel& m)
 
 void VoltagePlot::compute(Computed& out)
 {
-    double vMax = 5.0, iMax = 0.5, zMax = 10.0;
-    const QList<double> rangeFreqs = logFrequencies(kRangeSteps);
-    for (int i = 0; i < models.size(); ++i) {
-        const BoxModel& m = models.at(i);
-        if (!hasSystemZData(m))
-            continue;
-        out.hasData = true;
-        out.legend << LegendEntry{m.color, m.name, Qt::SolidLine, i == currentIndex, false};
+    m_cache.update(models, {power, double(perDriverMode), pp::g_C}, [this](const BoxModel& m) {
+        ModelValues d;
+        d.drawn = hasSystemZData(m);
+        if (!d.drawn)
+            return d;
         const double watts = channelPower(m);
-        for (double f : rangeFreqs) {
+        for (double f : logFrequencies(kRangeSteps)) {
             const std::optional<Values> v = valuesAt(m, f, watts);
             if (!v)
                 continue;
             if (std::isfinite(v->volts))
-                vMax = std::max(vMax, v->volts);
+                d.vMax = std::max(d.vMax, v->volts);
             if (std::isfinite(v->amps))
-                iMax = std::max(iMax, v->amps);
+                d.iMax = std::max(d.iMax, v->amps);
             if (std::isfinite(v->ohms))
-                zMax = std::max(zMax, v->ohms);
+                d.zMax = std::max(d.zMax, v->ohms);
         }
+        for (double f : curveFrequencies()) {
+            const std::optional<Values> v = valuesAt(m, f, watts);
+            d.volts << (v ? v->volts : kNaN);
+            d.amps << (v ? v->amps : kNaN);
+            d.ohms << (v ? v->ohms : kNaN);
+        }
+        return d;
+    });
+    double vMax = 5.0, iMax = 0.5, zMax = 10.0;
+    for (int i = 0; i < models.size(); ++i) {
+        const BoxModel& m = models.at(i);
+        const ModelValues& d = m_cache.at(i);
+        if (!d.drawn)
+            continue;
+        out.hasData = true;
+        out.legend << LegendEntry{m.color, m.name, Qt::SolidLine, i == currentIndex, false};
+        vMax = std::max(vMax, d.vMax);
+        iMax = std::max(iMax, d.iMax);
+        zMax = std::max(zMax, d.zMax);
     }
     if (out.hasData) {
         const QColor tick = Theme::instance()->plotTickLabel();
@@ -150,9 +167,11 @@ void VoltagePlot::compute(Computed& out)
                 steppedAxis(0.0, iTop, currentStep(iTop), 1e-6, currentLabel),
                 steppedAxis(0.0, zTop, impedanceStep(zTop), 1e-6, wholeLabel)};
 
+    const QList<double>& freqs = curveFrequencies();
     for (int i = 0; i < models.size(); ++i) {
         const BoxModel& m = models.at(i);
-        if (!hasSystemZData(m))
+        const ModelValues& d = m_cache.at(i);
+        if (!d.drawn)
             continue;
         const bool hl = i == currentIndex;
         Line volts{i, 0, {}, mainPen(m.color, hl)};
@@ -160,12 +179,11 @@ void VoltagePlot::compute(Computed& out)
                   hl ? plotPen(m.color, 2.0, Qt::DashLine)
                      : plotPen(withAlpha(m.color, 100), 1.2, Qt::DashLine)};
         Line ohms{i, 2, {}, plotPen(withAlpha(m.color, hl ? 170 : 70), hl ? 1.8 : 1.2, Qt::DotLine)};
-        const double watts = channelPower(m);
-        for (double f : curveFrequencies()) {
-            const std::optional<Values> v = valuesAt(m, f, watts);
-            volts.points << QPointF(f, v && v->volts <= 1.5 * vTop ? v->volts : kNaN);
-            amps.points << QPointF(f, v && v->amps <= 1.5 * iTop ? v->amps : kNaN);
-            ohms.points << QPointF(f, v && v->ohms <= 1.5 * zTop ? v->ohms : kNaN);
+        for (int k = 0; k < freqs.size(); ++k) {
+            const double f = freqs.at(k);
+            volts.points << QPointF(f, d.volts.at(k) <= 1.5 * vTop ? d.volts.at(k) : kNaN);
+            amps.points << QPointF(f, d.amps.at(k) <= 1.5 * iTop ? d.amps.at(k) : kNaN);
+            ohms.points << QPointF(f, d.ohms.at(k) <= 1.5 * zTop ? d.ohms.at(k) : kNaN);
         }
         out.lines << volts << amps << ohms;
     }
@@ -245,4 +263,10 @@ void VoltagePlot::drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF
     p.drawText(QRectF(plot.right() - 42.0, y - 13.0, 40.0, 12.0), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("R\u2091"));
     p.setFont(plotFont(8.0));
+}
+
+void VoltagePlot::addBeforeCurvesKey(QByteArray& key) const
+{
+    const bool reLine = currentIndex >= 0 && currentIndex < models.size() && hasSystemZData(models.at(currentIndex));
+    addKey(key, reLine ? reLineOhms(models.at(currentIndex)) : -1.0);
 }

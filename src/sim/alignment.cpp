@@ -19,6 +19,7 @@ constexpr double kDefaultBoxLoss = 7.0;
 constexpr int kBp6Rounds = 4;
 constexpr int kNewtonSteps = 100;
 constexpr double kNewtonTolerance = 1e-10;
+constexpr double kB4Slack = 1e-3;
 
 double lossOrDefault(double ql)
 {
@@ -82,9 +83,12 @@ std::optional<FlatVented> flatVented(double Qt, double QL)
     const double a2 = a1 * a1 / 2.0;
     // a2 = (h + (α + 1 + h²)·Qt·QL) / (h·Qt·QL), solved for α.
     r.alpha = r.h * (a2 - p * q) - 1.0 - r.h * r.h;
-    // A negative ω² term of |D(jω)|² is a peak, not a flat response; a
-    // box needs a positive α.
-    if (!(r.alpha > 0 && a3 * a3 - 2.0 * a2 >= 0))
+    // A negative ω² term of |D(jω)|² is a peak, not a flat response; a box
+    // needs a positive α. Qts is typed to four decimals, so the B4 point is
+    // known only to them: a term down to −kB4Slack (about one unit in the
+    // fourth decimal of Qts past the point) still counts as the B4, its
+    // peak being under 0.001 dB.
+    if (!(r.alpha > 0 && a3 * a3 - 2.0 * a2 >= -kB4Slack))
         return std::nullopt;
     return r;
 }

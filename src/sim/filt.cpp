@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -71,6 +72,72 @@ double powerWithin(double limit, Value value)
         (value(mid) <= limit ? lo : hi) = mid;
     }
     return std::sqrt(lo * hi);
+}
+
+constexpr int kMaxLimits = 3;
+
+// powerWithin for several limits at once, each value taken from one shared
+// evaluation per power. The searches run in step while they agree; where one
+// limit holds and another fails their searches part, and the one that failed
+// ends lower whatever follows, so only the failing ones are followed further.
+// The result is what powerWithin gives for the limit that binds first, to the
+// bit; `binding` gets every limit whose own search ends on that same power.
+template <class Eval>
+double powerWithinAll(const double (&limits)[kMaxLimits], int count, Eval eval, unsigned& binding)
+{
+    double values[kMaxLimits] = {};
+    auto failing = [&](unsigned among, bool nanFails) {
+        unsigned out = 0;
+        for (int i = 0; i < count; ++i) {
+            const bool fails = nanFails ? !(values[i] <= limits[i]) : values[i] > limits[i];
+            if ((among & (1u << i)) && fails)
+                out |= 1u << i;
+        }
+        return out;
+    };
+    unsigned group = (1u << count) - 1;
+    eval(kPowerMax, values);
+    const unsigned overMax = failing(group, true);
+    if (!overMax) {
+        binding = group;
+        return kPowerMax;
+    }
+    group = overMax;
+    eval(kPowerMin, values);
+    const unsigned overMin = failing(group, false);
+    if (overMin) {
+        binding = overMin;
+        return 0.0;
+    }
+    double lo = kPowerMin, hi = kPowerMax;
+    for (int i = 0; i < kPowerSteps; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        eval(mid, values);
+        const unsigned over = failing(group, true);
+        if (over) {
+            group = over;
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    binding = group;
+    return std::sqrt(lo * hi);
+}
+
+// Peak cone excursion of a ported design from its solved cone flow and
+// impedance at drive power P.
+double portedDisplacement_mm(const BoxModel& m, double f, double P, std::complex<double> uCone, double zMag)
+{
+    const double w = kTwoPi * f;
+    if (P <= 0.0 || w < kMinOmega)
+        return 0.0;
+    const double sd1 = 1e-4 * m.Sd_cm2;
+    if (!hasSystemZData(m) || !(sd1 > 0.0))
+        return 0.0;
+    if (zMag <= 0.0)
+        return 0.0;
+    return std::abs(uCone) / (m.numDrivers * sd1) * std::sqrt(P * zMag) / w * 1000.0;
 }
 
 } // namespace
@@ -162,23 +229,14 @@ double coneDisplacement_mm(const BoxModel& m, double f, double P)
         return 0.0;
     const double n = m.numDrivers;
     if (isPorted(m.encType)) {
-        const double sd1 = 1e-4 * m.Sd_cm2;
-        if (!hasSystemZData(m) || !(sd1 > 0.0))
+        if (!hasSystemZData(m) || !(1e-4 * m.Sd_cm2 > 0.0))
             return 0.0;
-        std::complex<double> uCone;
-        double zMag;
         if (m.encType == EncType::Vented) {
             const pp::PortedResult r = pp::portedSolve(m, f, P);
-            uCone = r.uCone;
-            zMag = r.zMag;
-        } else {
-            const pp::BandpassResult r = pp::bandpassSolve(m, f, P);
-            uCone = r.uCone;
-            zMag = r.zMag;
+            return portedDisplacement_mm(m, f, P, r.uCone, r.zMag);
         }
-        if (zMag <= 0.0)
-            return 0.0;
-        return std::abs(uCone) / (n * sd1) * std::sqrt(P * zMag) / w * 1000.0;
+        const pp::BandpassResult r = pp::bandpassSolve(m, f, P);
+        return portedDisplacement_mm(m, f, P, r.uCone, r.zMag);
     }
     if (!hasSystemZData(m))
         return 0.0;
@@ -241,32 +299,42 @@ PowerLimit maxPowerAt(const BoxModel& m, double f)
 {
     if (!hasSystemZData(m) || !(m.xmax_mm > 0.0))
         return {};
-    const double px =
-        powerWithin(m.xmax_mm, [&](double p) { return coneDisplacement_mm(m, f, p); });
-
-    double portPower = 0.0;
+    // One large-signal solve per power judges the cone and every port at once.
+    double limits[kMaxLimits] = {m.xmax_mm};
+    int count = 1;
+    std::function<void(double, double*)> eval;
     if (m.encType == EncType::Vented) {
-        if (!(pp::mainPortArea_m2(m) > 0.0))
-            return {0, px};
-        portPower = powerWithin(portSpeedLimit(m.portFlare),
-                          [&](double p) { return pp::portedSolve(m, f, p).vPort; });
+        if (pp::mainPortArea_m2(m) > 0.0) {
+            limits[count++] = portSpeedLimit(m.portFlare);
+            eval = [&](double p, double* v) {
+                const pp::PortedResult r = pp::portedSolve(m, f, p);
+                v[0] = portedDisplacement_mm(m, f, p, r.uCone, r.zMag);
+                v[1] = r.vPort;
+            };
+        }
     } else if (isBandpass(m.encType)) {
         const bool front = pp::hasBandpassPortVelocityData(m, true);
         const bool rear = pp::hasBandpassPortVelocityData(m, false);
-        if (!front && !rear)
-            return {0, px};
-        portPower = std::numeric_limits<double>::infinity();
         if (front)
-            portPower = powerWithin(portSpeedLimit(m.portFrontFlare),
-                              [&](double p) { return pp::bandpassSolve(m, f, p).vFront; });
+            limits[count++] = portSpeedLimit(m.portFrontFlare);
         if (rear)
-            portPower = std::min(portPower, powerWithin(portSpeedLimit(m.portFlare), [&](double p) {
-                               return pp::bandpassSolve(m, f, p).vRear;
-                           }));
-    } else {
-        return {0, px};
+            limits[count++] = portSpeedLimit(m.portFlare);
+        if (front || rear) {
+            eval = [&, front, rear](double p, double* v) {
+                const pp::BandpassResult r = pp::bandpassSolve(m, f, p);
+                int k = 0;
+                v[k++] = portedDisplacement_mm(m, f, p, r.uCone, r.zMag);
+                if (front)
+                    v[k++] = r.vFront;
+                if (rear)
+                    v[k++] = r.vRear;
+            };
+        }
     }
-    if (px > portPower)
-        return {1, portPower};
-    return {0, px};
+    if (!eval)
+        return {0, powerWithin(m.xmax_mm, [&](double p) { return coneDisplacement_mm(m, f, p); })};
+    unsigned binding = 0;
+    const double watts = powerWithinAll(limits, count, eval, binding);
+    // The cone names the limit whenever its own search ends there, ports tied with it or not.
+    return {(binding & 1u) ? 0 : 1, watts};
 }

@@ -2,11 +2,14 @@
 
 #include <QAbstractSpinBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
 
 // A spin box that selects its whole text when a mouse click gives it the
-// focus, so typing replaces the old value. Used only through its
+// focus, so typing replaces the old value; a field showing its "not given"
+// text takes the first typed character as the start of a new value, however
+// it got the focus. Used only through its
 // QDoubleSpinBox and QSpinBox instances.
 template <class SpinBase>
 class SelectOnClickSpinBox : public SpinBase
@@ -18,6 +21,19 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Typed after the special text, the character would make the text
+        // invalid and be dropped, so a second click or a click after Tab,
+        // which leave the cursor in the text, would lose the whole entry.
+        const QString typed = event->text();
+        QLineEdit* edit = this->lineEdit();
+        if (edit && !typed.isEmpty() && typed.at(0).isPrint() && !this->specialValueText().isEmpty()
+            && edit->text() == this->specialValueText())
+            edit->selectAll();
+        SpinBase::keyPressEvent(event);
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
         QAbstractSpinBox::focusInEvent(event);

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -100,6 +101,8 @@ private:
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        // The pages other than the enclosure page follow the first paint.
+        QTRY_VERIFY(window->findChild<DriverListWidget*>());
     }
     QStackedWidget* stack() const { return window->findChild<QStackedWidget*>(); }
     int page() const { return stack()->currentIndex(); }
@@ -156,6 +159,10 @@ private slots:
     void routing();
     void missingDriverChangesNothing();
     void deleteAsksFirst();
+    void closeAsksAboutUnsavedWork_data();
+    void closeAsksAboutUnsavedWork();
+    void pagesAskBeforeClearingTypedValues_data();
+    void pagesAskBeforeClearingTypedValues();
     void stateSurvivesRestart();
     void themeSwitchWhileCollapsed();
     void guideLookup();
@@ -346,6 +353,9 @@ void TestMainWindow::navigation()
     field->setFocus();
     QVERIFY(field->hasFocus());
 
+    // The stale text counts as typed: clearing it is agreed to first.
+    if (target >= 3)
+        prompts->buttonAnswers << QMessageBox::Discard;
     if (how.startsWith(QLatin1String("nav"))) {
         QTest::mouseClick(nav().at(how.mid(3).toInt()), Qt::LeftButton);
     } else {
@@ -354,6 +364,7 @@ void TestMainWindow::navigation()
     }
     QCOMPARE(page(), target);
     QCOMPARE(checkedNav(), checked);
+    QCOMPARE(prompts->calls.size(), target >= 3 ? 1 : 0);
     switch (target) {
     case 0:
         QCOMPARE(chooser()->count(), 2);
@@ -587,6 +598,144 @@ void TestMainWindow::deleteAsksFirst()
     QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailModel"))->text(), QStringLiteral("–"));
     QCOMPARE(status(), QStringLiteral("Database open: %1  (1 drivers)").arg(databasePath()));
     QCOMPARE(footer()->text(), QStringLiteral("Database: 1 driver\nkorvan_drivers.db"));
+}
+
+void TestMainWindow::closeAsksAboutUnsavedWork_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs"); // what the project chooser answers
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("nothing unsaved") << "none" << int(QMessageBox::NoButton) << QString() << true;
+    QTest::newRow("models, Cancel") << "models" << int(QMessageBox::Cancel) << QString() << false;
+    QTest::newRow("models, box closed") << "models" << int(QMessageBox::NoButton) << QString() << false;
+    QTest::newRow("models, Discard") << "models" << int(QMessageBox::Discard) << QString() << true;
+    QTest::newRow("models, Save") << "models" << int(QMessageBox::Save) << "kept.kvproj" << true;
+    QTest::newRow("models, Save cancelled") << "models" << int(QMessageBox::Save) << QString() << false;
+    QTest::newRow("models, Save failed") << "models" << int(QMessageBox::Save) << "no/such/folder/x.kvproj"
+                                         << false;
+    QTest::newRow("datasheet, Cancel") << "datasheet" << int(QMessageBox::Cancel) << QString() << false;
+    QTest::newRow("datasheet, Discard") << "datasheet" << int(QMessageBox::Discard) << QString() << true;
+    QTest::newRow("quick, Cancel") << "quick" << int(QMessageBox::Cancel) << QString() << false;
+    QTest::newRow("quick, Discard") << "quick" << int(QMessageBox::Discard) << QString() << true;
+}
+
+void TestMainWindow::closeAsksAboutUnsavedWork()
+{
+    QFETCH(QString, work);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, closes);
+    ids = seedDrivers({stubDriver(QStringLiteral("Acme"), QStringLiteral("W8"))});
+    openWindow();
+    QTemporaryDir dir;
+    if (work == QLatin1String("models"))
+        emit pageOf<DriverListWidget>()->useRequested(ids.at(0));
+    else if (work == QLatin1String("datasheet"))
+        window->findChild<QLineEdit*>(QStringLiteral("datasheetModel"))->setText(QStringLiteral("typed"));
+    else if (work == QLatin1String("quick"))
+        window->findChild<QLineEdit*>(QStringLiteral("quickModel"))->setText(QStringLiteral("typed"));
+    if (answer != QMessageBox::NoButton)
+        prompts->buttonAnswers << QMessageBox::StandardButton(answer);
+    if (answer == QMessageBox::Save)
+        prompts->fileAnswers << (saveAs.isEmpty() ? QString() : dir.filePath(saveAs));
+
+    QCOMPARE(window->close(), closes);
+    QCOMPARE(window->isVisible(), !closes);
+
+    QList<ScriptedPrompts::Call> questions;
+    for (const ScriptedPrompts::Call& call : prompts->calls) {
+        if (call.title == QLatin1String("Unsaved changes"))
+            questions << call;
+    }
+    QCOMPARE(questions.size(), work == QLatin1String("none") ? 0 : 1);
+    if (!questions.isEmpty()) {
+        const bool models = work == QLatin1String("models");
+        QCOMPARE(questions.first().buttons, models ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel
+                                                   : QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(questions.first().defaultButton, QMessageBox::Cancel);
+    }
+    if (work == QLatin1String("models")) {
+        // Kept open, the page still holds its model; saved, the file holds it.
+        if (!closes)
+            QCOMPARE(pageOf<EnclosureWidget>()->findChild<QListWidget*>()->count(), 1);
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("kept.kvproj"))), saveAs == QLatin1String("kept.kvproj"));
+    }
+    if (work == QLatin1String("datasheet") && !closes)
+        QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("datasheetModel"))->text(), QStringLiteral("typed"));
+}
+
+void TestMainWindow::pagesAskBeforeClearingTypedValues_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer");
+
+    for (const char* action : {"Ctrl+4 on a typed datasheet", "Ctrl+3 on a typed quick page",
+                               "wizard over a typed datasheet", "quick result over a typed datasheet",
+                               "edit over a typed datasheet", "reopen over a typed quick page"}) {
+        QTest::newRow(qPrintable(QString::fromLatin1(action) + QStringLiteral(", Cancel")))
+            << QString::fromLatin1(action) << int(QMessageBox::Cancel);
+        QTest::newRow(qPrintable(QString::fromLatin1(action) + QStringLiteral(", Discard")))
+            << QString::fromLatin1(action) << int(QMessageBox::Discard);
+    }
+}
+
+void TestMainWindow::pagesAskBeforeClearingTypedValues()
+{
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    ids = seedDrivers({stubDriver(QStringLiteral("Brand"), QStringLiteral("T25"))});
+    openWindow();
+    const bool quick = action.contains(QLatin1String("quick page"));
+    auto* typedField = window->findChild<QLineEdit*>(quick ? QStringLiteral("quickModel")
+                                                           : QStringLiteral("datasheetModel"));
+    stack()->setCurrentIndex(quick ? 3 : 4);
+    typedField->setText(QStringLiteral("typed"));
+    stack()->setCurrentIndex(1);
+    prompts->buttonAnswers << QMessageBox::StandardButton(answer);
+    const bool discard = answer == QMessageBox::Discard;
+
+    if (action.startsWith(QLatin1String("Ctrl+"))) {
+        QTest::keySequence(window.get(), QKeySequence(action.left(6)));
+    } else if (action.startsWith(QLatin1String("wizard"))) {
+        NextModal wizard([](QDialog* modal) { modal->reject(); },
+                         discard ? NextModal::MustCome : NextModal::MayCome);
+        QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+5")));
+        // The question comes before the wizard, which opens only when the
+        // form may be replaced; cancelled, the wizard leaves the form alone.
+        QCOMPARE(wizard.seen(), discard);
+        QCOMPARE(typedField->text(), QStringLiteral("typed"));
+        QCOMPARE(page(), 1);
+        QCOMPARE(prompts->calls.size(), 1);
+        return;
+    } else if (action.startsWith(QLatin1String("quick result"))) {
+        stack()->setCurrentIndex(3);
+        emit pageOf<QuickEntryWidget>()->recordCalculated(stubDriver(QStringLiteral("Calc"), QStringLiteral("Q1")));
+    } else if (action.startsWith(QLatin1String("edit"))) {
+        emit pageOf<DriverListWidget>()->editRequested(ids.at(0));
+    } else {
+        emit pageOf<DriverDetailWidget>()->reopenQuickRequested(ids.at(0));
+    }
+
+    QCOMPARE(prompts->calls.size(), 1);
+    QCOMPARE(prompts->calls.first().title, QStringLiteral("Unsaved changes"));
+    QCOMPARE(prompts->calls.first().defaultButton, QMessageBox::Cancel);
+    if (!discard) {
+        // Nothing changes: the typed value stays, the page stays.
+        QCOMPARE(typedField->text(), QStringLiteral("typed"));
+        QCOMPARE(page(), action.startsWith(QLatin1String("quick result")) ? 3 : 1);
+        return;
+    }
+    QVERIFY(typedField->text() != QLatin1String("typed"));
+    if (action.startsWith(QLatin1String("quick result"))) {
+        QCOMPARE(page(), 4);
+        QCOMPARE(typedField->text(), QStringLiteral("Q1"));
+        // The result is the form's unsaved work now, and the quick page's
+        // readings have gone on into it.
+        QVERIFY(pageOf<DatasheetEntryWidget>()->hasUnsavedInput());
+        QVERIFY(!pageOf<QuickEntryWidget>()->hasUnsavedInput());
+    }
 }
 
 void TestMainWindow::stateSurvivesRestart()

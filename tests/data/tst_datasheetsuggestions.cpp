@@ -196,6 +196,10 @@ void TstDatasheetSuggestions::isCorrection_data()
     QTest::newRow("an empty field") << 0.3841 << 0.0 << 3 << true;
     QTest::newRow("within the rounding") << 0.3844 << 0.384 << 3 << false;
     QTest::newRow("just past the rounding") << 0.3846 << 0.384 << 3 << true;
+    // 22.006 g against 22.000 g is 0.03 %: what rounding an accepted Cms leaves.
+    QTest::newRow("within 0.1 %") << 22.006 << 22.0 << 3 << false;
+    QTest::newRow("just past 0.1 %") << 22.023 << 22.0 << 3 << true;
+    QTest::newRow("0.1 % below") << 21.979 << 22.0 << 3 << false;
     QTest::newRow("not a number") << std::nan("") << 0.384 << 3 << false;
 }
 

@@ -1,6 +1,5 @@
 #include "ui/theme.h"
 #include "data/driverdb.h"
-#include "data/paramcheck.h"
 #include "enclosure/enclosurewidget.h"
 #include "enclosurepage.h"
 #include "sim/pp.h"
@@ -151,12 +150,16 @@ private slots:
         QVERIFY(shown->isHidden());
 
         page.addDriverModel(store.ids["Odd"]);
-        DriverRecord odd = store.db->loadDriver(store.ids["Odd"]);
-        paramcheck::DriverParams p{odd.fs, odd.Qms, odd.Qes, odd.Qts, odd.Re, odd.mms * 1000, odd.BL,
-                                   odd.Sd * 10000, odd.Vas * 1000};
-        const QList<QString> expected = paramcheck::driverParamWarnings(p);
-        QCOMPARE(expected.size(), 3);
-        QCOMPARE(shown->text(), QStringLiteral("⚠ %1\n\n⚠ %2\n\n⚠ %3").arg(expected[0], expected[1], expected[2]));
+        // By hand for the odd driver (Rₑ 0.2 Ω, fs 30 Hz, mms 40 g, BL 10, Sd
+        // 500 cm², Qes 0.44, Vas 20 L): Qes implied 0.2·2π·30·0.04/10² = 0.0151,
+        // Vas implied 1.2·344²·0.05²/((2π·30)²·0.04) = 249.79 L.
+        QCOMPARE(shown->text(),
+                 QStringLiteral("⚠ Rₑ = 0.20 Ω looks like a placeholder — below ≈0.5 Ω electrical damping collapses "
+                                "and simulation results become meaningless.\n\n"
+                                "⚠ Qes 0.440 disagrees with the value implied by fs, mms, Rₑ and BL (≈ 0.015) — one "
+                                "of them is likely mistyped.\n\n"
+                                "⚠ Vas 20.0 L disagrees with the value implied by fs, mms and Sd (≈ 249.8 L) — check "
+                                "fs and mms for slipped decimals."));
         QVERIFY(!shown->isHidden());
 
         page.addDriverModel(store.ids["Clean"]);

@@ -3,10 +3,10 @@
 #include "enclosure/enclosurewidget.h"
 #include "plots/modelplots.h"
 #include "sim/boxmodelio.h"
-#include "sim/modelcalc.h"
 #include "support/modaldialog.h"
 #include "support/pathprompts.h"
 #include "support/testmain.h"
+#include "support/unsavedquestion.h"
 
 #include <QDialog>
 #include <QDir>
@@ -22,6 +22,7 @@
 #include <QDoubleSpinBox>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -286,6 +287,7 @@ private slots:
     {
         const QString file = path(QStringLiteral("round.kvproj"));
         QByteArray written;
+        QList<BoxModel> stored;
         {
             PathPrompts prompts;
             EnclosureWidget page(db.get());
@@ -302,7 +304,6 @@ private slots:
 
             // The file is the indented project document of the stored models.
             written = readBytes(file);
-            QList<BoxModel> stored;
             for (BoxModel m : plotted(&page))
                 stored << m; // no added mass or pairs here, so plotted copies equal the stored ones
             QCOMPARE(written, json(boxmodelio::kvprojDocument(stored)));
@@ -310,28 +311,116 @@ private slots:
 
         PathPrompts prompts;
         EnclosureWidget page(db.get());
-        page.addDriverModel(ids["W10"]); // replaced by the load, without a question
+        page.addDriverModel(ids["W10"]); // replaced by the load, once given up
+        prompts.buttonAnswers << QMessageBox::Discard;
         prompts.fileAnswers << file;
         click(&page, kLoadProject);
+        QCOMPARE(messages(prompts).size(), 1);
+        QCOMPARE(messages(prompts).first().title, QStringLiteral("Unsaved changes"));
+        prompts.calls.clear();
         QCOMPARE(prompts.fileRequests.last().caption, QStringLiteral("Load Project"));
         QCOMPARE(prompts.fileRequests.last().dir, QDir::homePath());
         QCOMPARE(prompts.fileRequests.last().filter, QStringLiteral("Korvan Project (*.kvproj)"));
-        const boxmodelio::LoadResult expected = boxmodelio::loadKvproj(written);
         QCOMPARE(plotted(&page).size(), 2);
         for (int i = 0; i < 2; ++i) {
-            BoxModel m = expected.models[i];
-            recalculateModel(m); // results are not saved: the load must recompute them
-            QVERIFY(m.sensitivityDb > 0);
-            QCOMPARE(plotted(&page)[i].name, m.name);
-            QCOMPARE(plotted(&page)[i].color, m.color); // stored colours stay
-            QCOMPARE(plotted(&page)[i].sensitivityDb, m.sensitivityDb);
-            QCOMPARE(plotted(&page)[i].f3dB, m.f3dB);
+            QCOMPARE(plotted(&page)[i].name, stored[i].name);
+            QCOMPARE(plotted(&page)[i].color, stored[i].color); // stored colours stay
+            // Results are not saved: the load must recompute them. Both drivers
+            // make the same sealed 40 L design; by hand (reference_values.py's
+            // recalc at 344 m/s): SPL 87.4989 dB, f₋₃ 58.0353 Hz.
+            QVERIFY(std::abs(plotted(&page)[i].sensitivityDb - 87.49891834522032) < 1e-9);
+            QVERIFY(std::abs(plotted(&page)[i].f3dB - 58.035253193433896) < 1e-9);
         }
         QCOMPARE(page.findChild<ResponsePlot*>()->currentModelIndex(), 0);
         QCOMPARE(page.findChild<QListWidget*>()->count(), 2);
         QCOMPARE(page.findChild<QListWidget*>()->currentRow(), 0);
         QCOMPARE(status(&page)->text(), QStringLiteral("Project loaded: round.kvproj"));
         QVERIFY(messages(prompts).isEmpty());
+    }
+
+    // Load Project replaces the models: unsaved ones are offered for saving.
+    void loadProjectAsksForUnsavedModels_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveTo"); // the save chooser answers a path
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("loaded");
+
+        QTest::newRow("no models") << "none" << int(QMessageBox::NoButton) << false << false << true;
+        QTest::newRow("added, Cancel") << "added" << int(QMessageBox::Cancel) << false << true << false;
+        QTest::newRow("added, box closed") << "added" << int(QMessageBox::NoButton) << false << true << false;
+        QTest::newRow("added, Discard") << "added" << int(QMessageBox::Discard) << false << true << true;
+        QTest::newRow("added, Save") << "added" << int(QMessageBox::Save) << true << true << true;
+        QTest::newRow("added, Save cancelled") << "added" << int(QMessageBox::Save) << false << true << false;
+        QTest::newRow("saved") << "saved" << int(QMessageBox::NoButton) << false << false << true;
+        QTest::newRow("loaded") << "loaded" << int(QMessageBox::NoButton) << false << false << true;
+        QTest::newRow("loaded, then one added") << "loaded+added" << int(QMessageBox::Cancel) << false << true
+                                                << false;
+        QTest::newRow("saved, then renamed") << "saved+renamed" << int(QMessageBox::Cancel) << false << true
+                                             << false;
+    }
+
+    void loadProjectAsksForUnsavedModels()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, answer);
+        QFETCH(bool, saveTo);
+        QFETCH(bool, asked);
+        QFETCH(bool, loaded);
+        const QString project = path(QStringLiteral("two.kvproj"));
+        QVERIFY(writeBytes(project, json(boxmodelio::kvprojDocument({manualModel("A"), manualModel("B")}))));
+        const QString savedFile = path(QStringLiteral("kept.kvproj"));
+        QFile::remove(savedFile);
+
+        PathPrompts prompts;
+        EnclosureWidget page(db.get());
+        if (before.startsWith(QLatin1String("loaded"))) {
+            prompts.fileAnswers << project;
+            click(&page, kLoadProject);
+        }
+        if (before.contains(QLatin1String("added")) || before.startsWith(QLatin1String("saved")))
+            page.addDriverModel(ids["W8"]);
+        if (before.startsWith(QLatin1String("saved"))) {
+            prompts.fileAnswers << path(QStringLiteral("earlier.kvproj"));
+            click(&page, kSaveProject);
+        }
+        if (before.endsWith(QLatin1String("renamed"))) {
+            prompts.textAnswers << QStringLiteral("Renamed");
+            click(&page, QStringLiteral("RENAME"));
+            QCOMPARE(plottedNames(&page).first(), QStringLiteral("Renamed"));
+        }
+        const QStringList namesBefore = plottedNames(&page);
+        QCOMPARE(page.hasUnsavedModels(), asked);
+        prompts.calls.clear();
+        prompts.fileRequests.clear();
+
+        if (answer != QMessageBox::NoButton)
+            prompts.buttonAnswers << QMessageBox::StandardButton(answer);
+        if (saveTo)
+            prompts.fileAnswers << savedFile;
+        else if (answer == QMessageBox::Save)
+            prompts.fileAnswers << QString(); // the save chooser cancelled
+        prompts.fileAnswers << project;
+        click(&page, kLoadProject);
+
+        const QList<ScriptedPrompts::Call> questions = messages(prompts);
+        QCOMPARE(questions.size(), asked ? 1 : 0);
+        if (asked)
+            verifyUnsavedQuestion(questions.first(),
+                                  QStringLiteral("The enclosure models have changes that have not been saved as a "
+                                                 "project. Save them?"),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(plottedNames(&page), loaded ? QStringList({"A", "B"}) : namesBefore);
+        // Saving first writes the models that were there into the project file.
+        QCOMPARE(QFile::exists(savedFile), saveTo);
+        if (saveTo) {
+            const boxmodelio::LoadResult kept = boxmodelio::loadKvproj(readBytes(savedFile));
+            QCOMPARE(kept.models.size(), namesBefore.size());
+            QCOMPARE(kept.models.first().name, namesBefore.first());
+        }
+        if (loaded)
+            QVERIFY(!page.hasUnsavedModels());
     }
 
     void loadModelAppends()
@@ -357,10 +446,10 @@ private slots:
         QCOMPARE(plotted(&page)[0].sensitivityDb, first.sensitivityDb);
         QCOMPARE(page.findChild<ResponsePlot*>()->currentModelIndex(), 2);
         QCOMPARE(page.findChild<QListWidget*>()->currentRow(), 2);
-        BoxModel expected = manualModel("Door bass");
-        recalculateModel(expected);
-        QVERIFY(expected.f3dB > 0);
-        QCOMPARE(plotted(&page)[2].f3dB, expected.f3dB);
+        // Recomputed on load; by hand (reference_values.py's recalc of this
+        // vented design at 344 m/s): f₋₃ 30.3631 Hz.
+        QVERIFY2(std::abs(plotted(&page)[2].f3dB - 30.36313854737496) < 1e-9,
+                 qPrintable(QString::number(plotted(&page)[2].f3dB, 'g', 17)));
         QCOMPARE(status(&page)->text(), QStringLiteral("Loaded: Door bass"));
         QCOMPARE(status(&page)->styleSheet(), kSuccessStyle);
         QVERIFY(messages(prompts).isEmpty());
@@ -433,9 +522,21 @@ private slots:
         EnclosureWidget page(db.get());
         page.addDriverModel(ids["W8"]);
         const QStringList before = plottedNames(&page);
+        // Loading a project first asks about the unsaved model; given up, the
+        // failed load must still keep it.
+        if (button == kLoadProject)
+            prompts.buttonAnswers << QMessageBox::Discard << QMessageBox::Discard;
+        const auto errors = [&prompts] {
+            QList<ScriptedPrompts::Call> out;
+            for (const auto& c : messages(prompts)) {
+                if (c.title != QLatin1String("Unsaved changes"))
+                    out << c;
+            }
+            return out;
+        };
         prompts.fileAnswers << file;
         click(&page, button);
-        const auto shown = messages(prompts);
+        const auto shown = errors();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QCOMPARE(shown[0].title, QStringLiteral("Load error"));
@@ -445,7 +546,7 @@ private slots:
 
         // A cancelled chooser does nothing at all.
         click(&page, button);
-        QCOMPARE(messages(prompts).size(), 1);
+        QCOMPARE(errors().size(), 1);
         QCOMPARE(plottedNames(&page), before);
     }
 

@@ -316,11 +316,11 @@ private slots:
                                 << QStringList{"2.000", "35.00", "59.66", "0.466", "88.70"};
         // Ripple between the passband's outer maxima, as tests/sim/reference_values.py
         // gives it for W12 in the default chambers: 2.037 dB for the 4th order;
-        // the 6th order has a single maximum, so none.
+        // the 6th order has a single maximum, so no ripple at all.
         QTest::newRow("bandpass 4th") << 2 << "fb_f:" << "Ripple:"
                                       << QStringList{"–", "60.00", "2.04 dB", "36.7 – 125.4", "–", "92.54"};
         QTest::newRow("bandpass 6th") << 3 << "fb_f:" << "Ripple:"
-                                      << QStringList{"–", "60.00", "–", "44.2 – 56.7", "–", "94.42"};
+                                      << QStringList{"–", "60.00", "0.00 dB", "44.2 – 56.7", "–", "94.42"};
         QTest::newRow("infinite baffle") << 4 << "Fc:" << ""
                                          << QStringList{"–", "30.00", "63.45", "0.466", "88.70"};
     }

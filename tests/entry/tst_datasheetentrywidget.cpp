@@ -4,6 +4,8 @@
 #include "support/modaldialog.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
+#include "support/typing.h"
+#include "support/unsavedquestion.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -128,6 +131,12 @@ private slots:
     void acceptedSuggestionIsSaved();
     void integrityCheck_data();
     void integrityCheck();
+    void integrityResultsInViewUntilInputsChange();
+    void roundedSuggestionRaisesNoCorrection();
+    void typedFieldsAreStored_data();
+    void clearAsksBeforeDroppingValues_data();
+    void clearAsksBeforeDroppingValues();
+    void typedFieldsAreStored();
 };
 
 void TestDatasheetEntryWidget::initTestCase()
@@ -734,8 +743,11 @@ void TestDatasheetEntryWidget::originColours()
     QCOMPARE(f.spin(QStringLiteral("fs"))->styleSheet(), kGreen);
     QCOMPARE(f.spin(QStringLiteral("Pe"))->styleSheet(), kGreen);
 
-    // Clear drops every colour and suggestion.
+    // Clear drops every colour and suggestion, once the typed values are
+    // given up.
+    f.prompts.buttonAnswers << QMessageBox::Discard;
     f.action(QStringLiteral("Clear"))->click();
+    QCOMPARE(f.prompts.calls.size(), 1);
     for (QDoubleSpinBox* spin : f.form.findChildren<QDoubleSpinBox*>())
         QVERIFY(spin->styleSheet().isEmpty());
     QCOMPARE(f.suggest(QStringLiteral("Qts"))->text(), QStringLiteral("—"));
@@ -832,6 +844,160 @@ void TestDatasheetEntryWidget::integrityCheck()
     // A new record hides the report again.
     f.form.loadRecord(DriverRecord());
     QVERIFY(!f.results()->isVisibleTo(&f.form));
+}
+
+void TestDatasheetEntryWidget::integrityResultsInViewUntilInputsChange()
+{
+    Fixture f;
+    f.form.resize(1100, 700);
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    f.enter(QStringLiteral("Qms"), 3);
+    f.enter(QStringLiteral("Qes"), 0.5);
+    f.enter(QStringLiteral("Qts"), 0.43);
+    f.action(QStringLiteral("  Integrity Check  "))->click();
+
+    // The report lies within the part of the page the scroll area shows.
+    auto* scroll = f.form.findChild<QScrollArea*>();
+    const QRect shown(f.results()->mapTo(scroll->viewport(), QPoint(0, 0)), f.results()->size());
+    QVERIFY2(scroll->viewport()->rect().intersects(shown), qPrintable(QStringLiteral("results at y %1, view %2 high")
+                                                                          .arg(shown.top())
+                                                                          .arg(scroll->viewport()->height())));
+    QVERIFY(f.results()->isVisible());
+
+    // A value the checks do not use leaves the verdicts standing; one they
+    // use takes them away.
+    QVERIFY(typing::enter(f.spin(QStringLiteral("Le")), typing::Reach::Mouse, QStringLiteral("0.5")));
+    QVERIFY(f.results()->isVisible());
+    QVERIFY(typing::enter(f.spin(QStringLiteral("Qts")), typing::Reach::Mouse, QStringLiteral("0.4")));
+    QVERIFY(!f.results()->isVisible());
+}
+
+void TestDatasheetEntryWidget::roundedSuggestionRaisesNoCorrection()
+{
+    Fixture f;
+    f.enter(QStringLiteral("fs"), 33);
+    f.enter(QStringLiteral("mms"), 22);
+    // By hand: Cms = 1/((2π·33)²·0.022) = 1.0573 mm/N, shown as 1.057;
+    // mms back from 1.057 mm/N is 22.006 g, 0.03 % from the typed 22.000 g.
+    QCOMPARE(f.suggest(QStringLiteral("Cms"))->text(), QStringLiteral("1.0573 mm/N"));
+    QVERIFY(f.suggest(QStringLiteral("Cms"))->isEnabled());
+    f.suggest(QStringLiteral("Cms"))->click();
+    QCOMPARE(f.spin(QStringLiteral("Cms"))->value(), 1.057);
+    QCOMPARE(f.suggest(QStringLiteral("mms"))->text(), QStringLiteral("22.006 g"));
+    QVERIFY(!f.suggest(QStringLiteral("mms"))->isEnabled());
+    QVERIFY(!f.suggest(QStringLiteral("Cms"))->isEnabled());
+}
+
+void TestDatasheetEntryWidget::typedFieldsAreStored_data()
+{
+    typing::addReachRows();
+}
+
+void TestDatasheetEntryWidget::typedFieldsAreStored()
+{
+    QFETCH(int, how);
+    Fixture f;
+    QVERIFY(f.db.open());
+    f.form.resize(1100, 900);
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+
+    // Every parameter field, empty ("—") to begin with, typed key by key.
+    const QList<QPair<QString, QString>> typed = {
+        {"Re", "5.6"},   {"Le", "0.45"},  {"fs", "35.5"},  {"Qms", "4.5"},   {"Qes", "0.42"},   {"Qts", "0.38"},
+        {"mms", "22.5"}, {"Cms", "0.94"}, {"Rms", "1.1"},  {"BL", "7.2"},    {"Dd", "170"},     {"Sd", "220"},
+        {"Vas", "60"},   {"SPL", "88.5"}, {"Znom", "4"},   {"fLe", "1000"},  {"KLe", "0.0123"}, {"Xmax", "6.5"},
+        {"Xlim", "12"},  {"Pe", "150"},   {"Hg", "6"},
+    };
+    for (const auto& entry : typed) {
+        QCOMPARE(f.spin(entry.first)->text(), QStringLiteral("—"));
+        QVERIFY2(typing::enter(f.spin(entry.first), typing::Reach(how), entry.second), qPrintable(entry.first));
+        QVERIFY2(f.spin(entry.first)->value() == entry.second.toDouble(), qPrintable(entry.first));
+    }
+    QVERIFY(typing::reach(f.edit("datasheetMake"), typing::Reach(how)));
+    typing::type(QStringLiteral("Acme"));
+    QVERIFY(typing::reach(f.edit("datasheetModel"), typing::Reach(how)));
+    typing::type(QStringLiteral("W8"));
+    f.save();
+
+    QCOMPARE(f.saved.count(), 1);
+    const DriverRecord r = f.db.loadDriver(f.saved.at(0).at(0).toInt());
+    QCOMPARE(r.make, QStringLiteral("Acme"));
+    QCOMPARE(r.model, QStringLiteral("W8"));
+    // Stored in SI units: the form's g, mm/N, mm, cm², L and mH converted once.
+    const QList<QPair<double, double>> stored = {
+        {r.Re, 5.6},     {r.Le, 0.45e-3}, {r.fs, 35.5},    {r.Qms, 4.5},   {r.Qes, 0.42},  {r.Qts, 0.38},
+        {r.mms, 0.0225}, {r.Cms, 0.94e-3}, {r.Rms, 1.1},    {r.BL, 7.2},    {r.Dd, 0.170},  {r.Sd, 0.022},
+        {r.Vas, 0.060},  {r.spl, 88.5},   {r.Znom, 4},     {r.fLe, 1000},  {r.KLe, 0.0123}, {r.Xmax, 6.5},
+        {r.Xlim, 12},    {r.Pe, 150},     {r.Hg, 6},
+    };
+    for (int i = 0; i < stored.size(); ++i)
+        QVERIFY2(qAbs(stored[i].first - stored[i].second) <= 1e-12 * stored[i].second, qPrintable(typed[i].first));
+    // Every tracked value typed by hand, none computed.
+    QCOMPARE(r.user_entered_fields, qint64(0xfff));
+    QCOMPARE(r.field_origins, qint64(0));
+}
+
+void TestDatasheetEntryWidget::clearAsksBeforeDroppingValues_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("cleared");
+
+    QTest::newRow("untouched") << "untouched" << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("typed, Cancel") << "typed" << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("typed, closed box") << "typed" << int(QMessageBox::NoButton) << true << false;
+    QTest::newRow("typed, Discard") << "typed" << int(QMessageBox::Discard) << true << true;
+    QTest::newRow("typed, then saved") << "saved" << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("stored driver loaded") << "loaded" << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("measurement result, Cancel") << "result" << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("measurement result, Discard") << "result" << int(QMessageBox::Discard) << true << true;
+}
+
+void TestDatasheetEntryWidget::clearAsksBeforeDroppingValues()
+{
+    QFETCH(QString, state);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, cleared);
+    Fixture f;
+    QVERIFY(f.db.open());
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    if (state == QLatin1String("typed") || state == QLatin1String("saved")) {
+        QVERIFY(typing::reach(f.edit("datasheetMake"), typing::Reach::Mouse));
+        typing::type(QStringLiteral("Acme"));
+        QVERIFY(typing::reach(f.edit("datasheetModel"), typing::Reach::Mouse));
+        typing::type(QStringLiteral("W8"));
+        QVERIFY(typing::enter(f.spin(QStringLiteral("fs")), typing::Reach::Mouse, QStringLiteral("35")));
+        if (state == QLatin1String("saved"))
+            f.save();
+    } else if (state != QLatin1String("untouched")) {
+        DriverRecord r = storedDriver(QStringLiteral("Acme"), QStringLiteral("W8"));
+        r.fs = 35;
+        if (state == QLatin1String("loaded"))
+            QVERIFY(f.db.saveDriver(r));
+        f.form.loadRecord(r, state == QLatin1String("result"));
+    }
+    QCOMPARE(f.form.hasUnsavedInput(), asked);
+    if (answer != QMessageBox::NoButton)
+        f.prompts.buttonAnswers << QMessageBox::StandardButton(answer);
+
+    f.action(QStringLiteral("Clear"))->click();
+
+    QCOMPARE(f.prompts.calls.size(), asked ? 1 : 0);
+    if (asked) {
+        verifyUnsavedQuestion(f.prompts.calls.first(),
+                              QStringLiteral("The datasheet form holds values that have not been saved. Discard them?"));
+    }
+    if (state == QLatin1String("untouched"))
+        return;
+    QCOMPARE(f.edit("datasheetMake")->text(), cleared ? QString() : QStringLiteral("Acme"));
+    QCOMPARE(f.spin(QStringLiteral("fs"))->value(), cleared ? 0.0 : 35.0);
+    // Kept, the values are still unsaved and still ask next time.
+    QCOMPARE(f.form.hasUnsavedInput(), !cleared);
 }
 
 KORVAN_TEST_MAIN(TestDatasheetEntryWidget)

@@ -1,7 +1,9 @@
 #include "ui/theme.h"
-#include "data/tscalculator.h"
 #include "entry/quickentrywidget.h"
+#include "support/scriptedprompts.h"
 #include "support/testmain.h"
+#include "support/typing.h"
+#include "support/unsavedquestion.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -132,6 +134,8 @@ public:
         set(kF3, 300.0);
     }
 
+    // No question of the page may open a real dialog.
+    ScriptedPrompts prompts;
     std::unique_ptr<QuickEntryWidget> widget;
 };
 
@@ -189,6 +193,12 @@ private slots:
     void loadRecordFallbacks();
     void clearResetsEverything();
     void wiringRowFollowsDvc();
+    void typedReadingsReachTheRecord_data();
+    void typedReadingsReachTheRecord();
+    void vAtZminKeepsEveryDigit_data();
+    void clearAsksBeforeDroppingReadings_data();
+    void clearAsksBeforeDroppingReadings();
+    void vAtZminKeepsEveryDigit();
 };
 
 void TestQuickEntryWidget::init()
@@ -365,17 +375,18 @@ void TestQuickEntryWidget::calculateHandsOnRecord()
     QCOMPARE(record.field_origins, qint64(0xdfe));
     QCOMPARE(record.user_entered_fields, qint64(0x201));
 
-    // The derived values are the calculator's for exactly these readings.
-    DriverRecord expected = record;
-    expected.Qts = expected.Qms = expected.Vas = expected.mms = expected.spl = 0;
-    TSCalculator::calculate(expected);
-    QVERIFY(record.Qts > 0 && record.Vas > 0);
-    QCOMPARE(record.Qts, expected.Qts);
-    QCOMPARE(record.Vas, expected.Vas);
-    QCOMPARE(record.mms, expected.mms);
+    // Derived by hand from these readings (Python, ρ 1.2 kg/m³, c 344 m/s):
+    // R0 = Zmax/Rₑ = 4.48718, Qms = √R0·fs/(f2−f1) = 4.70733, Qes = Qms/(R0−1)
+    // = 1.34989, Qts = 1.04906; mms = Δm/((fs/fo)²−1) = 17.778 g; Cms =
+    // 1/((2π·fs)²·mms), Sd = π·(Dd/2)², Vas = Cms·ρ·c²·Sd² = 14.2585 L.
+    QVERIFY(qAbs(record.Qms - 4.707325254090686) < 1e-9);
+    QVERIFY(qAbs(record.Qes - 1.3498947419818879) < 1e-9);
+    QVERIFY(qAbs(record.Qts - 1.0490610566259244) < 1e-9);
+    QVERIFY(qAbs(record.mms - 0.017777777777777778) < 1e-12);
+    QVERIFY(qAbs(record.Vas - 0.014258508030000002) < 1e-12);
 
     QVERIFY(!page.results()->isHidden());
-    QCOMPARE(page.result(5), QString::number(record.Qts, 'f', 3));
+    QCOMPARE(page.result(5), QStringLiteral("1.049"));
     QCOMPARE(page.status()->text(), QStringLiteral("Calculated — opening entry form for review."));
     QCOMPARE(page.status()->styleSheet(), QStringLiteral("color:#27ae60;"));
 }
@@ -604,7 +615,9 @@ void TestQuickEntryWidget::clearResetsEverything()
     settings.setValue(QStringLiteral("wizard/defaultNotes"), QStringLiteral("Bench 3"));
     settings.setValue(QStringLiteral("wizard/defaultVmeas"), 0.5);
     settings.sync();
+    page.prompts.buttonAnswers << QMessageBox::Discard;
     page.button("Clear")->click();
+    QCOMPARE(page.prompts.calls.size(), 1);
 
     QCOMPARE(page.field<QLineEdit>("Manufacturer / Make:")->text(), QString());
     QCOMPARE(page.field<QLineEdit>("Model:")->text(), QString());
@@ -646,6 +659,130 @@ void TestQuickEntryWidget::wiringRowFollowsDvc()
     page.radio("DVC – Dual Voice Coil")->click();
     QVERIFY(!page.wiringRow()->isHidden());
     QVERIFY(page.radio("Parallel wiring  (Reff = Rₑ/2)")->isChecked());
+}
+
+void TestQuickEntryWidget::typedReadingsReachTheRecord_data()
+{
+    typing::addReachRows();
+}
+
+void TestQuickEntryWidget::typedReadingsReachTheRecord()
+{
+    QFETCH(int, how);
+    Page page;
+    page->resize(1200, 1000);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.widget.get()));
+    QSignalSpy spy(page.widget.get(), &QuickEntryWidget::recordCalculated);
+
+    // Every reading field starts empty ("—"); each is reached the same way.
+    const QList<QPair<const char*, QString>> typed = {
+        {kRe, QStringLiteral("6.05")},    {kFs, QStringLiteral("50.2")},    {kVPeak, QStringLiteral("0.3512")},
+        {kF1, QStringLiteral("40.5")},    {kF2, QStringLiteral("62.25")},   {kDeltaM, QStringLiteral("10.5")},
+        {kFo, QStringLiteral("40.1")},    {kDd, QStringLiteral("130.5")},   {kVZmin, QStringLiteral("0.1103")},
+        {kF3, QStringLiteral("300.5")},
+    };
+    for (const auto& entry : typed) {
+        QCOMPARE(page.spin(entry.first)->text(), QStringLiteral("—"));
+        QVERIFY2(typing::enter(page.spin(entry.first), typing::Reach(how), entry.second), entry.first);
+        QCOMPARE(page.spin(entry.first)->value(), entry.second.toDouble());
+    }
+    page.calculate();
+
+    QCOMPARE(spy.count(), 1);
+    const auto record = spy.at(0).at(0).value<DriverRecord>();
+    QCOMPARE(record.Re, 6.05);
+    QCOMPARE(record.fs, 50.2);
+    QCOMPARE(record.f1, 40.5);
+    QCOMPARE(record.f2, 62.25);
+    QCOMPARE(record.fo, 40.1);
+    QCOMPARE(record.f3, 300.5);
+    QVERIFY(qAbs(record.delta_m - 0.0105) < 1e-12);
+    QVERIFY(qAbs(record.Dd - 0.1305) < 1e-12);
+    // By hand: Zmax = 0.3512·50/0.6488 = 27.065351, Zmin = 0.1103·50/0.8897 = 6.198719.
+    QVERIFY(qAbs(record.Zmax - 27.065351) < 1e-6);
+    QVERIFY(qAbs(record.Zmin - 6.198719) < 1e-6);
+}
+
+void TestQuickEntryWidget::vAtZminKeepsEveryDigit_data()
+{
+    QTest::addColumn<bool>("peakToPeak");
+    QTest::newRow("RMS") << false;
+    QTest::newRow("peak-to-peak") << true;
+}
+
+void TestQuickEntryWidget::vAtZminKeepsEveryDigit()
+{
+    QFETCH(bool, peakToPeak);
+    Page page;
+    page->resize(1200, 1000);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.widget.get()));
+    if (peakToPeak)
+        page.radio("Peak-to-peak  (oscilloscope Vpp mode)")->click();
+    const QString unit = peakToPeak ? QStringLiteral(" V pp") : QStringLiteral(" V rms");
+    QDoubleSpinBox* vZmin = page.spin(kVZmin);
+
+    QVERIFY(typing::reach(vZmin, typing::Reach::Mouse));
+    typing::type(QStringLiteral("0.1103"));
+    QCOMPARE(vZmin->text(), QStringLiteral("0.1103") + unit);
+    QCOMPARE(vZmin->value(), 0.1103);
+    // By hand: Zmin = 6.198719 Ω, the f3 target 0.1492 V (tests/data/datasheet_reference.py).
+    QVERIFY(page.f3TargetHint()->text().contains(QStringLiteral(">0.1492") + unit + QStringLiteral("<")));
+
+    // Selected whole and typed again, the reading stays what was typed.
+    vZmin->selectAll();
+    typing::type(QStringLiteral("0.1103"));
+    QTest::keyClick(vZmin, Qt::Key_Tab);
+    QCOMPARE(vZmin->text(), QStringLiteral("0.1103") + unit);
+    QCOMPARE(vZmin->value(), 0.1103);
+}
+
+void TestQuickEntryWidget::clearAsksBeforeDroppingReadings_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("cleared");
+
+    QTest::newRow("untouched") << "untouched" << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("typed, Cancel") << "typed" << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("typed, Discard") << "typed" << int(QMessageBox::Discard) << true << true;
+    QTest::newRow("stored driver reopened") << "loaded" << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("readings handed on") << "handed on" << int(QMessageBox::NoButton) << false << true;
+}
+
+void TestQuickEntryWidget::clearAsksBeforeDroppingReadings()
+{
+    QFETCH(QString, state);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, cleared);
+    Page page;
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.widget.get()));
+    if (state == QLatin1String("loaded")) {
+        page->loadRecord(storedDriver());
+    } else if (state != QLatin1String("untouched")) {
+        QVERIFY(typing::enter(page.spin(kFs), typing::Reach::Mouse, QStringLiteral("42")));
+        if (state == QLatin1String("handed on"))
+            page->markHandedOn();
+    }
+    QCOMPARE(page->hasUnsavedInput(), asked);
+    if (answer != QMessageBox::NoButton)
+        page.prompts.buttonAnswers << QMessageBox::StandardButton(answer);
+
+    page.button("Clear")->click();
+
+    QCOMPARE(page.prompts.calls.size(), asked ? 1 : 0);
+    if (asked) {
+        verifyUnsavedQuestion(
+            page.prompts.calls.first(),
+            QStringLiteral("The quick measurement holds readings that have not been used. Discard them?"));
+    }
+    if (state == QLatin1String("typed") || state == QLatin1String("handed on"))
+        QCOMPARE(page.spin(kFs)->value(), cleared ? 0.0 : 42.0);
+    QCOMPARE(page->hasUnsavedInput(), !cleared);
 }
 
 KORVAN_TEST_MAIN(TestQuickEntryWidget)

@@ -1,22 +1,30 @@
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
+#include "data/driverdb.h"
+#include "entry/datasheetentrywidget.h"
 #include "entry/impedancediagram.h"
 #include "entry/pistondiagram.h"
 #include "entry/setupdiagram.h"
 #include "entry/tswizard.h"
 #include "entry/tswizardpages.h"
+#include "support/modaldialog.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
+#include "support/typing.h"
+#include "support/unsavedquestion.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <cmath>
@@ -131,7 +139,10 @@ private slots:
     void voltageHints_data();
     void voltageHints();
     void identityIsMandatory();
-    void voltageFormatSurvivesBack();
+    void tabFromLastFieldReachesNext();
+    void firstFieldOfAPageTakesTyping();
+    void typedReadingsSurviveBackAndNext_data();
+    void typedReadingsSurviveBackAndNext();
     void resultsOfValidMeasurement();
     void finishRefusesIncompleteMeasurement_data();
     void finishRefusesIncompleteMeasurement();
@@ -139,6 +150,8 @@ private slots:
     void resultsVerifyRow();
     void unfilledSensitivityShowsZero();
     void cancelEmitsNothing();
+    void leavingAsksBeforeDroppingReadings_data();
+    void leavingAsksBeforeDroppingReadings();
 
     void diagramSizes_data();
     void diagramSizes();
@@ -518,34 +531,210 @@ void TestTSWizard::identityIsMandatory()
     QVERIFY(!next->isEnabled());
 }
 
-void TestTSWizard::voltageFormatSurvivesBack()
+void TestTSWizard::firstFieldOfAPageTakesTyping()
 {
     open();
-    goTo(*wizard, 3);
-    const QList<QRadioButton*> radios = wizard->page(3)->findChildren<QRadioButton*>();
-    QCOMPARE(radios.size(), 2);
-    QCOMPARE(radios.at(0)->text(), QStringLiteral("RMS voltage  (e.g. true-RMS multimeter, RMS-capable oscilloscope)"));
-    QCOMPARE(radios.at(1)->text(), QStringLiteral("Peak-to-peak  (e.g. oscilloscope in Vpp mode)"));
-    QVERIFY(radios.at(0)->isChecked());
-    radios.at(1)->setChecked(true);
-    QVERIFY(!radios.at(0)->isChecked());
-    QCOMPARE(wizard->field(QStringLiteral("voltageMode")).toDouble(), 1.0);
-
-    // Going back resets the page's registered fields to their start values;
-    // the buttons must show that reset too, or the record would store RMS
-    // while peak-to-peak is checked.
-    wizard->back();
-    QCOMPARE(wizard->field(QStringLiteral("voltageMode")).toDouble(), 0.0);
-    QVERIFY(radios.at(0)->isChecked());
-    QVERIFY(!radios.at(1)->isChecked());
-
-    // Chosen again, the format reaches the record.
-    wizard->next();
-    radios.at(1)->setChecked(true);
+    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    // Each page a user reaches with Enter puts the focus in its first
+    // field; typing straight away must give the typed value, not one with
+    // the field's old text behind it (6.05 over "0.100 Ω" must not read 60.100).
+    const struct
+    {
+        int page;
+        const char* keys;
+        double value;
+    } pages[] = {{1, "131.5", 131.5}, {2, "6.05", 6.05}, {3, "47", 47}, {4, "42", 42}, {5, "0.1103", 0.1103},
+                 {6, "9.5", 9.5}};
     fillValid(*wizard);
+    wizard->button(QWizard::NextButton)->setFocus(Qt::OtherFocusReason);
+    for (const auto& p : pages) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(wizard->currentId(), p.page);
+        QCoreApplication::processEvents();
+        auto* spin = qobject_cast<QDoubleSpinBox*>(QApplication::focusWidget());
+        QVERIFY2(spin && wizard->currentPage()->isAncestorOf(spin), qPrintable(QString::number(p.page)));
+        typing::type(QString::fromLatin1(p.keys));
+        QCOMPARE(spin->value(), p.value);
+        // The rest of the page keeps the valid readings fillValid gave it.
+        if (p.page == 4)
+            wizard->setField(QStringLiteral("fs"), 50.0);
+        if (p.page == 6)
+            break;
+    }
+}
+
+void TestTSWizard::tabFromLastFieldReachesNext()
+{
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    fillValid(*wizard);
+    for (int id = 1; id <= 8; ++id) {
+        goTo(*wizard, id);
+        QCOMPARE(wizard->currentId(), id);
+        // The page's last input in the order Tab visits them.
+        QWidget* last = nullptr;
+        for (QWidget* w = wizard->currentPage()->nextInFocusChain(); w != wizard->currentPage();
+             w = w->nextInFocusChain()) {
+            if (wizard->currentPage()->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
+                && !w->focusProxy())
+                last = w;
+            if (!wizard->isAncestorOf(w))
+                break;
+        }
+        QVERIFY(last);
+        last->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QWizard::WizardButton forward = id == 8 ? QWizard::FinishButton : QWizard::NextButton;
+        QVERIFY2(wizard->button(forward)->hasFocus(),
+                 qPrintable(QStringLiteral("page %1: focus on %2 '%3'")
+                                .arg(id)
+                                .arg(QLatin1String(QApplication::focusWidget()->metaObject()->className()))
+                                .arg(qobject_cast<QAbstractButton*>(QApplication::focusWidget())
+                                         ? qobject_cast<QAbstractButton*>(QApplication::focusWidget())->text()
+                                         : QString())));
+    }
+}
+
+namespace {
+
+// One reading as typed on its page: the field's caption, the keys, and the
+// value and text the field then shows.
+struct Typed
+{
+    int page;
+    const char* caption;
+    const char* keys;
+    double value;
+    const char* shown;
+};
+
+// A 6.5-inch driver measured at 1 V through 47 Ω in peak-to-peak readings.
+const Typed kTyped[] = {
+    {1, "Dᵈ  – piston diameter:", "131.5", 131.5, "131.5 mm"},
+    {2, "Rₑ  (DC resistance):", "5.62", 5.62, "5.620 Ω"},
+    {3, "Series resistor R_s:", "47", 47, "47.0 Ω"},
+    {3, "Applied voltage V:", "1", 1, "1.000 V"},
+    {4, "fₛ  – resonance:", "42", 42, "42.00 Hz"},
+    {4, "V at peak (driver voltage at fₛ):", "0.5", 0.5, "0.5000 V"},
+    {4, "f₁  – lower side:", "32", 32, "32.00 Hz"},
+    {4, "f₂  – upper side:", "55.5", 55.5, "55.50 Hz"},
+    {5, "V at Zmin – lowest voltage above fₛ:", "0.1103", 0.1103, "0.1103 V pp"},
+    {5, "f₃  – freq. at Zmin + 3 dB:", "410", 410, "410.0 Hz"},
+    {6, "Δm  – added mass:", "9.85", 9.85, "9.85 g"},
+    {6, "f₀  – shifted resonance:", "35.2", 35.2, "35.20 Hz"},
+};
+
+const char* const kPeakToPeak = "Peak-to-peak  (e.g. oscilloscope in Vpp mode)";
+
+QRadioButton* radioNamed(QWidget* root, const char* text)
+{
+    for (QRadioButton* radio : root->findChildren<QRadioButton*>()) {
+        if (radio->text() == QString::fromUtf8(text))
+            return radio;
+    }
+    return nullptr;
+}
+
+// Every typed reading of pages up to `lastPage` as the wizard holds it,
+// and the format choice when page 3 is among them.
+void verifyKept(QWizard& w, int lastPage)
+{
+    for (const Typed& t : kTyped) {
+        if (t.page > lastPage)
+            continue;
+        NoScrollSpinBox* spin = spinByLabel(w.page(t.page), QString::fromUtf8(t.caption));
+        QVERIFY2(spin, t.caption);
+        QVERIFY2(spin->value() == t.value, t.caption);
+        QCOMPARE(spin->text(), QString::fromUtf8(t.shown));
+    }
+    if (lastPage >= 3) {
+        QVERIFY(radioNamed(w.page(3), kPeakToPeak)->isChecked());
+        QCOMPARE(w.field(QStringLiteral("voltageMode")).toDouble(), 1.0);
+    }
+    if (lastPage >= 7) {
+        QCOMPARE(w.field(QStringLiteral("make")).toString(), QStringLiteral("Acme"));
+        QCOMPARE(w.field(QStringLiteral("model")).toString(), QStringLiteral("M6"));
+    }
+}
+
+} // namespace
+
+void TestTSWizard::typedReadingsSurviveBackAndNext_data()
+{
+    typing::addReachRows({typing::Reach::Mouse, typing::Reach::Tab});
+}
+
+void TestTSWizard::typedReadingsSurviveBackAndNext()
+{
+    QFETCH(int, how);
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    QTemporaryDir dir;
+    DriverDatabase db(dir.filePath(QStringLiteral("drivers.db")));
+    QVERIFY(db.open());
+    DatasheetEntryWidget form(&db);
+    connect(wizard.get(), &TSWizard::recordReady, &form, [&form](const DriverRecord& r) { form.loadRecord(r); });
+
+    for (int id = 1; id <= 7; ++id) {
+        wizard->next();
+        QCOMPARE(wizard->currentId(), id);
+        for (const Typed& t : kTyped) {
+            if (t.page == id)
+                QVERIFY2(typing::enter(spinByLabel(wizard->currentPage(), QString::fromUtf8(t.caption)),
+                                       typing::Reach(how), QString::fromUtf8(t.keys)),
+                         t.caption);
+        }
+        if (id == 3)
+        {
+            QRadioButton* pp = radioNamed(wizard->currentPage(), kPeakToPeak);
+            // On the indicator: a click past the end of the text misses the button.
+            QTest::mouseClick(pp, Qt::LeftButton, Qt::NoModifier, QPoint(8, pp->height() / 2));
+            QVERIFY(pp->isChecked());
+        }
+        if (id == 7) {
+            for (const char* caption : {"Manufacturer / Make:", "Model:"}) {
+                QVERIFY(typing::reach(fieldByLabel(wizard->currentPage(), QString::fromUtf8(caption)),
+                                      typing::Reach(how)));
+                const bool model = QString::fromUtf8(caption) == QLatin1String("Model:");
+                typing::type(model ? QStringLiteral("M6") : QStringLiteral("Acme"));
+            }
+        }
+        // Back and on again: the page shows what was typed.
+        wizard->back();
+        wizard->next();
+        QCOMPARE(wizard->currentId(), id);
+        verifyKept(*wizard, id);
+    }
+
+    // All the way back past every page and forward to the results.
+    while (wizard->currentId() > 0)
+        wizard->back();
+    verifyKept(*wizard, 7);
     goTo(*wizard, 8);
     QCOMPARE(wizard->currentId(), 8);
-    QCOMPARE(static_cast<ResultsPage*>(wizard->page(8))->record.voltage_mode, 1);
+    verifyKept(*wizard, 7);
+
+    QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    QSignalSpy saved(&form, &DatasheetEntryWidget::driverSaved);
+    qobject_cast<QPushButton*>(buttonNamed(&form, QStringLiteral("  Save to Database  ")))->click();
+    QCOMPARE(saved.count(), 1);
+    const DriverRecord row = db.loadDriver(saved.at(0).at(0).toInt());
+    QCOMPARE(row.make, QStringLiteral("Acme"));
+    QCOMPARE(row.model, QStringLiteral("M6"));
+    QCOMPARE(row.voltage_mode, 1);
+    QCOMPARE(row.r_series, 47.0);
+    QCOMPARE(row.v_meas, 1.0);
+    QCOMPARE(row.Re, 5.62);
+    QCOMPARE(row.fs, 42.0);
+    QCOMPARE(row.f1, 32.0);
+    QCOMPARE(row.f2, 55.5);
+    QCOMPARE(row.f3, 410.0);
+    QCOMPARE(row.fo, 35.2);
+    QVERIFY(qAbs(row.delta_m - 0.00985) < 1e-12);
+    QVERIFY(qAbs(row.Dd - 0.1315) < 1e-12);
+    // By hand: Zmax = 0.5·47/0.5 = 47 Ω, Zmin = 0.1103·47/0.8897 = 5.826796 Ω.
+    QVERIFY(qAbs(row.Zmax - 47.0) < 1e-9);
+    QVERIFY(qAbs(row.Zmin - 5.826796) < 1e-6);
 }
 
 void TestTSWizard::resultsOfValidMeasurement()
@@ -690,9 +879,66 @@ void TestTSWizard::cancelEmitsNothing()
     fillValid(*wizard);
     goTo(*wizard, 8);
     QSignalSpy ready(wizard.get(), &TSWizard::recordReady);
+    prompts->buttonAnswers << QMessageBox::Discard;
     wizard->reject();
     QCOMPARE(ready.size(), 0);
     QVERIFY(!wizard->isVisible());
+}
+
+void TestTSWizard::leavingAsksBeforeDroppingReadings_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+
+    for (const QString& how : {QStringLiteral("Cancel"), QStringLiteral("Escape"), QStringLiteral("close")}) {
+        QTest::newRow(qPrintable(how + QStringLiteral(", untouched"))) << how << false << int(QMessageBox::NoButton)
+                                                                        << true;
+        QTest::newRow(qPrintable(how + QStringLiteral(", Cancel"))) << how << true << int(QMessageBox::Cancel)
+                                                                     << false;
+        QTest::newRow(qPrintable(how + QStringLiteral(", Discard"))) << how << true << int(QMessageBox::Discard)
+                                                                      << true;
+    }
+}
+
+void TestTSWizard::leavingAsksBeforeDroppingReadings()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    open();
+    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    wizard->next();
+    wizard->next();
+    NoScrollSpinBox* re = spinByLabel(wizard->currentPage(), QStringLiteral("Rₑ  (DC resistance):"));
+    if (typed) {
+        QVERIFY(typing::reach(re, typing::Reach::Mouse));
+        typing::type(QStringLiteral("5.62"));
+    }
+    if (answer != QMessageBox::NoButton)
+        prompts->buttonAnswers << QMessageBox::StandardButton(answer);
+    QSignalSpy ready(wizard.get(), &TSWizard::recordReady);
+
+    if (how == QLatin1String("Cancel"))
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    else if (how == QLatin1String("Escape"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        wizard->close();
+
+    QCOMPARE(prompts->calls.size(), typed ? 1 : 0);
+    if (typed) {
+        verifyUnsavedQuestion(prompts->calls.first(),
+                              QStringLiteral("The wizard holds readings that have not been used. Discard them?"));
+    }
+    QCOMPARE(wizard->isVisible(), !closed);
+    QCOMPARE(ready.size(), 0);
+    if (!closed) {
+        QCOMPARE(wizard->currentId(), 2);
+        QCOMPARE(re->value(), 5.62);
+    }
 }
 
 void TestTSWizard::diagramSizes_data()

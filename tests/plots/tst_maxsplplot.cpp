@@ -112,14 +112,23 @@ void TestMaxSplPlot::readOut_data()
     QTest::addColumn<BoxModel>("model");
     QTest::addColumn<double>("pe");
     QTest::addColumn<double>("hz");
-    QTest::addColumn<QString>("cause");
+    QTest::addColumn<double>("db");
+    QTest::addColumn<QString>("text");
     // Limits of the samples from maxPowerAt: the sealed box reaches Xmax with
-    // 37.8 W at 40 Hz and only with 1533 W at 100 Hz; the vented box's port
-    // reaches 17 m/s with 273 W at 40 Hz.
-    QTest::newRow("cone") << samples::sealed() << 300.0 << 40.0 << "Xmax";
-    QTest::newRow("port") << samples::vented() << 300.0 << 40.0 << "port";
-    QTest::newRow("thermal") << samples::sealed() << 300.0 << 100.0 << "Pe";
-    QTest::newRow("no rating, search ceiling") << samples::sealed() << 0.0 << 1000.0 << "Xmax";
+    // 37.793 W at 40 Hz and only with 1533 W at 100 Hz; the vented box's port
+    // reaches 17 m/s with 273.10 W at 40 Hz (reference_values.py's
+    // power_within). The levels by hand: the sealed box's second-order
+    // closed form on its sensitivity (50 L: Fc 48.37 Hz, Qtc 0.586, 89.21 dB),
+    // the vented one from reference_values.py's vented_level and recalc, each
+    // plus 10·log10 of the power.
+    QTest::newRow("cone") << samples::sealed() << 300.0 << 40.0 << 98.4840004612675
+                          << "Sealed: 98.5 dB @ 37.8 W (Xmax)";
+    QTest::newRow("port") << samples::vented() << 300.0 << 40.0 << 108.07978880603504
+                          << "Vented: 108.1 dB @ 273 W (port)";
+    QTest::newRow("thermal") << samples::sealed() << 300.0 << 100.0 << 112.95292231451758
+                             << "Sealed: 113.0 dB @ 300 W (Pe)";
+    QTest::newRow("no rating, search ceiling") << samples::sealed() << 0.0 << 1000.0 << 132.21183353195687
+                                               << "Sealed: 132.2 dB @ 20000 W (Xmax)";
 }
 
 void TestMaxSplPlot::readOut()
@@ -127,20 +136,16 @@ void TestMaxSplPlot::readOut()
     QFETCH(BoxModel, model);
     QFETCH(double, pe);
     QFETCH(double, hz);
-    QFETCH(QString, cause);
+    QFETCH(double, db);
+    QFETCH(QString, text);
     model.pe_W = pe;
     MaxSplPlot plot;
     plot.setModels({model}, 0);
     pointAt(plot, hz);
-    const double f = plot.cursorFrequency();
-    const PowerLimit limit = maxPowerAt(model, f);
-    const double watts = cause == QLatin1String("Pe") ? pe : limit.watts;
-    const double db = splSmallSignalDb(model, makeSplContext(model), f) + 10.0 * std::log10(watts);
-    const QString power = watts >= 100.0 ? QString::number(qint64(watts + 0.5)) : QString::number(watts, 'f', 1);
+    QVERIFY(std::abs(plot.cursorFrequency() - hz) < 1e-9);
     const QList<CursorEntry> entries = plot.cursorEntries(samples::plotArea(plot));
-    QCOMPARE(samples::texts(entries),
-             QStringList({model.name + QStringLiteral(": %1 dB @ %2 W (%3)").arg(db, 0, 'f', 1).arg(power, cause)}));
-    QCOMPARE(entries.first().y, valueY(samples::plotArea(plot), plot.yAxis(), db));
+    QCOMPARE(samples::texts(entries), QStringList{text});
+    QVERIFY(std::abs(entries.first().y - valueY(samples::plotArea(plot), plot.yAxis(), db)) < 1e-6);
 }
 
 void TestMaxSplPlot::ignoresPowerAndFilter()

@@ -1,3 +1,4 @@
+#include "ui/displaytext.h"
 #include "ui/theme.h"
 #include "plots/plotbase.h"
 #include "plottesting.h"
@@ -19,7 +20,7 @@ public:
     using PlotBase::paint;
     FramePlot() : PlotBase(300, 1.0) {}
     QList<LegendEntry> legend;
-    void paintPlot(QPainter& p, const QRectF& area) override
+    void paintOver(QPainter& p, const QRectF& area) override
     {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF plot = plotRect(area);
@@ -28,6 +29,65 @@ public:
     }
     void paintCursor(QPainter&, const QRectF&) override {}
 };
+
+// The read-out as its description reads, every text measured and then drawn
+// with plain drawText calls.
+void plainCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, const QList<CursorEntry>& entries)
+{
+    const Theme* theme = Theme::instance();
+    p.save();
+    p.setPen(plotPen(withAlpha(theme->accent(), 160), 1.0, Qt::DashLine));
+    p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    p.setPen(plotPen(theme->pageBg(), 1.0));
+    for (const CursorEntry& e : entries) {
+        if (e.y < plot.top() || e.y > plot.bottom())
+            continue;
+        p.setBrush(e.color);
+        p.drawEllipse(QRectF(x - 4.0, e.y - 4.0, 8.0, 8.0));
+    }
+    p.setBrush(Qt::NoBrush);
+    auto mono = [](bool bold) {
+        QFont f;
+        f.setFamilies({"IBM Plex Mono", "JetBrains Mono", "Fira Mono", "monospace"});
+        f.setStyleHint(QFont::Monospace);
+        f.setPointSizeF(8.0);
+        f.setBold(bold);
+        return f;
+    };
+    const QFontMetrics fm(mono(false), p.device());
+    const QFontMetrics fmBold(mono(true), p.device());
+    const QString header = hz >= 1000.0 ? QStringLiteral("f = %1 kHz").arg(hz / 1000.0, 0, 'f', 2)
+                                        : QStringLiteral("f = %1 Hz").arg(hz, 0, 'f', 1);
+    QStringList lines;
+    int widest = fmBold.horizontalAdvance(header);
+    for (const CursorEntry& e : entries) {
+        lines << QStringLiteral("  %1: %2").arg(displaytext::shownName(e.name), e.value);
+        widest = std::max(widest, fm.horizontalAdvance(lines.last()));
+    }
+    const int lineH = fm.height() + 2;
+    const int boxW = widest + 16;
+    const int boxH = lineH * int(entries.size() + 1) + 10;
+    const int top = int(plot.y()) + 8;
+    int left = int(x) + 10;
+    if (int(x) + 10 + boxW >= int(plot.x() + plot.width()) - 1)
+        left = int(x) - 10 - boxW;
+    p.setPen(plotPen(theme->borderStrong(), 1.0));
+    p.setBrush(withAlpha(theme->plotCursorBg(), 230));
+    p.drawRoundedRect(QRectF(left, top, boxW, boxH), 1.0, 1.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme->accent());
+    p.drawRect(QRectF(left, top, 2.0, boxH));
+    p.setBrush(Qt::NoBrush);
+    p.setFont(mono(true));
+    p.setPen(plotPen(theme->accentLight(), 1.0));
+    p.drawText(QPointF(left + 10, top + 6 + fmBold.ascent()), header);
+    p.setFont(mono(false));
+    for (int i = 0; i < lines.size(); ++i) {
+        p.setPen(plotPen(entries.at(i).color, 1.0));
+        p.drawText(QPointF(left + 10, top + 6 + (i + 1) * lineH + fm.ascent()), lines.at(i));
+    }
+    p.restore();
+}
 
 std::optional<double> opt(double v)
 {
@@ -55,6 +115,8 @@ private slots:
     void framePixels();
     void legendRowStyles();
     void longLegendNameStaysInItsRoom();
+    void cursorReadOutAsPlainText_data();
+    void cursorReadOutAsPlainText();
 };
 
 void TestPlotBase::dbRange_data()
@@ -332,6 +394,61 @@ void TestPlotBase::longLegendNameStaysInItsRoom()
              Theme::instance()->pageBg());
     // The highlighted sample line is the colour itself, 2.5 px at the row top + 6.
     QVERIFY(near(img.pixelColor(460, 30), Qt::red, 2));
+}
+
+void TestPlotBase::cursorReadOutAsPlainText_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("hz");
+    QTest::addColumn<QStringList>("texts"); // name, value, name, value, ...
+    QTest::addColumn<qreal>("dpr");
+    const QStringList ten = [] {
+        QStringList t;
+        for (int i = 0; i < 10; ++i)
+            t << QStringLiteral("Benchmark Audio SW-12 D4 / %1+%2 L / BP6").arg(30 + 3 * i).arg(22 + 2 * i)
+              << QStringLiteral("%1 dB @ %2 W (Xmax)").arg(101.25 + i, 0, 'f', 1).arg(125 + i);
+        return t;
+    }();
+    QTest::newRow("ten models") << 400.0 << 63.4 << ten << qreal(1);
+    QTest::newRow("near the right edge, above 1 kHz") << 840.0 << 1000.0 << QStringList{"Vented", "88.1 dB"}
+                                                      << qreal(1);
+    QTest::newRow("signs and subscripts") << 120.0 << 19.95
+                                          << QStringList{"f\u208B\u2083 model \u00D7 2", "12.50 mm  (156% Xmax)",
+                                                         "  port", "\u22123.0 dB"}
+                                          << qreal(1);
+    QTest::newRow("two pixels per point") << 400.0 << 63.4 << ten.mid(0, 6) << qreal(2);
+}
+
+// Each text is shaped once and drawn from that shaping; the picture is the
+// one that measuring and drawing every text with plain calls gives.
+void TestPlotBase::cursorReadOutAsPlainText()
+{
+    QFETCH(double, x);
+    QFETCH(double, hz);
+    QFETCH(QStringList, texts);
+    QFETCH(qreal, dpr);
+    QList<CursorEntry> entries;
+    const QList<QColor> palette = Theme::instance()->curvePalette();
+    for (int i = 0; i + 1 < texts.size(); i += 2)
+        entries << CursorEntry{palette.at((i / 2) % palette.size()), i == 0, texts.at(i), 60.0 + 30 * i, texts.at(i + 1)};
+    const QRectF plot(58, 16, 826, 392);
+    auto draw = [&](bool plain) {
+        QImage img(int(900 * dpr), int(450 * dpr), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Theme::instance()->plotBg());
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (plain)
+            plainCursorOverlay(p, plot, x, hz, entries);
+        else
+            drawCursorOverlay(p, plot, x, hz, entries);
+        return img;
+    };
+    const QImage expected = draw(true);
+    QImage blank(expected.size(), expected.format());
+    blank.fill(Theme::instance()->plotBg());
+    QVERIFY(expected != blank);
+    QCOMPARE(draw(false), expected);
 }
 
 KORVAN_TEST_MAIN(TestPlotBase)

@@ -179,15 +179,11 @@ void TestVoltagePlot::readOut()
     BoxModel vented = samples::vented();
     plot.setModels({flat(6.0), BoxModel(), vented}, 0);
     pointAt(plot, 40.0);
-    const double hz = plot.cursorFrequency();
-    // |Z| = 6 Ω at 1 W: √6 = 2.449 V, 1/√6 = 0.408 A.
-    const double z = systemImpedance(vented, hz, 1.0);
+    QVERIFY(std::abs(plot.cursorFrequency() - 40.0) < 1e-9);
+    // |Z| = 6 Ω at 1 W: √6 = 2.449 V, 1/√6 = 0.408 A. The vented box at 40 Hz
+    // and 1 W: |Z| = 6.5314 Ω (reference_values.py's ported), so 2.556 V and 0.391 A.
     QCOMPARE(samples::texts(plot.cursorEntries(samples::plotArea(plot))),
-             QStringList({"Flat: 2.45 V  |  0.41 A  |  6.0 \u03A9",
-                          QStringLiteral("Vented: %1 V  |  %2 A  |  %3 \u03A9")
-                              .arg(std::sqrt(z), 0, 'f', 2)
-                              .arg(std::sqrt(1.0 / z), 0, 'f', 2)
-                              .arg(z < 10.0 ? QString::number(z, 'f', 1) : QString::number(std::llround(z)))}));
+             QStringList({"Flat: 2.45 V  |  0.41 A  |  6.0 \u03A9", "Vented: 2.56 V  |  0.39 A  |  6.5 \u03A9"}));
 }
 
 void TestVoltagePlot::subsonicFilterLowersTheDrive()

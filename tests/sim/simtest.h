@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <clocale>
@@ -84,11 +85,13 @@ Q_DECLARE_METATYPE(BoxModel)
                                 .arg(rel)));                                                       \
     } while (false)
 
-// Tests run without a window and with a fixed C locale.
+// Tests run without a window, with a fixed C locale and with test-mode paths
+// so no user file is touched.
 #define SIM_TEST_MAIN(TestClass)                                                                   \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         QLocale::setDefault(QLocale::c());                                                         \
+        QStandardPaths::setTestModeEnabled(true);                                                  \
         QCoreApplication app(argc, argv);                                                          \
         std::setlocale(LC_ALL, "C");                                                               \
         TestClass tc;                                                                              \

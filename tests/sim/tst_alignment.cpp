@@ -126,8 +126,8 @@ BoxModel vented(double qts, double ql, double vas = 50.0, double fs = 30.0)
 // Expected α and h: reference_values.py, "flat vented alignment" (Newton in
 // (α, h) on the two conditions as they stand, in 50-digit decimals); then
 // Vb = N·Vas/α and fb = h·fs for fs 30 Hz, Vas 50 L. The published checks:
-// QL 7 and Qts 0.4048 give α 1.0615, h 1.000; a lossless box just below
-// its B4 point 0.38268 gives α √2, h 1. -1 marks a refusal.
+// QL 7 and Qts 0.4048 give α 1.0615, h 1.000; a lossless box at its B4
+// point 0.3827 (0.38268 exactly) gives α √2, h 1. -1 marks a refusal.
 void TstAlignment::b4Vented_data()
 {
     QTest::addColumn<BoxModel>("model");
@@ -143,12 +143,16 @@ void TstAlignment::b4Vented_data()
     QTest::newRow("lossless, Qts 0.20") << vented(0.2, lossless) << 8.24479166356762 << 1.80421959207641;
     QTest::newRow("lossless, Qts 0.30") << vented(0.3, lossless) << 3.02930402807026 << 1.23541552826784;
     QTest::newRow("lossless, Qts 0.3826 (B4 point)") << vented(0.3826, lossless) << 1.4153414275512 << 1.00018065896259;
-    // Just above the B4 point a3² − 2·a2 turns negative: −0.0049 at QL 7,
-    // −0.00049 lossless.
+    // Qts typed to four decimals: a3² − 2·a2 of −0.00049 at 0.3827 still
+    // counts as the B4 point; one step further (−0.0023 at QL 7, −0.0034
+    // lossless) does not.
+    QTest::newRow("lossless, Qts 0.3827 (published B4 point)")
+        << vented(0.3827, lossless) << 1.41398968151664 << 0.999964136755595;
+    QTest::newRow("QL 7, Qts 0.4049") << vented(0.4049, 7) << -1.0 << 0.0;
+    QTest::newRow("lossless, Qts 0.3828") << vented(0.3828, lossless) << -1.0 << 0.0;
     QTest::newRow("QL 7, Qts 0.405") << vented(0.405, 7) << -1.0 << 0.0;
     QTest::newRow("QL 7, Qts 0.45") << vented(0.45, 7) << -1.0 << 0.0;
     QTest::newRow("QL 7, Qts 0.60") << vented(0.6, 7) << -1.0 << 0.0;
-    QTest::newRow("lossless, Qts 0.3827") << vented(0.3827, lossless) << -1.0 << 0.0;
     // A leaky box has a flat solution only with a negative box (α −0.045).
     QTest::newRow("QL 1, Qts 0.30") << vented(0.3, 1) << -1.0 << 0.0;
 }
@@ -195,7 +199,7 @@ void TstAlignment::b4ResponseIsFlat_data()
     QTest::addColumn<double>("ql");
     for (double qts : {0.2, 0.25, 0.3, 0.35, 0.4, 0.4048})
         QTest::addRow("QL 7, Qts %.4g", qts) << qts << 7.0;
-    for (double qts : {0.2, 0.3, 0.3826})
+    for (double qts : {0.2, 0.3, 0.3826, 0.3827})
         QTest::addRow("lossless, Qts %.4g", qts) << qts << 1e9;
 }
 

@@ -4,6 +4,8 @@
 #include "simtest.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 using namespace simtest;
 
@@ -34,6 +36,39 @@ double sectionDelayMs(double q, double fc, double f)
     return 1000.0 / (kTwoPi * fc) / q * (1 + x * x) / d;
 }
 
+// The power limit as three separate searches find it: for the cone and for
+// each port on its own, the largest power (20 geometric bisections between
+// 1e-4 and 20000 W) at which its value stays within its limit; the smallest
+// of them, with the port named only when it lies strictly below the cone's.
+double searchedPower(double limit, const std::function<double(double)>& value)
+{
+    if (value(20000.0) <= limit)
+        return 20000.0;
+    if (value(1e-4) > limit)
+        return 0.0;
+    double lo = 1e-4, hi = 20000.0;
+    for (int i = 0; i < 20; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        (value(mid) <= limit ? lo : hi) = mid;
+    }
+    return std::sqrt(lo * hi);
+}
+
+PowerLimit separateSearches(const BoxModel& m, double f)
+{
+    const double px = searchedPower(m.xmax_mm, [&](double p) { return coneDisplacement_mm(m, f, p); });
+    double port = std::numeric_limits<double>::infinity();
+    if (m.encType == EncType::Vented && pp::mainPortArea_m2(m) > 0.0)
+        port = searchedPower(portSpeedLimit(m.portFlare), [&](double p) { return pp::portedSolve(m, f, p).vPort; });
+    if (EncType::isBandpass(m.encType) && pp::hasBandpassPortVelocityData(m, true))
+        port = searchedPower(portSpeedLimit(m.portFrontFlare),
+                             [&](double p) { return pp::bandpassSolve(m, f, p).vFront; });
+    if (EncType::isBandpass(m.encType) && pp::hasBandpassPortVelocityData(m, false))
+        port = std::min(port, searchedPower(portSpeedLimit(m.portFlare),
+                                            [&](double p) { return pp::bandpassSolve(m, f, p).vRear; }));
+    return px > port ? PowerLimit{1, port} : PowerLimit{0, px};
+}
+
 } // namespace
 
 class TstFilt : public QObject
@@ -62,6 +97,8 @@ private slots:
     void maxPowerClosedForm();
     void maxPowerPorted_data();
     void maxPowerPorted();
+    void maxPowerEqualsSeparateSearches_data();
+    void maxPowerEqualsSeparateSearches();
 };
 
 void TstFilt::groupDelayOfHighPassOrders_data()
@@ -415,6 +452,61 @@ void TstFilt::maxPowerPorted()
     const PowerLimit r = maxPowerAt(model, f);
     QCOMPARE(r.limiter, limiter);
     SIM_COMPARE_REL(r.watts, watts, 1e-7);
+}
+
+// One solve per power judges the cone and every port; the power and the
+// cause at each of the plot's 201 frequencies are those of searching each
+// limit on its own.
+void TstFilt::maxPowerEqualsSeparateSearches_data()
+{
+    QTest::addColumn<BoxModel>("model");
+    BoxModel v = vented();
+    v.xmax_mm = 5.0;
+    BoxModel bigPort = v;
+    bigPort.portWidth_mm = 160.0;
+    bigPort.numPorts = 2;
+    BoxModel flared = v;
+    flared.portFlare = PortFlare::BothEndsFlared;
+    flared.xmax_mm = 30.0;
+    BoxModel b4 = bandpass4();
+    b4.xmax_mm = 8.0;
+    BoxModel b6 = bandpass6();
+    b6.xmax_mm = 8.0;
+    BoxModel b6Flared = b6;
+    b6Flared.portFrontFlare = PortFlare::OneEndFlared;
+    b6Flared.xmax_mm = 3.0;
+    BoxModel b6RearOnly = b6;
+    b6RearOnly.portFrontWidth_mm = 0.0;
+    BoxModel b6Tiny = b6;
+    b6Tiny.xmax_mm = 1e-6;
+    BoxModel b6Huge = b6;
+    b6Huge.xmax_mm = 1000.0;
+    b6Huge.portWidth_mm = 400.0;
+    b6Huge.portFrontWidth_mm = 400.0;
+    QTest::newRow("vented") << v;
+    QTest::newRow("vented, two wide ports") << bigPort;
+    QTest::newRow("vented, flared, long throw") << flared;
+    QTest::newRow("4th order") << b4;
+    QTest::newRow("6th order") << b6;
+    QTest::newRow("6th order, one end flared, short throw") << b6Flared;
+    QTest::newRow("6th order, rear port only") << b6RearOnly;
+    QTest::newRow("6th order, Xmax passed at once") << b6Tiny;
+    QTest::newRow("6th order, no limit in range") << b6Huge;
+}
+
+void TstFilt::maxPowerEqualsSeparateSearches()
+{
+    QFETCH(BoxModel, model);
+    for (int i = 0; i <= 200; ++i) {
+        const double f = std::pow(10.0, 1.0 + 2.0 * i / 200);
+        const PowerLimit expected = separateSearches(model, f);
+        const PowerLimit got = maxPowerAt(model, f);
+        QCOMPARE(got.limiter, expected.limiter);
+        if (expected.watts == 0.0)
+            QCOMPARE(got.watts, 0.0);
+        else
+            SIM_COMPARE_REL(got.watts, expected.watts, 1e-6);
+    }
 }
 
 SIM_TEST_MAIN(TstFilt)

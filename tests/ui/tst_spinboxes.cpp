@@ -1,3 +1,4 @@
+#include "ui/fielddateedit.h"
 #include "ui/flexibledoublespinbox.h"
 #include "ui/noscrollintspinbox.h"
 #include "ui/noscrollspinbox.h"
@@ -42,6 +43,9 @@ private slots:
     void wheel_data();
     void wheel();
     void clickSelectsAll();
+    void firstKeyReplacesSpecialText_data();
+    void firstKeyReplacesSpecialText();
+    void tabLeavesDateField();
 };
 
 void TestSpinBoxes::eitherSeparator_data()
@@ -170,6 +174,71 @@ void TestSpinBoxes::clickSelectsAll()
     delete doomed;
     QCoreApplication::processEvents();
     QVERIFY(doomed.isNull());
+}
+
+void TestSpinBoxes::firstKeyReplacesSpecialText_data()
+{
+    QTest::addColumn<QString>("special");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("dash shown") << QStringLiteral("—") << 0.0 << QStringLiteral("1.05") << 1.05;
+    QTest::newRow("dash shown, zero first") << QStringLiteral("—") << 0.0 << QStringLiteral("0.25") << 0.25;
+    QTest::newRow("dash shown, point first") << QStringLiteral("—") << 0.0 << QStringLiteral(".25") << 0.25;
+    QTest::newRow("dash shown, comma") << QStringLiteral("—") << 0.0 << QStringLiteral("1,5") << 1.5;
+    // A value is edited where the cursor stands, as in any field.
+    QTest::newRow("value shown") << QStringLiteral("—") << 2.0 << QStringLiteral("1") << 12.0;
+    QTest::newRow("no special text") << QString() << 0.0 << QStringLiteral("1") << 10.0;
+}
+
+void TestSpinBoxes::firstKeyReplacesSpecialText()
+{
+    QFETCH(QString, special);
+    QFETCH(double, start);
+    QFETCH(QString, keys);
+    QFETCH(double, value);
+    FlexibleDoubleSpinBox box;
+    box.setDecimals(3);
+    box.setRange(0, 100);
+    box.setSpecialValueText(special);
+    box.setValue(start);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    // The focus is already there and the cursor in the text, as after a
+    // second click: nothing is selected.
+    box.setFocus(Qt::OtherFocusReason);
+    QLineEdit* edit = box.findChild<QLineEdit*>();
+    edit->deselect();
+    edit->setCursorPosition(special.isEmpty() || start > 0 ? 0 : 1);
+    QTest::keyClicks(&box, keys);
+    QCOMPARE(box.value(), value);
+}
+
+void TestSpinBoxes::tabLeavesDateField()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* date = new FieldDateEdit(QDate(2024, 5, 1), &window);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto* next = new FlexibleDoubleSpinBox(&window);
+    layout->addWidget(date);
+    layout->addWidget(next);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    date->setFocus(Qt::TabFocusReason);
+
+    // One Tab from the year reaches the next field, and what is typed there
+    // goes into it, not into the month or day.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(next->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5.6"));
+    QCOMPARE(next->value(), 5.6);
+    QCOMPARE(date->date(), QDate(2024, 5, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(date->hasFocus());
 }
 
 KORVAN_TEST_MAIN(TestSpinBoxes)
