@@ -116,6 +116,8 @@ private:
     void updateModelList();
     // Gives the driver chooser the width its widest row asks for.
     void fitDriverChooser();
+    // "(manual entry)" alone, to be filled by the next refreshDriverList().
+    void emptyDriverList();
     void onModelListContextMenu(const QPoint& pos);
 
     // Recalculation and plot update.

@@ -129,6 +129,15 @@ void EnclosureWidget::refreshDriverList()
     driverCombo->setCurrentIndex(row >= 0 ? row : 0);
 }
 
+void EnclosureWidget::emptyDriverList()
+{
+    const QSignalBlocker blocker(driverCombo);
+    driverModel->setDrivers({});
+    driverIds = driverModel->ids();
+    driverRevision = ~quint64(0);
+    driverCombo->setCurrentIndex(0);
+}
+
 void EnclosureWidget::fitDriverChooser()
 {
     // The width the widest row would ask for, judged from the longest few.
