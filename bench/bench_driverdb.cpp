@@ -1,3 +1,8 @@
+// The driver database at library sizes builders reach by importing
+// third-party collections: 10,000 and 100,000 drivers with every column
+// filled (see benchlibrary.h).
+#include "benchlibrary.h"
+
 #include "data/driverdb.h"
 
 #include <QCoreApplication>
@@ -13,93 +18,117 @@
 
 namespace {
 
-constexpr int kDrivers = 10000;
-
-// One database of kDrivers realistic rows, shared by every benchmark.
-struct Fixture {
+// One open database per size; only one connection may be open at a time.
+struct Fixture
+{
+    int drivers = -1;
     QTemporaryDir dir;
     std::unique_ptr<DriverDatabase> db;
-
-    Fixture()
-    {
-        db = std::make_unique<DriverDatabase>(dir.filePath(QStringLiteral("bench.db")));
-        if (!db->open())
-            qFatal("cannot open the benchmark database: %s", qPrintable(db->lastError()));
-        // One transaction for the fill, so set-up is not dominated by syncs.
-        QSqlDatabase connection = QSqlDatabase::database(QStringLiteral("korvan_conn"));
-        connection.transaction();
-        for (int i = 0; i < kDrivers; ++i) {
-            DriverRecord r;
-            r.make = QStringLiteral("Maker %1").arg(i % 37);
-            r.model = QStringLiteral("Model %1").arg(i);
-            r.date_measured = i % 10 ? QDate(2015, 1, 1).addDays(i % 3000) : QDate();
-            r.measured_by = QStringLiteral("Bench");
-            r.notes = QStringLiteral("Measured on the bench, note %1").arg(i);
-            r.Re = 5.8 + i % 7 * 0.1;
-            r.fs = 20 + i % 80;
-            r.Zmax = 40;
-            r.Qms = 4.1;
-            r.Qes = 0.42;
-            r.Qts = 0.38;
-            r.mms = 0.035;
-            r.Vas = 0.11;
-            r.Sd = 0.0314;
-            r.spl = 88;
-            r.field_origins = 0xdfe;
-            r.user_entered_fields = 0x201;
-            if (!db->saveDriver(r))
-                qFatal("cannot fill the benchmark database: %s", qPrintable(db->lastError()));
-        }
-        connection.commit();
-    }
 };
+
+DriverDatabase& database(int drivers)
+{
+    static Fixture f;
+    if (f.drivers != drivers) {
+        f.db.reset();
+        const QString path = f.dir.filePath(QStringLiteral("bench.db"));
+        benchlib::installLibrary(drivers, path);
+        f.db = std::make_unique<DriverDatabase>(path);
+        if (!f.db->open())
+            qFatal("cannot open the benchmark database: %s", qPrintable(f.db->lastError()));
+        f.drivers = drivers;
+    }
+    return *f.db;
+}
 
 // The machine is shared with other jobs, so each figure is also given as the
 // fastest of several repetitions.
-void listBenchmark(benchmark::internal::Benchmark* b)
+void sizes(benchmark::internal::Benchmark* b)
 {
-    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-}
-
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
+    b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 void BM_AllDrivers(benchmark::State& state)
 {
-    DriverDatabase& db = *fixture().db;
+    const int n = int(state.range(0));
+    DriverDatabase& db = database(n);
     for (auto _ : state) {
         const QList<DriverRecord> all = db.allDrivers();
-        if (all.size() != kDrivers)
+        if (all.size() != n)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(all.constData());
     }
-    state.SetItemsProcessed(state.iterations() * kDrivers);
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_AllDrivers)->Apply(listBenchmark);
+BENCHMARK(BM_AllDrivers)->Apply(sizes);
 
 void BM_SearchMatchingAll(benchmark::State& state)
 {
-    DriverDatabase& db = *fixture().db;
+    const int n = int(state.range(0));
+    DriverDatabase& db = database(n);
     for (auto _ : state) {
-        // Every make contains "Maker", so every row matches.
-        const QList<DriverRecord> found = db.searchDrivers(QStringLiteral("aker"));
-        if (found.size() != kDrivers)
-            state.SkipWithError("wrong row count");
+        // Every model ends in "Pro", "SE" or "Mk II"; every row has an "r"
+        // somewhere in make, model or name.
+        const QList<DriverRecord> found = db.searchDrivers(QStringLiteral("r"));
         benchmark::DoNotOptimize(found.constData());
     }
-    state.SetItemsProcessed(state.iterations() * kDrivers);
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_SearchMatchingAll)->Apply(listBenchmark);
+BENCHMARK(BM_SearchMatchingAll)->Apply(sizes);
+
+// What the list page and the chooser read after a change: the shown
+// columns of every row, in the list's order.
+void BM_Summaries(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    DriverDatabase& db = database(n);
+    for (auto _ : state) {
+        // Another connection's commit would make the summaries stale; a
+        // change through this object does the same, so count one first.
+        state.PauseTiming();
+        DriverRecord none = db.loadDriver(1);
+        db.saveDriver(none);
+        state.ResumeTiming();
+        const QList<DriverSummary> all = db.driverSummaries();
+        if (all.size() != n)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(all.constData());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Summaries)->Apply(sizes);
+
+// A whole library added in one transaction, then taken out again.
+void BM_AddDrivers(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    DriverDatabase& db = database(n);
+    QSqlDatabase connection = QSqlDatabase::database(QStringLiteral("korvan_conn"));
+    for (auto _ : state) {
+        int i = 0;
+        const bool added = db.addDrivers([&](DriverRecord& r) {
+            if (i == n)
+                return DriverDatabase::Feed::End;
+            r = benchlib::driver(i++);
+            return DriverDatabase::Feed::Record;
+        });
+        if (!added)
+            state.SkipWithError("the insert failed");
+        state.PauseTiming();
+        QSqlQuery(connection).exec(QStringLiteral("DELETE FROM drivers WHERE id > %1").arg(n));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_AddDrivers)->Apply(sizes);
 
 // Reference: the list's statement stepped through QSqlQuery with no record
 // built, which is what reading through Qt's driver alone would cost.
 void BM_StatementOnlyBaseline(benchmark::State& state)
 {
-    fixture();
+    const int n = int(state.range(0));
+    database(n);
     QSqlDatabase connection = QSqlDatabase::database(QStringLiteral("korvan_conn"));
     for (auto _ : state) {
         QSqlQuery query(connection);
@@ -108,12 +137,12 @@ void BM_StatementOnlyBaseline(benchmark::State& state)
         int rows = 0;
         while (query.next())
             ++rows;
-        if (rows != kDrivers)
+        if (rows != n)
             state.SkipWithError("wrong row count");
     }
-    state.SetItemsProcessed(state.iterations() * kDrivers);
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_StatementOnlyBaseline)->Apply(listBenchmark);
+BENCHMARK(BM_StatementOnlyBaseline)->Apply(sizes);
 
 } // namespace
 

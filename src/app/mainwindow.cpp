@@ -146,6 +146,9 @@ void MainWindow::ensurePages()
     datasheetPage = new DatasheetEntryWidget(database, pageStack);
     pageStack->addWidget(datasheetPage);
     connect(datasheetPage, &DatasheetEntryWidget::driverSaved, this, &MainWindow::onDriverSaved);
+
+    // The enclosure page's driver chooser waited for the first paint too.
+    enclosurePage->refreshDriverList();
 }
 
 void MainWindow::buildShortcuts()

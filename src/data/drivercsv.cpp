@@ -2,10 +2,15 @@
 
 #include <QDate>
 #include <QHash>
+#include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace drivercsv {
@@ -54,7 +59,6 @@ const NumberColumn kNumberColumns[] = {
 };
 
 const char kDateFormat[] = "yyyy-MM-dd";
-constexpr QChar kByteOrderMark(0xFEFF);
 
 QString headerLine()
 {
@@ -65,15 +69,163 @@ QString headerLine()
     return line;
 }
 
-void finishRow(QString& cell, QStringList& row, QList<QStringList>& rows)
+bool isAsciiSpace(char c)
 {
-    row.append(cell);
-    cell.clear();
-    // A blank line (or one of spaces only) is not a record.
-    if (!(row.size() == 1 && row.first().trimmed().isEmpty()))
-        rows.append(row);
-    row.clear();
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+bool isAscii(QByteArrayView cell)
+{
+    for (char c : cell) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The cell as QString::trimmed() would leave it, without decoding the
+// common case (ASCII blanks around the cell).
+QByteArrayView trimmedAscii(QByteArrayView cell)
+{
+    qsizetype from = 0, to = cell.size();
+    while (from < to && isAsciiSpace(cell[from]))
+        ++from;
+    while (to > from && isAsciiSpace(cell[to - 1]))
+        --to;
+    return cell.sliced(from, to - from);
+}
+
+// A cell's bytes as text. QString::fromUtf8 drops a U+FEFF that starts its
+// input, which in a cell is part of the stored text, not a byte-order mark.
+QString decoded(QByteArrayView cell)
+{
+    if (!cell.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(cell);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(cell);
+}
+
+// The text of a cell; an empty cell is a null text, as the tokenizer of old
+// gave it.
+QString cellText(QByteArrayView cell)
+{
+    return cell.isEmpty() ? QString() : decoded(cell);
+}
+
+QString trimmedText(QByteArrayView cell)
+{
+    if (isAscii(cell)) {
+        const QByteArrayView t = trimmedAscii(cell);
+        if (t.isEmpty())
+            return cell.isEmpty() ? QString() : QString(QLatin1String(""));
+        return QString::fromLatin1(t.data(), t.size());
+    }
+    return decoded(cell).trimmed();
+}
+
+// Splits UTF-8 text into rows of cells. Quotes, commas and line ends are
+// ASCII, so the bytes need no decoding to be split; each cell is decoded by
+// its user, and only when it is a text.
+class Tokenizer
+{
+public:
+    explicit Tokenizer(QByteArrayView text)
+        : m_text(text)
+    {
+        // Spreadsheet programs often save UTF-8 with a byte-order mark; it
+        // must not become part of the first header name.
+        if (m_text.startsWith("\xEF\xBB\xBF"))
+            m_pos = 3;
+    }
+
+    // The next row that is not blank (a blank line, or one of spaces only,
+    // is not a record); the views stay valid until the next call.
+    bool nextRow(std::vector<QByteArrayView>& cells)
+    {
+        while (readRow()) {
+            if (m_bounds.size() == 2 && isBlank(cellAt(0)))
+                continue;
+            cells.clear();
+            for (std::size_t i = 0; i + 1 < m_bounds.size(); ++i)
+                cells.push_back(cellAt(i));
+            return true;
+        }
+        return false;
+    }
+
+    qsizetype position() const { return m_pos; }
+
+private:
+    static bool isBlank(QByteArrayView cell)
+    {
+        if (isAscii(cell))
+            return trimmedAscii(cell).isEmpty();
+        return decoded(cell).trimmed().isEmpty();
+    }
+
+    QByteArrayView cellAt(std::size_t i) const
+    {
+        return QByteArrayView(m_cells.data() + m_bounds[i], m_bounds[i + 1] - m_bounds[i]);
+    }
+
+    // Reads one physical row (quoted line ends included) into m_cells, the
+    // unquoted cell texts back to back, with m_bounds marking where each
+    // starts and the last one ends. False at the end of the text.
+    bool readRow()
+    {
+        const char* const data = m_text.data();
+        const qsizetype n = m_text.size();
+        if (m_pos >= n)
+            return false;
+        m_cells.clear();
+        m_bounds.assign(1, 0);
+        bool inQuotes = false;
+        while (m_pos < n) {
+            // Copy a run of ordinary bytes at once; only quotes, commas and
+            // line ends need the state machine.
+            qsizetype run = m_pos;
+            if (inQuotes) {
+                while (run < n && data[run] != '"')
+                    ++run;
+            } else {
+                while (run < n && data[run] != '"' && data[run] != ',' && data[run] != '\n' && data[run] != '\r')
+                    ++run;
+            }
+            if (run > m_pos) {
+                m_cells.append(data + m_pos, std::size_t(run - m_pos));
+                m_pos = run;
+                continue;
+            }
+            const char ch = data[m_pos++];
+            if (inQuotes) {
+                // Only a quote stops a quoted run; two of them are one quote.
+                if (m_pos < n && data[m_pos] == '"') {
+                    m_cells += '"';
+                    ++m_pos;
+                } else {
+                    inQuotes = false;
+                }
+            } else if (ch == '"') {
+                inQuotes = true;
+            } else if (ch == ',') {
+                m_bounds.push_back(m_cells.size());
+            } else {
+                if (ch == '\r' && m_pos < n && data[m_pos] == '\n')
+                    ++m_pos;
+                m_bounds.push_back(m_cells.size());
+                return true;
+            }
+        }
+        m_bounds.push_back(m_cells.size());
+        return true;
+    }
+
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+    std::string m_cells;
+    std::vector<std::size_t> m_bounds;
+};
 
 // Reads a cell the way the C library reads a number in the C locale (point
 // as decimal separator, optional sign and exponent), but whatever locale the
@@ -101,13 +253,41 @@ bool parseNumber(QStringView cell, double& value)
     return true;
 }
 
-// %.15g, independent of the process locale.
-void appendNumber(QString& out, double v)
+bool parseNumber(QByteArrayView cell, double& value)
 {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-    out += QLatin1String(buf, result.ptr - buf);
+    const char* first = cell.data();
+    const char* last = first + cell.size();
+    if (cell.size() > 1 && cell[0] == '+' && cell[1] != '-' && cell[1] != '+')
+        ++first;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
 }
+
+// "yyyy-MM-dd" as QDate::fromString reads it; the common exact form is
+// read here, anything else the general way.
+QDate parseDate(const QString& text)
+{
+    if (text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
+        int parts[3] = {0, 0, 0};
+        const int spans[3][2] = {{0, 4}, {5, 2}, {8, 2}};
+        bool digits = true;
+        for (int p = 0; p < 3 && digits; ++p) {
+            for (int i = spans[p][0]; i < spans[p][0] + spans[p][1]; ++i) {
+                const char16_t c = text.at(i).unicode();
+                digits = digits && c >= u'0' && c <= u'9';
+                parts[p] = parts[p] * 10 + (c - u'0');
+            }
+        }
+        if (digits && QDate::isValid(parts[0], parts[1], parts[2]))
+            return QDate(parts[0], parts[1], parts[2]);
+    }
+    return QDate::fromString(text, QLatin1String(kDateFormat));
+}
+
 
 // The database's make and model columns are NOT NULL and bind a null text as
 // NULL, so an empty cell must come out as an empty, non-null text.
@@ -116,12 +296,73 @@ QString nonNull(const QString& s)
     return s.isNull() ? QString(QLatin1String("")) : s;
 }
 
+// %.15g, independent of the process locale. The shortest digits that read
+// back as the number are found fast; when there are at most 15 of them they
+// are the digits %.15g gives too, and only their layout is left to do.
+// Anything else takes the general (much slower) conversion.
+void appendNumber(QByteArray& out, double v)
+{
+    char buf[40];
+    // Subnormal numbers carry fewer digits than their shortest form suggests.
+    if (std::isfinite(v) && (v == 0 || std::abs(v) >= std::numeric_limits<double>::min())) {
+        const auto shortest = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+        // "-d.ddde-XX": sign, digits, exponent.
+        const char* p = buf;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        char digits[20];
+        int count = 0;
+        for (; p < shortest.ptr && *p != 'e'; ++p) {
+            if (*p != '.' && count < 20)
+                digits[count++] = *p;
+        }
+        int exponent = 0;
+        const char* from = p + 1 < shortest.ptr && p[1] == '+' ? p + 2 : p + 1;
+        std::from_chars(from, shortest.ptr, exponent);
+        while (count > 1 && digits[count - 1] == '0')
+            --count;
+        if (count <= 15) {
+            if (negative)
+                out += '-';
+            if (exponent < -4 || exponent >= 15) {
+                out += digits[0];
+                if (count > 1) {
+                    out += '.';
+                    out.append(digits + 1, count - 1);
+                }
+                const int n = std::snprintf(buf, sizeof buf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+                out.append(buf, n);
+            } else if (exponent >= 0) {
+                const int whole = exponent + 1;
+                out.append(digits, std::min(count, whole));
+                for (int i = count; i < whole; ++i)
+                    out += '0';
+                if (count > whole) {
+                    out += '.';
+                    out.append(digits + whole, count - whole);
+                }
+            } else {
+                out += "0.";
+                for (int i = 1; i < -exponent; ++i)
+                    out += '0';
+                out.append(digits, count);
+            }
+            return;
+        }
+    }
+    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    out.append(buf, result.ptr - buf);
+}
+
 } // namespace
 
 QString csvField(const QString& text)
 {
-    const bool needsQuotes = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
-                             || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    // One pass: an export calls this five times for every driver.
+    const bool needsQuotes = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    });
     if (!needsQuotes)
         return text;
     QString quoted = text;
@@ -129,156 +370,208 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString exportCsv(const QList<DriverRecord>& records)
+QString exportHeader()
 {
-    QString out = headerLine();
-    // About 400 characters per typical row; one allocation for the whole file.
-    out.reserve(out.size() + records.size() * 400);
-    const QLatin1Char comma(',');
-    for (const DriverRecord& r : records) {
-        out += QString::number(r.id);
-        out += comma + csvField(r.make);
-        out += comma + csvField(r.model);
-        out += comma;
-        if (r.date_measured.isValid())
-            out += r.date_measured.toString(QLatin1String(kDateFormat));
-        out += comma + csvField(r.measured_by);
+    return headerLine();
+}
+
+QByteArray exportRowsUtf8(const QList<DriverRecord>& records, qsizetype from, qsizetype to)
+{
+    QByteArray out;
+    // About 400 bytes per typical row; one allocation for them all.
+    out.reserve((to - from) * 400);
+    auto text = [&out](const QString& field) {
+        out += ',';
+        out += csvField(field).toUtf8();
+    };
+    char buf[32];
+    for (qsizetype i = from; i < to; ++i) {
+        const DriverRecord& r = records.at(i);
+        out += QByteArray::number(r.id);
+        text(r.make);
+        text(r.model);
+        out += ',';
+        if (r.date_measured.isValid()) {
+            // "yyyy-MM-dd" without the cost of a date format.
+            const int y = r.date_measured.year(), m = r.date_measured.month(), d = r.date_measured.day();
+            if (y >= 0 && y <= 9999) {
+                const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+                out.append(buf, n);
+            } else {
+                out += r.date_measured.toString(QLatin1String(kDateFormat)).toUtf8();
+            }
+        }
+        text(r.measured_by);
         for (const NumberColumn& c : kNumberColumns) {
-            out += comma;
+            out += ',';
             appendNumber(out, r.*c.field);
         }
-        out += comma + csvField(r.notes);
-        out += QLatin1Char('\n');
+        text(r.notes);
+        out += '\n';
     }
     return out;
 }
 
+QString exportRows(const QList<DriverRecord>& records, qsizetype from, qsizetype to)
+{
+    return QString::fromUtf8(exportRowsUtf8(records, from, to));
+}
+
+QString exportCsv(const QList<DriverRecord>& records)
+{
+    return headerLine() + exportRows(records, 0, records.size());
+}
+
 QList<QStringList> parseCsv(const QString& text)
 {
+    const QByteArray utf8 = text.toUtf8();
+    Tokenizer tokenizer(utf8);
     QList<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool inQuotes = false;
-
-    const QChar* const data = text.constData();
-    const qsizetype n = text.size();
-    // Spreadsheet programs often save UTF-8 with a byte-order mark; it must not
-    // become part of the first header name.
-    qsizetype i = (n > 0 && data[0] == kByteOrderMark) ? 1 : 0;
-    auto isSpecial = [](QChar ch, bool quoted) {
-        return ch == QLatin1Char('"')
-               || (!quoted && (ch == QLatin1Char(',') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')));
-    };
-    while (i < n) {
-        // Copy a run of ordinary characters at once; only quotes, commas and
-        // line ends need the state machine.
-        qsizetype runEnd = i;
-        while (runEnd < n && !isSpecial(data[runEnd], inQuotes))
-            ++runEnd;
-        if (runEnd > i) {
-            cell.append(data + i, runEnd - i);
-            i = runEnd;
-            continue;
-        }
-
-        const QChar ch = data[i++];
-        if (inQuotes) {
-            // Only a quote stops a quoted run.
-            if (i < n && data[i] == QLatin1Char('"')) {
-                cell += QLatin1Char('"');
-                ++i;
-            } else {
-                inQuotes = false;
-            }
-        } else if (ch == QLatin1Char('"')) {
-            inQuotes = true;
-        } else if (ch == QLatin1Char(',')) {
-            row.append(cell);
-            cell.clear();
-        } else {
-            if (ch == QLatin1Char('\r') && i < n && data[i] == QLatin1Char('\n'))
-                ++i;
-            finishRow(cell, row, rows);
-        }
+    std::vector<QByteArrayView> cells;
+    while (tokenizer.nextRow(cells)) {
+        QStringList& row = rows.emplaceBack();
+        row.reserve(qsizetype(cells.size()));
+        for (QByteArrayView cell : cells)
+            row.append(cellText(cell));
     }
-    if (!cell.isEmpty() || !row.isEmpty())
-        finishRow(cell, row, rows);
     return rows;
 }
 
-ImportResult importCsv(const QString& text)
+struct DriverReader::State
 {
-    ImportResult result;
-    const QList<QStringList> rows = parseCsv(text);
-    if (rows.isEmpty()) {
-        result.error = QStringLiteral("File is empty.");
-        return result;
+    explicit State(QByteArrayView text)
+        : tokenizer(text)
+    {
     }
 
-    QHash<QString, int> columnOf;
-    const QStringList& header = rows.first();
-    for (int i = 0; i < header.size(); ++i)
-        columnOf.insert(header.at(i).trimmed().toLower(), i);
-
-    for (const char* required : {"make", "model", "re", "fs", "qts"}) {
-        if (!columnOf.contains(QLatin1String(required))) {
-            result.error = QStringLiteral("Column '%1' not found in CSV header.\n"
-                                          "Expected format matches Korvan Export CSV.")
-                               .arg(QLatin1String(required));
-            return result;
-        }
-    }
-    result.ok = true;
-
-    auto column = [&](const QString& key) { return columnOf.value(key, -1); };
-    const int makeColumn = column(QStringLiteral("make"));
-    const int modelColumn = column(QStringLiteral("model"));
-    const int measuredByColumn = column(QStringLiteral("measured_by"));
-    const int notesColumn = column(QStringLiteral("notes"));
-    const QString dateKey = QStringLiteral("date");
-    const int dateColumn = column(dateKey);
     struct NumberCell
     {
         QString key;
         int column;
         double DriverRecord::*field;
     };
+
+    Tokenizer tokenizer;
+    std::vector<QByteArrayView> cells;
+    QString error;
+    int row = 0; // of the last row read; the header is row 0
+    int makeColumn = -1, modelColumn = -1, measuredByColumn = -1, notesColumn = -1, dateColumn = -1;
     std::vector<NumberCell> numberCells;
+};
+
+DriverReader::DriverReader(QByteArrayView utf8)
+    : d(std::make_unique<State>(utf8))
+{
+    if (!d->tokenizer.nextRow(d->cells)) {
+        d->error = QStringLiteral("File is empty.");
+        return;
+    }
+    QHash<QString, int> columnOf;
+    for (int i = 0; i < int(d->cells.size()); ++i)
+        columnOf.insert(decoded(d->cells[std::size_t(i)]).trimmed().toLower(), i);
+    for (const char* required : {"make", "model", "re", "fs", "qts"}) {
+        if (!columnOf.contains(QLatin1String(required))) {
+            d->error = QStringLiteral("Column '%1' not found in CSV header.\n"
+                                      "Expected format matches Korvan Export CSV.")
+                           .arg(QLatin1String(required));
+            return;
+        }
+    }
+    auto column = [&](const char* key) { return columnOf.value(QLatin1String(key), -1); };
+    d->makeColumn = column("make");
+    d->modelColumn = column("model");
+    d->measuredByColumn = column("measured_by");
+    d->notesColumn = column("notes");
+    d->dateColumn = column("date");
     for (const NumberColumn& c : kNumberColumns) {
         const QString key = QString::fromLatin1(c.header).toLower();
-        numberCells.push_back({key, column(key), c.field});
+        d->numberCells.push_back({key, columnOf.value(key, -1), c.field});
     }
+}
 
-    result.records.reserve(rows.size() - 1);
-    for (int r = 1; r < rows.size(); ++r) {
-        const QStringList& cells = rows.at(r);
-        // A column the header lacks, or a row too short to reach it, is empty.
-        auto cellAt = [&cells](int i) { return (i >= 0 && i < cells.size()) ? cells.at(i) : QString(); };
+DriverReader::~DriverReader() = default;
 
-        DriverRecord rec;
-        rec.make = nonNull(cellAt(makeColumn).trimmed());
-        rec.model = nonNull(cellAt(modelColumn).trimmed());
+bool DriverReader::ok() const
+{
+    return d->error.isEmpty();
+}
+
+QString DriverReader::error() const
+{
+    return d->error;
+}
+
+qsizetype DriverReader::position() const
+{
+    return d->tokenizer.position();
+}
+
+bool DriverReader::next(DriverRecord& rec, QList<ParseIssue>* issues)
+{
+    if (!ok())
+        return false;
+    const std::vector<QByteArrayView>& cells = d->cells;
+    // A column the header lacks, or a row too short to reach it, is empty.
+    auto cellAt = [&cells](int i) {
+        return (i >= 0 && i < int(cells.size())) ? cells[std::size_t(i)] : QByteArrayView();
+    };
+    auto issue = [&](const QString& key, const QString& text) {
+        if (issues)
+            issues->append({d->row, key, text});
+    };
+    while (d->tokenizer.nextRow(d->cells)) {
+        ++d->row;
+        rec.make = nonNull(trimmedText(cellAt(d->makeColumn)));
+        rec.model = nonNull(trimmedText(cellAt(d->modelColumn)));
         if (rec.make.isEmpty() && rec.model.isEmpty())
             continue;
-        rec.measured_by = cellAt(measuredByColumn).trimmed();
-        rec.notes = cellAt(notesColumn);
+        rec.measured_by = trimmedText(cellAt(d->measuredByColumn));
+        rec.notes = cellText(cellAt(d->notesColumn));
 
-        const QString dateText = cellAt(dateColumn).trimmed();
-        rec.date_measured = QDate::fromString(dateText, QLatin1String(kDateFormat));
+        const QString dateText = trimmedText(cellAt(d->dateColumn));
+        rec.date_measured = parseDate(dateText);
         if (!rec.date_measured.isValid()) {
             rec.date_measured = QDate::currentDate();
             if (!dateText.isEmpty())
-                result.issues.append({r, dateKey, dateText});
+                issue(QStringLiteral("date"), dateText);
         }
 
-        for (const NumberCell& n : numberCells) {
-            const QString cell = cellAt(n.column).trimmed();
-            if (cell.isEmpty())
+        for (const State::NumberCell& n : d->numberCells) {
+            const QByteArrayView cell = cellAt(n.column);
+            if (isAscii(cell)) {
+                const QByteArrayView t = trimmedAscii(cell);
+                if (t.isEmpty())
+                    continue;
+                if (!parseNumber(t, rec.*n.field))
+                    issue(n.key, QString::fromLatin1(t.data(), t.size()));
                 continue;
-            if (!parseNumber(cell, rec.*n.field))
-                result.issues.append({r, n.key, cell});
+            }
+            const QString text = decoded(cell).trimmed();
+            if (text.isEmpty())
+                continue;
+            if (!parseNumber(QStringView(text), rec.*n.field))
+                issue(n.key, text);
         }
-        result.records.append(rec);
+        return true;
+    }
+    return false;
+}
+
+ImportResult importCsv(const QString& text)
+{
+    ImportResult result;
+    const QByteArray utf8 = text.toUtf8();
+    DriverReader reader(utf8);
+    if (!reader.ok()) {
+        result.error = reader.error();
+        return result;
+    }
+    result.ok = true;
+    for (;;) {
+        DriverRecord record;
+        if (!reader.next(record, &result.issues))
+            break;
+        result.records.append(std::move(record));
     }
     return result;
 }

@@ -2,9 +2,13 @@
 
 #include "data/driverrecord.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace drivercsv {
 
@@ -29,6 +33,12 @@ QString csvField(const QString& text);
 
 // The fixed 36-column file, header included, every line ending in LF.
 QString exportCsv(const QList<DriverRecord>& records);
+// The parts of that file, for writing it piece by piece: the header line,
+// and the lines of records [from, to).
+QString exportHeader();
+QString exportRows(const QList<DriverRecord>& records, qsizetype from, qsizetype to);
+// The same lines as UTF-8, as a file holds them.
+QByteArray exportRowsUtf8(const QList<DriverRecord>& records, qsizetype from, qsizetype to);
 
 // Splits text into rows of cells; accepts CRLF, LF and lone CR line ends and
 // drops blank rows.
@@ -37,5 +47,33 @@ QList<QStringList> parseCsv(const QString& text);
 // Reads drivers by header name; unreadable cells become 0 (or today's date)
 // and are listed in the result's issues.
 ImportResult importCsv(const QString& text);
+
+// The reading of importCsv, one driver at a time, straight from the bytes of
+// a UTF-8 file: a library of a hundred thousand drivers is never held as
+// rows of texts or as records.
+class DriverReader
+{
+public:
+    // `utf8` must outlive the reader.
+    explicit DriverReader(QByteArrayView utf8);
+    ~DriverReader();
+    DriverReader(const DriverReader&) = delete;
+    DriverReader& operator=(const DriverReader&) = delete;
+
+    // Whether the header names the required columns; error() says why not
+    // ("File is empty." or the missing column).
+    bool ok() const;
+    QString error() const;
+    // Reads the next driver row into `record` (expected to be a default
+    // record), appending its unreadable cells to `issues` (may be null);
+    // false at the end of the file.
+    bool next(DriverRecord& record, QList<ParseIssue>* issues = nullptr);
+    // Bytes of the file read so far.
+    qsizetype position() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 } // namespace drivercsv

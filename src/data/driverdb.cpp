@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <unordered_map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -246,6 +248,8 @@ int compareStored(const QString& a, const QString& b)
 {
     if (a.isNull() || b.isNull())
         return int(b.isNull()) - int(a.isNull());
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return 0; // one shared text, as the makes of a library mostly are
     const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
     const qsizetype n = std::min(a.size(), b.size());
@@ -260,6 +264,57 @@ int compareStored(const QString& a, const QString& b)
         return cx < cy ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// A stored date as a number that orders as its text does, for the usual
+// "yyyy-MM-dd" form; -1 for any other text (and NULL), which is compared as
+// text.
+qint64 dateKey(const QString& text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return -1;
+    qint64 key = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7)
+            continue;
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        key = key * 10 + (c - u'0');
+    }
+    return key;
+}
+
+// The order of the library's lists: newest measurement first (so undated rows
+// come last), then by make and model when asked, ties in id (read) order.
+// Done here rather than by SQLite: its sorter would copy every whole
+// 45-column row, which costs more than reading them. The order is the one an
+// ORDER BY on the stored texts gives (see compareStored).
+// `keys` are the dates' dateKey(); `dates` need to hold only the texts whose
+// key is -1.
+template <class Rows, class Make, class Model>
+std::vector<int> listOrder(const std::vector<qint64>& keys, const std::vector<QString>& dates, const Rows& rows,
+                           bool byMakeAndModel, Make make, Model model)
+{
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        const std::size_t ix = std::size_t(x), iy = std::size_t(y);
+        if (keys[ix] >= 0 && keys[iy] >= 0) {
+            if (keys[ix] != keys[iy])
+                return keys[ix] > keys[iy];
+        } else if (const int c = compareStored(dates[iy], dates[ix])) {
+            return c < 0;
+        }
+        if (!byMakeAndModel)
+            return false;
+        const auto& rx = rows[ix];
+        const auto& ry = rows[iy];
+        if (const int c = compareStored(make(rx), make(ry)))
+            return c < 0;
+        return compareStored(model(rx), model(ry)) < 0;
+    });
+    return order;
 }
 
 } // namespace
@@ -387,6 +442,9 @@ bool DriverDatabase::openConnection(bool readOnly, bool immutable)
 
 void DriverDatabase::close()
 {
+    // Another file (or the same one changed meanwhile) may be opened next.
+    m_summaries.clear();
+    m_summariesRevision = ~quint64(0);
     if (m_db.isOpen())
         m_db.close();
     m_readOnly = false;
@@ -496,23 +554,28 @@ bool DriverDatabase::createSchema()
 // Bound on SQLite's handle as UTF-8: Qt's driver binds text as UTF-16,
 // and SQLite takes a leading U+FEFF of such text for a byte-order mark and
 // drops it.
-void DriverDatabase::bindRecord(SqliteRows& query, const DriverRecord& r) const
+//
+// By position: the insert and the update name their parameters in the order
+// of kFields, each once (the update's :id comes after them), so the n-th
+// field is parameter n + 1. Looking 44 names up for every row would cost an
+// import of a large library more than its inserts.
+bool DriverDatabase::bindRecord(SqliteRows& query, const DriverRecord& r) const
 {
-    auto param = [](int field) { return kFields[field].param; };
-    query.bind(param(kMake), notNullText(r.make));
-    query.bind(param(kModel), notNullText(r.model));
-    query.bind(param(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate) : QString());
-    query.bind(param(kMeasuredBy), r.measured_by);
-    query.bind(param(kNotes), r.notes);
-    query.bind(param(kVoltageMode), qint64(r.voltage_mode));
-    query.bind(param(kIsDvc), qint64(r.is_dvc ? 1 : 0));
-    query.bind(param(kDvcWiring), qint64(r.dvc_wiring));
-    query.bind(param(kFieldOrigins), qint64(r.field_origins));
-    query.bind(param(kUserEntered), qint64(r.user_entered_fields));
-    for (const Field& f : kFields) {
-        if (f.number)
-            query.bind(f.param, r.*f.number);
+    auto at = [](int field) { return field + 1; };
+    bool ok = query.bindAt(at(kMake), notNullText(r.make)) && query.bindAt(at(kModel), notNullText(r.model))
+              && query.bindAt(at(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate)
+                                                                    : QString())
+              && query.bindAt(at(kMeasuredBy), r.measured_by) && query.bindAt(at(kNotes), r.notes)
+              && query.bindAt(at(kVoltageMode), qint64(r.voltage_mode))
+              && query.bindAt(at(kIsDvc), qint64(r.is_dvc ? 1 : 0))
+              && query.bindAt(at(kDvcWiring), qint64(r.dvc_wiring))
+              && query.bindAt(at(kFieldOrigins), qint64(r.field_origins))
+              && query.bindAt(at(kUserEntered), qint64(r.user_entered_fields));
+    for (std::size_t i = 0; ok && i < kFields.size(); ++i) {
+        if (kFields[i].number)
+            ok = query.bindAt(at(int(i)), r.*kFields[i].number);
     }
+    return ok;
 }
 
 QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QString& pattern,
@@ -535,25 +598,12 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
     while (query.next())
         readRow(query, columns, rows.emplaceBack(), &dates.emplace_back());
 
-    // Ordered here rather than by SQLite: its sorter would copy every whole
-    // 45-column row, which costs more than reading them. The order is the
-    // one an ORDER BY on the stored texts gives (see compareStored); rows
-    // that tie stay in id order.
-    std::vector<int> order(std::size_t(rows.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        // Newest measurement first, so undated rows come last.
-        if (const int c = compareStored(dates[std::size_t(y)], dates[std::size_t(x)]))
-            return c < 0;
-        if (!byMakeAndModel)
-            return false;
-        const DriverRecord& rx = rows.at(x);
-        const DriverRecord& ry = rows.at(y);
-        if (const int c = compareStored(rx.make, ry.make))
-            return c < 0;
-        return compareStored(rx.model, ry.model) < 0;
-    });
-
+    std::vector<qint64> keys(dates.size());
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        keys[i] = dateKey(dates[i]);
+    const std::vector<int> order = listOrder(
+        keys, dates, rows, byMakeAndModel, [](const DriverRecord& r) -> const QString& { return r.make; },
+        [](const DriverRecord& r) -> const QString& { return r.model; });
     QList<DriverRecord> records;
     records.reserve(rows.size());
     for (int i : order)
@@ -586,6 +636,7 @@ bool DriverDatabase::saveDriver(DriverRecord& record)
                           .arg(quotedPath(m_path), QString::number(record.id));
         return false;
     }
+    changed();
     return true;
 }
 
@@ -623,6 +674,7 @@ bool DriverDatabase::deleteDriver(int id)
         fail(query.lastError());
         return false;
     }
+    changed();
     return true;
 }
 
@@ -630,7 +682,10 @@ bool DriverDatabase::clearAllDrivers()
 {
     if (refuseWrite())
         return false;
-    return inTransaction([this] { return deleteAllRows(); });
+    const bool cleared = inTransaction([this] { return deleteAllRows(); });
+    if (cleared)
+        changed();
+    return cleared;
 }
 
 bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failedIndex)
@@ -661,8 +716,150 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
         for (int i = 0; i < records.size(); ++i)
             records[i].id = oldIds.at(i);
     }
+    changed(); // even a rolled-back run may have been seen half-way by a read
     return replaced;
 }
+
+bool DriverDatabase::addDrivers(const RecordFeed& feed, int* failedIndex)
+{
+    return insertAll(feed, false, failedIndex);
+}
+
+bool DriverDatabase::replaceAllDrivers(const RecordFeed& feed, int* failedIndex)
+{
+    return insertAll(feed, true, failedIndex);
+}
+
+bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failedIndex)
+{
+    if (failedIndex)
+        *failedIndex = -1;
+    if (refuseWrite())
+        return false;
+    static const QString kInsert = insertStatement();
+    const bool done = inTransaction([&] {
+        if (replace && !deleteAllRows())
+            return false;
+        // One statement for every row: preparing it is a good part of the
+        // cost of a single save.
+        SqliteRows insert(m_db, kInsert);
+        if (!insert.isPrepared()) {
+            fail(insert.errorCode(), insert.error());
+            return false;
+        }
+        for (int i = 0;; ++i) {
+            DriverRecord record;
+            const Feed step = feed(record);
+            if (step == Feed::End)
+                return true;
+            if (step == Feed::Stop)
+                return false;
+            const bool saved = bindRecord(insert, record) && insert.exec();
+            insert.reset();
+            if (!saved) {
+                fail(insert.errorCode(), insert.error());
+                if (failedIndex)
+                    *failedIndex = i;
+                return false;
+            }
+        }
+    });
+    if (done)
+        changed();
+    return done;
+}
+
+void DriverDatabase::changed()
+{
+    ++m_writes;
+}
+
+quint64 DriverDatabase::revision() const
+{
+    // data_version moves when another connection commits to the file; our
+    // own writes are counted in m_writes.
+    quint64 external = 0;
+    if (isOpen()) {
+        SqliteRows version(m_db, QStringLiteral("PRAGMA data_version"));
+        if (version.next())
+            external = quint64(version.integer(0)) & 0xffffffffu;
+    }
+    return (m_writes << 32) | external;
+}
+
+QList<DriverSummary> DriverDatabase::driverSummaries() const
+{
+    if (!isOpen())
+        return {};
+    const quint64 now = revision();
+    if (now == m_summariesRevision)
+        return m_summaries;
+
+    SqliteRows query(m_db, QStringLiteral("SELECT id, make, model, date_measured, measured_by, fs, Qts, Vas, BL, Re "
+                                          "FROM drivers ORDER BY id"));
+    if (!query.isPrepared())
+        return {};
+    std::vector<DriverSummary> rows;
+    std::vector<qint64> keys;
+    std::vector<QString> dates; // only those that do not have the usual form
+    // Makes and names repeat across a library: one copy of each text, found
+    // by its bytes without making a text first.
+    std::unordered_map<std::string, QString> shared;
+    std::string key;
+    auto intern = [&](int column) {
+        const QByteArrayView bytes = query.textBytes(column);
+        if (bytes.isEmpty())
+            return query.text(column);
+        key.assign(bytes.data(), std::size_t(bytes.size()));
+        auto found = shared.find(key);
+        if (found == shared.end())
+            found = shared.emplace(key, query.text(column)).first;
+        return found->second;
+    };
+    while (query.next()) {
+        DriverSummary& d = rows.emplace_back();
+        d.id = query.isNull(0) ? -1 : int(query.integer(0));
+        d.make = intern(1);
+        d.model = query.text(2);
+        const QByteArrayView dateBytes = query.textBytes(3);
+        const qint64 dateKeyValue = dateBytes.size() == 10 ? dateKey(QString::fromLatin1(dateBytes)) : -1;
+        keys.push_back(dateKeyValue);
+        if (dateKeyValue >= 0) {
+            dates.emplace_back();
+            const QDate date(int(dateKeyValue / 10000), int(dateKeyValue / 100 % 100), int(dateKeyValue % 100));
+            d.date = date.isValid() ? date : QDate();
+        } else {
+            dates.push_back(query.text(3));
+            const QDate date = storedDate(dates.back());
+            d.date = date.isValid() ? date : QDate();
+        }
+        d.measuredBy = intern(4);
+        d.fs = query.number(5);
+        d.Qts = query.number(6);
+        d.Vas = query.number(7);
+        d.BL = query.number(8);
+        d.Re = query.number(9);
+    }
+    // A date of another form is compared as text, also with the usual ones.
+    if (std::find(keys.begin(), keys.end(), -1) != keys.end()) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] >= 0)
+                dates[i] = QString::asprintf("%04d-%02d-%02d", int(keys[i] / 10000), int(keys[i] / 100 % 100),
+                                             int(keys[i] % 100));
+        }
+    }
+    const std::vector<int> order = listOrder(
+        keys, dates, rows, true, [](const DriverSummary& r) -> const QString& { return r.make; },
+        [](const DriverSummary& r) -> const QString& { return r.model; });
+    QList<DriverSummary> summaries;
+    summaries.reserve(qsizetype(rows.size()));
+    for (int i : order)
+        summaries.append(std::move(rows[std::size_t(i)]));
+    m_summaries = summaries;
+    m_summariesRevision = now;
+    return summaries;
+}
+
 
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 {
@@ -706,6 +903,10 @@ int DriverDatabase::driverCount() const
 {
     if (!isOpen())
         return -1;
+    // Counting reads the whole table; the summaries already know, unless
+    // the file is damaged and they hold only what could be read.
+    if (!m_damaged && m_summariesRevision == revision())
+        return int(m_summaries.size());
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) || !query.next())
         return -1;

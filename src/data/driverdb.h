@@ -12,6 +12,20 @@ class QSqlError;
 class QSqlQuery;
 class SqliteRows;
 
+// What the driver list and the enclosure page's chooser show of a driver.
+struct DriverSummary {
+    int id = -1;
+    QString make;
+    QString model;
+    QString measuredBy;
+    QDate date; // null when the row has none
+    double fs = 0;
+    double Qts = 0;
+    double Vas = 0; // m³
+    double BL = 0;
+    double Re = 0;
+};
+
 // The SQLite store of drivers: one table `drivers`, one row per record.
 // Not a QObject; failures are reported by result and kept in lastError().
 // The connection name is fixed, so only one instance may be open at a time.
@@ -68,9 +82,31 @@ public:
     // `failedIndex` (may be null) names the record that did not save, or is
     // -1 when the failure lay elsewhere.
     bool replaceAllDrivers(QList<DriverRecord>& records, int* failedIndex = nullptr);
+
+    // Hands a bulk insert its records one at a time, so that a whole file
+    // never has to be held as records: fills `record` (a default record)
+    // and says whether there was one, or that the caller wants to stop.
+    enum class Feed { Record, End, Stop };
+    using RecordFeed = std::function<Feed(DriverRecord& record)>;
+    // Inserts every record the feed gives as a new driver, in one
+    // transaction: on any failure, or when the feed stops, nothing is added.
+    // `failedIndex` (may be null) is the position of the record that did not
+    // save, or -1 when the failure lay elsewhere or the feed stopped.
+    bool addDrivers(const RecordFeed& feed, int* failedIndex = nullptr);
+    // As addDrivers, but every earlier row is deleted first (ids from 1).
+    bool replaceAllDrivers(const RecordFeed& feed, int* failedIndex = nullptr);
+
     // The number of rows, or -1 when it cannot be read (a closed or damaged
     // database), which must never be shown as 0.
     int driverCount() const;
+
+    // Every row's summary in the order of allDrivers(). Kept between calls
+    // and read again only after the library changed, through this object or
+    // through another connection to the file.
+    QList<DriverSummary> driverSummaries() const;
+    // Changes whenever the library may have changed (any write through this
+    // object, or a commit by another connection to the file).
+    quint64 revision() const;
 
 private:
     bool openConnection(bool readOnly, bool immutable);
@@ -84,7 +120,10 @@ private:
     // failing body sets m_lastError itself.
     bool inTransaction(const std::function<bool()>& body);
     bool deleteAllRows();
-    void bindRecord(SqliteRows& query, const DriverRecord& record) const;
+    bool insertAll(const RecordFeed& feed, bool replace, int* failedIndex);
+    // Called after every write that went through.
+    void changed();
+    bool bindRecord(SqliteRows& query, const DriverRecord& record) const;
     // Rows matching `filter` (a WHERE clause binding `pattern` as :p, or
     // empty), newest measurement first, then by make and model if asked.
     QList<DriverRecord> readOrdered(const QString& filter, const QString& pattern, bool byMakeAndModel) const;
@@ -94,4 +133,8 @@ private:
     QString m_lastError;
     bool m_readOnly = false;
     bool m_damaged = false;
+    quint64 m_writes = 0;
+    // The summaries as last read, with the revision they belong to.
+    mutable QList<DriverSummary> m_summaries;
+    mutable quint64 m_summariesRevision = ~quint64(0);
 };

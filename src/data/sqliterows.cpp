@@ -51,8 +51,27 @@ SqliteRows::~SqliteRows()
 
 bool SqliteRows::bind(const char* name, const QString& text)
 {
-    const int index = m_statement ? sqlite3_bind_parameter_index(m_statement, name) : 0;
-    if (index == 0)
+    return bindAt(parameterIndex(name), text);
+}
+
+bool SqliteRows::bind(const char* name, double value)
+{
+    return bindAt(parameterIndex(name), value);
+}
+
+bool SqliteRows::bind(const char* name, qint64 value)
+{
+    return bindAt(parameterIndex(name), value);
+}
+
+int SqliteRows::parameterIndex(const char* name) const
+{
+    return m_statement ? sqlite3_bind_parameter_index(m_statement, name) : 0;
+}
+
+bool SqliteRows::bindAt(int index, const QString& text)
+{
+    if (!m_statement || index <= 0)
         return false;
     if (text.isNull())
         return sqlite3_bind_null(m_statement, index) == SQLITE_OK;
@@ -60,16 +79,14 @@ bool SqliteRows::bind(const char* name, const QString& text)
     return sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
-bool SqliteRows::bind(const char* name, double value)
+bool SqliteRows::bindAt(int index, qint64 value)
 {
-    const int index = m_statement ? sqlite3_bind_parameter_index(m_statement, name) : 0;
-    return index != 0 && sqlite3_bind_double(m_statement, index, value) == SQLITE_OK;
+    return m_statement && index > 0 && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
 }
 
-bool SqliteRows::bind(const char* name, qint64 value)
+bool SqliteRows::bindAt(int index, double value)
 {
-    const int index = m_statement ? sqlite3_bind_parameter_index(m_statement, name) : 0;
-    return index != 0 && sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+    return m_statement && index > 0 && sqlite3_bind_double(m_statement, index, value) == SQLITE_OK;
 }
 
 bool SqliteRows::next()
@@ -92,6 +109,12 @@ bool SqliteRows::exec()
     while (result == SQLITE_ROW)
         result = sqlite3_step(m_statement);
     return result == SQLITE_DONE || fail(result);
+}
+
+void SqliteRows::reset()
+{
+    if (m_statement)
+        sqlite3_reset(m_statement);
 }
 
 qint64 SqliteRows::lastInsertId() const
@@ -151,6 +174,14 @@ qint64 SqliteRows::integer(int column) const
     default:
         return value(column).toLongLong();
     }
+}
+
+QByteArrayView SqliteRows::textBytes(int column) const
+{
+    if (column < 0 || sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return QByteArrayView();
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column));
 }
 
 QString SqliteRows::text(int column) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -30,11 +31,20 @@ public:
     bool bind(const char* name, const QString& text);
     bool bind(const char* name, qint64 value);
     bool bind(const char* name, double value);
+    // Position of a named parameter for the by-position binds; 0 when the
+    // statement has none of that name.
+    int parameterIndex(const char* name) const;
+    // By position, for statements run many times over: a null text binds NULL.
+    bool bindAt(int index, const QString& text);
+    bool bindAt(int index, qint64 value);
+    bool bindAt(int index, double value);
 
     // Steps to the next row; false at the end and on an error.
     bool next();
     // Runs a statement that returns no rows; false on an error.
     bool exec();
+    // Makes the statement ready to run again (with new values bound).
+    void reset();
     // After exec(): the rowid of the last insert on the connection, and the
     // number of rows the statement changed.
     qint64 lastInsertId() const;
@@ -50,6 +60,9 @@ public:
     double number(int column) const;
     qint64 integer(int column) const;
     QString text(int column) const;
+    // The UTF-8 bytes of a TEXT value, valid until the next step; an empty
+    // view for any other kind of value.
+    QByteArrayView textBytes(int column) const;
     // The value as Qt's driver hands it out (qint64, double, QString,
     // QByteArray, or a null QString for NULL).
     QVariant value(int column) const;

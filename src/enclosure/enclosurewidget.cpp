@@ -12,7 +12,13 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
 {
     buildUi();
     connectFieldMirrors();
-    refreshDriverList();
+    // Inside a window the chooser is filled when the window asks, after its
+    // first paint: reading a large library takes a while, and the chooser is
+    // of no use before a model exists. A page on its own fills it at once.
+    if (parent)
+        emptyDriverList();
+    else
+        refreshDriverList();
     rebuildCabinCombo();
 
     // Fixed colours in the T/S field styles must follow the new mode.

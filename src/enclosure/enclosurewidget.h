@@ -8,6 +8,7 @@
 #include <QList>
 #include <QWidget>
 
+class DriverChooserModel;
 class DriverDatabase;
 class QButtonGroup;
 class QComboBox;
@@ -113,6 +114,10 @@ private:
     QColor nextColor() const;
     void refreshAutoName(int i);
     void updateModelList();
+    // Gives the driver chooser the width its widest row asks for.
+    void fitDriverChooser();
+    // "(manual entry)" alone, to be filled by the next refreshDriverList().
+    void emptyDriverList();
     void onModelListContextMenu(const QPoint& pos);
 
     // Recalculation and plot update.
@@ -257,6 +262,9 @@ private:
     QTabWidget* paramTabs = nullptr;
 
     QList<int> driverIds;
+    // The chooser's rows, and the library revision they were filled from.
+    DriverChooserModel* driverModel = nullptr;
+    quint64 driverRevision = ~quint64(0);
     PlotRangeSettings storedPlotRanges;
 
     // Cabin environments and the model, project and report files.

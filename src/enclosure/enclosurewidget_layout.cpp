@@ -1,4 +1,6 @@
 #include "enclosure/enclosurewidget.h"
+
+#include "enclosure/driverchoosermodel.h"
 #include "enclosure/enclosurefactories.h"
 
 #include "ui/noscrollintspinbox.h"
@@ -10,6 +12,7 @@
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QListView>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -386,6 +389,23 @@ QWidget* EnclosureWidget::buildDriverPanel()
     driverCombo->setObjectName(QStringLiteral("driverCombo"));
     driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     driverCombo->setMinimumWidth(180);
+    // A library may hold a hundred thousand drivers: a model that makes a
+    // row's text only when it is shown, a list that does not measure every
+    // row to lay itself out, and a width hint from the longest texts (set
+    // when the rows are filled) instead of from every text.
+    driverModel = new DriverChooserModel(driverCombo);
+    auto* driverView = new QListView(driverCombo);
+    driverView->setUniformItemSizes(true);
+    // Every font or style change lays the list out anew; in batches, that
+    // costs the page's construction nothing and runs while the program waits.
+    driverView->setLayoutMode(QListView::Batched);
+    driverView->setBatchSize(5000);
+    driverCombo->setView(driverView);
+    driverCombo->setModel(driverModel);
+    driverCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // A list below the box: the popup over the box measures every row's text
+    // each time it opens.
+    driverCombo->setStyleSheet(QStringLiteral("QComboBox#driverCombo { combobox-popup: 0; }"));
     col1->addWidget(driverCombo);
     resetButton = new QPushButton(QStringLiteral("Reset"));
     resetButton->setStyleSheet(themed(QStringLiteral(

@@ -1,5 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/driverchoosermodel.h"
+
 #include "ui/displaytext.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,26 +115,38 @@ void EnclosureWidget::refreshDriverList()
     const QSignalBlocker blocker(driverCombo);
     const int keep = (currentIndex >= 0 && currentIndex < models.size()) ? models[currentIndex].driverId
                                                                           : -1;
-    driverCombo->clear();
-    driverIds.clear();
-    driverCombo->addItem(QStringLiteral("(manual entry)"), -1);
-    driverIds.append(-1);
-    if (db && db->isOpen()) {
-        const QList<DriverRecord> drivers = db->allDrivers();
-        for (const DriverRecord& d : drivers) {
-            if (d.Qts <= 0 || d.Vas <= 0)
-                continue;
-            // One arg() call, so a percent sign in a make or model is kept.
-            driverCombo->addItem(QStringLiteral("%1 %2  (fₛ=%3, Qts=%4)")
-                                     .arg(displaytext::shownName(d.make), displaytext::shownName(d.model),
-                                          QString::number(d.fs, 'f', 1),
-                                          QString::number(d.Qts, 'f', 3)),
-                                 d.id);
-            driverIds.append(d.id);
-        }
+    // Filled again only when the library changed since: switching to the
+    // page must not cost a pass over every driver.
+    const bool open = db && db->isOpen();
+    const quint64 revision = open ? db->revision() : ~quint64(1);
+    if (!driverModel->isFilled() || revision != driverRevision) {
+        driverModel->setDrivers(open ? db->driverSummaries() : QList<DriverSummary>());
+        driverIds = driverModel->ids();
+        driverRevision = revision;
+        fitDriverChooser();
     }
     const int row = keep >= 0 ? driverIds.indexOf(keep) : -1;
     driverCombo->setCurrentIndex(row >= 0 ? row : 0);
+}
+
+void EnclosureWidget::emptyDriverList()
+{
+    const QSignalBlocker blocker(driverCombo);
+    driverModel->setDrivers({});
+    driverIds = driverModel->ids();
+    driverRevision = ~quint64(0);
+    driverCombo->setCurrentIndex(0);
+}
+
+void EnclosureWidget::fitDriverChooser()
+{
+    // The width the widest row would ask for, judged from the longest few.
+    const QFontMetrics metrics = driverCombo->fontMetrics();
+    int width = 0;
+    for (int row : driverModel->longestRows(6))
+        width = std::max(width, metrics.horizontalAdvance(driverCombo->itemText(row)));
+    const int x = std::max(1, metrics.horizontalAdvance(QLatin1Char('x')));
+    driverCombo->setMinimumContentsLength((width + x - 1) / x);
 }
 
 void EnclosureWidget::addDriverModel(int driverId)

@@ -1,5 +1,6 @@
 #include "library/driverlistwidget.h"
 
+#include "library/driverlistwidget_model.h"
 #include "ui/displaytext.h"
 #include "ui/flexibledoublespinbox.h"
 #include "ui/prompts.h"
@@ -13,23 +14,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
-constexpr std::array<const char*, 9> kHeaderTexts = {
-    "Make", "Model", "Date", "Measured By", "fₛ (Hz)", "Qts", "Vas (L)", "BL (Tm)", "Rₑ (Ω)",
-};
-
-const QStringList HEADERS = [] {
-    QStringList headers;
-    for (const char* text : kHeaderTexts)
-        headers.append(QString::fromUtf8(text));
-    return headers;
-}();
+// Decimals of the filter fields; a bound is compared at the precision its
+// field shows.
+constexpr int kFsDecimals = 1;
+constexpr int kQtsDecimals = 2;
+constexpr int kVasDecimals = 1;
+constexpr int kReDecimals = 1;
 
 const char* const kStandardButton =
     "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;border-radius:4px;padding:5px 14px;}"
@@ -54,33 +52,6 @@ const char* const kActiveFilterButton =
 
 const char* const kMutedLabel = "color:%muted%;";
 
-// Sorts by the unrounded value, so "9.50" comes before "10.00".
-class NumericItem : public QTableWidgetItem
-{
-public:
-    using QTableWidgetItem::QTableWidgetItem;
-    ~NumericItem() override = default;
-
-    bool operator<(const QTableWidgetItem& other) const override
-    {
-        return data(Qt::UserRole + 1).toDouble() < other.data(Qt::UserRole + 1).toDouble();
-    }
-};
-
-QTableWidgetItem* readOnly(QTableWidgetItem* item)
-{
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-QTableWidgetItem* mkNumericItem(double value, int decimals)
-{
-    auto* item = new NumericItem(QString::number(value, 'f', decimals));
-    item->setData(Qt::UserRole + 1, value);
-    item->setData(Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter));
-    return readOnly(item);
-}
-
 int boundCount(const DriverFilter& f)
 {
     int n = 0;
@@ -89,15 +60,20 @@ int boundCount(const DriverFilter& f)
     return n;
 }
 
-bool within(double value, const std::optional<double>& min, const std::optional<double>& max)
+// Inclusive, at `decimals`: a Vas shown as 45.20 L (stored 0.0452 m³, which
+// is 45.199999… L) meets a minimum of 45.2, an fs of 29.96 Hz (shown 30.0)
+// a minimum of 30.0.
+bool within(double value, int decimals, const std::optional<double>& min, const std::optional<double>& max)
 {
-    return !(min && value < *min) && !(max && value > *max);
+    const double scale = std::pow(10.0, decimals);
+    const auto steps = [scale](double v) { return std::llround(v * scale); };
+    return !(min && steps(value) < steps(*min)) && !(max && steps(value) > steps(*max));
 }
 
-bool passes(const DriverRecord& d, const DriverFilter& f)
+bool passes(const DriverSummary& d, const DriverFilter& f)
 {
-    return within(d.fs, f.fsMin, f.fsMax) && within(d.Qts, f.qtsMin, f.qtsMax)
-        && within(d.Vas * 1000.0, f.vasMinL, f.vasMaxL) && within(d.Re, f.reMin, f.reMax);
+    return within(d.fs, kFsDecimals, f.fsMin, f.fsMax) && within(d.Qts, kQtsDecimals, f.qtsMin, f.qtsMax)
+        && within(d.Vas * 1000.0, kVasDecimals, f.vasMinL, f.vasMaxL) && within(d.Re, kReDecimals, f.reMin, f.reMax);
 }
 
 } // namespace
@@ -154,10 +130,10 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
         FlexibleDoubleSpinBox** maxBox;
     };
     const Range ranges[] = {
-        {"fs", 500, 1, " Hz", &m_fsMin, &m_fsMax},
-        {"Qts", 3, 2, "", &m_qtsMin, &m_qtsMax},
-        {"Vas", 2000, 1, " L", &m_vasMin, &m_vasMax},
-        {"Rₑ", 64, 1, " Ω", &m_reMin, &m_reMax},
+        {"fs", 500, kFsDecimals, " Hz", &m_fsMin, &m_fsMax},
+        {"Qts", 3, kQtsDecimals, "", &m_qtsMin, &m_qtsMax},
+        {"Vas", 2000, kVasDecimals, " L", &m_vasMin, &m_vasMax},
+        {"Rₑ", 64, kReDecimals, " Ω", &m_reMin, &m_reMax},
     };
     // Unstyled here: restyleControls(), at the end of construction and on
     // every theme switch, styles each label and button of the row.
@@ -187,8 +163,9 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     connect(m_filtersButton, &QPushButton::toggled, m_filterRow, &QWidget::setVisible);
     connect(m_filtersButton, &QPushButton::toggled, this, [this] { updateFilterButton(); });
 
-    m_table = new QTableWidget(0, int(HEADERS.size()), this);
-    m_table->setHorizontalHeaderLabels(HEADERS);
+    m_table = new QTableView(this);
+    m_model = new DriverTableModel(m_table);
+    m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -214,8 +191,10 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     page->addWidget(m_table);
 
     connect(m_search, &QLineEdit::textChanged, this, &DriverListWidget::onSearch);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, &DriverListWidget::onRowDoubleClicked);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this, &DriverListWidget::onSelectionChanged);
+    connect(m_table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { onRowDoubleClicked(index.row(), index.column()); });
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DriverListWidget::onSelectionChanged);
     connect(m_refreshButton, &QPushButton::clicked, this, &DriverListWidget::refresh);
     connect(m_useButton, &QPushButton::clicked, this, &DriverListWidget::onUseClicked);
     connect(m_editButton, &QPushButton::clicked, this, &DriverListWidget::onEditClicked);
@@ -258,23 +237,16 @@ FlexibleDoubleSpinBox* DriverListWidget::mkFilterSpin(double max, int decimals, 
 
 void DriverListWidget::refresh()
 {
-    const QString text = m_search->text().trimmed();
-    QList<DriverRecord> records;
-    if (m_db)
-        records = text.isEmpty() ? m_db->allDrivers() : m_db->searchDrivers(text);
-
-    const DriverFilter filter = currentFilter();
-    const bool filtered = boundCount(filter) > 0;
-    if (filtered) {
-        QList<DriverRecord> kept;
-        for (const DriverRecord& d : records) {
-            if (passes(d, filter))
-                kept.append(d);
-        }
-        records = kept;
+    // The library is read again only when it changed since the last look.
+    const quint64 revision = m_db ? m_db->revision() : 0;
+    if (!m_loaded || revision != m_revision) {
+        m_model->setLibrary(m_db ? m_db->driverSummaries() : QList<DriverSummary>());
+        m_revision = revision;
+        m_loaded = true;
     }
-    populate(records);
-    if (filtered)
+    const DriverFilter filter = currentFilter();
+    populate(m_search->text().trimmed(), filter);
+    if (boundCount(filter) > 0)
         m_countLabel->setText(m_countLabel->text() + QStringLiteral("  (filtered)"));
     if (m_db && m_db->isDamaged())
         m_countLabel->setText(m_countLabel->text() + QStringLiteral("  (damaged database: only the drivers that "
@@ -299,34 +271,37 @@ DriverFilter DriverListWidget::currentFilter() const
     return f;
 }
 
-void DriverListWidget::populate(const QList<DriverRecord>& records)
+void DriverListWidget::populate(const QString& search, const DriverFilter& filter)
 {
-    // Sorting while filling would re-sort after every inserted item.
-    m_table->setSortingEnabled(false);
-    m_table->setRowCount(int(records.size()));
-    for (int row = 0; row < records.size(); ++row) {
-        const DriverRecord& d = records[row];
-        // A file can hold a name of any length; a cell shows a bounded preview.
-        auto* make = readOnly(new QTableWidgetItem(displaytext::preview(d.make, displaytext::kNameChars)));
-        make->setData(Qt::UserRole, d.id);
-        m_table->setItem(row, 0, make);
-        m_table->setItem(row, 1,
-                         readOnly(new QTableWidgetItem(displaytext::preview(d.model, displaytext::kNameChars))));
-        m_table->setItem(row, 2, readOnly(new QTableWidgetItem(d.date_measured.toString(QStringLiteral("yyyy-MM-dd")))));
-        m_table->setItem(row, 3,
-                         readOnly(new QTableWidgetItem(displaytext::preview(d.measured_by, displaytext::kNameChars))));
-        m_table->setItem(row, 4, mkNumericItem(d.fs, 1));
-        m_table->setItem(row, 5, mkNumericItem(d.Qts, 3));
-        m_table->setItem(row, 6, mkNumericItem(d.Vas * 1000.0, 2));
-        m_table->setItem(row, 7, mkNumericItem(d.BL, 2));
-        m_table->setItem(row, 8, mkNumericItem(d.Re, 2));
-    }
-    m_table->setSortingEnabled(true);
-    m_table->resizeColumnsToContents();
+    std::function<bool(const DriverSummary&)> keep;
+    if (boundCount(filter) > 0)
+        keep = [filter](const DriverSummary& d) { return passes(d, filter); };
+    m_model->apply(search, keep);
+    fitColumns();
+    // A new set of rows drops the selection without a signal.
     m_table->clearSelection();
-    for (QPushButton* button : {m_useButton, m_editButton, m_deleteButton})
+    for (QPushButton* button : {m_useButton, m_editButton, m_deleteButton, m_compareButton})
         button->setEnabled(false);
-    m_countLabel->setText(QStringLiteral("%1 driver%2").arg(records.size()).arg(plural(int(records.size()))));
+    const int count = m_model->rowCount();
+    m_countLabel->setText(QStringLiteral("%1 driver%2").arg(count).arg(plural(count)));
+}
+
+void DriverListWidget::fitColumns()
+{
+    // Each column as wide as its widest text, measuring only the texts long
+    // enough to be the widest: measuring every cell costs more than a
+    // keystroke may. The text columns look at every row, so that a long
+    // make further down is not cut when a header click brings it up.
+    constexpr int kMeasured = 6;
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (header->sectionResizeMode(column) == QHeaderView::Stretch)
+            continue;
+        int width = header->sectionSizeHint(column);
+        for (int row : m_model->longestRows(column, kMeasured))
+            width = std::max(width, m_table->sizeHintForIndex(m_model->index(row, column)).width());
+        header->resizeSection(column, width);
+    }
 }
 
 void DriverListWidget::onSelectionChanged()
@@ -340,11 +315,8 @@ void DriverListWidget::onSelectionChanged()
 
 int DriverListWidget::selectedId() const
 {
-    const QList<QTableWidgetItem*> items = m_table->selectedItems();
-    if (items.isEmpty())
-        return -1;
-    const QTableWidgetItem* first = m_table->item(items.first()->row(), 0);
-    return first ? first->data(Qt::UserRole).toInt() : -1;
+    const QModelIndexList items = m_table->selectionModel()->selectedIndexes();
+    return items.isEmpty() ? -1 : m_model->idAt(items.first().row());
 }
 
 QList<int> DriverListWidget::selectedIds() const
@@ -353,8 +325,9 @@ QList<int> DriverListWidget::selectedIds() const
     if (const QItemSelectionModel* selection = m_table->selectionModel()) {
         const QModelIndexList rows = selection->selectedRows(0);
         for (const QModelIndex& index : rows) {
-            if (const QTableWidgetItem* item = m_table->item(index.row(), 0))
-                ids.append(item->data(Qt::UserRole).toInt());
+            const int id = m_model->idAt(index.row());
+            if (id >= 0)
+                ids.append(id);
         }
     }
     return ids;
@@ -376,8 +349,8 @@ void DriverListWidget::onEditClicked()
 
 void DriverListWidget::onRowDoubleClicked(int row, int /*col*/)
 {
-    if (const QTableWidgetItem* item = m_table->item(row, 0))
-        emit driverSelected(item->data(Qt::UserRole).toInt());
+    if (row >= 0 && row < m_model->rowCount())
+        emit driverSelected(m_model->idAt(row));
 }
 
 void DriverListWidget::onSearch(const QString& /*text*/)

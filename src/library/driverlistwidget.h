@@ -8,11 +8,12 @@
 #include <optional>
 
 class DriverDatabase;
+class DriverTableModel;
 class FlexibleDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 // The numeric bounds of the filter row; an absent bound does not filter.
 // fs in Hz, Qts plain, Vas in litres, Rₑ in Ω.
@@ -66,7 +67,11 @@ private slots:
     void onImportCsv();
 
 private:
-    void populate(const QList<DriverRecord>& records);
+    // Shows the library's drivers that match the search text and pass the
+    // bounds, and resets what depends on the rows.
+    void populate(const QString& search, const DriverFilter& filter);
+    // Each column as wide as its widest text (the stretching column aside).
+    void fitColumns();
     void restyleControls();
     void updateFilterButton();
     DriverFilter currentFilter() const;
@@ -79,7 +84,11 @@ private:
     static QString plural(int count);
 
     DriverDatabase* m_db = nullptr;
-    QTableWidget* m_table = nullptr;
+    QTableView* m_table = nullptr;
+    DriverTableModel* m_model = nullptr;
+    // The library revision the model holds; another one means re-reading.
+    quint64 m_revision = 0;
+    bool m_loaded = false;
     QLineEdit* m_search = nullptr;
     QLabel* m_countLabel = nullptr;
     QPushButton* m_editButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/displaytext.h"
 #include "ui/theme.h"
+#include "data/drivercsv.h"
 #include "data/driverdb.h"
 
 #include <QClipboard>
@@ -128,14 +129,14 @@ void DriverListWidget::onCompareClicked()
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     QPushButton* copy = buttons->addButton(QStringLiteral("Copy as CSV"), QDialogButtonBox::ActionRole);
-    // The text is written as it stands, unquoted: a comma in a name adds a field.
+    // Quoted as the CSV export quotes, so a comma in a name stays in its field.
     connect(copy, &QPushButton::clicked, dialog, [drivers, rowTitles] {
         QString text = QStringLiteral("Parameter");
         for (const DriverRecord& d : drivers)
-            text += QLatin1Char(',') + d.make + QLatin1Char(' ') + d.model;
+            text += QLatin1Char(',') + drivercsv::csvField(d.make + QLatin1Char(' ') + d.model);
         text += QLatin1Char('\n');
         for (int r = 0; r < rowCount; ++r) {
-            text += rowTitles[r];
+            text += drivercsv::csvField(rowTitles[r]);
             for (const DriverRecord& d : drivers) {
                 const double v = rows[r].get(d);
                 text += QLatin1Char(',');

@@ -6,12 +6,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QMessageBox>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
 const char* const kCsvFilter = "CSV files (*.csv)";
 constexpr int kIssueLinesShown = 12;
+// Drivers read or written between two looks at the progress dialog.
+constexpr int kRowsPerStep = 500;
 
 } // namespace
 
@@ -31,31 +38,50 @@ void DriverListWidget::onImportCsv()
         prompts::critical(this, QStringLiteral("Import error"), QStringLiteral("Cannot open file for reading."));
         return;
     }
-    const drivercsv::ImportResult result = drivercsv::importCsv(QString::fromUtf8(file.readAll()));
+    const QByteArray bytes = file.readAll();
     file.close();
-    if (!result.ok) {
-        prompts::critical(this, QStringLiteral("Import error"), result.error);
-        return;
+    // Steps of the progress: kilobytes of the file read.
+    const int steps = int(bytes.size() / 1024) + 1;
+
+    // A first pass counts the drivers and finds the unreadable cells for the
+    // questions; the file is read again to save them, so a large library
+    // is never held as records.
+    int found = 0;
+    QList<drivercsv::ParseIssue> issues;
+    {
+        drivercsv::DriverReader reader(bytes);
+        if (!reader.ok()) {
+            prompts::critical(this, QStringLiteral("Import error"), reader.error());
+            return;
+        }
+        const std::unique_ptr<Progress> progress = Prompts::instance()->progress(
+            this, QStringLiteral("Import CSV"), QStringLiteral("Reading the file…"), steps);
+        for (DriverRecord record; reader.next(record, &issues); record = DriverRecord()) {
+            if (++found % kRowsPerStep == 0) {
+                progress->setValue(int(reader.position() / 1024));
+                if (progress->wasCanceled())
+                    return;
+            }
+        }
     }
-    const int found = int(result.records.size());
     if (found == 0) {
         prompts::warning(this, QStringLiteral("Import"), QStringLiteral("No valid driver rows found in the file."));
         return;
     }
 
-    const int issues = int(result.issues.size());
-    if (issues > 0) {
+    const int unreadable = int(issues.size());
+    if (unreadable > 0) {
         QString lines;
-        for (int i = 0; i < qMin(issues, kIssueLinesShown); ++i) {
-            const drivercsv::ParseIssue& issue = result.issues.at(i);
+        for (int i = 0; i < qMin(unreadable, kIssueLinesShown); ++i) {
+            const drivercsv::ParseIssue& issue = issues.at(i);
             lines += QStringLiteral("• row %1, column '%2': \"%3\"\n")
                          .arg(QString::number(issue.row), issue.column, issue.text);
         }
-        if (issues > kIssueLinesShown)
-            lines += QStringLiteral("…and %1 more.\n").arg(issues - kIssueLinesShown);
+        if (unreadable > kIssueLinesShown)
+            lines += QStringLiteral("…and %1 more.\n").arg(unreadable - kIssueLinesShown);
         const QString text = QStringLiteral("%1 value%2 could not be read and would be imported as 0:\n\n%3\n"
                                             "Import anyway?")
-                                 .arg(QString::number(issues), plural(issues), lines);
+                                 .arg(QString::number(unreadable), plural(unreadable), lines);
         if (Prompts::instance()->message(this, QMessageBox::Warning, QStringLiteral("Import warnings"), text,
                                          QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
             != QMessageBox::Yes)
@@ -73,9 +99,8 @@ void DriverListWidget::onImportCsv()
                    : QStringLiteral("The database currently has <b>%1 driver%2</b>.")
                          .arg(QString::number(stored), plural(stored)),
         {QStringLiteral("Add to database"), QStringLiteral("Overwrite database")}, Add);
-
-    int saved = 0;
-    int failed = 0;
+    if (answer != Add && answer != Overwrite)
+        return;
     if (answer == Overwrite) {
         const QString existing = stored < 0 ? QStringLiteral("all existing drivers")
                                             : QStringLiteral("all %1 existing driver%2")
@@ -87,47 +112,54 @@ void DriverListWidget::onImportCsv()
                                          QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
             != QMessageBox::Yes)
             return;
-        // All or nothing: a save failing after the clear must not leave the
-        // user with an emptied library.
-        QList<DriverRecord> records = result.records;
-        int failedIndex = -1;
-        if (!m_db->replaceAllDrivers(records, &failedIndex)) {
-            const QString what = failedIndex < 0
-                                     ? QStringLiteral("Failed to clear the database:\n")
-                                     : QStringLiteral("Failed to save driver %1 of %2 from the file, so the database "
-                                                      "was left unchanged:\n")
-                                           .arg(QString::number(failedIndex + 1), QString::number(found));
-            prompts::critical(this, QStringLiteral("Import error"), what + m_db->lastError());
-            return;
-        }
-        saved = found;
-    } else if (answer == Add) {
-        for (DriverRecord record : result.records) {
-            if (m_db->saveDriver(record))
-                ++saved;
-            else
-                ++failed;
-        }
-        if (saved == 0) {
-            // Nothing was written: no "successfully", and the reason.
-            prompts::critical(this, QStringLiteral("Import error"),
-                              QStringLiteral("No driver was imported: %1 row%2 failed to save.\n")
-                                      .arg(QString::number(failed), plural(failed))
-                                  + m_db->lastError());
-            return;
-        }
-    } else {
+    }
+
+    // Both ways are all or nothing: a driver that does not save, or Cancel
+    // on the progress, leaves the library as it was.
+    bool canceled = false;
+    int failedIndex = -1;
+    bool written = false;
+    {
+        const std::unique_ptr<Progress> progress = Prompts::instance()->progress(
+            this, QStringLiteral("Import CSV"), QStringLiteral("Importing drivers…"), steps);
+        drivercsv::DriverReader reader(bytes);
+        int fed = 0;
+        const DriverDatabase::RecordFeed feed = [&](DriverRecord& record) {
+            if (!reader.next(record))
+                return DriverDatabase::Feed::End;
+            if (++fed % kRowsPerStep == 0) {
+                progress->setValue(int(reader.position() / 1024));
+                if (progress->wasCanceled()) {
+                    canceled = true;
+                    return DriverDatabase::Feed::Stop;
+                }
+            }
+            return DriverDatabase::Feed::Record;
+        };
+        written = answer == Overwrite ? m_db->replaceAllDrivers(feed, &failedIndex)
+                                      : m_db->addDrivers(feed, &failedIndex);
+    }
+    if (canceled)
+        return;
+    if (!written) {
+        QString what;
+        if (failedIndex >= 0)
+            what = QStringLiteral("Failed to save driver %1 of %2 from the file, so the database was left "
+                                  "unchanged:\n")
+                       .arg(QString::number(failedIndex + 1), QString::number(found));
+        else if (answer == Overwrite)
+            what = QStringLiteral("Failed to clear the database:\n");
+        else
+            what = QStringLiteral("Failed to add the drivers, so the database was left unchanged:\n");
+        prompts::critical(this, QStringLiteral("Import error"), what + m_db->lastError());
         return;
     }
 
     refresh();
     emit deleteRequested(-1);
-
-    QString summary = QStringLiteral("Imported <b>%1 driver%2</b> successfully.").arg(QString::number(saved), plural(saved));
-    if (failed > 0)
-        summary += QStringLiteral("<br><span style='color:red;'>%1 row%2 failed to save.</span>")
-                       .arg(QString::number(failed), plural(failed));
-    Prompts::instance()->message(this, QMessageBox::Information, QStringLiteral("Import complete"), summary,
+    Prompts::instance()->message(this, QMessageBox::Information, QStringLiteral("Import complete"),
+                                 QStringLiteral("Imported <b>%1 driver%2</b> successfully.")
+                                     .arg(QString::number(found), plural(found)),
                                  QMessageBox::Ok, QMessageBox::NoButton, Qt::RichText);
 }
 
@@ -138,24 +170,51 @@ void DriverListWidget::onExportCsv()
                                                            QString::fromLatin1(kCsvFilter));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        prompts::critical(this, QStringLiteral("Export error"), QStringLiteral("Cannot open file for writing."));
-        return;
-    }
-    const QList<DriverRecord> drivers = m_db->allDrivers();
-    const QByteArray bytes = drivercsv::exportCsv(drivers).toUtf8();
-    // A full disk shows only here; it must not end in "Export complete".
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    if (!written) {
+    // Written beside the target and put in its place only when whole: a full
+    // disk or a Cancel leaves an earlier file as it was. A device or a pipe
+    // is written to as it is; putting a file in its place would remove it.
+    const QFileInfo target(path);
+    const bool special = target.exists() && !target.isFile();
+    QSaveFile saved(path);
+    QFile direct(path);
+    QFileDevice& file = special ? static_cast<QFileDevice&>(direct) : saved;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         prompts::critical(this, QStringLiteral("Export error"),
-                          QStringLiteral("Cannot write the file:\n") + file.errorString());
+                          QStringLiteral("Cannot open file for writing.\n") + file.errorString());
         return;
     }
-    file.close();
+    const QList<DriverRecord> records = m_db->allDrivers();
+    const std::unique_ptr<Progress> progress = Prompts::instance()->progress(
+        this, QStringLiteral("Export to CSV"), QStringLiteral("Exporting drivers…"), int(records.size()));
+    // Each piece is flushed at once, so a failing write is seen, with its
+    // cause, where it happens.
+    QString failure;
+    auto write = [&](const QByteArray& bytes) {
+        if (file.write(bytes) < 0 || !file.flush())
+            failure = file.errorString();
+        return failure.isNull();
+    };
+    bool ok = write(drivercsv::exportHeader().toUtf8());
+    for (qsizetype from = 0; ok && from < records.size(); from += kRowsPerStep) {
+        const qsizetype to = std::min(records.size(), from + kRowsPerStep);
+        ok = write(drivercsv::exportRowsUtf8(records, from, to));
+        progress->setValue(int(to));
+        if (progress->wasCanceled()) {
+            if (!special)
+                saved.cancelWriting();
+            return;
+        }
+    }
+    // The commit also throws the temporary file away after a failed write.
+    if (!special && !saved.commit() && failure.isNull())
+        failure = saved.errorString();
+    if (!failure.isNull()) {
+        prompts::critical(this, QStringLiteral("Export error"), QStringLiteral("Cannot write the file:\n") + failure);
+        return;
+    }
     // A damaged database cannot count its rows; what was written is known.
     const int count = m_db->driverCount();
     prompts::information(this, QStringLiteral("Export complete"),
                          QStringLiteral("Exported %1 drivers to:\n%2")
-                             .arg(QString::number(count < 0 ? drivers.size() : count), path));
+                             .arg(QString::number(count < 0 ? records.size() : count), path));
 }

@@ -1,6 +1,10 @@
 #include "ui/prompts.h"
 
+#include <QCoreApplication>
 #include <QColorDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPushButton>
@@ -15,9 +19,68 @@ Prompts& dialogs()
     return prompts;
 }
 
+// A dialog only for tasks that take long enough for the user to wonder:
+// short ones finish without a window flashing up.
+class DialogProgress : public Progress
+{
+public:
+    DialogProgress(QWidget* parent, const QString& title, const QString& label, int maximum)
+        : m_parent(parent)
+        , m_title(title)
+        , m_label(label)
+        , m_maximum(maximum)
+    {
+        m_started.start();
+    }
+
+    ~DialogProgress() override { delete m_dialog; }
+
+    void setValue(int done) override
+    {
+        if (!m_dialog) {
+            if (m_started.elapsed() < kShowAfterMs)
+                return;
+            m_dialog = new QProgressDialog(m_label, QStringLiteral("Cancel"), 0, m_maximum, m_parent);
+            m_dialog->setWindowTitle(m_title);
+            m_dialog->setWindowModality(Qt::WindowModal);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setAutoClose(false);
+            m_dialog->setAutoReset(false);
+            m_dialog->show();
+        }
+        // Painting and input, but not for every step of a fast task.
+        if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kEventsEveryMs)
+            return;
+        m_dialog->setValue(done);
+        QCoreApplication::processEvents();
+        m_sinceEvents.start();
+    }
+
+    bool wasCanceled() const override { return m_dialog && m_dialog->wasCanceled(); }
+
+private:
+    static constexpr qint64 kShowAfterMs = 500;
+    static constexpr qint64 kEventsEveryMs = 30;
+
+    QPointer<QWidget> m_parent;
+    QString m_title;
+    QString m_label;
+    int m_maximum;
+    QElapsedTimer m_started;
+    QElapsedTimer m_sinceEvents;
+    QPointer<QProgressDialog> m_dialog;
+};
+
 } // namespace
 
+Progress::~Progress() = default;
+
 Prompts::~Prompts() = default;
+
+std::unique_ptr<Progress> Prompts::progress(QWidget* parent, const QString& title, const QString& label, int maximum)
+{
+    return std::make_unique<DialogProgress>(parent, title, label, maximum);
+}
 
 Prompts* Prompts::instance()
 {

@@ -5,7 +5,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QWidget;
+
+// The progress of one long task, shown while the object lives.
+class Progress
+{
+public:
+    virtual ~Progress();
+    // Reports `done` of the task's steps; keeps the window painting and
+    // takes a click on Cancel.
+    virtual void setValue(int done) = 0;
+    // Whether the user pressed Cancel.
+    virtual bool wasCanceled() const = 0;
+};
 
 // Every message box, question, text or item input and file chooser of the
 // program goes through the active Prompts object. The default shows the Qt
@@ -52,6 +66,12 @@ public:
 
     // An invalid colour means the user cancelled.
     virtual QColor getColor(QWidget* parent, const QColor& initial, const QString& title);
+
+    // A task of `maximum` steps about to run: a window-modal progress dialog
+    // with the label and a Cancel button appears once the task has run for
+    // half a second, and closes when the returned object is destroyed.
+    virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& title, const QString& label,
+                                               int maximum);
 };
 
 namespace prompts {

@@ -28,7 +28,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
+#include "library/driverlistwidget_model.h"
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -112,7 +113,10 @@ private:
     QLabel* wordmark() const { return window->findChild<QLabel*>(QStringLiteral("appTitleInner")); }
     QWidget* sidebar() const { return window->findChild<QWidget*>(QStringLiteral("sidebar")); }
     QComboBox* chooser() const { return pageOf<EnclosureWidget>()->findChild<QComboBox*>(QStringLiteral("driverCombo")); }
-    QTableWidget* table() const { return pageOf<DriverListWidget>()->findChild<QTableWidget*>(); }
+    QTableView* table() const { return pageOf<DriverListWidget>()->findChild<QTableView*>(QStringLiteral("driverTable")); }
+    int rowCount() const { return table()->model()->rowCount(); }
+    // Empties the shown rows without touching the library, as a stale view.
+    void staleTable() const { static_cast<DriverTableModel*>(table()->model())->apply(QStringLiteral("\x01stale"), nullptr); }
     QString status() const { return window->statusBar()->currentMessage(); }
     QList<bool> checkedNav() const
     {
@@ -196,7 +200,7 @@ void TestMainWindow::firstStart()
     QCOMPARE(status(), QStringLiteral("Database open: %1  (%2)").arg(databasePath(), footerCount.mid(10)));
     QCOMPARE(footer()->text(), footerCount + QStringLiteral("\nkorvan_drivers.db"));
     QCOMPARE(chooser()->count(), 1 + drivers);
-    QCOMPARE(table()->rowCount(), drivers);
+    QCOMPARE(rowCount(), drivers);
 }
 
 void TestMainWindow::unopenableDatabase()
@@ -220,7 +224,7 @@ void TestMainWindow::unopenableDatabase()
     QCOMPARE(chooser()->count(), 1);
     QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
     QCOMPARE(page(), 1);
-    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(rowCount(), 0);
     emit pageOf<DriverListWidget>()->driverSelected(1);
     QCOMPARE(page(), 1);
 }
@@ -265,20 +269,20 @@ void TestMainWindow::damagedOrReadOnlyDatabase()
                                 "and can be exported to CSV, but nothing can be saved or deleted until the file is "
                                 "replaced.")
                      .arg(path));
-        QVERIFY(table()->rowCount() > 0);
-        QVERIFY(table()->rowCount() < 300);
+        QVERIFY(rowCount() > 0);
+        QVERIFY(rowCount() < 300);
         QCOMPARE(status(), QStringLiteral("Database open, damaged, read-only: %1  (driver count unknown)")
                                .arg(databasePath()));
         QCOMPARE(footer()->text(), QStringLiteral("Database: count unknown\n(damaged, read-only)\nkorvan_drivers.db"));
     } else {
         QVERIFY(prompts->calls.isEmpty());
-        QCOMPARE(table()->rowCount(), 2);
+        QCOMPARE(rowCount(), 2);
         QCOMPARE(status(), QStringLiteral("Database open, read-only: %1  (2 drivers)").arg(databasePath()));
         QCOMPARE(footer()->text(), QStringLiteral("Database: 2 drivers\n(read-only)\nkorvan_drivers.db"));
     }
 
     // A delete from the detail sheet is refused before its question.
-    const int id = table()->item(0, 0)->data(Qt::UserRole).toInt();
+    const int id = table()->model()->index(0, 0).data(Qt::UserRole).toInt();
     emit pageOf<DriverListWidget>()->driverSelected(id);
     QCOMPARE(page(), 2);
     prompts->calls.clear();
@@ -339,7 +343,7 @@ void TestMainWindow::navigation()
 
     // Make every page stale, so the refresh on the way is visible.
     chooser()->clear();
-    table()->setRowCount(0);
+    staleTable();
     pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickMake"))->setText(QStringLiteral("old"));
     pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->setText(QStringLiteral("old"));
     // Start from another page than the target, with one of its text fields
@@ -366,7 +370,7 @@ void TestMainWindow::navigation()
         QCOMPARE(chooser()->count(), 2);
         break;
     case 1:
-        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(rowCount(), 1);
         break;
     case 3:
         QVERIFY(pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickMake"))->text().isEmpty());
@@ -485,7 +489,7 @@ void TestMainWindow::routing()
     stack()->setCurrentIndex(3);
     // Stale views, so that a refresh on the way shows.
     chooser()->clear();
-    table()->setRowCount(0);
+    staleTable();
     window->statusBar()->showMessage(QStringLiteral("stale"));
 
     auto* list = pageOf<DriverListWidget>();
@@ -528,7 +532,7 @@ void TestMainWindow::routing()
     if (signal.startsWith(QLatin1String("datasheet.")))
         QCOMPARE(chooser()->count(), 3);
     if (signal == QLatin1String("list.deleteRequested"))
-        QCOMPARE(table()->rowCount(), 2);
+        QCOMPARE(rowCount(), 2);
     switch (target) {
     case 0:
         // The chooser was refilled before the model was added for the driver.
@@ -584,12 +588,12 @@ void TestMainWindow::deleteAsksFirst()
     QCOMPARE(prompts->calls[0].parent, window.get());
     QCOMPARE(prompts->calls[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(page(), 2);
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(rowCount(), 2);
 
     prompts->buttonAnswers = {QMessageBox::Yes};
     emit detail->deleteRequested(id);
     QCOMPARE(page(), 1);
-    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(rowCount(), 1);
     QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailMake"))->text(), QStringLiteral("–"));
     QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailModel"))->text(), QStringLiteral("–"));
     QCOMPARE(status(), QStringLiteral("Database open: %1  (1 driver)").arg(databasePath()));

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <charconv>
 #include <cmath>
 
 using drivercsv::ImportResult;
@@ -70,6 +71,7 @@ class TestDriverCsv : public QObject
     Q_OBJECT
 
 private slots:
+    void numbersAreWrittenAsPrintfWould();
     void csvField_data();
     void csvField();
     void exportLayout();
@@ -84,6 +86,33 @@ private slots:
     void numberCells();
     void roundTrip();
 };
+
+// Every number cell is %.15g in the C locale, whatever way it is made.
+void TestDriverCsv::numbersAreWrittenAsPrintfWould()
+{
+    QList<double> values = {0.0, -0.0, 1.0, -5.6, 1e6, 1e14, 1e15, 1e16, 123456789012345.0, 1234567890123456.0,
+                            999999999999999.9, 0.0001, 0.00001, 1.5e-5, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0,
+                            28.123456789012345, 1e300, 5e-324, 1.7976931348623157e308, 2.5e-7, 100.0, 0.000123,
+                            12345.678, 7.4762, 0.031416, 0.000792, 1e-5, 9.5, -0.00042};
+    // And numbers of every size, with short and long digit runs.
+    quint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 3000; ++i) {
+        const double mantissa = double(next()) / 4294967296.0 * (i % 2 ? 1.0 : -1.0);
+        const double v = std::ldexp(mantissa, int(next() % 200) - 100);
+        values << v << std::round(v * 1000.0) / 1000.0;
+    }
+    for (double v : values) {
+        DriverRecord r;
+        r.make = QStringLiteral("m");
+        r.model = QStringLiteral("n");
+        r.Re = v;
+        const QStringList cells = drivercsv::exportCsv({r}).split(QLatin1Char('\n')).at(1).split(QLatin1Char(','));
+        char expected[40];
+        const auto end = std::to_chars(expected, expected + sizeof expected, v, std::chars_format::general, 15).ptr;
+        QCOMPARE(cells.at(5), QString::fromLatin1(expected, end - expected));
+    }
+}
 
 void TestDriverCsv::csvField_data()
 {

@@ -174,6 +174,9 @@ private slots:
     void replaceAllRestartsIds();
     void failedReplaceAllChangesNothing_data();
     void failedReplaceAllChangesNothing();
+    void bulkInsertIsAllOrNothing_data();
+    void bulkInsertIsAllOrNothing();
+    void summariesFollowEveryChange();
     void deleteDriver();
     void allDriversOrder();
     void listsFollowTheStoredTexts();
@@ -472,6 +475,129 @@ void TstDriverDatabase::failedReplaceAllChangesNothing()
     QCOMPARE(next.id, 4);
 }
 
+void TstDriverDatabase::bulkInsertIsAllOrNothing_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("stop"); // the feed stops after two records
+    QTest::addColumn<int>("failedIndex");
+    QTest::addColumn<QStringList>("stored");
+    const QString guard = QStringLiteral("CREATE TRIGGER guard BEFORE INSERT ON drivers WHEN new.model = 'bad' "
+                                         "BEGIN SELECT RAISE(ABORT, 'guarded'); END");
+    QTest::newRow("add") << false << QString() << false << -1 << QStringList{"a", "b", "new1", "bad", "new2"};
+    QTest::newRow("add, a row fails") << false << guard << false << 1 << QStringList{"a", "b"};
+    QTest::newRow("add, stopped") << false << QString() << true << -1 << QStringList{"a", "b"};
+    QTest::newRow("replace") << true << QString() << false << -1 << QStringList{"new1", "bad", "new2"};
+    QTest::newRow("replace, a row fails") << true << guard << false << 1 << QStringList{"a", "b"};
+    QTest::newRow("replace, stopped") << true << QString() << true << -1 << QStringList{"a", "b"};
+}
+
+void TstDriverDatabase::bulkInsertIsAllOrNothing()
+{
+    QFETCH(bool, replace);
+    QFETCH(QString, trigger);
+    QFETCH(bool, stop);
+    QFETCH(int, failedIndex);
+    QFETCH(QStringList, stored);
+    {
+        DriverDatabase db(dbPath());
+        QVERIFY(db.open());
+        saveModels(db, {"a", "b"});
+    }
+    if (!trigger.isEmpty())
+        withRawConnection(dbPath(), [&](QSqlDatabase& raw) { execAll(raw, {trigger}); });
+
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    const QList<DriverRecord> file{everyFieldSet(), named("Acme", "bad"), named("Acme", "new2")};
+    int fed = 0;
+    const DriverDatabase::RecordFeed feed = [&](DriverRecord& r) {
+        if (stop && fed == 2)
+            return DriverDatabase::Feed::Stop;
+        if (fed == file.size())
+            return DriverDatabase::Feed::End;
+        r = file.at(fed++);
+        if (fed == 1)
+            r.model = QStringLiteral("new1");
+        return DriverDatabase::Feed::Record;
+    };
+    int failed = 99;
+    const bool ok = replace ? db.replaceAllDrivers(feed, &failed) : db.addDrivers(feed, &failed);
+    QCOMPARE(ok, trigger.isEmpty() && !stop);
+    QCOMPARE(failed, failedIndex);
+    if (!trigger.isEmpty())
+        QVERIFY2(db.lastError().contains(QLatin1String("guarded")), qPrintable(db.lastError()));
+
+    QStringList rows;
+    const QList<DriverRecord> all = db.allDrivers();
+    for (const DriverRecord& r : all)
+        rows << r.model;
+    rows.sort();
+    stored.sort();
+    QCOMPARE(rows, stored);
+    QCOMPARE(db.driverCount(), stored.size());
+    if (ok) {
+        // Every field of a bulk-inserted record is stored as a save stores it.
+        DriverRecord expected = everyFieldSet();
+        expected.model = QStringLiteral("new1");
+        for (const DriverRecord& r : all) {
+            if (r.model == QLatin1String("new1")) {
+                expected.id = r.id;
+                QCOMPARE(recordDifference(r, expected), QString());
+            }
+        }
+        if (replace)
+            QCOMPARE(all.size(), 3);
+    }
+}
+
+void TstDriverDatabase::summariesFollowEveryChange()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    DriverRecord w8 = named("Acme", "W8", QDate(2024, 5, 1), QStringLiteral("Ann"));
+    w8.fs = 28.5;
+    w8.Qts = 0.38;
+    w8.Vas = 0.0452;
+    w8.BL = 7.25;
+    w8.Re = 5.6;
+    QVERIFY(db.saveDriver(w8));
+    auto summary = [&db] {
+        QStringList shown;
+        for (const DriverSummary& d : db.driverSummaries())
+            shown << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                         .arg(d.make, d.model, d.measuredBy, d.date.toString(Qt::ISODate))
+                         .arg(d.fs)
+                         .arg(d.Qts)
+                         .arg(d.Vas)
+                         .arg(d.BL)
+                         .arg(d.Re);
+        return shown;
+    };
+    QCOMPARE(summary(), QStringList{"Acme W8 Ann 2024-05-01 28.5 0.38 0.0452 7.25 5.6"});
+    const quint64 first = db.revision();
+    QCOMPARE(db.revision(), first); // nothing changed, nothing to read again
+
+    w8.model = QStringLiteral("W8 Mk2");
+    QVERIFY(db.saveDriver(w8));
+    QVERIFY(db.revision() != first);
+    QCOMPARE(summary(), QStringList{"Acme W8 Mk2 Ann 2024-05-01 28.5 0.38 0.0452 7.25 5.6"});
+
+    // Another connection's commit is seen too.
+    withRawConnection(dbPath(), [](QSqlDatabase& raw) {
+        execAll(raw, {QStringLiteral("INSERT INTO drivers (make, model, date_measured) VALUES ('Zed', 'Z1', '2025-01-02')")});
+    });
+    QCOMPARE(summary(), (QStringList{"Zed Z1  2025-01-02 0 0 0 0 0", "Acme W8 Mk2 Ann 2024-05-01 28.5 0.38 0.0452 7.25 5.6"}));
+    QCOMPARE(db.driverCount(), 2);
+
+    QVERIFY(db.deleteDriver(w8.id));
+    QCOMPARE(summary(), QStringList{"Zed Z1  2025-01-02 0 0 0 0 0"});
+    QCOMPARE(db.driverCount(), 1);
+    QVERIFY(db.clearAllDrivers());
+    QCOMPARE(summary(), QStringList{});
+    QCOMPARE(db.driverCount(), 0);
+}
+
 void TstDriverDatabase::deleteDriver()
 {
     DriverDatabase db(dbPath());
@@ -573,6 +699,13 @@ void TstDriverDatabase::listsFollowTheStoredTexts()
         for (const DriverRecord& r : list)
             ids << r.id;
         QCOMPARE(ids, expectedIds);
+        if (c.all) {
+            // The list page's summaries come in the same order.
+            QList<int> summaryIds;
+            for (const DriverSummary& d : db.driverSummaries())
+                summaryIds << d.id;
+            QCOMPARE(summaryIds, expectedIds);
+        }
         // Dates read as Qt reads an ISO date; anything else is no date.
         for (int i = 0; i < list.size(); ++i) {
             const QDate parsed = QDate::fromString(storedDates.at(i), Qt::ISODate);

@@ -21,6 +21,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -88,7 +95,13 @@ private:
         QApplication::setActiveWindow(list.get());
         QVERIFY(QTest::qWaitForWindowActive(list.get()));
     }
-    QTableWidget* table() const { return list->findChild<QTableWidget*>(QStringLiteral("driverTable")); }
+    QTableView* table() const { return list->findChild<QTableView*>(QStringLiteral("driverTable")); }
+    int rowCount() const { return table()->model()->rowCount(); }
+    QVariant cell(int row, int col, int role = Qt::DisplayRole) const
+    {
+        return table()->model()->index(row, col).data(role);
+    }
+    QString text(int row, int col) const { return cell(row, col).toString(); }
     QLineEdit* search() const { return list->findChild<QLineEdit*>(); }
     QPushButton* button(const QString& prefix) const
     {
@@ -113,8 +126,8 @@ private:
     QStringList column(int col) const
     {
         QStringList texts;
-        for (int row = 0; row < table()->rowCount(); ++row)
-            texts.append(table()->item(row, col)->text());
+        for (int row = 0; row < rowCount(); ++row)
+            texts.append(text(row, col));
         return texts;
     }
     QStringList models() const
@@ -142,7 +155,7 @@ private:
         selectRows(rows);
         QStringList ordered;
         for (int row : rows)
-            ordered.append(table()->item(row, 1)->text());
+            ordered.append(text(row, 1));
         return ordered;
     }
     // Presses "Compare" and hands the dialog that opened (or null) to `inspect`.
@@ -228,8 +241,12 @@ private slots:
     void cellsShowStoredNumbers();
     void countAndSearch_data();
     void countAndSearch();
+    void searchMatchesAsTheDatabase_data();
+    void searchMatchesAsTheDatabase();
     void boundsFilter_data();
     void boundsFilter();
+    void boundsAtShownPrecision_data();
+    void boundsAtShownPrecision();
     void filterRowControls();
     void numericColumnsSortByValue();
     void buttonsFollowSelection_data();
@@ -242,7 +259,7 @@ private slots:
     void compareNeedsTwoCompleteDrivers_data();
     void compareNeedsTwoCompleteDrivers();
     void compareTableMarksBestValues();
-    void compareCopiesUnquotedCsv();
+    void compareCopiesQuotedCsv();
     void longAndHostileNamesAreShownSafely();
 
     void importChoices_data();
@@ -252,12 +269,15 @@ private slots:
     void importRefusals();
     void importWarnings_data();
     void importWarnings();
-    void importCountsFailedSaves();
-    void overwriteFailureKeepsLibrary_data();
-    void overwriteFailureKeepsLibrary();
+    void failedImportKeepsLibrary_data();
+    void failedImportKeepsLibrary();
+    void cancelledImportKeepsLibrary_data();
+    void cancelledImportKeepsLibrary();
     void exportWritesWholeLibrary();
     void exportErrors_data();
     void exportErrors();
+    void exportKeepsEarlierFile_data();
+    void exportKeepsEarlierFile();
 
     void readOnlyLibraryRefusesWrites_data();
     void readOnlyLibraryRefusesWrites();
@@ -276,8 +296,8 @@ void TestDriverListWidget::cellsShowStoredNumbers()
     openList();
 
     QStringList headers;
-    for (int c = 0; c < table()->columnCount(); ++c)
-        headers.append(table()->horizontalHeaderItem(c)->text());
+    for (int c = 0; c < table()->model()->columnCount(); ++c)
+        headers.append(table()->model()->headerData(c, Qt::Horizontal).toString());
     QCOMPARE(headers, (QStringList{"Make", "Model", "Date", "Measured By", "fₛ (Hz)", "Qts", "Vas (L)", "BL (Tm)",
                                    "Rₑ (Ω)"}));
 
@@ -285,18 +305,18 @@ void TestDriverListWidget::cellsShowStoredNumbers()
     QVERIFY(row >= 0);
     QStringList cells;
     for (int c = 0; c < 9; ++c)
-        cells.append(table()->item(row, c)->text());
+        cells.append(text(row, c));
     QCOMPARE(cells, (QStringList{"Acme", "W8", "2024-03-05", "Ann", "28.0", "0.385", "45.20", "7.25", "5.60"}));
-    QCOMPARE(table()->item(row, 0)->data(Qt::UserRole).toInt(), id);
-    QCOMPARE(table()->item(row, 6)->data(Qt::UserRole + 1).toDouble(), 45.2); // unrounded, in litres
-    QCOMPARE(table()->item(row, 6)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(cell(row, 0, Qt::UserRole).toInt(), id);
+    QCOMPARE(cell(row, 6, Qt::UserRole + 1).toDouble(), 45.2); // unrounded, in litres
+    QCOMPARE(cell(row, 6, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
     for (int c = 0; c < 9; ++c)
-        QVERIFY(!(table()->item(row, c)->flags() & Qt::ItemIsEditable));
+        QVERIFY(!(table()->model()->index(row, c).flags() & Qt::ItemIsEditable));
 
     const int blank = rowOf(QStringLiteral("Blank"));
-    QCOMPARE(table()->item(blank, 2)->text(), QString());
-    QCOMPARE(table()->item(blank, 4)->text(), QStringLiteral("0.0"));
-    QCOMPARE(table()->item(blank, 6)->text(), QStringLiteral("0.00"));
+    QCOMPARE(text(blank, 2), QString());
+    QCOMPARE(text(blank, 4), QStringLiteral("0.0"));
+    QCOMPARE(text(blank, 6), QStringLiteral("0.00"));
 }
 
 void TestDriverListWidget::countAndSearch_data()
@@ -328,6 +348,39 @@ void TestDriverListWidget::countAndSearch()
     search()->setText(text);
     QCOMPARE(models(), shown);
     QCOMPARE(countText(), count);
+}
+
+void TestDriverListWidget::searchMatchesAsTheDatabase_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char* text : {"a_c", "%", "_", "__", "100%", "0%s", "abc", "ABC", "\xc3\x89", "\xc3\xa9lan", "\xf0\x9f\x98\x80",
+                             "_Audio", "o_n", "x%z", "a c", "-", "n o", "elan"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+// The list searches in memory; it must find exactly what the database's
+// own search (SQL LIKE) finds, wildcards and letter case included.
+void TestDriverListWidget::searchMatchesAsTheDatabase()
+{
+    QFETCH(QString, text);
+    const char* const makes[][3] = {
+        {"abc", "M1", ""},         {"ABC Audio", "M2", "Jo_n"}, {"\xc3\x89lan", "M3", "Ann"},
+        {"\xc3\xa9lan", "M4", ""},  {"100% Sound", "M5", ""},    {"\xf0\x9f\x98\x80 Audio", "M6", "x-z"},
+        {"Other", "a%c", "John"}, {"Other", "M8 a c", "N. O."},
+    };
+    for (const auto& m : makes) {
+        DriverRecord d = driver(QString::fromUtf8(m[0]), QString::fromUtf8(m[1]));
+        if (*m[2])
+            d.measured_by = QString::fromUtf8(m[2]);
+        store(d);
+    }
+    openList();
+    search()->setText(text);
+    QStringList expected;
+    for (const DriverRecord& d : db->searchDrivers(text))
+        expected << d.model;
+    expected.sort();
+    QCOMPARE(models(), expected);
 }
 
 void TestDriverListWidget::boundsFilter_data()
@@ -370,6 +423,37 @@ void TestDriverListWidget::boundsFilter()
     QCOMPARE(countText(), count);
     // The row stays closed: the button alone shows that bounds are in force.
     QCOMPARE(button(QStringLiteral("Filters"))->text(), buttonText);
+}
+
+void TestDriverListWidget::boundsAtShownPrecision_data()
+{
+    QTest::addColumn<BoundSettings>("set");
+    QTest::addColumn<QStringList>("shown");
+    using B = BoundSettings;
+    // V: Vas stored 0.0452 m³ (45.199999… L), shown 45.20; F: fs 29.96, shown 30.0.
+    QTest::newRow("Vas min 45.2 keeps 45.20") << B{{4, 45.2}} << QStringList{"V"};
+    QTest::newRow("Vas max 45.2 keeps 45.20") << B{{5, 45.2}} << QStringList{"F", "V"};
+    QTest::newRow("fs min 30.0 keeps 29.96") << B{{0, 30.0}} << QStringList{"F", "V"};
+    QTest::newRow("fs max 29.9 drops 29.96") << B{{1, 29.9}} << QStringList{};
+    QTest::newRow("fs min 30.1 drops 29.96") << B{{0, 30.1}} << QStringList{"V"};
+}
+
+void TestDriverListWidget::boundsAtShownPrecision()
+{
+    QFETCH(BoundSettings, set);
+    QFETCH(QStringList, shown);
+    DriverRecord v = driver(QStringLiteral("Acme"), QStringLiteral("V"), {35.0, 0.4});
+    v.Vas = 0.0452;
+    store(v);
+    DriverRecord f = driver(QStringLiteral("Acme"), QStringLiteral("F"), {29.96, 0.4, 20.0});
+    store(f);
+    openList();
+    QCOMPARE(text(rowOf(QStringLiteral("V")), 6), QStringLiteral("45.20"));
+    QCOMPARE(text(rowOf(QStringLiteral("F")), 4), QStringLiteral("30.0"));
+
+    for (const auto& [index, value] : set)
+        bounds().at(index)->setValue(value);
+    QCOMPARE(models(), shown);
 }
 
 void TestDriverListWidget::filterRowControls()
@@ -516,7 +600,7 @@ void TestDriverListWidget::deleteAsksFirst()
     QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(ask.parent, list.get());
     QCOMPARE(db->driverCount(), 2);
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(rowCount(), 2);
     QCOMPARE(table()->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(deleted.size(), 0);
 
@@ -678,8 +762,8 @@ void TestDriverListWidget::longAndHostileNamesAreShownSafely()
     openList();
     const QString cut = QString(300, QLatin1Char('L'))
                       + QStringLiteral(" … [preview cut here: the whole text has 1000 characters]");
-    QCOMPARE(table()->item(rowOf(QStringLiteral("W1")), 0)->text(), cut);
-    QCOMPARE(table()->item(rowOf(QStringLiteral("W2")), 0)->text(), rlo + QStringLiteral("Evil"));
+    QCOMPARE(text(rowOf(QStringLiteral("W1")), 0), cut);
+    QCOMPARE(text(rowOf(QStringLiteral("W2")), 0), rlo + QStringLiteral("Evil"));
 
     selectModels({"W1", "W2"});
     QStringList columnTitles;
@@ -698,16 +782,16 @@ void TestDriverListWidget::longAndHostileNamesAreShownSafely()
     QVERIFY(copied.contains(rlo + QStringLiteral("Evil W2")));
 }
 
-void TestDriverListWidget::compareCopiesUnquotedCsv()
+void TestDriverListWidget::compareCopiesQuotedCsv()
 {
     DriverRecord a = driver(QStringLiteral("Acme"), QStringLiteral("W8, Mk2"), {28.04, 0.385, 45.2, 5.6});
     a.Pe = 60;
-    DriverRecord b = driver(QStringLiteral("Zed"), QStringLiteral("Z1"), {40.0});
+    DriverRecord b = driver(QStringLiteral("Zed"), QStringLiteral("Z1 \"SE\""), {40.0});
     b.Pe = 100.4;
     store(a);
     store(b);
     openList();
-    QCOMPARE(selectModels({"W8, Mk2", "Z1"}), (QStringList{"Z1", "W8, Mk2"}));
+    QCOMPARE(selectModels({"W8, Mk2", "Z1 \"SE\""}), (QStringList{"Z1 \"SE\"", "W8, Mk2"}));
     QGuiApplication::clipboard()->setText(QStringLiteral("old"));
 
     int width = 0;
@@ -719,7 +803,7 @@ void TestDriverListWidget::compareCopiesUnquotedCsv()
     }));
     QCOMPARE(width, 490);
     QVERIFY(stillOpen);
-    const QString expected = QStringLiteral("Parameter,Zed Z1,Acme W8, Mk2\n"
+    const QString expected = QStringLiteral("Parameter,\"Zed Z1 \"\"SE\"\"\",\"Acme W8, Mk2\"\n"
                                             "fs (Hz),40.0,28.0\n"
                                             "Rₑ (Ω),,5.60\n"
                                             "Qms,,\n"
@@ -930,37 +1014,28 @@ void TestDriverListWidget::importWarnings()
     QCOMPARE(changed.size(), 1);
 }
 
-void TestDriverListWidget::importCountsFailedSaves()
+void TestDriverListWidget::failedImportKeepsLibrary_data()
 {
-    execOnFile(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON drivers WHEN NEW.model = 'Bad' "
-                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    const QString path = writeFile(
-        QStringLiteral("mixed.csv"),
-        drivercsv::exportCsv({driver("Acme", "G1", {30.0}), driver("Acme", "Bad", {31.0}), driver("Acme", "G2")}));
-    openList();
-    QVERIFY(runImport(path, Add));
-    // One failure does not stop the others.
-    QCOMPARE(storedModels(), (QStringList{"G1", "G2"}));
-    QCOMPARE(prompts->calls.last().title, QStringLiteral("Import complete"));
-    QCOMPARE(prompts->calls.last().text, QStringLiteral("Imported <b>2 drivers</b> successfully.<br>"
-                                                        "<span style='color:red;'>1 row failed to save.</span>"));
-    QCOMPARE(prompts->calls.last().format, Qt::RichText);
-}
-
-void TestDriverListWidget::overwriteFailureKeepsLibrary_data()
-{
+    QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QString>("message"); // followed by the database's error
-    QTest::newRow("clear fails") << "CREATE TRIGGER keep BEFORE DELETE ON drivers WHEN OLD.model = 'Old2' "
-                                    "BEGIN SELECT RAISE(ABORT, 'kept'); END"
-                                 << "Failed to clear the database:\n";
-    QTest::newRow("a save fails after the clear")
+    QTest::newRow("add: a save fails")
+        << Add
+        << "CREATE TRIGGER keep BEFORE INSERT ON drivers WHEN NEW.model = 'Bad' BEGIN SELECT RAISE(ABORT, 'kept'); END"
+        << "Failed to save driver 2 of 3 from the file, so the database was left unchanged:\n";
+    QTest::newRow("overwrite: clear fails") << Overwrite
+                                            << "CREATE TRIGGER keep BEFORE DELETE ON drivers WHEN OLD.model = 'Old2' "
+                                               "BEGIN SELECT RAISE(ABORT, 'kept'); END"
+                                            << "Failed to clear the database:\n";
+    QTest::newRow("overwrite: a save fails after the clear")
+        << Overwrite
         << "CREATE TRIGGER keep BEFORE INSERT ON drivers WHEN NEW.model = 'Bad' BEGIN SELECT RAISE(ABORT, 'kept'); END"
         << "Failed to save driver 2 of 3 from the file, so the database was left unchanged:\n";
 }
 
-void TestDriverListWidget::overwriteFailureKeepsLibrary()
+void TestDriverListWidget::failedImportKeepsLibrary()
 {
+    QFETCH(int, choice);
     QFETCH(QString, trigger);
     QFETCH(QString, message);
     store(driver(QStringLiteral("Acme"), QStringLiteral("Old1"), {30.0}));
@@ -972,18 +1047,58 @@ void TestDriverListWidget::overwriteFailureKeepsLibrary()
     openList();
     QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
     prompts->buttonAnswers = {QMessageBox::Yes};
-    QVERIFY(runImport(path, Overwrite));
+    QVERIFY(runImport(path, choice));
 
     const ScriptedPrompts::Call& error = prompts->calls.last();
     QCOMPARE(error.title, QStringLiteral("Import error"));
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.text, message + db->lastError());
     QVERIFY(error.text.contains(QStringLiteral("kept")));
-    // All or nothing: every old driver is still there, under its own id.
+    for (const ScriptedPrompts::Call& call : prompts->calls)
+        QVERIFY2(!call.text.contains(QStringLiteral("successfully")), qPrintable(call.text));
+    // All or nothing: every old driver is still there, under its own id, and
+    // none of the file's.
     QCOMPARE(storedModels(), (QStringList{"Old1", "Old2"}));
     QCOMPARE(db->loadDriver(second).model, QStringLiteral("Old2"));
     QCOMPARE(models(), (QStringList{"Old1", "Old2"}));
     QCOMPARE(changed.size(), 0);
+}
+
+void TestDriverListWidget::cancelledImportKeepsLibrary_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("cancelled"); // which progress answers Cancel: 0 reading, 1 saving
+    QTest::newRow("while reading") << Add << 0;
+    QTest::newRow("while adding") << Add << 1;
+    QTest::newRow("while overwriting") << Overwrite << 1;
+}
+
+void TestDriverListWidget::cancelledImportKeepsLibrary()
+{
+    QFETCH(int, choice);
+    QFETCH(int, cancelled);
+    const int kept = store(driver(QStringLiteral("Acme"), QStringLiteral("Old"), {30.0}));
+    QList<DriverRecord> file;
+    for (int i = 0; i < 3000; ++i)
+        file.append(driver(QStringLiteral("Acme"), QStringLiteral("New %1").arg(i), {40.0}));
+    const QString path = writeFile(QStringLiteral("big.csv"), drivercsv::exportCsv(file));
+    openList();
+    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    prompts->cancelProgress = cancelled;
+
+    // Cancel while reading comes before the questions.
+    QCOMPARE(runImport(path, choice), cancelled == 1);
+    QCOMPARE(prompts->progressTitles.size(), cancelled + 1);
+    QCOMPARE(prompts->progressTitles.last(), QStringLiteral("Import CSV"));
+    QVERIFY(!prompts->progressValues.isEmpty());
+    QCOMPARE(storedModels(), QStringList{"Old"});
+    QCOMPARE(db->loadDriver(kept).model, QStringLiteral("Old"));
+    QCOMPARE(models(), QStringList{"Old"});
+    QCOMPARE(changed.size(), 0);
+    // Cancel is the user's own answer: no box follows it.
+    for (const ScriptedPrompts::Call& call : prompts->calls)
+        QVERIFY(call.title != QStringLiteral("Import complete") && call.title != QStringLiteral("Import error"));
 }
 
 void TestDriverListWidget::exportWritesWholeLibrary()
@@ -995,7 +1110,7 @@ void TestDriverListWidget::exportWritesWholeLibrary()
     // Search and bounds hide the driver; the export still holds it.
     search()->setText(QStringLiteral("nothing like it"));
     bounds().at(0)->setValue(100.0);
-    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(rowCount(), 0);
 
     const QString path = dir->filePath(QStringLiteral("out.csv"));
     writeFile(QStringLiteral("out.csv"), QStringLiteral("old contents that are longer than the export will be\n").repeated(200));
@@ -1022,9 +1137,10 @@ void TestDriverListWidget::exportErrors_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("text"); // empty: no message
     QTest::newRow("cancelled") << "" << "";
-    QTest::newRow("folder missing") << "no/such/folder/out.csv" << "Cannot open file for writing.";
-    // Opens fine, but every write fails as on a full disk.
-    QTest::newRow("disk full") << "/dev/full" << "Cannot write the file:\n";
+    QTest::newRow("folder missing") << "no/such/folder/out.csv" << "Cannot open file for writing.\n";
+    // Opens fine, but every write fails as on a full disk; the device must
+    // stay a device.
+    QTest::newRow("device that is full") << "/dev/full" << "Cannot write the file:\n";
 }
 
 void TestDriverListWidget::exportErrors()
@@ -1043,6 +1159,57 @@ void TestDriverListWidget::exportErrors()
         QCOMPARE(prompts->calls.last().title, QStringLiteral("Export error"));
         QCOMPARE(prompts->calls.last().icon, QMessageBox::Critical);
         QVERIFY2(prompts->calls.last().text.startsWith(text), qPrintable(prompts->calls.last().text));
+        // The cause follows on the next line.
+        QVERIFY(prompts->calls.last().text.size() > text.size());
+    }
+    if (path.startsWith(QLatin1String("/dev/")))
+        QVERIFY(!QFileInfo(path).isFile());
+}
+
+void TestDriverListWidget::exportKeepsEarlierFile_data()
+{
+    QTest::addColumn<bool>("fullDisk"); // else Cancel on the progress
+    QTest::newRow("full disk") << true;
+    QTest::newRow("cancel") << false;
+}
+
+void TestDriverListWidget::exportKeepsEarlierFile()
+{
+    QFETCH(bool, fullDisk);
+    for (int i = 0; i < 1200; ++i)
+        store(driver(QStringLiteral("Acme"), QStringLiteral("W%1").arg(i), {28.0}));
+    openList();
+    const QByteArray earlier("id,make,model\n1,Old,Export\n");
+    const QString path = writeFile(QStringLiteral("out.csv"), QString::fromLatin1(earlier));
+    prompts->fileAnswers = {path};
+    prompts->cancelProgress = fullDisk ? -1 : 0;
+
+    // A file-size limit fails the writes as a full disk does; the signal it
+    // raises must not end the test.
+    struct rlimit before {};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (fullDisk) {
+        struct rlimit limit = before;
+        limit.rlim_cur = 16 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    // Nothing of the attempt is left beside it.
+    QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("out.csv*")}, QDir::Files), QStringList{"out.csv"});
+    if (fullDisk) {
+        QCOMPARE(prompts->calls.last().title, QStringLiteral("Export error"));
+        QCOMPARE(prompts->calls.last().text,
+                 QStringLiteral("Cannot write the file:\n") + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    } else {
+        QCOMPARE(prompts->calls.size(), 1); // the file chooser only
+        QCOMPARE(prompts->progressTitles, QStringList{"Export to CSV"});
     }
 }
 
@@ -1076,7 +1243,7 @@ void TestDriverListWidget::readOnlyLibraryRefusesWrites()
     QVERIFY(db->open());
     openList();
 
-    const int shown = table()->rowCount();
+    const int shown = rowCount();
     QVERIFY(shown > 0);
     QVERIFY(damaged ? shown < drivers : shown == drivers);
     QCOMPARE(countText(), damaged ? QStringLiteral("%1 drivers  (damaged database: only the drivers that could be read)")
@@ -1103,7 +1270,7 @@ void TestDriverListWidget::readOnlyLibraryRefusesWrites()
     QCOMPARE(prompts->calls.at(1).title, QStringLiteral("Import error"));
     QCOMPARE(prompts->calls.at(1).text, QStringLiteral("Cannot import:\n") + refusal);
     QCOMPARE(changed.size(), 0);
-    QCOMPARE(table()->rowCount(), shown);
+    QCOMPARE(rowCount(), shown);
 
     // What can be read can still be exported, and the count is of what was written.
     prompts->calls.clear();
@@ -1144,9 +1311,10 @@ void TestDriverListWidget::unreadableCountIsNotShownAsZero()
     QVERIFY(runImport(path, Add));
     QCOMPARE(prompts->calls.last().icon, QMessageBox::Critical);
     QCOMPARE(prompts->calls.last().title, QStringLiteral("Import error"));
-    QCOMPARE(prompts->calls.last().text, QStringLiteral("No driver was imported: 2 rows failed to save.\n“%1” "
-                                                        "reported: no such table: drivers.")
-                                             .arg(db->path()));
+    QCOMPARE(prompts->calls.last().text,
+             QStringLiteral("Failed to add the drivers, so the database was left unchanged:\n“%1” "
+                            "reported: no such table: drivers.")
+                 .arg(db->path()));
     QCOMPARE(changed.size(), 0);
 }
 

@@ -37,6 +37,15 @@ public:
     QStringList textAnswers;
     QStringList fileAnswers;
     QList<QColor> colourAnswers; // an invalid colour for Cancel
+    // Progress requests are kept apart from the dialogs above (a real one
+    // shows only for a long task): each one's title and label, and every
+    // value reported, in order. The progress of request number
+    // cancelProgress (from 0) answers Cancel from its first value on; -1
+    // never.
+    QStringList progressTitles;
+    QStringList progressLabels;
+    QList<int> progressValues;
+    int cancelProgress = -1;
 
     QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                         const QString& text, QMessageBox::StandardButtons buttons,
@@ -91,7 +100,38 @@ public:
         return colourAnswers.isEmpty() ? QColor() : colourAnswers.takeFirst();
     }
 
+    std::unique_ptr<Progress> progress(QWidget* parent, const QString& title, const QString& label,
+                                       int maximum) override
+    {
+        Q_UNUSED(parent);
+        Q_UNUSED(maximum);
+        progressTitles.append(title);
+        progressLabels.append(label);
+        return std::make_unique<ScriptedProgress>(*this, progressTitles.size() - 1 == cancelProgress);
+    }
+
 private:
+    class ScriptedProgress : public Progress
+    {
+    public:
+        ScriptedProgress(ScriptedPrompts& owner, bool cancels)
+            : m_owner(owner)
+            , m_cancels(cancels)
+        {
+        }
+        void setValue(int done) override
+        {
+            m_owner.progressValues.append(done);
+            m_canceled = m_cancels;
+        }
+        bool wasCanceled() const override { return m_canceled; }
+
+    private:
+        ScriptedPrompts& m_owner;
+        bool m_cancels;
+        bool m_canceled = false;
+    };
+
     Call& record(const QString& kind, QMessageBox::Icon icon, const QString& title, const QString& text,
                  QWidget* parent, QMessageBox::StandardButtons buttons = {})
     {

@@ -3,7 +3,9 @@
 #include "support/testmain.h"
 
 #include <QColorDialog>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 // The dialogs behind the prompts interface: what a test's scripted prompts
@@ -18,8 +20,36 @@ private slots:
     void messageShowsMarkupOnlyWhenAsked_data();
     void messageShowsMarkupOnlyWhenAsked();
     void colourChooserStartsAtTheColour();
+    void progressShowsOnlyForLongTasks();
     void modalAnswerFailsWhenNoDialogCame();
 };
+
+void TestPrompts::progressShowsOnlyForLongTasks()
+{
+    QWidget parent;
+    parent.show();
+    auto shown = [&parent] { return parent.findChild<QProgressDialog*>(); };
+    {
+        const std::unique_ptr<Progress> progress =
+            Prompts::instance()->progress(&parent, QStringLiteral("Import CSV"), QStringLiteral("Importing drivers…"), 10);
+        progress->setValue(1);
+        QVERIFY(!shown()); // a short task finishes without a window
+        QTest::qWait(600);
+        progress->setValue(5);
+        QProgressDialog* dialog = shown();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Import CSV"));
+        QCOMPARE(dialog->labelText(), QStringLiteral("Importing drivers…"));
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->value(), 5);
+        QVERIFY(!progress->wasCanceled());
+        dialog->cancel();
+        QVERIFY(progress->wasCanceled());
+    }
+    // Gone with the task.
+    QVERIFY(!shown());
+}
 
 void TestPrompts::colourChooserStartsAtTheColour()
 {

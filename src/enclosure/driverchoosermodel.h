@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/driverdb.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+// The rows of the enclosure page's driver chooser: "(manual entry)" (id -1),
+// then every driver of the library with Qts and Vas above 0, in the
+// library's order. Texts are made when a row is shown, not for every driver
+// up front.
+class DriverChooserModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    explicit DriverChooserModel(QObject* parent = nullptr);
+
+    // Takes the library's drivers (none for a closed database).
+    void setDrivers(const QList<DriverSummary>& drivers);
+    // False after the rows were removed from outside (QComboBox::clear()),
+    // so the page knows to fill them again.
+    bool isFilled() const { return m_filled; }
+    // Ids parallel to the rows.
+    QList<int> ids() const;
+    // Up to `count` rows whose texts are the longest, without making the
+    // texts of the others.
+    QList<int> longestRows(int count) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+private:
+    QList<DriverSummary> m_drivers; // the usable ones, in order
+    bool m_filled = false;
+};
