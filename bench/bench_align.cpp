@@ -26,7 +26,8 @@ public:
     QString path;
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return path; }
     QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&, const QString&,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton, Qt::TextFormat) override
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton,
+                                        Qt::TextFormat) override
     {
         return QMessageBox::Ok;
     }
@@ -78,11 +79,26 @@ void clickAlignment(benchmark::State& state, int type, const char* command)
     Prompts::setInstance(nullptr);
 }
 
-void BM_Bessel(benchmark::State& s) { clickAlignment(s, EncType::Sealed, "Bessel"); }
-void BM_Butterworth(benchmark::State& s) { clickAlignment(s, EncType::Sealed, "Butterworth"); }
-void BM_B4Vented(benchmark::State& s) { clickAlignment(s, EncType::Vented, "B4 vented"); }
-void BM_BP4Flat(benchmark::State& s) { clickAlignment(s, EncType::Bandpass4, "BP4 flat"); }
-void BM_BP6Flat(benchmark::State& s) { clickAlignment(s, EncType::Bandpass6, "BP6 flat"); }
+void BM_Bessel(benchmark::State& s)
+{
+    clickAlignment(s, EncType::Sealed, "Bessel");
+}
+void BM_Butterworth(benchmark::State& s)
+{
+    clickAlignment(s, EncType::Sealed, "Butterworth");
+}
+void BM_B4Vented(benchmark::State& s)
+{
+    clickAlignment(s, EncType::Vented, "B4 vented");
+}
+void BM_BP4Flat(benchmark::State& s)
+{
+    clickAlignment(s, EncType::Bandpass4, "BP4 flat");
+}
+void BM_BP6Flat(benchmark::State& s)
+{
+    clickAlignment(s, EncType::Bandpass6, "BP6 flat");
+}
 
 // The searches alone, on the effective model the page hands them.
 void BM_BP4FlatSearch(benchmark::State& state)

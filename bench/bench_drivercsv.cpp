@@ -26,7 +26,8 @@ void BM_ExportCsv(benchmark::State& state)
     qsizetype bytes = 0;
     for (auto _ : state) {
         // As the export command writes the file.
-        const QByteArray text = drivercsv::exportHeader().toUtf8() + drivercsv::exportRowsUtf8(records, 0, records.size());
+        const QByteArray text = drivercsv::exportHeader().toUtf8()
+                                + drivercsv::exportRowsUtf8(records, 0, records.size());
         bytes = text.size();
         benchmark::DoNotOptimize(text.constData());
     }

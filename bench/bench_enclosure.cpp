@@ -80,8 +80,8 @@ struct Page
         page->show();
         QCoreApplication::processEvents();
         tabs = encpage::plotTabs(page.get());
-        plots = {page->findChild<ResponsePlot*>(),    page->findChild<GroupDelayPlot*>(),
-                 page->findChild<VoltagePlot*>(),     page->findChild<ExcursionPlot*>(),
+        plots = {page->findChild<ResponsePlot*>(),     page->findChild<GroupDelayPlot*>(),
+                 page->findChild<VoltagePlot*>(),      page->findChild<ExcursionPlot*>(),
                  page->findChild<PortVelocityPlot*>(), page->findChild<MaxSplPlot*>()};
         const int id = store.ids.value(QStringLiteral("SW-12 D4"));
         for (int i = 0; i < kModels; ++i) {
@@ -165,7 +165,8 @@ void BM_FieldEdit(benchmark::State& state)
             break;
         }
     }
-    state.SetLabel(QStringLiteral("plot %1x%2").arg(pg->plots[tab]->width()).arg(pg->plots[tab]->height()).toStdString());
+    state.SetLabel(
+        QStringLiteral("plot %1x%2").arg(pg->plots[tab]->width()).arg(pg->plots[tab]->height()).toStdString());
 }
 BENCHMARK(BM_FieldEdit)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
@@ -257,4 +258,7 @@ BENCHMARK(BM_CursorMoves)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMil
 
 } // namespace
 
-int main(int argc, char** argv) { return plotbench::runAsProgram(argc, argv); }
+int main(int argc, char** argv)
+{
+    return plotbench::runAsProgram(argc, argv);
+}

@@ -16,8 +16,7 @@ QList<BoxModel> tenModels(int type)
     const QList<QColor> palette = Theme::instance()->curvePalette();
     QList<BoxModel> models;
     for (int i = 0; i < 10; ++i) {
-        BoxModel m = plottest::makeModel(type, QStringLiteral("Model %1").arg(i + 1),
-                                         palette.at(i % palette.size()));
+        BoxModel m = plottest::makeModel(type, QStringLiteral("Model %1").arg(i + 1), palette.at(i % palette.size()));
         m.volumeL += 4 * i;
         m.fb += i;
         m.fbFront += 2 * i;
@@ -80,14 +79,14 @@ void BM_MaxSplRecompute(benchmark::State& state)
     }
 }
 
-#define KORVAN_PLOT_BENCH(Plot)                                                                    \
-    BENCHMARK_TEMPLATE(BM_FullRecomputeAndPaint, Plot)                                             \
-        ->Arg(EncType::Vented)                                                                     \
-        ->Arg(EncType::Bandpass6)                                                                  \
-        ->Unit(benchmark::kMillisecond);                                                           \
-    BENCHMARK_TEMPLATE(BM_CursorMove, Plot)                                                        \
-        ->Arg(EncType::Vented)                                                                     \
-        ->Arg(EncType::Bandpass6)                                                                  \
+#define KORVAN_PLOT_BENCH(Plot)                                                                                        \
+    BENCHMARK_TEMPLATE(BM_FullRecomputeAndPaint, Plot)                                                                 \
+        ->Arg(EncType::Vented)                                                                                         \
+        ->Arg(EncType::Bandpass6)                                                                                      \
+        ->Unit(benchmark::kMillisecond);                                                                               \
+    BENCHMARK_TEMPLATE(BM_CursorMove, Plot)                                                                            \
+        ->Arg(EncType::Vented)                                                                                         \
+        ->Arg(EncType::Bandpass6)                                                                                      \
         ->Unit(benchmark::kMillisecond)
 
 KORVAN_PLOT_BENCH(GroupDelayPlot);
@@ -99,4 +98,7 @@ BENCHMARK(BM_MaxSplRecompute)->Arg(EncType::Vented)->Arg(EncType::Bandpass6)->Un
 
 } // namespace
 
-int main(int argc, char** argv) { return plotbench::run(argc, argv); }
+int main(int argc, char** argv)
+{
+    return plotbench::run(argc, argv);
+}

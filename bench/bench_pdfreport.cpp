@@ -62,4 +62,7 @@ BENCHMARK(BM_WriteReportTenModels)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-int main(int argc, char** argv) { return plotbench::run(argc, argv); }
+int main(int argc, char** argv)
+{
+    return plotbench::run(argc, argv);
+}

@@ -109,4 +109,7 @@ BENCHMARK(BM_SplComputeOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return plotbench::run(argc, argv); }
+int main(int argc, char** argv)
+{
+    return plotbench::run(argc, argv);
+}

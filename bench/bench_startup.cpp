@@ -43,12 +43,21 @@ void runStartup(benchmark::State& state)
 }
 
 // Registered first, so that it runs first in the process.
-void BM_FirstMainWindow(benchmark::State& state) { runStartup(state); }
+void BM_FirstMainWindow(benchmark::State& state)
+{
+    runStartup(state);
+}
 BENCHMARK(BM_FirstMainWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_MainWindow(benchmark::State& state) { runStartup(state); }
+void BM_MainWindow(benchmark::State& state)
+{
+    runStartup(state);
+}
 BENCHMARK(BM_MainWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return plotbench::runAsProgram(argc, argv); }
+int main(int argc, char** argv)
+{
+    return plotbench::runAsProgram(argc, argv);
+}

@@ -23,15 +23,35 @@
 namespace benchlib {
 
 inline const std::array<const char*, 24> kMakers = {
-    "Northfield Acoustics", "Halvorsen", "Brightline Audio", "Osterby", "Kessler & Roe", "Mirovan",
-    "Tallgrass Sound", "Vektor Pro", "Aldous", "Redwick Labs", "Sonder", "Castellan",
-    "Bluefen", "Harrowgate Audio", "Lindqvist", "Pelorus", "Quillon", "Marlowe Transducers",
-    "Stavanger Audio", "Ironbridge", "Corvane", "Ashcombe", "Delacroix Sound", "Yarrow",
+    "Northfield Acoustics",
+    "Halvorsen",
+    "Brightline Audio",
+    "Osterby",
+    "Kessler & Roe",
+    "Mirovan",
+    "Tallgrass Sound",
+    "Vektor Pro",
+    "Aldous",
+    "Redwick Labs",
+    "Sonder",
+    "Castellan",
+    "Bluefen",
+    "Harrowgate Audio",
+    "Lindqvist",
+    "Pelorus",
+    "Quillon",
+    "Marlowe Transducers",
+    "Stavanger Audio",
+    "Ironbridge",
+    "Corvane",
+    "Ashcombe",
+    "Delacroix Sound",
+    "Yarrow",
 };
 
 inline const std::array<const char*, 12> kPeople = {
-    "J. Lindqvist", "M. Okafor", "Anna Berglund", "T. Nakamura", "R. Haddad", "Claire Dubois",
-    "P. Kowalski", "S. Ferreira", "bench 2", "Ingrid Solheim", "D. Mensah", "L. Rossi",
+    "J. Lindqvist", "M. Okafor",   "Anna Berglund", "T. Nakamura",    "R. Haddad", "Claire Dubois",
+    "P. Kowalski",  "S. Ferreira", "bench 2",       "Ingrid Solheim", "D. Mensah", "L. Rossi",
 };
 
 inline const std::array<const char*, 8> kNoteParts = {
@@ -60,8 +80,7 @@ inline DriverRecord driver(int i)
     r.measured_by = QString::fromUtf8(kPeople[std::size_t(i % int(kPeople.size()))]);
     QString notes;
     for (int p = 0; p < 1 + i % 3; ++p)
-        notes += QString::fromUtf8(kNoteParts[std::size_t((i + p * 3) % int(kNoteParts.size()))])
-                 + QLatin1Char(' ');
+        notes += QString::fromUtf8(kNoteParts[std::size_t((i + p * 3) % int(kNoteParts.size()))]) + QLatin1Char(' ');
     r.notes = notes.trimmed();
     r.v_meas = 1.0 + i % 3;
     r.r_series = i % 2 ? 47.0 : 100.0;

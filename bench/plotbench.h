@@ -62,7 +62,10 @@ inline QList<BoxModel> everyModelChanged(QList<BoxModel> models)
     return models;
 }
 
-inline QImage plotImage() { return QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied); }
+inline QImage plotImage()
+{
+    return QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+}
 
 // Pointer moves back and forth across the plot, one paint each; the plot is
 // painted once first so that the kept layer exists.

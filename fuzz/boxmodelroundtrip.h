@@ -13,8 +13,7 @@
 inline void requireSameModels(const QList<BoxModel>& a, const QList<BoxModel>& b)
 {
     if (a.size() != b.size()) {
-        std::fprintf(stderr, "model count changed on reload: %lld -> %lld\n", qlonglong(a.size()),
-                     qlonglong(b.size()));
+        std::fprintf(stderr, "model count changed on reload: %lld -> %lld\n", qlonglong(a.size()), qlonglong(b.size()));
         std::abort();
     }
     for (qsizetype i = 0; i < a.size(); ++i) {

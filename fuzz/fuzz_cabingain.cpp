@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(r.failure == cabingain::FitFailure::None, "a fit with a failure reason");
         require(r.env.f0 > cabingain::kF0MinHz && r.env.f0 < cabingain::kF0MaxHz, "f0 outside its range");
         require(r.env.Q > cabingain::kQMin && r.env.Q < cabingain::kQMax, "Q outside its range");
-        require(r.env.gain >= cabingain::kGainMinDb && r.env.gain <= cabingain::kGainMaxDb,
-                "gain outside its range");
+        require(r.env.gain >= cabingain::kGainMinDb && r.env.gain <= cabingain::kGainMaxDb, "gain outside its range");
         require(std::isfinite(r.rmsDb) && std::isfinite(r.levelDb), "a fit with non-finite figures");
         require(split >= 0, "one text for both sweeps fitted a cabin gain");
     } else {

@@ -94,7 +94,7 @@ QString AboutDialog::formulasHtml()
     // The double blanks line the "=" signs up in the monospaced browser font,
     // so the paragraph keeps its white space.
     return QStringLiteral("<p style=\"white-space:pre-wrap\"><b>Formulae implemented:</b>") + QStringLiteral("<br>")
-        + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+           + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
 QString AboutDialog::shortcutsHtml()

@@ -48,8 +48,8 @@ static_assert(std::size(kRangeRows) == std::tuple_size_v<std::decay_t<decltype(P
 
 // The set-up order matters: decimals before the value, so a stored value is
 // shown (and later stored) rounded to what the field displays.
-FlexibleDoubleSpinBox* makeSpin(double low, double high, double step, int decimals, double value,
-                                const QString& suffix, int width, const QString& objectName)
+FlexibleDoubleSpinBox* makeSpin(double low, double high, double step, int decimals, double value, const QString& suffix,
+                                int width, const QString& objectName)
 {
     auto* spin = new FlexibleDoubleSpinBox;
     spin->setRange(low, high);
@@ -118,9 +118,8 @@ QWidget* AdvancedSettingsDialog::buildAppearanceGroup()
     themeButtons->addButton(dark, 0);
     themeButtons->addButton(light, 1);
     (initialMode == Theme::Mode::Light ? light : dark)->setChecked(true);
-    connect(themeButtons, &QButtonGroup::idClicked, this, [](int id) {
-        Theme::instance()->setMode(id == 1 ? Theme::Mode::Light : Theme::Mode::Dark);
-    });
+    connect(themeButtons, &QButtonGroup::idClicked, this,
+            [](int id) { Theme::instance()->setMode(id == 1 ? Theme::Mode::Light : Theme::Mode::Dark); });
 
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
@@ -142,10 +141,10 @@ QWidget* AdvancedSettingsDialog::buildAirGroup()
 
     temperatureField = makeSpin(AirConditions::minTemperatureC, AirConditions::maxTemperatureC, 0.5, 1,
                                 air.temperatureC, QStringLiteral(" °C"), 130, QStringLiteral("temperature"));
-    humidityField = makeSpin(AirConditions::minHumidityPct, AirConditions::maxHumidityPct, 1.0, 0,
-                             air.humidityPct, QStringLiteral(" %"), 130, QStringLiteral("humidity"));
-    pressureField = makeSpin(AirConditions::minPressureHPa, AirConditions::maxPressureHPa, 1.0, 2,
-                             air.pressureHPa, QStringLiteral(" hPa"), 130, QStringLiteral("pressure"));
+    humidityField = makeSpin(AirConditions::minHumidityPct, AirConditions::maxHumidityPct, 1.0, 0, air.humidityPct,
+                             QStringLiteral(" %"), 130, QStringLiteral("humidity"));
+    pressureField = makeSpin(AirConditions::minPressureHPa, AirConditions::maxPressureHPa, 1.0, 2, air.pressureHPa,
+                             QStringLiteral(" hPa"), 130, QStringLiteral("pressure"));
     speedReadout = new QLabel;
     speedReadout->setObjectName(QStringLiteral("ResultValue"));
 
@@ -224,12 +223,11 @@ QWidget* AdvancedSettingsDialog::buildDefaultsGroup()
     auto* form = makeForm(group, 8);
     const QSettings settings;
 
-    seriesResistorField =
-        makeSpin(1.0, 1000.0, 1.0, 1, storedFiniteDouble(settings, kSeriesResistorKey, kSeriesResistor_Ohm),
-                 QStringLiteral(" Ω"), 130, QStringLiteral("seriesResistor"));
-    voltageField =
-        makeSpin(0.01, 50.0, 0.1, 3, storedFiniteDouble(settings, kAppliedVoltageKey, kAppliedVoltage_V),
-                 QStringLiteral(" V"), 130, QStringLiteral("appliedVoltage"));
+    seriesResistorField = makeSpin(1.0, 1000.0, 1.0, 1,
+                                   storedFiniteDouble(settings, kSeriesResistorKey, kSeriesResistor_Ohm),
+                                   QStringLiteral(" Ω"), 130, QStringLiteral("seriesResistor"));
+    voltageField = makeSpin(0.01, 50.0, 0.1, 3, storedFiniteDouble(settings, kAppliedVoltageKey, kAppliedVoltage_V),
+                            QStringLiteral(" V"), 130, QStringLiteral("appliedVoltage"));
     userNameField = new QLineEdit(settings.value(QLatin1String(kUserNameKey)).toString());
     userNameField->setObjectName(QStringLiteral("userName"));
     userNameField->setPlaceholderText(QStringLiteral("pre-fills \"Measured by\""));
@@ -241,7 +239,8 @@ QWidget* AdvancedSettingsDialog::buildDefaultsGroup()
     form->addRow(QStringLiteral("Applied voltage V:"), voltageField);
     form->addRow(QStringLiteral("Your name:"), userNameField);
     form->addRow(QStringLiteral("Default notes:"), notesField);
-    form->addRow(makeCaption(QStringLiteral("Used as the starting values for the Guided Wizard and Quick Measurement.")));
+    form->addRow(
+        makeCaption(QStringLiteral("Used as the starting values for the Guided Wizard and Quick Measurement.")));
     return group;
 }
 

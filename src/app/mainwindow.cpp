@@ -130,8 +130,7 @@ void MainWindow::ensurePages()
     connect(driverDetailPage, &DriverDetailWidget::editRequested, this, &MainWindow::onEditRequested);
     connect(driverDetailPage, &DriverDetailWidget::deleteRequested, this, &MainWindow::onDeleteRequested);
     connect(driverDetailPage, &DriverDetailWidget::useRequested, this, &MainWindow::onUseDriverRequested);
-    connect(driverDetailPage, &DriverDetailWidget::reopenQuickRequested, this,
-            &MainWindow::reopenAsQuickMeasurement);
+    connect(driverDetailPage, &DriverDetailWidget::reopenQuickRequested, this, &MainWindow::reopenAsQuickMeasurement);
 
     quickEntryPage = new QuickEntryWidget(database, pageStack);
     pageStack->addWidget(quickEntryPage);
@@ -184,18 +183,19 @@ void MainWindow::updateStatusBar()
         sidebarFooter->setText(QStringLiteral("Database not open\n%1").arg(fileName));
     else
         sidebarFooter->setText(
-            (count < 0 ? QStringLiteral("Database: count unknown")
-                       : QStringLiteral("Database: %1 driver%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")))
+            (count < 0
+                 ? QStringLiteral("Database: count unknown")
+                 : QStringLiteral("Database: %1 driver%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")))
             + (state.isEmpty() ? QString() : QStringLiteral("\n(%1)").arg(state)) + QLatin1Char('\n') + fileName);
     if (!open)
         databaseStatus = QStringLiteral("Database not open");
     else
-        databaseStatus = QStringLiteral("Database open%1: %2  (%3)")
-                             .arg(state.isEmpty() ? QString() : QStringLiteral(", ") + state, database->path(),
-                                  count < 0 ? QStringLiteral("driver count unknown")
-                                            : QStringLiteral("%1 driver%2")
-                                                  .arg(count)
-                                                  .arg(count == 1 ? QString() : QStringLiteral("s")));
+        databaseStatus =
+            QStringLiteral("Database open%1: %2  (%3)")
+                .arg(state.isEmpty() ? QString() : QStringLiteral(", ") + state, database->path(),
+                     count < 0
+                         ? QStringLiteral("driver count unknown")
+                         : QStringLiteral("%1 driver%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
     statusBar()->showMessage(databaseStatus);
 }
 
@@ -213,7 +213,8 @@ void MainWindow::restoreWindowState()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Entry pages not built yet hold nothing to lose.
-    const bool entryPagesKept = !quickEntryPage || (quickEntryPage->confirmDiscard() && datasheetPage->confirmDiscard());
+    const bool entryPagesKept = !quickEntryPage
+                                || (quickEntryPage->confirmDiscard() && datasheetPage->confirmDiscard());
     if (!enclosurePage->confirmUnsavedModels() || !entryPagesKept) {
         event->ignore();
         return;
@@ -318,15 +319,16 @@ void MainWindow::onDeleteRequested(int id)
     ensurePages();
     // Refused before the question, which would promise a deletion.
     if (const QString refusal = database->writeRefusal(); !refusal.isEmpty()) {
-        prompts::critical(this, QStringLiteral("Delete driver"), QStringLiteral("Cannot delete the driver:\n") + refusal);
+        prompts::critical(this, QStringLiteral("Delete driver"),
+                          QStringLiteral("Cannot delete the driver:\n") + refusal);
         return;
     }
     const DriverRecord record = database->loadDriver(id);
-    const auto answer = prompts::question(this, QStringLiteral("Delete driver"),
-                                          QStringLiteral("Permanently delete  %1 %2?")
-                                              .arg(displaytext::shownName(record.make),
-                                                   displaytext::shownName(record.model)),
-                                          QMessageBox::Yes | QMessageBox::No);
+    const auto answer = prompts::question(
+        this, QStringLiteral("Delete driver"),
+        QStringLiteral("Permanently delete  %1 %2?")
+            .arg(displaytext::shownName(record.make), displaytext::shownName(record.model)),
+        QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     if (!database->deleteDriver(id)) {

@@ -45,11 +45,11 @@ void MainWindow::showAdvancedSettings()
         // Filled one after the other, so the "%" after the humidity stays text.
         if (pp::g_C != before)
             statusBar()->showMessage(QStringLiteral("Speed of sound updated to %1 m/s  (T=%2°C, RH=%3%, P=%4 hPa)")
-                                     .arg(c, 0, 'f', 2)
-                                     .arg(air.temperatureC, 0, 'f', 1)
-                                     .arg(air.humidityPct, 0, 'f', 0)
-                                     .arg(air.pressureHPa, 0, 'f', 1),
-                                 8000);
+                                         .arg(c, 0, 'f', 2)
+                                         .arg(air.temperatureC, 0, 'f', 1)
+                                         .arg(air.humidityPct, 0, 'f', 0)
+                                         .arg(air.pressureHPa, 0, 'f', 1),
+                                     8000);
         const PlotRangeSettings ranges = dialog->plotRanges();
         ranges.writeToSettings(settings);
         enclosurePage->setPlotRanges(ranges);

@@ -220,10 +220,10 @@ void MainWindow::applySidebarState()
     const QString p = theme->textPrimary().name();
     const QString o = theme->textOnAccent().name();
 
-    wordmark->setText(sidebarExpanded
-                          ? QStringLiteral("<span style='color:%1;'>Kor</span><span style='color:%2;'>van</span>")
-                                .arg(a, s)
-                          : QStringLiteral("<center><span style='color:%1;'>Kor</span></center>").arg(a));
+    wordmark->setText(
+        sidebarExpanded
+            ? QStringLiteral("<span style='color:%1;'>Kor</span><span style='color:%2;'>van</span>").arg(a, s)
+            : QStringLiteral("<center><span style='color:%1;'>Kor</span></center>").arg(a));
     // The wordmark sits in a layout of the button, which the button's own
     // size hint ignores; the narrow sidebar has no room for side margins.
     QLayout* titleLayout = titleButton->layout();
@@ -325,14 +325,14 @@ void MainWindow::openGuide()
     if (path.isEmpty()) {
         prompts::warning(this, QStringLiteral("Educate"),
                          QStringLiteral("Could not find the interactive Thiele/Small report.\nExpected at:  "
-                                        "<application folder>/") +
-                             QString::fromUtf8(kGuideRelativePath));
+                                        "<application folder>/")
+                             + QString::fromUtf8(kGuideRelativePath));
         return;
     }
     // Without a browser or opener set up, openUrl fails without a word.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         prompts::information(this, QStringLiteral("Educate"),
                              QStringLiteral("No program to open the interactive Thiele/Small report was found.\n"
-                                            "Open it in a web browser:\n") +
-                                 QDir::toNativeSeparators(path));
+                                            "Open it in a web browser:\n")
+                                 + QDir::toNativeSeparators(path));
 }

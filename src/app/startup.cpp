@@ -47,7 +47,8 @@ QString displayProblem(const QString& program)
     if (display.isEmpty())
         reason = QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set");
     else if (!x11DisplayAnswers(display))
-        reason = QStringLiteral("DISPLAY is \"%1\", but no X server answers there").arg(QString::fromLocal8Bit(display));
+        reason =
+            QStringLiteral("DISPLAY is \"%1\", but no X server answers there").arg(QString::fromLocal8Bit(display));
     else
         return QString();
     return QStringLiteral("Korvan is a desktop program and no graphical display was found (%1).\n"

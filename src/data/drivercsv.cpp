@@ -26,36 +26,16 @@ struct NumberColumn
 // Columns 6 to 35 of the file; the import reads them in this order too, each
 // under its header name in lower case.
 const NumberColumn kNumberColumns[] = {
-    {"Re", &DriverRecord::Re},
-    {"fs", &DriverRecord::fs},
-    {"Zmax", &DriverRecord::Zmax},
-    {"f1", &DriverRecord::f1},
-    {"f2", &DriverRecord::f2},
-    {"deltaM_kg", &DriverRecord::delta_m},
-    {"fo", &DriverRecord::fo},
-    {"Dd_m", &DriverRecord::Dd},
-    {"Zmin", &DriverRecord::Zmin},
-    {"f3", &DriverRecord::f3},
-    {"Z12", &DriverRecord::Z12},
-    {"R0", &DriverRecord::R0},
-    {"Qms", &DriverRecord::Qms},
-    {"Qes", &DriverRecord::Qes},
-    {"Qts", &DriverRecord::Qts},
-    {"mms_kg", &DriverRecord::mms},
-    {"Rms", &DriverRecord::Rms},
-    {"BL", &DriverRecord::BL},
-    {"Cms", &DriverRecord::Cms},
-    {"Sd_m2", &DriverRecord::Sd},
-    {"Vas_m3", &DriverRecord::Vas},
-    {"Le", &DriverRecord::Le},
-    {"Znom", &DriverRecord::Znom},
-    {"fLe", &DriverRecord::fLe},
-    {"KLe", &DriverRecord::KLe},
-    {"Xmax_mm", &DriverRecord::Xmax},
-    {"Xlim_mm", &DriverRecord::Xlim},
-    {"Pe", &DriverRecord::Pe},
-    {"Hg_mm", &DriverRecord::Hg},
-    {"Vd_cm3", &DriverRecord::Vd},
+    {"Re", &DriverRecord::Re},      {"fs", &DriverRecord::fs},        {"Zmax", &DriverRecord::Zmax},
+    {"f1", &DriverRecord::f1},      {"f2", &DriverRecord::f2},        {"deltaM_kg", &DriverRecord::delta_m},
+    {"fo", &DriverRecord::fo},      {"Dd_m", &DriverRecord::Dd},      {"Zmin", &DriverRecord::Zmin},
+    {"f3", &DriverRecord::f3},      {"Z12", &DriverRecord::Z12},      {"R0", &DriverRecord::R0},
+    {"Qms", &DriverRecord::Qms},    {"Qes", &DriverRecord::Qes},      {"Qts", &DriverRecord::Qts},
+    {"mms_kg", &DriverRecord::mms}, {"Rms", &DriverRecord::Rms},      {"BL", &DriverRecord::BL},
+    {"Cms", &DriverRecord::Cms},    {"Sd_m2", &DriverRecord::Sd},     {"Vas_m3", &DriverRecord::Vas},
+    {"Le", &DriverRecord::Le},      {"Znom", &DriverRecord::Znom},    {"fLe", &DriverRecord::fLe},
+    {"KLe", &DriverRecord::KLe},    {"Xmax_mm", &DriverRecord::Xmax}, {"Xlim_mm", &DriverRecord::Xlim},
+    {"Pe", &DriverRecord::Pe},      {"Hg_mm", &DriverRecord::Hg},     {"Vd_cm3", &DriverRecord::Vd},
 };
 
 const char kDateFormat[] = "yyyy-MM-dd";
@@ -288,7 +268,6 @@ QDate parseDate(const QString& text)
     return QDate::fromString(text, QLatin1String(kDateFormat));
 }
 
-
 // The database's make and model columns are NOT NULL and bind a null text as
 // NULL, so an empty cell must come out as an empty, non-null text.
 QString nonNull(const QString& s)
@@ -441,8 +420,7 @@ struct DriverReader::State
 {
     explicit State(QByteArrayView text)
         : tokenizer(text)
-    {
-    }
+    { }
 
     struct NumberCell
     {

@@ -26,31 +26,31 @@ const char* const kConnectionName = "korvan_conn";
 
 // The file format. A new file gets exactly these columns in this order; an
 // upgraded one has the kMigrations columns at its end instead.
-const char* const kCreateTable =
-    "CREATE TABLE IF NOT EXISTS drivers ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "make TEXT NOT NULL, "
-    "model TEXT NOT NULL, "
-    "date_measured TEXT, "
-    "v_meas REAL DEFAULT 1.0, "
-    "r_series REAL DEFAULT 50.0, "
-    "voltage_mode INTEGER DEFAULT 0, "
-    "measured_by TEXT, "
-    "notes TEXT, "
-    "Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, "
-    "delta_m REAL, fo REAL, Dd REAL, Zmin REAL, f3 REAL, "
-    "Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, Qts REAL, "
-    "mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL, "
-    "Znom REAL DEFAULT 0, fLe REAL DEFAULT 0, KLe REAL DEFAULT 0, "
-    "Xmax REAL DEFAULT 0, Xlim REAL DEFAULT 0, Pe REAL DEFAULT 0, "
-    "Hg REAL DEFAULT 0, Vd REAL DEFAULT 0, "
-    "is_dvc INTEGER DEFAULT 0, "
-    "dvc_wiring INTEGER DEFAULT 0, "
-    "field_origins INTEGER DEFAULT 0, "
-    "user_entered_fields INTEGER DEFAULT 0, "
-    "spl REAL DEFAULT 0)";
+const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS drivers ("
+                                 "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "make TEXT NOT NULL, "
+                                 "model TEXT NOT NULL, "
+                                 "date_measured TEXT, "
+                                 "v_meas REAL DEFAULT 1.0, "
+                                 "r_series REAL DEFAULT 50.0, "
+                                 "voltage_mode INTEGER DEFAULT 0, "
+                                 "measured_by TEXT, "
+                                 "notes TEXT, "
+                                 "Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, "
+                                 "delta_m REAL, fo REAL, Dd REAL, Zmin REAL, f3 REAL, "
+                                 "Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, Qts REAL, "
+                                 "mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL, "
+                                 "Znom REAL DEFAULT 0, fLe REAL DEFAULT 0, KLe REAL DEFAULT 0, "
+                                 "Xmax REAL DEFAULT 0, Xlim REAL DEFAULT 0, Pe REAL DEFAULT 0, "
+                                 "Hg REAL DEFAULT 0, Vd REAL DEFAULT 0, "
+                                 "is_dvc INTEGER DEFAULT 0, "
+                                 "dvc_wiring INTEGER DEFAULT 0, "
+                                 "field_origins INTEGER DEFAULT 0, "
+                                 "user_entered_fields INTEGER DEFAULT 0, "
+                                 "spl REAL DEFAULT 0)";
 
-struct Migration {
+struct Migration
+{
     const char* column;
     const char* definition;
 };
@@ -78,7 +78,8 @@ constexpr std::array<Migration, 16> kMigrations = {{
 // Every column but id, in the order the insert names them, with its bound
 // parameter. `number` is set for the double fields, which are bound and read
 // generically; the others are handled one by one.
-struct Field {
+struct Field
+{
     const char* column;
     const char* param;
     double DriverRecord::*number;
@@ -176,7 +177,8 @@ QString notNullText(const QString& text)
 // Column positions of one result set, looked up by name once per query so
 // that every row is read by name without a name search per value. The table's
 // physical column order differs between new and upgraded files.
-struct ColumnIndex {
+struct ColumnIndex
+{
     explicit ColumnIndex(const SqliteRows& rows)
         : id(rows.indexOf("id"))
     {
@@ -351,22 +353,22 @@ bool DriverDatabase::open()
         m_lastError = QStringLiteral("The driver database %1 cannot be created: its folder does not exist.").arg(name);
         return false;
     case DriverFileCheck::NotDatabase:
-        m_lastError = QStringLiteral("The file %1 is not a driver database (it is not an SQLite database at all).")
-                          .arg(name)
+        m_lastError =
+            QStringLiteral("The file %1 is not a driver database (it is not an SQLite database at all).").arg(name)
             + unchanged;
         return false;
     case DriverFileCheck::Foreign:
         m_lastError = QStringLiteral("The file %1 is not a driver database: it holds another program's data and no "
                                      "drivers table.")
                           .arg(name)
-            + unchanged;
+                      + unchanged;
         return false;
     case DriverFileCheck::Incomplete:
         m_lastError = QStringLiteral("The file %1 is not a usable driver database: its drivers table lacks the "
                                      "column%2 %3.")
                           .arg(name, file.missingColumns.size() == 1 ? QString() : QStringLiteral("s"),
                                file.missingColumns.join(QStringLiteral(", ")))
-            + unchanged;
+                      + unchanged;
         return false;
     case DriverFileCheck::Unreadable:
         m_lastError = QStringLiteral("The driver database %1 cannot be read (%2).").arg(name, file.detail);
@@ -541,7 +543,8 @@ bool DriverDatabase::createSchema()
         if (existing.contains(column.toLower()))
             continue;
         QSqlQuery alter(m_db);
-        if (!alter.exec(QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, QLatin1String(m.definition)))) {
+        if (!alter.exec(
+                QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, QLatin1String(m.definition)))) {
             const QSqlError error = alter.lastError();
             m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2.")
                               .arg(column, sqliteCause(error.nativeErrorCode().toInt(), m_path, error.databaseText()));
@@ -563,8 +566,7 @@ bool DriverDatabase::bindRecord(SqliteRows& query, const DriverRecord& r) const
 {
     auto at = [](int field) { return field + 1; };
     bool ok = query.bindAt(at(kMake), notNullText(r.make)) && query.bindAt(at(kModel), notNullText(r.model))
-              && query.bindAt(at(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate)
-                                                                    : QString())
+              && query.bindAt(at(kDate), r.date_measured.isValid() ? r.date_measured.toString(Qt::ISODate) : QString())
               && query.bindAt(at(kMeasuredBy), r.measured_by) && query.bindAt(at(kNotes), r.notes)
               && query.bindAt(at(kVoltageMode), qint64(r.voltage_mode))
               && query.bindAt(at(kIsDvc), qint64(r.is_dvc ? 1 : 0))
@@ -859,7 +861,6 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
     m_summariesRevision = now;
     return summaries;
 }
-
 
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 {

@@ -13,7 +13,8 @@ class QSqlQuery;
 class SqliteRows;
 
 // What the driver list and the enclosure page's chooser show of a driver.
-struct DriverSummary {
+struct DriverSummary
+{
     int id = -1;
     QString make;
     QString model;
@@ -29,7 +30,8 @@ struct DriverSummary {
 // The SQLite store of drivers: one table `drivers`, one row per record.
 // Not a QObject; failures are reported by result and kept in lastError().
 // The connection name is fixed, so only one instance may be open at a time.
-class DriverDatabase {
+class DriverDatabase
+{
 public:
     // An empty path selects "korvan_drivers.db" in the application-data folder,
     // which is created here if missing. Does not open the file.

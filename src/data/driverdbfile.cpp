@@ -22,7 +22,8 @@ bool canWrite(const QString& path)
 }
 
 // One read-only connection, closed on every way out.
-class ReadOnlyConnection {
+class ReadOnlyConnection
+{
 public:
     ReadOnlyConnection(const QString& path, bool immutable)
     {
@@ -83,9 +84,9 @@ DriverFileCheck failedRead(DriverFileCheck check, const ReadOnlyConnection& db)
 const QStringList& requiredDriverColumns()
 {
     static const QStringList columns = {
-        "id", "make", "model", "date_measured", "measured_by", "notes", "Re", "fs", "Zmax", "f1",
-        "f2", "delta_m", "fo", "Dd", "Zmin", "f3", "Z12", "fs_verify", "R0", "Qms",
-        "Qes", "Qts", "mms", "Rms", "BL", "Cms", "Sd", "Vas", "Le",
+        "id",      "make", "model", "date_measured", "measured_by", "notes", "Re",        "fs", "Zmax", "f1",  "f2",
+        "delta_m", "fo",   "Dd",    "Zmin",          "f3",          "Z12",   "fs_verify", "R0", "Qms",  "Qes", "Qts",
+        "mms",     "Rms",  "BL",    "Cms",           "Sd",          "Vas",   "Le",
     };
     return columns;
 }
@@ -154,7 +155,8 @@ DriverFileCheck checkDriverFile(const QString& path)
         if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             continue;
         anyObject = true;
-        if (object.value(0) == QLatin1String("table") && name.compare(QLatin1String("drivers"), Qt::CaseInsensitive) == 0)
+        if (object.value(0) == QLatin1String("table")
+            && name.compare(QLatin1String("drivers"), Qt::CaseInsensitive) == 0)
             driversTable = true;
     }
     if (!anyObject) {
@@ -204,25 +206,17 @@ QString sqliteCause(int code, const QString& path, const QString& detail)
 {
     const QString file = quotedPath(path);
     switch (code & 0xff) {
-    case SQLITE_READONLY:
-        return QStringLiteral("the database %1 is read-only").arg(file);
+    case SQLITE_READONLY: return QStringLiteral("the database %1 is read-only").arg(file);
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("the database %1 is damaged").arg(file);
-    case SQLITE_FULL:
-        return QStringLiteral("the disk holding %1 is full").arg(file);
+    case SQLITE_NOTADB: return QStringLiteral("the database %1 is damaged").arg(file);
+    case SQLITE_FULL: return QStringLiteral("the disk holding %1 is full").arg(file);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("another program is using %1").arg(file);
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("%1 cannot be opened").arg(file);
+    case SQLITE_LOCKED: return QStringLiteral("another program is using %1").arg(file);
+    case SQLITE_CANTOPEN: return QStringLiteral("%1 cannot be opened").arg(file);
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("permission to use %1 was denied").arg(file);
-    case SQLITE_IOERR:
-        return QStringLiteral("%1 could not be read or written (a disk or file system error)").arg(file);
-    case SQLITE_NOMEM:
-        return QStringLiteral("there was not enough memory to use %1").arg(file);
+    case SQLITE_AUTH: return QStringLiteral("permission to use %1 was denied").arg(file);
+    case SQLITE_IOERR: return QStringLiteral("%1 could not be read or written (a disk or file system error)").arg(file);
+    case SQLITE_NOMEM: return QStringLiteral("there was not enough memory to use %1").arg(file);
     default:
         return detail.isEmpty() ? QStringLiteral("%1 could not be used").arg(file)
                                 : QStringLiteral("%1 reported: %2").arg(file, detail);

@@ -6,7 +6,8 @@
 // What a driver database file holds, found by reading it only: nothing is
 // created, migrated or switched (journal mode included) before the file is
 // known to be empty or ours.
-struct DriverFileCheck {
+struct DriverFileCheck
+{
     enum Kind {
         Missing,     // no file yet; SQLite creates it
         Empty,       // a file of no bytes, or an SQLite file without any table

@@ -43,7 +43,8 @@ constexpr qint64 trackedMask(TrackedField field)
 // One loudspeaker driver. Quantities are SI (kg, m, m², m³, H) except the
 // excursions and gap height (mm) and the displacement volume (cm³).
 // A number of 0 or less means "not given"; so do an empty text and a null date.
-struct DriverRecord {
+struct DriverRecord
+{
     int id = -1; // database row id; -1 = not stored yet
     QString make;
     QString model;

@@ -69,8 +69,8 @@ QList<QString> driverParamWarnings(const DriverParams& p)
     if (p.Qms > 0 && p.Qes > 0 && p.Qts > 0) {
         const double k = p.Qms * p.Qes / (p.Qms + p.Qes);
         if (deviates(p.Qts, k, kQtsTolerance)) {
-            warnings << QStringLiteral("Qts %1 doesn't match Qms·Qes/(Qms+Qes) ≈ %2.")
-                            .arg(fixed(p.Qts, 3), fixed(k, 3));
+            warnings
+                << QStringLiteral("Qts %1 doesn't match Qms·Qes/(Qms+Qes) ≈ %2.").arg(fixed(p.Qts, 3), fixed(k, 3));
         }
     }
 

@@ -8,7 +8,7 @@ namespace paramcheck {
 // Small-signal parameters in display units; 0 or less means "not given".
 struct DriverParams
 {
-    double fs = 0;     // Hz
+    double fs = 0; // Hz
     double Qms = 0;
     double Qes = 0;
     double Qts = 0;

@@ -151,14 +151,10 @@ double SqliteRows::number(int column) const
     if (column < 0)
         return 0.0;
     switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(m_statement, column);
-    case SQLITE_INTEGER:
-        return double(sqlite3_column_int64(m_statement, column));
-    case SQLITE_NULL:
-        return 0.0;
-    default:
-        return value(column).toDouble();
+    case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
+    case SQLITE_INTEGER: return double(sqlite3_column_int64(m_statement, column));
+    case SQLITE_NULL: return 0.0;
+    default: return value(column).toDouble();
     }
 }
 
@@ -167,12 +163,9 @@ qint64 SqliteRows::integer(int column) const
     if (column < 0)
         return 0;
     switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER:
-        return sqlite3_column_int64(m_statement, column);
-    case SQLITE_NULL:
-        return 0;
-    default:
-        return value(column).toLongLong();
+    case SQLITE_INTEGER: return sqlite3_column_int64(m_statement, column);
+    case SQLITE_NULL: return 0;
+    default: return value(column).toLongLong();
     }
 }
 
@@ -204,10 +197,8 @@ QString SqliteRows::text(int column) const
         QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
         return decode(QByteArrayView(bytes, size));
     }
-    case SQLITE_NULL:
-        return QString();
-    default:
-        return value(column).toString();
+    case SQLITE_NULL: return QString();
+    default: return value(column).toString();
     }
 }
 
@@ -216,12 +207,9 @@ QVariant SqliteRows::value(int column) const
     if (column < 0)
         return QVariant();
     switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_statement, column));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
                                    sqlite3_column_bytes(m_statement, column)));

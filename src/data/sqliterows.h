@@ -11,7 +11,8 @@ struct sqlite3_stmt;
 // Reading 10,000 rows of 45 columns through QSqlQuery spends most of its
 // time wrapping and copying every value in QVariants; this reads the same
 // values without that, converting each exactly as Qt's SQLite driver would.
-class SqliteRows {
+class SqliteRows
+{
 public:
     // Prepares `sql` on the connection; on failure error() says why.
     SqliteRows(const QSqlDatabase& connection, const QString& sql);

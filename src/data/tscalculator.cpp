@@ -38,7 +38,8 @@ double TSCalculator::driverVoltage(double vApplied, double rSeries, double z)
 bool TSCalculator::validateInputs(const DriverRecord& r, QString& message)
 {
     // Order matters: the first failure is the one the user is told about.
-    const struct {
+    const struct
+    {
         bool fails;
         const char* text;
     } checks[] = {

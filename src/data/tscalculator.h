@@ -6,7 +6,8 @@
 
 // Turns the raw readings of a series-resistor impedance measurement into the
 // small-signal Thiele/Small parameters. Stateless; never instantiated.
-class TSCalculator {
+class TSCalculator
+{
 public:
     TSCalculator() = delete;
 

@@ -38,7 +38,10 @@ bool direction(QPointF a, QPointF b, QPointF& u)
     return true;
 }
 
-QPointF normal(QPointF u) { return QPointF(-u.y(), u.x()); }
+QPointF normal(QPointF u)
+{
+    return QPointF(-u.y(), u.x());
+}
 
 // How far left of the anchor a label's text starts.
 double alignShift(const QFontMetricsF& fm, const QString& upper, DiagramPainter::Align align)
@@ -56,8 +59,7 @@ double alignShift(const QFontMetricsF& fm, const QString& upper, DiagramPainter:
 DiagramPainter::DiagramPainter(QPainter& painter, const QRectF& rect)
     : painter(painter)
     , rect(rect)
-{
-}
+{ }
 
 void DiagramPainter::setOutlinePen()
 {

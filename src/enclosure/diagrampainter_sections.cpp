@@ -13,15 +13,17 @@ namespace {
 // Whole number as the drawings show it: 0.5 added, then truncated. Done in
 // doubles so that an absurd stored value cannot overflow an int; adding 0.0
 // turns a truncated -0 into 0.
-QString whole(double v) { return QString::number(std::trunc(v + 0.5) + 0.0, 'f', 0); }
+QString whole(double v)
+{
+    return QString::number(std::trunc(v + 0.5) + 0.0, 'f', 0);
+}
 
 // "Ø 75 mm" or "100 × 50 mm", with the port count after `countPrefix` when
 // there is more than one port.
 QString portText(int shape, double width_mm, double height_mm, int count, const QString& countPrefix)
 {
-    QString text = shape != PortShape::Round
-                       ? QStringLiteral("%1 \u00D7 %2 mm").arg(whole(width_mm), whole(height_mm))
-                       : QStringLiteral("\u00D8 %1 mm").arg(whole(width_mm));
+    QString text = shape != PortShape::Round ? QStringLiteral("%1 \u00D7 %2 mm").arg(whole(width_mm), whole(height_mm))
+                                             : QStringLiteral("\u00D8 %1 mm").arg(whole(width_mm));
     if (count > 1)
         text += countPrefix + QString::number(count);
     return text;

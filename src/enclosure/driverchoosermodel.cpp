@@ -8,8 +8,7 @@
 
 DriverChooserModel::DriverChooserModel(QObject* parent)
     : QAbstractListModel(parent)
-{
-}
+{ }
 
 void DriverChooserModel::setDrivers(const QList<DriverSummary>& drivers)
 {

@@ -190,9 +190,9 @@ private:
     ExcursionPlot* excursionPlot = nullptr;
     PortVelocityPlot* portVelocityPlot = nullptr;
     MaxSplPlot* maxSplPlot = nullptr;
-    QList<NoScrollSpinBox*> powerSpins;      // POWER / Z, EXCURSION, PORT V, SPL
-    QList<QRadioButton*> perDriverRadios;    // SPL, POWER / Z, EXCURSION, PORT V
-    QList<QButtonGroup*> modeGroups;         // parallel to perDriverRadios
+    QList<NoScrollSpinBox*> powerSpins;   // POWER / Z, EXCURSION, PORT V, SPL
+    QList<QRadioButton*> perDriverRadios; // SPL, POWER / Z, EXCURSION, PORT V
+    QList<QButtonGroup*> modeGroups;      // parallel to perDriverRadios
     QComboBox* cabinCombo = nullptr;
 
     // DRIVER tab.

@@ -46,9 +46,9 @@ void EnclosureWidget::alignClosedBox(double q0, const QString& title)
     const BoxModel e = effectiveModel(models[currentIndex]);
     const std::optional<double> box = alignment::closedBox(e, q0);
     if (!box) {
-        prompts::information(this, title,
-                             QStringLiteral("Requires Qts < %1 (effective Qts = %2).")
-                                 .arg(QString::number(q0), qtsText(e.Qts)));
+        prompts::information(
+            this, title,
+            QStringLiteral("Requires Qts < %1 (effective Qts = %2).").arg(QString::number(q0), qtsText(e.Qts)));
         return;
     }
     const double vb = *box;

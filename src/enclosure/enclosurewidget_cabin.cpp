@@ -109,8 +109,7 @@ QString fitFailureText(cabingain::FitFailure failure)
         return QStringLiteral("Fit failed — the levels of the two sweeps are too large to compare. Is a level "
                               "mistyped in one of the exports?");
     case FitFailure::NoData:
-    case FitFailure::None:
-        break;
+    case FitFailure::None: break;
     }
     return QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?");
 }
@@ -143,8 +142,7 @@ void EnclosureWidget::rebuildCabinCombo()
         cabinCombo->addItem(QStringLiteral("Manage…"));
         cabinCombo->setCurrentIndex(selected);
     }
-    responsePlot->setCabinEnv(selected > 0 ? std::optional<cabingain::CabinEnv>(envs[selected - 1].env)
-                                           : std::nullopt);
+    responsePlot->setCabinEnv(selected > 0 ? std::optional<cabingain::CabinEnv>(envs[selected - 1].env) : std::nullopt);
 }
 
 void EnclosureWidget::onCabinComboChanged(int index)
@@ -176,7 +174,8 @@ void EnclosureWidget::showCabinManager()
     nameEdit->setObjectName(QStringLiteral("cabinName"));
     auto* f0Spin = mkCabinSpin("cabinF0", 10, 120, 1, 30, QStringLiteral(" Hz"));
     auto* qSpin = mkCabinSpin("cabinQ", 0.2, 10, 2, 3, QString());
-    auto* gainSpin = mkCabinSpin("cabinGain", cabingain::kGainMinDb, cabingain::kGainMaxDb, 1, 6, QStringLiteral(" dB"));
+    auto* gainSpin = mkCabinSpin("cabinGain", cabingain::kGainMinDb, cabingain::kGainMaxDb, 1, 6,
+                                 QStringLiteral(" dB"));
     gainSpin->setToolTip(QStringLiteral("Pressure-zone floor relative to the 150–400 Hz midband\n"
                                         "average — measured automatically by Import && fit."));
     form->addRow(QStringLiteral("Name:"), nameEdit);
@@ -248,8 +247,8 @@ void EnclosureWidget::showCabinManager()
             envs.append({name, env});
         saveCabinEnvs(envs);
         refill();
-        info->setText(QStringLiteral("%1 %2.").arg(updated ? QStringLiteral("Updated") : QStringLiteral("Added"),
-                                                   name));
+        info->setText(
+            QStringLiteral("%1 %2.").arg(updated ? QStringLiteral("Updated") : QStringLiteral("Added"), name));
     });
 
     connect(deleteButton, &QPushButton::clicked, &dialog, [&] {

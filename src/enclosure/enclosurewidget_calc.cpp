@@ -54,9 +54,7 @@ void EnclosureWidget::showModelResults(const BoxModel& m)
         // and only a missing passband reads as a dash.
         const bool passband = m.bpFLow > 0 && m.bpFHigh > 0;
         resQtc->setText(passband ? QStringLiteral("%1 dB").arg(fixed(m.rippleDb, 2)) : kDash);
-        resF3->setText(passband
-                           ? QStringLiteral("%1 – %2").arg(fixed(m.bpFLow, 1), fixed(m.bpFHigh, 1))
-                           : kDash);
+        resF3->setText(passband ? QStringLiteral("%1 – %2").arg(fixed(m.bpFLow, 1), fixed(m.bpFHigh, 1)) : kDash);
         resEta->setText(kDash);
         resSpl->setText(m.bpRefSplDb > 0 ? fixed(m.bpRefSplDb, 2) : kDash);
     } else {
@@ -83,7 +81,7 @@ void EnclosureWidget::updatePlot()
             highlighted = visible.size();
         visible.append(effectiveModel(models[i]));
     }
-    const QList<PlotBase*> plots{responsePlot, groupDelayPlot, voltagePlot,
+    const QList<PlotBase*> plots{responsePlot,  groupDelayPlot,   voltagePlot,
                                  excursionPlot, portVelocityPlot, maxSplPlot};
     for (PlotBase* plot : plots)
         plot->setModels(visible, highlighted);

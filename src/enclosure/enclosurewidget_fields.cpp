@@ -114,8 +114,8 @@ void EnclosureWidget::loadModelIntoFields(int index)
     isobaricNote->setVisible(isobaric);
 
     const int wiringId = (m.wiringMode == WiringMode::Parallel || m.wiringMode == WiringMode::Separate)
-        ? m.wiringMode
-        : WiringMode::Series;
+                             ? m.wiringMode
+                             : WiringMode::Series;
     checkWiringMuted(wiringId);
 
     applyTypeTabs(type);
@@ -216,9 +216,9 @@ void EnclosureWidget::updateAddedMassHint(double addedMass_g, double mms_g, doub
 {
     if (addedMass_g > 0 && mms_g > 0 && fs > 0) {
         const double shiftedFs = fs / std::sqrt((addedMass_g + mms_g) / mms_g);
-        addedMassHint->setText(QStringLiteral("→ fₛ ≈ %1 Hz, mₘₛ ≈ %2 g")
-                                   .arg(QString::number(shiftedFs, 'f', 2),
-                                        QString::number(mms_g + addedMass_g, 'f', 2)));
+        addedMassHint->setText(
+            QStringLiteral("→ fₛ ≈ %1 Hz, mₘₛ ≈ %2 g")
+                .arg(QString::number(shiftedFs, 'f', 2), QString::number(mms_g + addedMass_g, 'f', 2)));
         addedMassHint->show();
     } else {
         addedMassHint->hide();

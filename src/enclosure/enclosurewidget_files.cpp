@@ -84,8 +84,7 @@ bool writeJsonFile(QWidget* parent, const QString& path, const QJsonObject& docu
 // Asks for a file and loads it; false (after saying why) when the user
 // cancelled or the file cannot be used.
 bool chooseAndLoad(QWidget* parent, const QString& caption, const QString& filter,
-                   boxmodelio::LoadResult (*load)(const QByteArray&), QString& path,
-                   boxmodelio::LoadResult& result)
+                   boxmodelio::LoadResult (*load)(const QByteArray&), QString& path, boxmodelio::LoadResult& result)
 {
     path = Prompts::instance()->openFileName(parent, caption, QDir::homePath(), filter);
     if (path.isEmpty())
@@ -133,14 +132,16 @@ QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models
 void EnclosureWidget::showFileStatus(const QString& text)
 {
     statusLabel->setTextFormat(Qt::PlainText); // model and file names are the user's text
-    statusLabel->setStyleSheet(themed(QStringLiteral("color:%ok%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    statusLabel->setStyleSheet(
+        themed(QStringLiteral("color:%ok%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
     statusLabel->setText(text);
 }
 
 void EnclosureWidget::onSaveModel()
 {
     if (currentIndex < 0 || currentIndex >= models.size()) {
-        prompts::information(this, QStringLiteral("No model selected"), QStringLiteral("Select a model from the list first."));
+        prompts::information(this, QStringLiteral("No model selected"),
+                             QStringLiteral("Select a model from the list first."));
         return;
     }
     const BoxModel& m = models[currentIndex];

@@ -68,8 +68,7 @@ QLabel* mkFormLabel(const QString& text)
     return label;
 }
 
-void configureSpin(QDoubleSpinBox* spin, double min, double max, int decimals, double step,
-                   const QString& suffix)
+void configureSpin(QDoubleSpinBox* spin, double min, double max, int decimals, double step, const QString& suffix)
 {
     spin->setDecimals(decimals);
     spin->setRange(min, max);
@@ -127,10 +126,10 @@ QPushButton* mkListButton(const QString& text, bool accent)
 QPushButton* mkFileButton(const QString& text)
 {
     auto* button = new QPushButton(text);
-    button->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:transparent;color:%text2%;border:1px solid %border%;"
-        "border-radius:0px;padding:5px 10px;font-size:8pt;text-align:left;}QPushButton:hover{"
-        "border-color:%accent%;color:%text%;}QPushButton:pressed{background:%input%;}")));
+    button->setStyleSheet(
+        themed(QStringLiteral("QPushButton{background:transparent;color:%text2%;border:1px solid %border%;"
+                              "border-radius:0px;padding:5px 10px;font-size:8pt;text-align:left;}QPushButton:hover{"
+                              "border-color:%accent%;color:%text%;}QPushButton:pressed{background:%input%;}")));
     return button;
 }
 
@@ -138,16 +137,16 @@ QPushButton* mkAlignButton(const QString& text)
 {
     auto* button = new QPushButton(text);
     button->setFixedHeight(22);
-    button->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:transparent;color:%accentAlt%;border:1px solid %grid%;border-radius:0px;"
-        "font-family:'IBM Plex Sans',sans-serif;font-size:8pt;letter-spacing:0.5px;padding:0 8px;}"
-        "QPushButton:hover{border-color:%accentAlt%;color:%text%;background:rgba(196,181,253,0.08);}"
-        "QPushButton:pressed{background:%accentAlt%;color:%page%;}")));
+    button->setStyleSheet(themed(
+        QStringLiteral("QPushButton{background:transparent;color:%accentAlt%;border:1px solid %grid%;border-radius:0px;"
+                       "font-family:'IBM Plex Sans',sans-serif;font-size:8pt;letter-spacing:0.5px;padding:0 8px;}"
+                       "QPushButton:hover{border-color:%accentAlt%;color:%text%;background:rgba(196,181,253,0.08);}"
+                       "QPushButton:pressed{background:%accentAlt%;color:%page%;}")));
     return button;
 }
 
-void mkResultRow(QGridLayout* grid, int row, const QString& caption, QLabel*& value,
-                 const QString& unit, QLabel*& captionOut, const QString& tooltip)
+void mkResultRow(QGridLayout* grid, int row, const QString& caption, QLabel*& value, const QString& unit,
+                 QLabel*& captionOut, const QString& tooltip)
 {
     auto* cap = new QLabel(caption);
     cap->setObjectName(QStringLiteral("ResultLabel"));
@@ -196,8 +195,8 @@ QSplitter* mkSplitter(Qt::Orientation orientation)
     auto* splitter = new QSplitter(orientation);
     splitter->setHandleWidth(1);
     splitter->setChildrenCollapsible(false);
-    splitter->setStyleSheet(themed(QStringLiteral(
-        "QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}")));
+    splitter->setStyleSheet(
+        themed(QStringLiteral("QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}")));
     return splitter;
 }
 
@@ -260,8 +259,7 @@ void EnclosureWidget::buildUi()
     connect(modelList, &QListWidget::currentRowChanged, this, &EnclosureWidget::onModelSelected);
     modelList->viewport()->installEventFilter(this);
     modelList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(modelList, &QListWidget::customContextMenuRequested, this,
-            &EnclosureWidget::onModelListContextMenu);
+    connect(modelList, &QListWidget::customContextMenuRequested, this, &EnclosureWidget::onModelListContextMenu);
 }
 
 QWidget* EnclosureWidget::buildLeftPanel()
@@ -408,17 +406,17 @@ QWidget* EnclosureWidget::buildDriverPanel()
     driverCombo->setStyleSheet(QStringLiteral("QComboBox#driverCombo { combobox-popup: 0; }"));
     col1->addWidget(driverCombo);
     resetButton = new QPushButton(QStringLiteral("Reset"));
-    resetButton->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;"
-        "border-radius:0px;padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;"
-        "color:%accentLt%;}")));
+    resetButton->setStyleSheet(themed(
+        QStringLiteral("QPushButton{background:transparent;color:%text2%;border:1px solid %border2%;"
+                       "border-radius:0px;padding:3px 10px;font-size:8pt;}QPushButton:hover{border-color:%accent%;"
+                       "color:%accentLt%;}")));
     col1->addWidget(resetButton);
     viewParamsButton = new QPushButton(QStringLiteral("View Parameters…"));
-    viewParamsButton->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
-        "padding:3px 10px;font-size:8pt;font-weight:600;}QPushButton:hover{background:%accentHov%;"
-        "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
-        "border-color:%border%;}")));
+    viewParamsButton->setStyleSheet(themed(
+        QStringLiteral("QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
+                       "padding:3px 10px;font-size:8pt;font-weight:600;}QPushButton:hover{background:%accentHov%;"
+                       "border-color:%accentHov%;}QPushButton:disabled{background:transparent;color:%disabled%;"
+                       "border-color:%border%;}")));
     viewParamsButton->setEnabled(false);
     col1->addWidget(viewParamsButton);
 
@@ -434,8 +432,8 @@ QWidget* EnclosureWidget::buildDriverPanel()
     driversRow->addWidget(driversSpin);
     wiringGroup = new QButtonGroup(this);
     wiringGroup->setExclusive(true);
-    const QString wiringStyle =
-        themed(QStringLiteral("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;"));
+    const QString wiringStyle = themed(
+        QStringLiteral("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8pt; padding-left:4px;"));
     const QStringList wirings{QStringLiteral("Series"), QStringLiteral("Parallel"), QStringLiteral("Separate")};
     for (int id = 0; id < wirings.size(); ++id) {
         auto* radio = new QRadioButton(wirings[id]);
@@ -452,21 +450,21 @@ QWidget* EnclosureWidget::buildDriverPanel()
     mountingCombo = new QComboBox;
     mountingCombo->addItems({QStringLiteral("Normal"), QStringLiteral("Isobaric (pairs)")});
     mountingCombo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    mountingCombo->setToolTip(QStringLiteral(
-        "Isobaric: two drivers acoustically locked by a coupling chamber\nact as one composite driver — "
-        "same response in HALF the box\nvolume, at −3 dB efficiency and double the power handling."));
+    mountingCombo->setToolTip(
+        QStringLiteral("Isobaric: two drivers acoustically locked by a coupling chamber\nact as one composite driver — "
+                       "same response in HALF the box\nvolume, at −3 dB efficiency and double the power handling."));
     mountingRow->addWidget(mountingCombo);
     isobaricNote = new QLabel(QStringLiteral("pair: Vas·½ · −3 dB · 2×Pe"));
-    isobaricNote->setStyleSheet(themed(QStringLiteral(
-        "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8pt; padding-left:6px;")));
+    isobaricNote->setStyleSheet(themed(
+        QStringLiteral("color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8pt; padding-left:6px;")));
     isobaricNote->hide();
     mountingRow->addWidget(isobaricNote);
     mountingRow->addStretch();
     col1->addLayout(mountingRow);
 
     voiceCoilLabel = new QLabel(QStringLiteral("SVC"));
-    voiceCoilLabel->setStyleSheet(themed(QStringLiteral(
-        "color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;")));
+    voiceCoilLabel->setStyleSheet(themed(
+        QStringLiteral("color:%muted%; font-family:'IBM Plex Mono',monospace;font-size:8.5pt; letter-spacing:1px;")));
     col1->addWidget(voiceCoilLabel);
 
     const QString massTip = QStringLiteral(
@@ -544,10 +542,10 @@ QWidget* EnclosureWidget::buildDriverPanel()
         QDoubleSpinBox** member;
     };
     const TsRow rows[] = {
-        {"fₛ:", 1, 2000, 2, 0.1, " Hz", &fsSpin},     {"Vas:", 0.01, 99999, 2, 0.1, " L", &vasSpin},
-        {"Qts:", 0.01, 50, 3, 0.01, "", &qtsSpin},    {"Qes:", 0.01, 50, 3, 0.01, "", &qesSpin},
-        {"Qms:", 0.01, 500, 3, 0.1, "", &qmsSpin},    {"Rₑ:", 0.01, 100, 2, 0.1, " Ω", &reSpin},
-        {"mms:", 0.01, 999, 2, 0.1, " g", &mmsSpin},  {"BL:", 0.01, 200, 2, 0.1, " Tm", &blSpin},
+        {"fₛ:", 1, 2000, 2, 0.1, " Hz", &fsSpin},    {"Vas:", 0.01, 99999, 2, 0.1, " L", &vasSpin},
+        {"Qts:", 0.01, 50, 3, 0.01, "", &qtsSpin},   {"Qes:", 0.01, 50, 3, 0.01, "", &qesSpin},
+        {"Qms:", 0.01, 500, 3, 0.1, "", &qmsSpin},   {"Rₑ:", 0.01, 100, 2, 0.1, " Ω", &reSpin},
+        {"mms:", 0.01, 999, 2, 0.1, " g", &mmsSpin}, {"BL:", 0.01, 200, 2, 0.1, " Tm", &blSpin},
         {"Sᵈ:", 0.1, 9999, 1, 1, " cm²", &sdSpin},
     };
     QFormLayout* col2 = mkForm(3);
@@ -636,9 +634,9 @@ QWidget* EnclosureWidget::buildChambersPanel()
     }
     infiniteLabel = new QLabel(QStringLiteral("∞"));
     infiniteLabel->setAlignment(Qt::AlignCenter);
-    infiniteLabel->setStyleSheet(themed(QStringLiteral(
-        "font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; color:%accent%; "
-        "padding:4px 0 4px 0;")));
+    infiniteLabel->setStyleSheet(
+        themed(QStringLiteral("font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; color:%accent%; "
+                              "padding:4px 0 4px 0;")));
     infiniteLabel->hide();
     form->addRow(infiniteLabel);
     layout->addLayout(form);
@@ -684,9 +682,9 @@ QWidget* EnclosureWidget::buildPortPanel()
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
     portSectionHeader = new QLabel;
-    portSectionHeader->setStyleSheet(QStringLiteral(
-        "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#6B7280; "
-        "letter-spacing:2px; padding:0 0 2px 0;"));
+    portSectionHeader->setStyleSheet(
+        QStringLiteral("font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#6B7280; "
+                       "letter-spacing:2px; padding:0 0 2px 0;"));
     portSectionHeader->hide();
     layout->addWidget(portSectionHeader);
     portArrangementHost = new QWidget;

@@ -74,16 +74,11 @@ QString summaryOf(const BoxModel& m)
 QString typeWord(int type)
 {
     switch (type) {
-    case EncType::Vented:
-        return QStringLiteral("vented");
-    case EncType::InfiniteBaffle:
-        return QStringLiteral("IB");
-    case EncType::Bandpass4:
-        return QStringLiteral("BP4");
-    case EncType::Bandpass6:
-        return QStringLiteral("BP6");
-    default:
-        return QStringLiteral("sealed");
+    case EncType::Vented: return QStringLiteral("vented");
+    case EncType::InfiniteBaffle: return QStringLiteral("IB");
+    case EncType::Bandpass4: return QStringLiteral("BP4");
+    case EncType::Bandpass6: return QStringLiteral("BP6");
+    default: return QStringLiteral("sealed");
     }
 }
 
@@ -113,8 +108,7 @@ QIcon swatchIcon(const BoxModel& m)
 void EnclosureWidget::refreshDriverList()
 {
     const QSignalBlocker blocker(driverCombo);
-    const int keep = (currentIndex >= 0 && currentIndex < models.size()) ? models[currentIndex].driverId
-                                                                          : -1;
+    const int keep = (currentIndex >= 0 && currentIndex < models.size()) ? models[currentIndex].driverId : -1;
     // Filled again only when the library changed since: switching to the
     // page must not cost a pass over every driver.
     const bool open = db && db->isOpen();
@@ -201,8 +195,8 @@ void EnclosureWidget::refreshAutoName(int i)
     if (m.encType == EncType::InfiniteBaffle)
         volumePart = QStringLiteral("IB");
     else if (isBandpass(m.encType))
-        volumePart = QStringLiteral("%1+%2 L")
-                         .arg(QString::number(m.volumeL, 'f', 0), QString::number(m.volumeFront_L, 'f', 0));
+        volumePart = QStringLiteral("%1+%2 L").arg(QString::number(m.volumeL, 'f', 0),
+                                                   QString::number(m.volumeFront_L, 'f', 0));
     else
         volumePart = QStringLiteral("%1 L").arg(QString::number(m.volumeL, 'f', 0));
 
@@ -307,8 +301,8 @@ void EnclosureWidget::onRenameModel()
     if (currentIndex < 0 || currentIndex >= models.size())
         return;
     bool ok = false;
-    const QString text = Prompts::instance()->getText(this, QStringLiteral("Rename Model"),
-                                                      QStringLiteral("Name:"), models[currentIndex].name, &ok);
+    const QString text = Prompts::instance()->getText(this, QStringLiteral("Rename Model"), QStringLiteral("Name:"),
+                                                      models[currentIndex].name, &ok);
     const QString name = text.trimmed();
     if (!ok || name.isEmpty())
         return;
@@ -340,7 +334,8 @@ bool EnclosureWidget::eventFilter(QObject* obj, QEvent* event)
     if (modelList && obj == modelList->viewport()) {
         if (event->type() == QEvent::Drop) {
             // The list moves its item only after this filter has returned.
-            QMetaObject::invokeMethod(this, [this] { reorderAfterDrop(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { reorderAfterDrop(); }, Qt::QueuedConnection);
             return false;
         }
         if (event->type() == QEvent::MouseButtonPress) {
@@ -453,8 +448,8 @@ void EnclosureWidget::onViewDriverParams()
         return;
 
     QDialog dialog(this);
-    dialog.setWindowTitle(displaytext::shownName(d.make) + QStringLiteral(" ")
-                          + displaytext::shownName(d.model) + QStringLiteral(" — Driver Parameters"));
+    dialog.setWindowTitle(displaytext::shownName(d.make) + QStringLiteral(" ") + displaytext::shownName(d.model)
+                          + QStringLiteral(" — Driver Parameters"));
     dialog.setMinimumWidth(520);
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 8);

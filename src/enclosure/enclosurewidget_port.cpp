@@ -38,8 +38,7 @@ QLabel* mkValue(const QString& text)
 }
 
 // One row of a port results grid; `row` is that grid's own counter.
-void mkPortResultRow(QGridLayout* grid, int& row, const QString& caption, QLabel*& value,
-                     QLabel** captionOut = nullptr)
+void mkPortResultRow(QGridLayout* grid, int& row, const QString& caption, QLabel*& value, QLabel** captionOut = nullptr)
 {
     QLabel* cap = mkFormLabel(caption);
     value = mkValue(kDash);
@@ -126,9 +125,9 @@ QWidget* EnclosureWidget::buildPortBlocks()
     front->setContentsMargins(0, 0, 0, 0);
     front->setSpacing(4);
     auto* title = new QLabel(QStringLiteral("FRONT PORT"));
-    title->setStyleSheet(themed(QStringLiteral(
-        "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:%info%; "
-        "letter-spacing:2px;padding:4px 0 2px 0;")));
+    title->setStyleSheet(
+        themed(QStringLiteral("font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:%info%; "
+                              "letter-spacing:2px;padding:4px 0 2px 0;")));
     front->addWidget(title);
     buildPortSettings(frontPort, true);
     front->addWidget(frontPort.settings);
@@ -257,9 +256,9 @@ QWidget* EnclosureWidget::buildRectFields(PortControls& pc, bool front)
     pc.wallsCombo = mkPortCombo({QStringLiteral("0 – free-standing"), QStringLiteral("1 – 1 wall"),
                                  QStringLiteral("2 – 2 walls (edge)"), QStringLiteral("3 – 3 walls (corner)")});
     if (!front)
-        pc.wallsCombo->setToolTip(QStringLiteral(
-            "Number of enclosure walls the inner end of the port shares.\nEnd corrections: 0→0.732·De, "
-            "1→0.8216·De, 2→0.8730·De, 3→0.8860·De"));
+        pc.wallsCombo->setToolTip(
+            QStringLiteral("Number of enclosure walls the inner end of the port shares.\nEnd corrections: 0→0.732·De, "
+                           "1→0.8216·De, 2→0.8730·De, 3→0.8860·De"));
     form->addRow(mkFormLabel(QStringLiteral("Port walls:")), wrapCombo(pc.wallsCombo));
     return block;
 }
@@ -297,8 +296,8 @@ QWidget* EnclosureWidget::buildPortResults(PortControls& pc, bool front)
     pc.lengthValue->setStyleSheet(themed(QString::fromLatin1(kLengthStyle)));
     mkPortResultRow(grid, row, QStringLiteral("(per port):"), pc.perPortValue, &pc.perPortCaption);
     if (!front)
-        pc.perPortValue->setStyleSheet(themed(
-            QStringLiteral("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;")));
+        pc.perPortValue->setStyleSheet(
+            themed(QStringLiteral("color:%muted%; font-family:'IBM Plex Mono',monospace; font-size:8.5pt;")));
     mkPortResultRow(grid, row, QStringLiteral("2nd harmonic:"), pc.f2hValue);
     if (!front)
         pc.f2hValue->setToolTip(QStringLiteral(
@@ -331,8 +330,7 @@ void EnclosureWidget::connectPortControls(PortControls& pc, bool front)
         connect(pc.qlSpin, &Spin::valueChanged, this, &EnclosureWidget::onPortLossEdited);
         connect(pc.shapeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onPortShapeChanged);
     }
-    for (Spin* spin : {pc.diameterSpin, pc.wallThickSpin, pc.insertSpin, pc.widthSpin, pc.heightSpin,
-                       pc.bracingSpin})
+    for (Spin* spin : {pc.diameterSpin, pc.wallThickSpin, pc.insertSpin, pc.widthSpin, pc.heightSpin, pc.bracingSpin})
         connect(spin, &Spin::valueChanged, this, &EnclosureWidget::onParamChanged);
     connect(pc.insertSlider, &QSlider::valueChanged, this,
             [this, p](int percent) { onInsertSliderChanged(*p, percent); });
@@ -375,8 +373,7 @@ void EnclosureWidget::onPortLossEdited(double value)
 }
 
 // Copies a PORT tuning or loss into the CHAMBERS field of the current type.
-void EnclosureWidget::mirrorIntoChamber(double value, QDoubleSpinBox* vented, QDoubleSpinBox* bp4,
-                                        QDoubleSpinBox* bp6)
+void EnclosureWidget::mirrorIntoChamber(double value, QDoubleSpinBox* vented, QDoubleSpinBox* bp4, QDoubleSpinBox* bp6)
 {
     if (currentIndex >= 0 && currentIndex < models.size()) {
         const int type = models[currentIndex].encType;
@@ -413,8 +410,8 @@ void EnclosureWidget::onInsertSliderChanged(PortControls& pc, int percent)
 void EnclosureWidget::rebuildPortArrangement(bool twoPorts)
 {
     QWidget* host = portArrangementHost;
-    for (QWidget* block : {mainPort.settings, portDimensions, static_cast<QWidget*>(portSectionView),
-                           portBracing, mainPort.results, frontPortSection})
+    for (QWidget* block : {mainPort.settings, portDimensions, static_cast<QWidget*>(portSectionView), portBracing,
+                           mainPort.results, frontPortSection})
         block->setParent(nullptr);
     if (QLayout* old = host->layout()) {
         while (QLayoutItem* item = old->takeAt(0)) {
@@ -438,9 +435,9 @@ void EnclosureWidget::rebuildPortArrangement(bool twoPorts)
         layout->setSpacing(6);
         col->setSpacing(6);
         auto* header = new QLabel(QStringLiteral("REAR PORT"));
-        header->setStyleSheet(themed(QStringLiteral(
-            "font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#94A3B8; "
-            "letter-spacing:2px; padding:4px 0 2px 0;")));
+        header->setStyleSheet(themed(
+            QStringLiteral("font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#94A3B8; "
+                           "letter-spacing:2px; padding:4px 0 2px 0;")));
         col->addWidget(header);
         col->addWidget(mainPort.settings);
         col->addWidget(portDimensions);
@@ -603,10 +600,8 @@ void EnclosureWidget::connectChamberMirrors()
 {
     connect(fbSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) { setMuted(mainPort.fbSpin, v); });
     connect(qlSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) { setMuted(mainPort.qlSpin, v); });
-    connect(rearFbSpin, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { setMuted(mainPort.fbSpin, v); });
-    connect(rearQlSpin, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { setMuted(mainPort.qlSpin, v); });
+    connect(rearFbSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) { setMuted(mainPort.fbSpin, v); });
+    connect(rearQlSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) { setMuted(mainPort.qlSpin, v); });
     connect(frontFbSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         if (currentIndex >= 0 && currentIndex < models.size() && models[currentIndex].encType == EncType::Bandpass4)
             setMuted(mainPort.fbSpin, v);

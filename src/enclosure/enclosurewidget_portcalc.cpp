@@ -40,12 +40,20 @@ struct PortFields
 PortFields portFields(const BoxModel& m, bool front)
 {
     if (front)
-        return {m.portFrontShape, m.portFrontWalls, m.numPortsFront, m.portFrontInsertDepth_mm,
-                m.portFrontWallThick_mm, m.portFrontExtraSurfArea_cm2, m.volumeFront_L, m.fbFront};
+        return {m.portFrontShape,        m.portFrontWalls,
+                m.numPortsFront,         m.portFrontInsertDepth_mm,
+                m.portFrontWallThick_mm, m.portFrontExtraSurfArea_cm2,
+                m.volumeFront_L,         m.fbFront};
     // A 4th-order bandpass ports its front chamber through the main-port fields.
     const bool bp4 = m.encType == EncType::Bandpass4;
-    return {m.portShape, m.portWalls, m.numPorts, m.portInsertDepth_mm, m.portWallThick_mm,
-            m.portExtraSurfArea_cm2, bp4 ? m.volumeFront_L : m.volumeL, bp4 ? m.fbFront : m.fb};
+    return {m.portShape,
+            m.portWalls,
+            m.numPorts,
+            m.portInsertDepth_mm,
+            m.portWallThick_mm,
+            m.portExtraSurfArea_cm2,
+            bp4 ? m.volumeFront_L : m.volumeL,
+            bp4 ? m.fbFront : m.fb};
 }
 
 } // namespace
@@ -131,11 +139,9 @@ bool EnclosureWidget::showPort(PortControls& pc, bool front)
         pc.volInBoxValue->setText(kDash);
         pc.volInBoxValue->hide();
     } else {
-        pc.volInBoxValue->setText(
-            insert > 0 ? QStringLiteral("%1 L").arg(fixed(portcalc::volumeInBox_L(in.diameter_mm, f.wallThick,
-                                                                                 insert, n),
-                                                          3))
-                       : QStringLiteral("0 L"));
+        pc.volInBoxValue->setText(insert > 0 ? QStringLiteral("%1 L").arg(
+                                      fixed(portcalc::volumeInBox_L(in.diameter_mm, f.wallThick, insert, n), 3))
+                                             : QStringLiteral("0 L"));
         pc.volInBoxValue->show();
     }
 
@@ -152,8 +158,9 @@ bool EnclosureWidget::showPort(PortControls& pc, bool front)
             pc.perPortValue->setText(QStringLiteral("%1 mm each").arg(mm));
     } else {
         const QString error = Theme::instance()->statusError().name();
-        pc.lengthValue->setText(front ? QStringLiteral("<span style='color:%1;'>Too large</span>").arg(error)
-                                      : QStringLiteral("<span style='color:%1;'>Dimensions too large</span>").arg(error));
+        pc.lengthValue->setText(front
+                                    ? QStringLiteral("<span style='color:%1;'>Too large</span>").arg(error)
+                                    : QStringLiteral("<span style='color:%1;'>Dimensions too large</span>").arg(error));
         pc.perPortValue->setText(kDash);
     }
 

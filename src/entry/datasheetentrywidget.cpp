@@ -69,9 +69,8 @@ const ParamSpec kParams[] = {
 
 // The object-name suffixes of the suggest buttons, in the order of
 // DatasheetEntryWidget::Suggestion.
-const char* const kSuggestionKeys[] = {"Qts", "Qms", "Qes", "mms", "Cms", "Rms", "Re", "BL",
-                                       "Sd", "Dd", "Vas", "SPL", "QesFromSpl", "VasFromSpl",
-                                       "BLFromSpl"};
+const char* const kSuggestionKeys[] = {"Qts", "Qms", "Qes", "mms", "Cms",        "Rms",        "Re",       "BL",
+                                       "Sd",  "Dd",  "Vas", "SPL", "QesFromSpl", "VasFromSpl", "BLFromSpl"};
 
 const QString kSuggestStyle = QStringLiteral(
     "QPushButton{  padding:2px 8px; font-size:9pt; font-weight:bold;  background:#6b2a40; color:white;  "
@@ -129,8 +128,8 @@ QWidget* mkFieldRow(QDoubleSpinBox* spin, QPushButton*& button, const QString& f
     return row;
 }
 
-QWidget* mkFieldRow2(QDoubleSpinBox* spin, QPushButton*& button, const QString& formula,
-                     QPushButton*& secondButton, const QString& secondText)
+QWidget* mkFieldRow2(QDoubleSpinBox* spin, QPushButton*& button, const QString& formula, QPushButton*& secondButton,
+                     const QString& secondText)
 {
     QWidget* row = mkFieldRow(spin, button, formula);
     auto* layout = static_cast<QHBoxLayout*>(row->layout());
@@ -218,10 +217,11 @@ void DatasheetEntryWidget::buildUi()
     intro->setStyleSheet(themed(QStringLiteral("color:%muted%; margin-bottom:4px;")));
     content->addWidget(intro);
 
-    auto* legend = new QLabel(QStringLiteral(
-        "<span style='color:#1a7db5;'>●</span> calculated / accepted suggestion&nbsp;&nbsp;&nbsp;"
-        "<span style='color:#2e7d32;'>●</span> user-entered"));
-    legend->setToolTip(QStringLiteral("Coloured values: blue = applied from a suggest button, green = typed in by hand."));
+    auto* legend = new QLabel(
+        QStringLiteral("<span style='color:#1a7db5;'>●</span> calculated / accepted suggestion&nbsp;&nbsp;&nbsp;"
+                       "<span style='color:#2e7d32;'>●</span> user-entered"));
+    legend->setToolTip(
+        QStringLiteral("Coloured values: blue = applied from a suggest button, green = typed in by hand."));
     legend->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8pt; margin-bottom:2px;")));
     content->addWidget(legend);
 
@@ -370,15 +370,17 @@ void DatasheetEntryWidget::buildUi()
     content->addWidget(notesGroup);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* checkButton = mkActionButton(
-        QStringLiteral("  Integrity Check  "),
-        QStringLiteral("QPushButton{background:%accentLt%;color:%onAccent%;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+    QPushButton* checkButton = mkActionButton(QStringLiteral("  Integrity Check  "),
+                                              QStringLiteral("QPushButton{background:%accentLt%;color:%onAccent%;"
+                                                             "border-radius:4px;padding:8px 24px;font-weight:bold;}"));
     QPushButton* saveButton = mkActionButton(
         QStringLiteral("  Save to Database  "),
-        QStringLiteral("QPushButton{background:#1D7A43;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+        QStringLiteral(
+            "QPushButton{background:#1D7A43;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
     saveAsNewButton = mkActionButton(
         QStringLiteral("  Save as New  "),
-        QStringLiteral("QPushButton{background:#17699A;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
+        QStringLiteral(
+            "QPushButton{background:#17699A;color:white;border-radius:4px;padding:8px 24px;font-weight:bold;}"));
     saveAsNewButton->setVisible(false);
     QPushButton* clearButton = mkActionButton(
         QStringLiteral("Clear"),
@@ -534,10 +536,10 @@ void DatasheetEntryWidget::save(bool asNew)
     unsaved = false;
     statusLabel->setStyleSheet(themed(asNew ? QStringLiteral("color:%info%; font-weight:bold;")
                                             : QStringLiteral("color:%ok%; font-weight:bold;")));
-    statusLabel->setText((asNew ? QStringLiteral("Saved as new: %1 %2  (id=%3)")
-                                : QStringLiteral("Saved: %1 %2  (id=%3)"))
-                             .arg(displaytext::shownName(record.make), displaytext::shownName(record.model),
-                                  QString::number(record.id)));
+    statusLabel->setText(
+        (asNew ? QStringLiteral("Saved as new: %1 %2  (id=%3)") : QStringLiteral("Saved: %1 %2  (id=%3)"))
+            .arg(displaytext::shownName(record.make), displaytext::shownName(record.model),
+                 QString::number(record.id)));
     emit driverSaved(record.id);
 }
 

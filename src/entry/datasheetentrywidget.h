@@ -61,14 +61,47 @@ private slots:
 private:
     // The 21 parameter fields, in the order the form resets them.
     enum Param {
-        Re, Le, Fs, Qms, Qes, Qts, Mms, Cms, Rms, BL, Dd, Sd, Vas, Spl,
-        Znom, FLe, KLe, Xmax, Xlim, Pe, Hg, ParamCount
+        Re,
+        Le,
+        Fs,
+        Qms,
+        Qes,
+        Qts,
+        Mms,
+        Cms,
+        Rms,
+        BL,
+        Dd,
+        Sd,
+        Vas,
+        Spl,
+        Znom,
+        FLe,
+        KLe,
+        Xmax,
+        Xlim,
+        Pe,
+        Hg,
+        ParamCount
     };
     // The 15 suggest buttons; the last three derive from the typed sensitivity.
     enum Suggestion {
-        SuggestQts, SuggestQms, SuggestQes, SuggestMms, SuggestCms, SuggestRms, SuggestRe,
-        SuggestBL, SuggestSd, SuggestDd, SuggestVas, SuggestSpl,
-        SuggestQesFromSpl, SuggestVasFromSpl, SuggestBLFromSpl, SuggestionCount
+        SuggestQts,
+        SuggestQms,
+        SuggestQes,
+        SuggestMms,
+        SuggestCms,
+        SuggestRms,
+        SuggestRe,
+        SuggestBL,
+        SuggestSd,
+        SuggestDd,
+        SuggestVas,
+        SuggestSpl,
+        SuggestQesFromSpl,
+        SuggestVasFromSpl,
+        SuggestBLFromSpl,
+        SuggestionCount
     };
 
     void buildUi();

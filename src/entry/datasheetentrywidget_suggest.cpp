@@ -208,8 +208,8 @@ void DatasheetEntryWidget::onIntegrityCheck()
     };
 
     const datasheetsuggestions::CheckValues computed = datasheetsuggestions::checkValues(inputs());
-    const auto check = [this](const char* name, const std::optional<double>& value, Param entered,
-                              const QString& unit, int decimals) {
+    const auto check = [this](const char* name, const std::optional<double>& value, Param entered, const QString& unit,
+                              int decimals) {
         const double typed = this->value(entered);
         Check c{QString::fromUtf8(name), value && typed > 0, typed, 0, unit, decimals};
         if (c.valid)
@@ -227,7 +227,8 @@ void DatasheetEntryWidget::onIntegrityCheck()
     };
 
     QString html = QStringLiteral(
-        "<table cellspacing='4' style='width:100%;'><tr style='background:#dfe6e9; color:#1F1B14;'><th align='left'>Check</th>"
+        "<table cellspacing='4' style='width:100%;'><tr style='background:#dfe6e9; color:#1F1B14;'><th "
+        "align='left'>Check</th>"
         "<th align='right'>Entered</th><th align='right'>Computed</th><th align='right'>Deviation</th>"
         "<th align='left'>  Status</th></tr>");
     int passed = 0, failed = 0, skipped = 0;

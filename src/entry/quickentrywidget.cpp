@@ -26,9 +26,8 @@ const char* const kNoteStyle = "color:%muted%; font-size:8pt; font-style:italic;
 const char* const kFormatRadioStyle =
     "QRadioButton { color:%text2%; padding:4px 8px; border-radius:4px; }"
     "QRadioButton:checked { background:%accent%; color:%onAccent%; font-weight:bold; }";
-const char* const kCoilRadioStyle =
-    "QRadioButton { color:%text2%; padding:3px 6px; border-radius:4px; }"
-    "QRadioButton:checked { background:%accent%; color:%onAccent%; font-weight:bold; }";
+const char* const kCoilRadioStyle = "QRadioButton { color:%text2%; padding:3px 6px; border-radius:4px; }"
+                                    "QRadioButton:checked { background:%accent%; color:%onAccent%; font-weight:bold; }";
 
 QString themedSheet(const char* sheet)
 {
@@ -177,7 +176,8 @@ void QuickEntryWidget::buildUi()
 
     // Set-up: plain spin boxes, without the "not given" dash, since both
     // always hold a usable value.
-    auto* setupGroup = new QGroupBox(QStringLiteral("Measurement Setup  (set once — do not change during measurements)"));
+    auto* setupGroup = new QGroupBox(
+        QStringLiteral("Measurement Setup  (set once — do not change during measurements)"));
     QFormLayout* setup = mkForm(setupGroup);
     m_rSeries = new NoScrollSpinBox;
     m_rSeries->setDecimals(1);
@@ -365,19 +365,16 @@ QGroupBox* QuickEntryWidget::buildResultsGroup()
     addResRow(grid, row, QStringLiteral("Qms"), QStringLiteral("Mechanical Q-factor"), QStringLiteral("–"), m_resQms);
     addResRow(grid, row, QStringLiteral("Qes"), QStringLiteral("Electrical Q-factor"), QStringLiteral("–"), m_resQes);
     addResRow(grid, row, QStringLiteral("Qts"), QStringLiteral("Total Q-factor"), QStringLiteral("–"), m_resQts);
-    addResRow(grid, row, QStringLiteral("mms"), QStringLiteral("Moving mass incl. air"), QStringLiteral("g"),
-              m_resMms);
+    addResRow(grid, row, QStringLiteral("mms"), QStringLiteral("Moving mass incl. air"), QStringLiteral("g"), m_resMms);
     addResRow(grid, row, QStringLiteral("Cms"), QStringLiteral("Suspension compliance"), QStringLiteral("mm/N"),
               m_resCms);
     addResRow(grid, row, QStringLiteral("Rms"), QStringLiteral("Mechanical resistance"), QStringLiteral("kg/s"),
               m_resRms);
     addResRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"), m_resBL);
-    addResRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"), QStringLiteral("cm²"),
-              m_resSd);
+    addResRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"), QStringLiteral("cm²"), m_resSd);
     addResRow(grid, row, QStringLiteral("Vas"), QStringLiteral("Equivalent air volume"), QStringLiteral("litres"),
               m_resVas);
-    addResRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"),
-              m_resLe);
+    addResRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"), m_resLe);
     addResRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (1 W / 1 m)"), QStringLiteral("dB"),
               m_resSpl);
     addResRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (2.83 V / 1 m)"), QStringLiteral("dB"),

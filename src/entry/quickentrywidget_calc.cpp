@@ -187,9 +187,9 @@ void QuickEntryWidget::showResults(const DriverRecord& r)
         if (!(std::fabs(deviation) < 3))
             colour = Theme::instance()->statusError().name();
     }
-    m_resVerify->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
-                             .arg(colour, fixed(r.fs_verify, 2),
-                                  deviation >= 0 ? QStringLiteral("+") : QString(), fixed(deviation, 2)));
+    m_resVerify->setText(
+        QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
+            .arg(colour, fixed(r.fs_verify, 2), deviation >= 0 ? QStringLiteral("+") : QString(), fixed(deviation, 2)));
     m_results->show();
 }
 
@@ -213,14 +213,17 @@ void QuickEntryWidget::clear()
     const QSettings settings;
     displaytext::fillEditor(m_make, QString());
     displaytext::fillEditor(m_model, QString());
-    displaytext::fillEditor(m_measuredBy,
-                            settings.value(QLatin1String(measurementdefaults::kUserNameKey)).toString());
+    displaytext::fillEditor(m_measuredBy, settings.value(QLatin1String(measurementdefaults::kUserNameKey)).toString());
     m_date->setDate(QDate::currentDate());
     displaytext::fillEditor(m_notes, settings.value(QLatin1String(measurementdefaults::kNotesKey)).toString());
-    setQuietly(m_vApplied, settings.value(QLatin1String(measurementdefaults::kAppliedVoltageKey),
-                                          measurementdefaults::kAppliedVoltage_V).toDouble());
-    setQuietly(m_rSeries, settings.value(QLatin1String(measurementdefaults::kSeriesResistorKey),
-                                         measurementdefaults::kSeriesResistor_Ohm).toDouble());
+    setQuietly(
+        m_vApplied,
+        settings.value(QLatin1String(measurementdefaults::kAppliedVoltageKey), measurementdefaults::kAppliedVoltage_V)
+            .toDouble());
+    setQuietly(
+        m_rSeries,
+        settings.value(QLatin1String(measurementdefaults::kSeriesResistorKey), measurementdefaults::kSeriesResistor_Ohm)
+            .toDouble());
     // The radios are not muted: their toggles keep the V-at-Zmin suffix and
     // the wiring row in step with the choice.
     m_rms->setChecked(true);

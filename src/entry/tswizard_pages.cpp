@@ -213,11 +213,13 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent)
 
     const QSettings settings;
     auto* rs = makeSpin(1, 1000, 1, 1, QStringLiteral(" Ω"));
-    rs->setValue(settings.value(QLatin1String(measurementdefaults::kSeriesResistorKey),
-                                measurementdefaults::kSeriesResistor_Ohm).toDouble());
+    rs->setValue(
+        settings.value(QLatin1String(measurementdefaults::kSeriesResistorKey), measurementdefaults::kSeriesResistor_Ohm)
+            .toDouble());
     auto* vmeas = makeSpin(0.01, 50, 3, 0.1, QStringLiteral(" V"));
-    vmeas->setValue(settings.value(QLatin1String(measurementdefaults::kAppliedVoltageKey),
-                                   measurementdefaults::kAppliedVoltage_V).toDouble());
+    vmeas->setValue(
+        settings.value(QLatin1String(measurementdefaults::kAppliedVoltageKey), measurementdefaults::kAppliedVoltage_V)
+            .toDouble());
 
     auto* group = new QGroupBox(QStringLiteral("Test circuit configuration"));
     auto* form = makeForm(8);
@@ -262,8 +264,7 @@ FreeAirPage::FreeAirPage(QWidget* parent)
     : KeepingWizardPage(parent)
 {
     setTitle(QStringLiteral("Step 4 – Find the Resonance  (fₛ, f₁, f₂)"));
-    setSubTitle(QStringLiteral(
-        "Change the frequency by hand — the highest voltage on the meter marks the resonance."));
+    setSubTitle(QStringLiteral("Change the frequency by hand — the highest voltage on the meter marks the resonance."));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(6);
@@ -342,9 +343,8 @@ void FreeAirPage::updateLiveCalc()
         const double zMax = ok ? seriesresistor::driverImpedance(vPeak, vApplied, rs) : 0.0;
         const double z12 = ok ? std::sqrt(re * zMax) : 0.0;
         if (ok)
-            m_zLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
-                                  .arg(fixed(zMax, 2))
-                                  .arg(fixed(z12, 3)));
+            m_zLabel->setText(
+                QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>").arg(fixed(zMax, 2)).arg(fixed(z12, 3)));
         const double v12 = ok ? TSCalculator::driverVoltage(vApplied, rs, z12) : 0.0;
         m_targetHint->setText(sideTargetText(v12, unit));
     }
@@ -385,9 +385,9 @@ bool FreeAirPage::validatePage()
     } else {
         const double zMax = seriesresistor::driverImpedance(vPeak, vApplied, rs);
         if (re >= zMax)
-            problem = QStringLiteral("Calculated Zmax (") + fixed(zMax, 2) + QStringLiteral(" Ω) must be greater than Rₑ (")
-                      + fixed(re, 3) + QStringLiteral(" Ω).") + QLatin1Char('\n')
-                      + QStringLiteral("Check your peak voltage entry.");
+            problem = QStringLiteral("Calculated Zmax (") + fixed(zMax, 2)
+                      + QStringLiteral(" Ω) must be greater than Rₑ (") + fixed(re, 3) + QStringLiteral(" Ω).")
+                      + QLatin1Char('\n') + QStringLiteral("Check your peak voltage entry.");
         else if (f1 <= 0 || f2 <= 0 || f2 <= f1)
             problem = QStringLiteral("f₁ must be less than f₂, both > 0.");
         else if (f1 >= fs || f2 <= fs)

@@ -89,16 +89,15 @@ ResultsPage::ResultsPage(QWidget* parent)
     addResultRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"), m_bl);
     addResultRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Piston area"), QStringLiteral("cm²"), m_sd);
     addResultRow(grid, row, QStringLiteral("Vas"), QStringLiteral("Equivalent volume"), QStringLiteral("L"), m_vas);
-    addResultRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"),
-                 m_le);
+    addResultRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"), m_le);
     addResultRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (1 W / 1 m)"), QStringLiteral("dB"),
                  m_spl);
     addResultRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (2.83 V / 1 m)"), QStringLiteral("dB"),
                  m_spl283);
 
-    grid->addWidget(new QLabel(themed(QStringLiteral(
-                        "<span style='color:%muted%;font-size:8pt;'><b>√(f₁·f₂)</b></span>"))),
-                    row, 0);
+    grid->addWidget(
+        new QLabel(themed(QStringLiteral("<span style='color:%muted%;font-size:8pt;'><b>√(f₁·f₂)</b></span>"))), row,
+        0);
     grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
     m_verify = new QLabel;
     m_verify->setTextFormat(Qt::RichText);
@@ -182,7 +181,7 @@ void ResultsPage::populateLabels(const DriverRecord& r)
     show(m_spl283, TSCalculator::spl283(r), 2);
 
     const QString green = Theme::instance()->mode() == Theme::Mode::Light ? QStringLiteral("#15803D")
-                                                                           : QStringLiteral("#86EFAC");
+                                                                          : QStringLiteral("#86EFAC");
     double d = 0;
     QString colour = green;
     if (r.fs > 0) {

@@ -21,7 +21,7 @@ class KeepingWizardPage : public QWizardPage
 public:
     using QWizardPage::QWizardPage;
 
-    void cleanupPage() override {}
+    void cleanupPage() override { }
 };
 
 class IntroPage : public KeepingWizardPage

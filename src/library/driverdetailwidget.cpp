@@ -43,8 +43,8 @@ const QList<GridRow>& gridRows()
     using S = Section;
     using R = DriverRecord;
     static const QList<GridRow> rows = {
-        {S::Raw, "detailRe", QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"), &R::Re, 1,
-         3, trackedMask(TrackedField::Re)},
+        {S::Raw, "detailRe", QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"), &R::Re, 1, 3,
+         trackedMask(TrackedField::Re)},
         {S::Raw, "detailFs", QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"), QStringLiteral("Hz"), &R::fs,
          1, 2, 0},
         {S::Raw, "detailZmax", QStringLiteral("Zmax"), QStringLiteral("Peak impedance"), QStringLiteral("Ω"), &R::Zmax,
@@ -127,16 +127,16 @@ QString textOrMissing(const QString& text)
 QString voltageFormatText(int voltageMode)
 {
     return voltageMode == static_cast<int>(VoltageMode::PeakToPeak) ? QStringLiteral("Peak-to-peak")
-                                                                      : QStringLiteral("RMS");
+                                                                    : QStringLiteral("RMS");
 }
 
 QGroupBox* makeSection(const QString& title)
 {
     auto* box = new QGroupBox(title);
-    box->setStyleSheet(themed(QStringLiteral(
-        "QGroupBox{font-weight:bold;border:1px solid %border%;border-radius:6px;margin-top:20px;"
-        "padding:14px 8px 8px 8px;}QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 6px;"
-        "color:%accent%;}")));
+    box->setStyleSheet(themed(
+        QStringLiteral("QGroupBox{font-weight:bold;border:1px solid %border%;border-radius:6px;margin-top:20px;"
+                       "padding:14px 8px 8px 8px;}QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 6px;"
+                       "color:%accent%;}")));
     return box;
 }
 
@@ -150,8 +150,7 @@ QLabel* valLbl()
     return label;
 }
 
-void tsRow(QGridLayout* grid, int& row, const QString& symbol, const QString& name, const QString& unit,
-           QLabel*& value)
+void tsRow(QGridLayout* grid, int& row, const QString& symbol, const QString& name, const QString& unit, QLabel*& value)
 {
     auto* symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
     symbolLabel->setMinimumWidth(42);
@@ -244,8 +243,8 @@ void DriverDetailWidget::buildUi()
     m_legend->setObjectName(QStringLiteral("detailLegend"));
     m_legend->setTextFormat(Qt::RichText);
     m_legend->setAlignment(Qt::AlignRight);
-    m_legend->setToolTip(QStringLiteral(
-        "Coloured values: calculated = derived from other fields, user-entered = typed in by hand."));
+    m_legend->setToolTip(
+        QStringLiteral("Coloured values: calculated = derived from other fields, user-entered = typed in by hand."));
     layout->addWidget(m_legend);
 
     auto* identity = makeSection(QStringLiteral("Identity"));
@@ -295,8 +294,7 @@ void DriverDetailWidget::buildUi()
         QGridLayout* grid = rawGrid;
         int* row = &rawRow;
         switch (r.section) {
-        case Section::Raw:
-            break;
+        case Section::Raw: break;
         case Section::ThieleSmall:
             grid = tsGrid;
             row = &tsRowIndex;
@@ -387,9 +385,8 @@ void DriverDetailWidget::loadDriver(const DriverRecord& record)
     m_appliedVoltage->setText(record.v_meas > 0
                                   ? QStringLiteral("%1 V  (%2)").arg(QString::number(record.v_meas, 'f', 3), format)
                                   : kMissing);
-    m_seriesResistor->setText(record.r_series > 0
-                                  ? QStringLiteral("%1 Ω").arg(QString::number(record.r_series, 'f', 1))
-                                  : kMissing);
+    m_seriesResistor->setText(record.r_series > 0 ? QStringLiteral("%1 Ω").arg(QString::number(record.r_series, 'f', 1))
+                                                  : kMissing);
     m_voltageFormat->setText(format);
 
     const QList<GridRow>& rows = gridRows();
@@ -466,11 +463,10 @@ void DriverDetailWidget::showResonanceCheck(const DriverRecord& record)
         }
         const double deviation = (record.fs_verify - record.fs) * 100.0 / record.fs;
         const QString colour = std::abs(deviation) < 3.0 ? Theme::instance()->statusOk().name()
-                                                          : Theme::instance()->statusError().name();
+                                                         : Theme::instance()->statusError().name();
         label->setText(QStringLiteral("<span style='color:%1'>%2  (%3%4 %)</span>")
                            .arg(colour, QString::number(record.fs_verify, 'f', 2),
-                                deviation >= 0 ? QStringLiteral("+") : QString(),
-                                QString::number(deviation, 'f', 2)));
+                                deviation >= 0 ? QStringLiteral("+") : QString(), QString::number(deviation, 'f', 2)));
     }
 }
 
@@ -479,8 +475,8 @@ void DriverDetailWidget::clear()
     m_shownId = -1;
     m_warnings->clear();
     m_warnings->hide();
-    for (QLabel* label : {m_make, m_model, m_date, m_measuredBy, m_appliedVoltage, m_seriesResistor,
-                          m_voltageFormat, m_notes})
+    for (QLabel* label :
+         {m_make, m_model, m_date, m_measuredBy, m_appliedVoltage, m_seriesResistor, m_voltageFormat, m_notes})
         label->setText(kMissing);
     for (QLabel* label : m_gridValues)
         label->setText(kMissing);

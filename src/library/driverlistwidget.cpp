@@ -73,7 +73,7 @@ bool within(double value, int decimals, const std::optional<double>& min, const 
 bool passes(const DriverSummary& d, const DriverFilter& f)
 {
     return within(d.fs, kFsDecimals, f.fsMin, f.fsMax) && within(d.Qts, kQtsDecimals, f.qtsMin, f.qtsMax)
-        && within(d.Vas * 1000.0, kVasDecimals, f.vasMinL, f.vasMaxL) && within(d.Re, kReDecimals, f.reMin, f.reMax);
+           && within(d.Vas * 1000.0, kVasDecimals, f.vasMinL, f.vasMaxL) && within(d.Re, kReDecimals, f.reMin, f.reMax);
 }
 
 } // namespace
@@ -153,7 +153,8 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
 
     // One refresh for the whole reset, not one per box.
     connect(clear, &QPushButton::clicked, this, [this] {
-        for (FlexibleDoubleSpinBox* box : {m_fsMin, m_fsMax, m_qtsMin, m_qtsMax, m_vasMin, m_vasMax, m_reMin, m_reMax}) {
+        for (FlexibleDoubleSpinBox* box :
+             {m_fsMin, m_fsMax, m_qtsMin, m_qtsMax, m_vasMin, m_vasMax, m_reMin, m_reMax}) {
             const bool blocked = box->blockSignals(true);
             box->setValue(0);
             box->blockSignals(blocked);
@@ -249,8 +250,9 @@ void DriverListWidget::refresh()
     if (boundCount(filter) > 0)
         m_countLabel->setText(m_countLabel->text() + QStringLiteral("  (filtered)"));
     if (m_db && m_db->isDamaged())
-        m_countLabel->setText(m_countLabel->text() + QStringLiteral("  (damaged database: only the drivers that "
-                                                                    "could be read)"));
+        m_countLabel->setText(m_countLabel->text()
+                              + QStringLiteral("  (damaged database: only the drivers that "
+                                               "could be read)"));
     updateFilterButton();
 }
 
@@ -365,13 +367,13 @@ void DriverListWidget::onDeleteClicked()
         return;
     // Refused before the question, which would promise a deletion.
     if (const QString refusal = m_db->writeRefusal(); !refusal.isEmpty()) {
-        prompts::critical(this, QStringLiteral("Delete driver"), QStringLiteral("Cannot delete the driver:\n") + refusal);
+        prompts::critical(this, QStringLiteral("Delete driver"),
+                          QStringLiteral("Cannot delete the driver:\n") + refusal);
         return;
     }
     const DriverRecord d = m_db->loadDriver(id);
     const QString text = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
-                             .arg(displaytext::shownName(d.make), displaytext::shownName(d.model),
-                                  QString::number(id));
+                             .arg(displaytext::shownName(d.make), displaytext::shownName(d.model), QString::number(id));
     if (prompts::question(this, QStringLiteral("Delete driver"), text, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;

@@ -80,8 +80,7 @@ void DriverListWidget::onCompareClicked()
     table->setCornerButtonEnabled(false);
     QStringList columnTitles;
     for (const DriverRecord& d : drivers)
-        columnTitles.append(displaytext::shownName(d.make) + QLatin1Char('\n')
-                            + displaytext::shownName(d.model));
+        columnTitles.append(displaytext::shownName(d.make) + QLatin1Char('\n') + displaytext::shownName(d.model));
     table->setHorizontalHeaderLabels(columnTitles);
     QStringList rowTitles;
     for (const Row& row : rows)

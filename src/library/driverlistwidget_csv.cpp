@@ -102,9 +102,9 @@ void DriverListWidget::onImportCsv()
     if (answer != Add && answer != Overwrite)
         return;
     if (answer == Overwrite) {
-        const QString existing = stored < 0 ? QStringLiteral("all existing drivers")
-                                            : QStringLiteral("all %1 existing driver%2")
-                                                  .arg(QString::number(stored), plural(stored));
+        const QString existing =
+            stored < 0 ? QStringLiteral("all existing drivers")
+                       : QStringLiteral("all %1 existing driver%2").arg(QString::number(stored), plural(stored));
         const QString confirm = QStringLiteral("This will permanently delete %1 and replace them with the %2 imported "
                                                "driver%3.\n\nThis cannot be undone. Proceed?")
                                     .arg(existing, QString::number(found), plural(found));
@@ -157,10 +157,10 @@ void DriverListWidget::onImportCsv()
 
     refresh();
     emit deleteRequested(-1);
-    Prompts::instance()->message(this, QMessageBox::Information, QStringLiteral("Import complete"),
-                                 QStringLiteral("Imported <b>%1 driver%2</b> successfully.")
-                                     .arg(QString::number(found), plural(found)),
-                                 QMessageBox::Ok, QMessageBox::NoButton, Qt::RichText);
+    Prompts::instance()->message(
+        this, QMessageBox::Information, QStringLiteral("Import complete"),
+        QStringLiteral("Imported <b>%1 driver%2</b> successfully.").arg(QString::number(found), plural(found)),
+        QMessageBox::Ok, QMessageBox::NoButton, Qt::RichText);
 }
 
 void DriverListWidget::onExportCsv()
@@ -214,7 +214,7 @@ void DriverListWidget::onExportCsv()
     }
     // A damaged database cannot count its rows; what was written is known.
     const int count = m_db->driverCount();
-    prompts::information(this, QStringLiteral("Export complete"),
-                         QStringLiteral("Exported %1 drivers to:\n%2")
-                             .arg(QString::number(count < 0 ? records.size() : count), path));
+    prompts::information(
+        this, QStringLiteral("Export complete"),
+        QStringLiteral("Exported %1 drivers to:\n%2").arg(QString::number(count < 0 ? records.size() : count), path));
 }

@@ -106,8 +106,7 @@ const QString& textOf(const DriverSummary& d, int column)
 
 DriverTableModel::DriverTableModel(QObject* parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 void DriverTableModel::setLibrary(const QList<DriverSummary>& drivers)
 {
@@ -266,10 +265,8 @@ QString DriverTableModel::text(int row, int column) const
     case 3:
         // A file can hold a name of any length; a cell shows a bounded preview.
         return displaytext::preview(textOf(d, column), displaytext::kNameChars);
-    case 2:
-        return d.date.toString(QStringLiteral("yyyy-MM-dd"));
-    default:
-        return QString::number(shownValue(d, column), 'f', kNumberColumns[std::size_t(column - 4)].decimals);
+    case 2: return d.date.toString(QStringLiteral("yyyy-MM-dd"));
+    default: return QString::number(shownValue(d, column), 'f', kNumberColumns[std::size_t(column - 4)].decimals);
     }
 }
 
@@ -285,8 +282,7 @@ qsizetype DriverTableModel::textLength(int row, int column) const
         const qsizetype size = textOf(d, column).size();
         return size > displaytext::kNameChars ? text(row, column).size() : size;
     }
-    case 2:
-        return d.date.isValid() ? 10 : 0;
+    case 2: return d.date.isValid() ? 10 : 0;
     default: {
         // Digits before the point, the point and the decimals: what
         // QString::number(v, 'f', decimals) makes, without making it.
@@ -347,17 +343,12 @@ QVariant DriverTableModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return text(index.row(), column);
-    case Qt::UserRole:
-        return column == 0 ? QVariant(idAt(index.row())) : QVariant();
+    case Qt::EditRole: return text(index.row(), column);
+    case Qt::UserRole: return column == 0 ? QVariant(idAt(index.row())) : QVariant();
     case Qt::UserRole + 1:
-        return column >= 4 ? QVariant(shownValue(m_library.at(m_rows[std::size_t(index.row())]), column))
-                           : QVariant();
-    case Qt::TextAlignmentRole:
-        return column >= 4 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    default:
-        return QVariant();
+        return column >= 4 ? QVariant(shownValue(m_library.at(m_rows[std::size_t(index.row())]), column)) : QVariant();
+    case Qt::TextAlignmentRole: return column >= 4 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    default: return QVariant();
     }
 }
 

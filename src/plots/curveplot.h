@@ -51,8 +51,8 @@ protected:
     virtual bool legendRightAligned() const { return true; }
     // Drawn after the frame and before the curves, unclipped; its key holds
     // everything it reads besides the axes.
-    virtual void drawBeforeCurves(QPainter&, const QRectF& /*area*/, const QRectF& /*plot*/) {}
-    virtual void addBeforeCurvesKey(QByteArray& /*key*/) const {}
+    virtual void drawBeforeCurves(QPainter&, const QRectF& /*area*/, const QRectF& /*plot*/) { }
+    virtual void addBeforeCurvesKey(QByteArray& /*key*/) const { }
     virtual QList<CursorEntry> readOut(double hz, const QRectF& plot) const = 0;
 
     QByteArray underKey(const QRectF& area) override;

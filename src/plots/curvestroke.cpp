@@ -210,7 +210,8 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
     // blending. The same coverage is rendered in opaque white (which the
     // engine writes on the calling thread) and blended here with the engine's
     // arithmetic, so the pixels are the same.
-    QImage* target = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device()) : nullptr;
+    QImage* target = p.device() && p.device()->devType() == QInternal::Image ? static_cast<QImage*>(p.device())
+                                                                             : nullptr;
     const QColor color = pen.color();
     const bool blendHere = target && target->format() == QImage::Format_ARGB32_Premultiplied
                            && pen.brush().style() == Qt::SolidPattern && pen.brush().transform().isIdentity()
@@ -258,8 +259,9 @@ void strokeCurve(QPainter& p, const QPolygonF& pts, const QPen& pen, const QRect
         for (int c = 0; c < columns; ++c) {
             if (top[c] > bottom[c])
                 continue;
-            const QRectF around =
-                QRectF(left + c * kColumn, top[c] - spread, kColumn, bottom[c] - top[c] + 2.0 * spread).intersected(clip);
+            const QRectF around = QRectF(left + c * kColumn, top[c] - spread, kColumn,
+                                         bottom[c] - top[c] + 2.0 * spread)
+                                      .intersected(clip);
             columnPixels[c] = t.mapRect(around).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(mask.rect());
         }
     }

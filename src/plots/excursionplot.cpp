@@ -16,7 +16,9 @@ const MagnitudeAxisRules kRules{1.0, true, 1e-9, false};
 
 } // namespace
 
-ExcursionPlot::ExcursionPlot(QWidget* parent) : CurvePlot(280, 1.0, parent) {}
+ExcursionPlot::ExcursionPlot(QWidget* parent)
+    : CurvePlot(280, 1.0, parent)
+{ }
 
 double ExcursionPlot::excursionAt(const BoxModel& m, double f) const
 {
@@ -54,11 +56,11 @@ void ExcursionPlot::compute(Computed& out)
         const bool hl = i == currentIndex;
         out.legend << LegendEntry{m.color, m.name, Qt::SolidLine, hl, false};
         if (m.xmax_mm > 0.0)
-            out.legend << LegendEntry{m.color, QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1),
-                                      Qt::DashLine, hl, true};
+            out.legend << LegendEntry{m.color, QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1), Qt::DashLine, hl,
+                                      true};
         if (m.xlim_mm > 0.0)
-            out.legend << LegendEntry{m.color, QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1),
-                                      Qt::DotLine, hl, true};
+            out.legend << LegendEntry{m.color, QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1), Qt::DotLine, hl,
+                                      true};
     }
     out.axes[0] = magnitudeAxis(yMin, yMax, maxMm, kRules);
 
@@ -106,8 +108,7 @@ QList<CursorEntry> ExcursionPlot::readOut(double hz, const QRectF& plot) const
             if (m.xlim_mm > 0.0)
                 text += QStringLiteral("  (%1% Xlim)").arg(u / m.xlim_mm * 100.0, 0, 'f', 0);
         }
-        entries << CursorEntry{m.color, i == currentIndex, m.name,
-                               valueY(plot, computed().axes[0], u), text};
+        entries << CursorEntry{m.color, i == currentIndex, m.name, valueY(plot, computed().axes[0], u), text};
     }
     return entries;
 }

@@ -53,7 +53,9 @@ double rangeMaximum(const BoxModel& m)
 
 } // namespace
 
-GroupDelayPlot::GroupDelayPlot(QWidget* parent) : CurvePlot(280, 1.0, parent) {}
+GroupDelayPlot::GroupDelayPlot(QWidget* parent)
+    : CurvePlot(280, 1.0, parent)
+{ }
 
 bool GroupDelayPlot::hasDelayData(const BoxModel& m)
 {
@@ -152,8 +154,7 @@ QList<CursorEntry> GroupDelayPlot::readOut(double hz, const QRectF& plot) const
         const std::optional<double> tau = delayMs(m, hz);
         if (!tau || *tau < 0.0)
             continue;
-        entries << CursorEntry{m.color, i == currentIndex, m.name,
-                               valueY(plot, computed().axes[0], *tau),
+        entries << CursorEntry{m.color, i == currentIndex, m.name, valueY(plot, computed().axes[0], *tau),
                                QStringLiteral("%1 ms").arg(*tau, 0, 'f', 2)};
     }
     return entries;

@@ -11,9 +11,15 @@ namespace {
 constexpr int kSteps = 200;
 constexpr double kLowestDb = -20.0;
 
-double thermalPower(const BoxModel& m) { return std::max(1, m.numDrivers) * m.pe_W; }
+double thermalPower(const BoxModel& m)
+{
+    return std::max(1, m.numDrivers) * m.pe_W;
+}
 
-bool kept(double y) { return std::isfinite(y) && y >= kLowestDb; }
+bool kept(double y)
+{
+    return std::isfinite(y) && y >= kLowestDb;
+}
 
 QString powerText(double watts)
 {
@@ -24,7 +30,9 @@ QString powerText(double watts)
 
 } // namespace
 
-MaxSplPlot::MaxSplPlot(QWidget* parent) : CurvePlot(280, 1.0, parent) {}
+MaxSplPlot::MaxSplPlot(QWidget* parent)
+    : CurvePlot(280, 1.0, parent)
+{ }
 
 const QList<MaxSplPlot::Curve>& MaxSplPlot::curves()
 {
@@ -88,10 +96,9 @@ void MaxSplPlot::compute(Computed& out)
         out.lines << Line{i, 0, c.limit, mainPen(m.color, hl)};
         if (c.thermal.isEmpty())
             continue;
-        const QString label =
-            m.numDrivers > 1
-                ? QStringLiteral("Pe %1\u00D7%2 W (thermal)").arg(m.numDrivers).arg(m.pe_W, 0, 'f', 0)
-                : QStringLiteral("Pe %1 W (thermal)").arg(m.pe_W, 0, 'f', 0);
+        const QString label = m.numDrivers > 1
+                                  ? QStringLiteral("Pe %1\u00D7%2 W (thermal)").arg(m.numDrivers).arg(m.pe_W, 0, 'f', 0)
+                                  : QStringLiteral("Pe %1 W (thermal)").arg(m.pe_W, 0, 'f', 0);
         out.legend << LegendEntry{m.color, label, Qt::DashLine, hl, true};
         out.lines << Line{i, 0, c.thermal,
                           hl ? plotPen(withAlpha(m.color, 170), 1.8, Qt::DashLine)
@@ -136,11 +143,8 @@ QList<CursorEntry> MaxSplPlot::readOut(double hz, const QRectF& plot) const
         }
         if (!std::isfinite(value))
             continue;
-        entries << CursorEntry{m.color, c.modelIndex == currentIndex, m.name,
-                               valueY(plot, computed().axes[0], value),
-                               QStringLiteral("%1 dB @ %2 W (%3)")
-                                   .arg(value, 0, 'f', 1)
-                                   .arg(powerText(watts), cause)};
+        entries << CursorEntry{m.color, c.modelIndex == currentIndex, m.name, valueY(plot, computed().axes[0], value),
+                               QStringLiteral("%1 dB @ %2 W (%3)").arg(value, 0, 'f', 1).arg(powerText(watts), cause)};
     }
     return entries;
 }

@@ -33,8 +33,8 @@ public:
             for (qsizetype k = 0; k < m_entries.size() && hit < 0; ++k) {
                 const Entry& e = m_entries.at(k);
                 if (e.shared.size() == shared.size()
-                    && std::memcmp(e.shared.constData(), shared.constData(),
-                                   size_t(shared.size()) * sizeof(double)) == 0
+                    && std::memcmp(e.shared.constData(), shared.constData(), size_t(shared.size()) * sizeof(double))
+                           == 0
                     && sameModel(e.model, m))
                     hit = k;
             }

@@ -34,8 +34,7 @@ public:
     QList<CursorEntry> cursorEntries(const QRectF& plot);
 
     // dB added to every level of m at f: the subsonic high-pass and the cabin term.
-    static double levelOffsetDb(const BoxModel& m, const std::optional<cabingain::CabinEnv>& env,
-                                double f);
+    static double levelOffsetDb(const BoxModel& m, const std::optional<cabingain::CabinEnv>& env, double f);
     // The cabin term alone, softly limited at 0 dB.
     static double cabinTermDb(const cabingain::CabinEnv& env, double f);
 
@@ -51,11 +50,11 @@ private:
     struct ModelCurves
     {
         Kind kind = Kind::Closed;
-        bool drawn = false;     // passed the data check: has curves
-        double p = 0.0;         // 10 log10 of the model's drive power
-        double ref = 0.0;       // vented: raw level at 1 kHz; bandpass: peak over the curve points
-        double baseDb = 0.0;    // level that ref maps to, before power and offset
-        QList<double> main;     // levels at the 501 curve frequencies
+        bool drawn = false;  // passed the data check: has curves
+        double p = 0.0;      // 10 log10 of the model's drive power
+        double ref = 0.0;    // vented: raw level at 1 kHz; bandpass: peak over the curve points
+        double baseDb = 0.0; // level that ref maps to, before power and offset
+        QList<double> main;  // levels at the 501 curve frequencies
         QList<double> secondary[2];
     };
 
@@ -305,7 +304,7 @@ private:
         SplContext ctx;
     };
 
-    QList<Curve> m_curves; // filled by compute()
+    QList<Curve> m_curves;        // filled by compute()
     QList<SplContext> m_contexts; // parallel to m_curves
     ModelCache<ModelCeiling> m_cache;
 };

@@ -36,8 +36,8 @@ constexpr qreal kPlotPixelRatio = 2.0;
 
 // Draws one plot off-screen into a white pixmap, with the current theme's
 // colours and no model highlighted. The widget lives only for this call.
-QPixmap renderPlot(std::unique_ptr<PlotBase> plot, const QList<BoxModel>& selected,
-                   const PdfReportOptions& options, bool takesPower)
+QPixmap renderPlot(std::unique_ptr<PlotBase> plot, const QList<BoxModel>& selected, const PdfReportOptions& options,
+                   bool takesPower)
 {
     plot->setAttribute(Qt::WA_DontShowOnScreen);
     plot->resize(qRound(kPlotWidth / kPlotPixelRatio), qRound(kPlotHeight / kPlotPixelRatio));
@@ -56,8 +56,7 @@ QPixmap renderPlot(std::unique_ptr<PlotBase> plot, const QList<BoxModel>& select
 
 // The plot images in report order, keyed as the document's image resources
 // name them.
-QList<QPair<QString, QPixmap>> renderPlots(const QList<BoxModel>& selected,
-                                           const PdfReportOptions& options)
+QList<QPair<QString, QPixmap>> renderPlots(const QList<BoxModel>& selected, const PdfReportOptions& options)
 {
     // The group-delay plot takes no drive power and no per-driver mode.
     return {
@@ -71,8 +70,7 @@ QList<QPair<QString, QPixmap>> renderPlots(const QList<BoxModel>& selected,
 
 // Asks which of the models go into the report. Returns false when the user
 // cancels; otherwise `chosen` holds the positions in ascending order.
-bool chooseModels(QWidget* parent, const QList<BoxModel>& modelList, const QList<int>& preChecked,
-                  QList<int>& chosen)
+bool chooseModels(QWidget* parent, const QList<BoxModel>& modelList, const QList<int>& preChecked, QList<int>& chosen)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Export PDF Report"));
@@ -115,13 +113,12 @@ bool chooseModels(QWidget* parent, const QList<BoxModel>& modelList, const QList
 
 } // namespace
 
-bool PdfReport::writeReport(const QString& path, const QList<BoxModel>& selected,
-                            const PdfReportOptions& options, DriverDatabase* db, QString* error)
+bool PdfReport::writeReport(const QString& path, const QList<BoxModel>& selected, const PdfReportOptions& options,
+                            DriverDatabase* db, QString* error)
 {
     QTextDocument document;
     for (const auto& [key, pixmap] : renderPlots(selected, options))
-        document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("plot://") + key),
-                             pixmap);
+        document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("plot://") + key), pixmap);
     document.setHtml(buildHtml(options, selected, db));
 
     // The PDF engine ignores short writes, so a disk that fills up would give
@@ -160,8 +157,8 @@ bool PdfReport::writeReport(const QString& path, const QList<BoxModel>& selected
     return true;
 }
 
-bool PdfReport::exportToFile(QWidget* parent, const QList<BoxModel>& modelList,
-                             const PdfReportOptions& options, DriverDatabase* db)
+bool PdfReport::exportToFile(QWidget* parent, const QList<BoxModel>& modelList, const PdfReportOptions& options,
+                             DriverDatabase* db)
 {
     const QString title = QStringLiteral("PDF Export");
     if (modelList.isEmpty()) {
@@ -192,9 +189,9 @@ bool PdfReport::exportToFile(QWidget* parent, const QList<BoxModel>& modelList,
 
     QString error;
     if (!writeReport(path, selected, options, db, &error)) {
-        prompts::critical(parent, title,
-                          QStringLiteral("The report could not be written to %1:\n%2")
-                              .arg(QDir::toNativeSeparators(path), error));
+        prompts::critical(
+            parent, title,
+            QStringLiteral("The report could not be written to %1:\n%2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
     prompts::information(parent, title, QStringLiteral("Report exported to ") + QFileInfo(path).fileName());

@@ -50,18 +50,12 @@ bool isSealed(const BoxModel& m)
 QString typeWord(int encType)
 {
     switch (encType) {
-    case EncType::Sealed:
-        return QStringLiteral("Sealed");
-    case EncType::Vented:
-        return QStringLiteral("Vented");
-    case EncType::InfiniteBaffle:
-        return QStringLiteral("Infinite Baffle");
-    case EncType::Bandpass4:
-        return QStringLiteral("Bandpass (4th order)");
-    case EncType::Bandpass6:
-        return QStringLiteral("Bandpass (6th order)");
-    default:
-        return QStringLiteral("Unknown");
+    case EncType::Sealed: return QStringLiteral("Sealed");
+    case EncType::Vented: return QStringLiteral("Vented");
+    case EncType::InfiniteBaffle: return QStringLiteral("Infinite Baffle");
+    case EncType::Bandpass4: return QStringLiteral("Bandpass (4th order)");
+    case EncType::Bandpass6: return QStringLiteral("Bandpass (6th order)");
+    default: return QStringLiteral("Unknown");
     }
 }
 
@@ -72,33 +66,28 @@ CmpRow numberRow(const QString& label, double BoxModel::*field, int decimals)
 }
 
 // A row that shows one number where `applies` holds, else a dash.
-CmpRow numberRowIf(const QString& label, double BoxModel::*field, int decimals,
-                   bool (*applies)(const BoxModel&))
+CmpRow numberRowIf(const QString& label, double BoxModel::*field, int decimals, bool (*applies)(const BoxModel&))
 {
-    return {label, [field, decimals, applies](const BoxModel& m) {
-                return applies(m) ? fixed(m.*field, decimals) : kDash;
-            }};
+    return {label,
+            [field, decimals, applies](const BoxModel& m) { return applies(m) ? fixed(m.*field, decimals) : kDash; }};
 }
 
 QString buildSharedLegend(const QList<BoxModel>& selected)
 {
     // The swatch is a square glyph in the model's colour: Qt's rich text
     // drops an empty inline span together with its background.
-    QString html = QStringLiteral(
-        "<table cellpadding='2' cellspacing='0' style='font-size:8pt; margin-bottom:8pt;'>");
+    QString html = QStringLiteral("<table cellpadding='2' cellspacing='0' style='font-size:8pt; margin-bottom:8pt;'>");
     for (int i = 0; i < selected.size(); ++i) {
         const BoxModel& m = selected.at(i);
         html += QStringLiteral("<tr><td><span style='color:%1; font-size:12pt;'>&#9632;</span></td>"
                                "<td><b>%2</b></td><td>%3</td></tr>")
-                    .arg(m.color.name(), QStringLiteral("M%1").arg(i + 1),
-                         nameOrUnnamed(m).toHtmlEscaped());
+                    .arg(m.color.name(), QStringLiteral("M%1").arg(i + 1), nameOrUnnamed(m).toHtmlEscaped());
     }
     html += QStringLiteral("</table>");
     return html;
 }
 
-QString buildCmpTable(const QString& title, const QList<CmpRow>& rows,
-                      const QList<BoxModel>& selected)
+QString buildCmpTable(const QString& title, const QList<CmpRow>& rows, const QList<BoxModel>& selected)
 {
     QString html = QStringLiteral("<h3>%1</h3>").arg(title);
     html += QStringLiteral("<table border='1' cellpadding='2' cellspacing='0' style='font-size:8pt;'>");
@@ -112,8 +101,7 @@ QString buildCmpTable(const QString& title, const QList<CmpRow>& rows,
         cells.reserve(selected.size());
         for (const BoxModel& m : selected)
             cells << row.value(m);
-        const bool allDash
-            = std::all_of(cells.cbegin(), cells.cend(), [](const QString& c) { return c == kDash; });
+        const bool allDash = std::all_of(cells.cbegin(), cells.cend(), [](const QString& c) { return c == kDash; });
         if (allDash) // also true with no models at all: no data rows then
             continue;
         html += QStringLiteral("<tr><td>%1</td>").arg(row.label);
@@ -157,8 +145,7 @@ QList<CmpRow> enclosureRows()
          [](const BoxModel& m) {
              if (!isPorted(m))
                  return kDash;
-             return m.portShape == PortShape::Round ? QStringLiteral("Round")
-                                                    : QStringLiteral("Rectangular");
+             return m.portShape == PortShape::Round ? QStringLiteral("Round") : QStringLiteral("Rectangular");
          }},
         {QStringLiteral("Port size (mm)"),
          [](const BoxModel& m) {
@@ -170,15 +157,12 @@ QList<CmpRow> enclosureRows()
          }},
         {QStringLiteral("Shared walls"),
          [](const BoxModel& m) {
-             return isPorted(m) && m.portShape != PortShape::Round ? QString::number(m.portWalls)
-                                                                   : kDash;
+             return isPorted(m) && m.portShape != PortShape::Round ? QString::number(m.portWalls) : kDash;
          }},
         {QStringLiteral("# ports"),
          [](const BoxModel& m) { return isPorted(m) ? QString::number(m.numPorts) : kDash; }},
         {QStringLiteral("2nd harmonic (Hz)"),
-         [](const BoxModel& m) {
-             return isPorted(m) && m.portF2H > 0 ? fixed(m.portF2H, 1) : kDash;
-         }},
+         [](const BoxModel& m) { return isPorted(m) && m.portF2H > 0 ? fixed(m.portF2H, 1) : kDash; }},
     };
 }
 
@@ -191,13 +175,9 @@ QList<CmpRow> resultRows(double power)
         // The options' power as given, whatever the per-driver choice says.
         {QStringLiteral("Applied power (W)"), [power](const BoxModel&) { return fixed(power, 2); }},
         {QStringLiteral("Passband SPL (dB)"),
-         [power](const BoxModel& m) {
-             return fixed(m.sensitivityDb + 10.0 * std::log10(std::max(power, 1e-6)), 1);
-         }},
-        {QStringLiteral("Xmax (mm)"),
-         [](const BoxModel& m) { return m.xmax_mm > 0 ? fixed(m.xmax_mm, 2) : kDash; }},
-        {QStringLiteral("Xlim (mm)"),
-         [](const BoxModel& m) { return m.xlim_mm > 0 ? fixed(m.xlim_mm, 2) : kDash; }},
+         [power](const BoxModel& m) { return fixed(m.sensitivityDb + 10.0 * std::log10(std::max(power, 1e-6)), 1); }},
+        {QStringLiteral("Xmax (mm)"), [](const BoxModel& m) { return m.xmax_mm > 0 ? fixed(m.xmax_mm, 2) : kDash; }},
+        {QStringLiteral("Xlim (mm)"), [](const BoxModel& m) { return m.xlim_mm > 0 ? fixed(m.xlim_mm, 2) : kDash; }},
     };
 }
 
@@ -206,8 +186,8 @@ QString buildComparativeTables(const QList<BoxModel>& selected, DriverDatabase* 
     // The enclosure title is already in HTML form; the results title is
     // written as it stands, which the rich-text parser shows unchanged.
     return buildCmpTable(QStringLiteral("Driver T/S"), driverRows(), selected)
-         + buildCmpTable(QStringLiteral("Enclosure &amp; Port"), enclosureRows(), selected)
-         + buildCmpTable(QStringLiteral("Results & Output"), resultRows(power), selected);
+           + buildCmpTable(QStringLiteral("Enclosure &amp; Port"), enclosureRows(), selected)
+           + buildCmpTable(QStringLiteral("Results & Output"), resultRows(power), selected);
 }
 
 struct PlotSection
@@ -217,14 +197,13 @@ struct PlotSection
 };
 
 const PlotSection kSections[] = {
-    {"SPL Response", "spl"},   {"Group Delay", "gd"},     {"Voltage Demand", "volt"},
+    {"SPL Response", "spl"},   {"Group Delay", "gd"},   {"Voltage Demand", "volt"},
     {"Cone Excursion", "exc"}, {"Port Velocity", "pv"},
 };
 
 } // namespace
 
-QString PdfReport::buildHtml(const PdfReportOptions& options, const QList<BoxModel>& selected,
-                             DriverDatabase* db)
+QString PdfReport::buildHtml(const PdfReportOptions& options, const QList<BoxModel>& selected, DriverDatabase* db)
 {
     QString html = QStringLiteral(
         "<html><head><style>body { font-family: sans-serif; color: #111; }h1 { font-size: 22pt; "
@@ -233,8 +212,7 @@ QString PdfReport::buildHtml(const PdfReportOptions& options, const QList<BoxMod
         "10pt; margin-bottom: 14pt; }.plot { margin-bottom: 10pt; }.pagebreak { "
         "page-break-before: always; }</style></head><body>");
 
-    const QString title
-        = options.title.isEmpty() ? QStringLiteral("Korvan Report") : options.title.toHtmlEscaped();
+    const QString title = options.title.isEmpty() ? QStringLiteral("Korvan Report") : options.title.toHtmlEscaped();
     html += QStringLiteral("<h1>%1</h1>").arg(title);
 
     // Each name isolated, so a right-to-left override in one cannot turn

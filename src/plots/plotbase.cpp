@@ -42,8 +42,8 @@ QString frequencyLabel(double f)
 QFont monoFont(bool bold)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("IBM Plex Mono"), QStringLiteral("JetBrains Mono"),
-                   QStringLiteral("Fira Mono"), QStringLiteral("monospace")});
+    f.setFamilies({QStringLiteral("IBM Plex Mono"), QStringLiteral("JetBrains Mono"), QStringLiteral("Fira Mono"),
+                   QStringLiteral("monospace")});
     f.setStyleHint(QFont::Monospace);
     f.setPointSizeF(8.0);
     f.setBold(bold);
@@ -97,8 +97,8 @@ bool isFixedRange(std::optional<double> yMin, std::optional<double> yMax)
     return yMin && yMax && *yMax > *yMin;
 }
 
-YAxis dbAxis(std::optional<double> yMin, std::optional<double> yMax, bool hasData, double dataMin,
-             double dataMax, double defMin, double defMax)
+YAxis dbAxis(std::optional<double> yMin, std::optional<double> yMax, bool hasData, double dataMin, double dataMax,
+             double defMin, double defMax)
 {
     YAxis a;
     if (isFixedRange(yMin, yMax)) {
@@ -252,8 +252,7 @@ QRectF panelOf(const LegendLayout& l)
 
 } // namespace
 
-QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries,
-                  bool rightAligned)
+QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned)
 {
     if (entries.isEmpty())
         return QRectF();
@@ -307,8 +306,7 @@ void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entri
         p.setPen(plotPen(text, 1.0));
         const QRectF box(sx + sampleLen + 4.0, top, w - indent - sampleLen - 4.0, rowH);
         const QFontMetricsF fm(font, p.device());
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(labels.at(i), Qt::ElideMiddle, box.width()));
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(labels.at(i), Qt::ElideMiddle, box.width()));
         top += rowH;
     }
     p.restore();
@@ -334,8 +332,8 @@ QRectF placeClear(QRectF box, const QRectF& plot, const QList<QRectF>& taken)
     return QRectF();
 }
 
-void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
-                       const QList<CursorEntry>& entries, const QList<QRectF>& avoid, ShapedTextCache* kept)
+void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, const QList<CursorEntry>& entries,
+                       const QList<QRectF>& avoid, ShapedTextCache* kept)
 {
     if (x < plot.left() || x > plot.right())
         return;
@@ -434,8 +432,8 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
     p.restore();
 }
 
-void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color,
-                     const QString& text, QList<QRectF>* taken)
+void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color, const QString& text,
+                     QList<QRectF>* taken)
 {
     const QFont font = plotFont(8.0, true);
     const QFontMetricsF fm(font, p.device());
@@ -473,7 +471,8 @@ void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const 
 }
 
 PlotBase::PlotBase(int minimumHeight, double power, QWidget* parent)
-    : QWidget(parent), power(power)
+    : QWidget(parent)
+    , power(power)
 {
     setMinimumSize(400, minimumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -536,8 +535,8 @@ double PlotBase::modelPower(const BoxModel& m) const
 
 QRectF PlotBase::plotRect(const QRectF& area) const
 {
-    return QRectF(area.x() + kLeftMargin, area.y() + kTopMargin,
-                  area.width() - kLeftMargin - rightMargin(), area.height() - kTopMargin - kBottomMargin);
+    return QRectF(area.x() + kLeftMargin, area.y() + kTopMargin, area.width() - kLeftMargin - rightMargin(),
+                  area.height() - kTopMargin - kBottomMargin);
 }
 
 void PlotBase::inputsChanged()
@@ -575,9 +574,9 @@ void PlotBase::paint(QPainter& p, const QRectF& area)
     const double scale = t.m11();
     const QSize pixels(int(std::lround(area.width() * scale)), int(std::lround(area.height() * scale)));
     const QPaintDevice* dev = p.device();
-    const bool sameDpi = !m_layer.isNull()
-                         && (!dev || (m_layer.logicalDpiX() == dev->logicalDpiX()
-                                      && m_layer.logicalDpiY() == dev->logicalDpiY()));
+    const bool sameDpi =
+        !m_layer.isNull()
+        && (!dev || (m_layer.logicalDpiX() == dev->logicalDpiX() && m_layer.logicalDpiY() == dev->logicalDpiY()));
     const bool fits = m_layer.size() == pixels && m_layer.devicePixelRatio() == scale && sameDpi;
     if (m_layerRevision != m_revision || !fits) {
         // A layer of the right geometry is drawn over again rather than
@@ -743,8 +742,8 @@ void PlotBase::drawFrame(QPainter& p, const QRectF& area, const QRectF& plot, co
     }
     for (int i = 0; i < axis.values.size(); ++i) {
         const double y = valueY(plot, axis, axis.values.at(i));
-        p.drawText(QRectF(area.x(), y - 8.0, plot.x() - area.x() - 4.0, 16.0),
-                   Qt::AlignRight | Qt::AlignVCenter, axis.labels.at(i));
+        p.drawText(QRectF(area.x(), y - 8.0, plot.x() - area.x() - 4.0, 16.0), Qt::AlignRight | Qt::AlignVCenter,
+                   axis.labels.at(i));
     }
 
     p.setPen(plotPen(theme->plotAxis(), 1.0));

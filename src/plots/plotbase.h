@@ -49,8 +49,8 @@ struct YAxis
 
 // Automatic or fixed range of a dB plot. dataMin/dataMax are the range pass's
 // extremes; hasData false falls back to defMin/defMax.
-YAxis dbAxis(std::optional<double> yMin, std::optional<double> yMax, bool hasData, double dataMin,
-             double dataMax, double defMin, double defMax);
+YAxis dbAxis(std::optional<double> yMin, std::optional<double> yMax, bool hasData, double dataMin, double dataMax,
+             double defMin, double defMax);
 
 struct MagnitudeAxisRules
 {
@@ -87,8 +87,7 @@ QFont plotFont(double pointSize, bool bold = false);
 
 // The legend sits on a panel of the plot's background; this is that panel,
 // null without entries.
-QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries,
-                  bool rightAligned);
+QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned);
 void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned);
 // Texts of the read-out shaped before: the names stay while the pointer moves.
 struct ShapedTextCache
@@ -98,12 +97,11 @@ struct ShapedTextCache
 
 // The read-out box keeps clear of the `avoid` rectangles (legend, marker
 // labels) where the plot leaves room.
-void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz,
-                       const QList<CursorEntry>& entries, const QList<QRectF>& avoid = {},
-                       ShapedTextCache* kept = nullptr);
+void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, const QList<CursorEntry>& entries,
+                       const QList<QRectF>& avoid = {}, ShapedTextCache* kept = nullptr);
 // With `taken`, the label keeps clear of those rectangles and adds its own.
-void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color,
-                     const QString& text, QList<QRectF>* taken = nullptr);
+void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color, const QString& text,
+                     QList<QRectF>* taken = nullptr);
 // `box` moved down until it meets none of `taken`; null when it would leave the plot.
 QRectF placeClear(QRectF box, const QRectF& plot, const QList<QRectF>& taken);
 
@@ -153,7 +151,7 @@ protected:
 
     // Everything up to the cursor read-out, in two parts: what lies under the
     // current model's curves and the rest; then the read-out alone.
-    virtual void paintUnder(QPainter& /*p*/, const QRectF& /*area*/) {}
+    virtual void paintUnder(QPainter& /*p*/, const QRectF& /*area*/) { }
     virtual void paintOver(QPainter& p, const QRectF& area) = 0;
     virtual void paintCursor(QPainter& p, const QRectF& area) = 0;
     // Everything paintUnder reads, as bytes: equal keys draw equal pixels.
@@ -178,8 +176,7 @@ protected:
     quint64 revision() const { return m_revision; }
 
     // Steps 2 and 4 to 8 of the frame: backgrounds, grid, labels, titles, axes.
-    void drawFrame(QPainter& p, const QRectF& area, const QRectF& plot, const YAxis& axis,
-                   const QString& yTitle) const;
+    void drawFrame(QPainter& p, const QRectF& area, const QRectF& plot, const YAxis& axis, const QString& yTitle) const;
     void drawNoDataMessage(QPainter& p, const QRectF& plot, const QString& message) const;
 
     // The frame's main-curve pen: the model colour at 3 px for the current

@@ -27,7 +27,9 @@ double pvVelocity(const BoxModel& m, double f, double P, PVKind kind)
     return 0.0;
 }
 
-PortVelocityPlot::PortVelocityPlot(QWidget* parent) : CurvePlot(280, 100.0, parent) {}
+PortVelocityPlot::PortVelocityPlot(QWidget* parent)
+    : CurvePlot(280, 100.0, parent)
+{ }
 
 double PortVelocityPlot::velocityAt(const PVCurve& c, double f) const
 {
@@ -62,8 +64,7 @@ QList<double> PortVelocityPlot::limitLines() const
     for (const PVCurve& c : curveList()) {
         if (c.modelIndex != currentIndex)
             continue;
-        const double limit =
-            portSpeedLimit(c.kind == PVKind::BandpassFront ? m.portFrontFlare : m.portFlare);
+        const double limit = portSpeedLimit(c.kind == PVKind::BandpassFront ? m.portFrontFlare : m.portFlare);
         if (!limits.contains(limit))
             limits << limit;
     }
@@ -96,16 +97,14 @@ void PortVelocityPlot::compute(Computed& out)
     double maxSpeed = 0.0;
     for (const PVCurve& c : list) {
         const BoxModel& m = models.at(c.modelIndex);
-        out.legend << LegendEntry{m.color, m.name + c.suffix, c.style, c.modelIndex == currentIndex,
-                                  false};
+        out.legend << LegendEntry{m.color, m.name + c.suffix, c.style, c.modelIndex == currentIndex, false};
         maxSpeed = std::max(maxSpeed, m_cache.at(c.modelIndex).kinds[int(c.kind)].rangeMax);
     }
     out.axes[0] = magnitudeAxis(yMin, yMax, maxSpeed, kRules);
 
     const QList<double>& freqs = curveFrequencies();
     for (const PVCurve& c : list) {
-        Line line{c.modelIndex, 0, {},
-                  mainPen(models.at(c.modelIndex).color, c.modelIndex == currentIndex, c.style)};
+        Line line{c.modelIndex, 0, {}, mainPen(models.at(c.modelIndex).color, c.modelIndex == currentIndex, c.style)};
         const QList<double>& values = m_cache.at(c.modelIndex).kinds[int(c.kind)].values;
         line.points.reserve(freqs.size());
         for (int k = 0; k < freqs.size(); ++k)
@@ -133,8 +132,7 @@ QList<CursorEntry> PortVelocityPlot::readOut(double hz, const QRectF& plot) cons
         if (!std::isfinite(v))
             continue;
         entries << CursorEntry{m.color, c.modelIndex == currentIndex, m.name + c.suffix,
-                               valueY(plot, computed().axes[0], v),
-                               QStringLiteral("%1 m/s").arg(v, 0, 'f', 2)};
+                               valueY(plot, computed().axes[0], v), QStringLiteral("%1 m/s").arg(v, 0, 'f', 2)};
     }
     return entries;
 }

@@ -55,7 +55,9 @@ QString dbText(double v)
 
 } // namespace
 
-ResponsePlot::ResponsePlot(QWidget* parent) : PlotBase(300, 1.0, parent) {}
+ResponsePlot::ResponsePlot(QWidget* parent)
+    : PlotBase(300, 1.0, parent)
+{ }
 
 void ResponsePlot::setCabinEnv(const std::optional<cabingain::CabinEnv>& env)
 {
@@ -75,8 +77,7 @@ double ResponsePlot::cabinTermDb(const cabingain::CabinEnv& env, double f)
     return (g + std::sqrt(g * g + 4.0)) / 2.0;
 }
 
-double ResponsePlot::levelOffsetDb(const BoxModel& m, const std::optional<cabingain::CabinEnv>& env,
-                                   double f)
+double ResponsePlot::levelOffsetDb(const BoxModel& m, const std::optional<cabingain::CabinEnv>& env, double f)
 {
     // |H|^2 floored at 1e-24 is the -240 dB floor of 20 log10(max(|H|, 1e-12)).
     const double h = 10.0 * std::log10(std::max(hpfPowerScale(m, f), 1e-24));
@@ -189,8 +190,7 @@ ResponsePlot::ModelCurves ResponsePlot::computeCurves(const BoxModel& m) const
     return c;
 }
 
-void ResponsePlot::rangePass(const BoxModel& m, const ModelCurves& c, double& lo, double& hi,
-                             bool& any) const
+void ResponsePlot::rangePass(const BoxModel& m, const ModelCurves& c, double& lo, double& hi, bool& any) const
 {
     if (!c.drawn)
         return;
@@ -421,8 +421,7 @@ void ResponsePlot::drawModel(QPainter& p, const QRectF& plot, int index, bool cu
 QList<QRectF> ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m, const QRectF& legend) const
 {
     QList<QRectF> taken{legend};
-    auto marker = [&](double f, int alpha, Qt::PenStyle style, double width, const QString& label,
-                      double labelTop) {
+    auto marker = [&](double f, int alpha, Qt::PenStyle style, double width, const QString& label, double labelTop) {
         if (!(f > 10.0 && f < 1000.0))
             return;
         const QColor col = withAlpha(m.color, alpha);
@@ -433,14 +432,15 @@ QList<QRectF> ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const B
     };
     const bool vented = m.encType == EncType::Vented;
     const double tuning = vented ? m.fb : m.systemFc;
-    marker(tuning, 180, Qt::DashLine, 1.2,
-           QStringLiteral("%1 = %2 Hz").arg(vented ? QStringLiteral("fb") : QStringLiteral("Fc")).arg(tuning, 0, 'f', 1),
-           plot.y() + 4.0);
+    marker(
+        tuning, 180, Qt::DashLine, 1.2,
+        QStringLiteral("%1 = %2 Hz").arg(vented ? QStringLiteral("fb") : QStringLiteral("Fc")).arg(tuning, 0, 'f', 1),
+        plot.y() + 4.0);
     marker(m.f3dB, 140, Qt::DashLine, 1.2, QStringLiteral("f\u208B\u2083 = %1 Hz").arg(m.f3dB, 0, 'f', 1),
            plot.y() + 22.0);
     if (vented)
-        marker(m.portF2H, 110, Qt::DotLine, 1.0,
-               QStringLiteral("f\u2082H = %1 Hz").arg(m.portF2H, 0, 'f', 1), plot.y() + 40.0);
+        marker(m.portF2H, 110, Qt::DotLine, 1.0, QStringLiteral("f\u2082H = %1 Hz").arg(m.portF2H, 0, 'f', 1),
+               plot.y() + 40.0);
     return taken;
 }
 
@@ -455,8 +455,7 @@ void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const Box
     p.setFont(plotFont(7.0));
     const double r = powerDb(modelPower(m)) + level;
     const YAxis& axis = cache.axis;
-    auto line = [&](double level, const QPen& pen, const QColor& labelColor, const QString& label,
-                    double labelOffset) {
+    auto line = [&](double level, const QPen& pen, const QColor& labelColor, const QString& label, double labelOffset) {
         if (level < axis.bottom || level > axis.top)
             return;
         const double y = valueY(plot, axis, level);
@@ -465,8 +464,7 @@ void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const Box
         // Labelled at the left end: the top right corner holds the legend,
         // and the reference level lies near the top of the automatic range.
         p.setPen(plotPen(labelColor, 1.0));
-        p.drawText(QRectF(plot.left() + 4.0, y + labelOffset, 40.0, 12.0), Qt::AlignLeft | Qt::AlignVCenter,
-                   label);
+        p.drawText(QRectF(plot.left() + 4.0, y + labelOffset, 40.0, 12.0), Qt::AlignLeft | Qt::AlignVCenter, label);
     };
     // The band lines in a faint model colour; their labels, like "ref", in
     // the tick colour, which reads on the plot in either theme.

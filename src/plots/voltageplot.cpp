@@ -53,8 +53,7 @@ QString currentLabel(double v)
 }
 
 // Values from bottom in whole steps up to top + tolerance, each with its label.
-YAxis steppedAxis(double bottom, double top, double step, double tolerance,
-                  QString (*label)(double))
+YAxis steppedAxis(double bottom, double top, double step, double tolerance, QString (*label)(double))
 {
     YAxis a;
     a.bottom = bottom;
@@ -70,11 +69,16 @@ YAxis steppedAxis(double bottom, double top, double step, double tolerance,
     return a;
 }
 
-QString wholeLabel(double v) { return QString::number(qint64(v)); }
+QString wholeLabel(double v)
+{
+    return QString::number(qint64(v));
+}
 
 } // namespace
 
-VoltagePlot::VoltagePlot(QWidget* parent) : CurvePlot(280, 1.0, parent) {}
+VoltagePlot::VoltagePlot(QWidget* parent)
+    : CurvePlot(280, 1.0, parent)
+{ }
 
 double VoltagePlot::channelPower(const BoxModel& m) const
 {
@@ -86,8 +90,7 @@ double VoltagePlot::channelPower(const BoxModel& m) const
     return total;
 }
 
-std::optional<VoltagePlot::Values> VoltagePlot::valuesAt(const BoxModel& m, double f,
-                                                         double channelWatts)
+std::optional<VoltagePlot::Values> VoltagePlot::valuesAt(const BoxModel& m, double f, double channelWatts)
 {
     const double pf = channelWatts * hpfPowerScale(m, f);
     const double z = systemImpedance(m, f, pf);
@@ -149,8 +152,7 @@ void VoltagePlot::compute(Computed& out)
         const QColor tick = Theme::instance()->plotTickLabel();
         out.legend << LegendEntry{tick, QStringLiteral("Voltage (left axis)"), Qt::SolidLine, true, true}
                    << LegendEntry{tick, QStringLiteral("Current (inner right)"), Qt::DashLine, true, true}
-                   << LegendEntry{tick, QStringLiteral("Impedance (outer right)"), Qt::DotLine, true,
-                                  true};
+                   << LegendEntry{tick, QStringLiteral("Impedance (outer right)"), Qt::DotLine, true, true};
     }
 
     // A fixed pair whose maximum does not exceed its minimum would turn the
@@ -175,9 +177,8 @@ void VoltagePlot::compute(Computed& out)
             continue;
         const bool hl = i == currentIndex;
         Line volts{i, 0, {}, mainPen(m.color, hl)};
-        Line amps{i, 1, {},
-                  hl ? plotPen(m.color, 2.0, Qt::DashLine)
-                     : plotPen(withAlpha(m.color, 100), 1.2, Qt::DashLine)};
+        Line amps{
+            i, 1, {}, hl ? plotPen(m.color, 2.0, Qt::DashLine) : plotPen(withAlpha(m.color, 100), 1.2, Qt::DashLine)};
         Line ohms{i, 2, {}, plotPen(withAlpha(m.color, hl ? 170 : 70), hl ? 1.8 : 1.2, Qt::DotLine)};
         for (int k = 0; k < freqs.size(); ++k) {
             const double f = freqs.at(k);
@@ -209,14 +210,10 @@ QList<CursorEntry> VoltagePlot::readOut(double hz, const QRectF& plot) const
         const std::optional<Values> v = valuesAt(m, hz, channelPower(m));
         if (!v)
             continue;
-        const QString ohms = v->ohms < 10.0 ? QString::number(v->ohms, 'f', 1)
-                                            : QString::number(std::llround(v->ohms));
-        entries << CursorEntry{m.color, i == currentIndex, m.name,
-                               valueY(plot, computed().axes[0], v->volts),
-                               QStringLiteral("%1 V  |  %2 A  |  %3 \u03A9")
-                                   .arg(v->volts, 0, 'f', 2)
-                                   .arg(v->amps, 0, 'f', 2)
-                                   .arg(ohms)};
+        const QString ohms = v->ohms < 10.0 ? QString::number(v->ohms, 'f', 1) : QString::number(std::llround(v->ohms));
+        entries << CursorEntry{
+            m.color, i == currentIndex, m.name, valueY(plot, computed().axes[0], v->volts),
+            QStringLiteral("%1 V  |  %2 A  |  %3 \u03A9").arg(v->volts, 0, 'f', 2).arg(v->amps, 0, 'f', 2).arg(ohms)};
     }
     return entries;
 }

@@ -23,12 +23,12 @@ double storedFiniteDouble(const QSettings& settings, const char* key, double fal
 AirConditions AirConditions::fromSettings(const QSettings& settings)
 {
     AirConditions air;
-    air.temperatureC = std::clamp(storedFiniteDouble(settings, kTemperatureKey, defaultTemperatureC),
-                                  minTemperatureC, maxTemperatureC);
-    air.humidityPct = std::clamp(storedFiniteDouble(settings, kHumidityKey, defaultHumidityPct),
-                                 minHumidityPct, maxHumidityPct);
-    air.pressureHPa = std::clamp(storedFiniteDouble(settings, kPressureKey, defaultPressureHPa),
-                                 minPressureHPa, maxPressureHPa);
+    air.temperatureC = std::clamp(storedFiniteDouble(settings, kTemperatureKey, defaultTemperatureC), minTemperatureC,
+                                  maxTemperatureC);
+    air.humidityPct = std::clamp(storedFiniteDouble(settings, kHumidityKey, defaultHumidityPct), minHumidityPct,
+                                 maxHumidityPct);
+    air.pressureHPa = std::clamp(storedFiniteDouble(settings, kPressureKey, defaultPressureHPa), minPressureHPa,
+                                 maxPressureHPa);
     return air;
 }
 

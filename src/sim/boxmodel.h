@@ -20,7 +20,7 @@ inline bool isBandpass(int type)
 {
     return type == Bandpass4 || type == Bandpass6;
 }
-}
+} // namespace EncType
 
 namespace PortShape {
 enum Value : int { Round = 0, Rectangular = 1 };

@@ -109,8 +109,8 @@ int readHpfOrder(const QJsonObject& obj)
     return order >= 2 ? 2 : 0;
 }
 
-bool openEnvelope(const QByteArray& bytes, const QString& kind, const QString& payloadKey,
-                  LoadResult& result, QJsonObject& envelope)
+bool openEnvelope(const QByteArray& bytes, const QString& kind, const QString& payloadKey, LoadResult& result,
+                  QJsonObject& envelope)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);

@@ -41,8 +41,8 @@ bool onEdge(double value, double lo, double hi)
 }
 
 // rms of the residual D - m after removing its mean; the mean is returned too.
-double residualRms(const std::vector<double>& f, const std::vector<double>& d, double f0,
-                   double Q, std::vector<double>& r, double* meanOut)
+double residualRms(const std::vector<double>& f, const std::vector<double>& d, double f0, double Q,
+                   std::vector<double>& r, double* meanOut)
 {
     const size_t n = f.size();
     r.resize(n);
@@ -97,8 +97,7 @@ bool parseRewExport(const QString& text, QList<double>& freqs, QList<double>& le
     }
     // Resampling interpolates between neighbours and needs ascending input;
     // a stable sort keeps the file order among equal frequencies.
-    std::stable_sort(points.begin(), points.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     freqs.reserve(qsizetype(points.size()));
     levels.reserve(qsizetype(points.size()));
     for (const auto& p : points) {
@@ -108,8 +107,8 @@ bool parseRewExport(const QString& text, QList<double>& freqs, QList<double>& le
     return freqs.size() > 1;
 }
 
-void logResample(const QList<double>& freqs, const QList<double>& levels,
-                 QList<double>& outFreqs, QList<double>& outLevels)
+void logResample(const QList<double>& freqs, const QList<double>& levels, QList<double>& outFreqs,
+                 QList<double>& outLevels)
 {
     outFreqs.resize(kGridPoints);
     outLevels.resize(kGridPoints);

@@ -9,7 +9,7 @@ namespace cabingain {
 
 struct CabinEnv
 {
-    double f0 = 30.0;  // Hz
+    double f0 = 30.0; // Hz
     double Q = 3.0;
     double gain = 6.0; // dB, plateau relative to the 150..400 Hz midband
 };
@@ -27,8 +27,7 @@ constexpr double kGainMaxDb = 30.0;
 constexpr int kMaxFitEvaluations = 111 * 57 + 6000;
 
 // Why a fit failed; the caller words it.
-enum class FitFailure
-{
+enum class FitFailure {
     None,
     NoData,         // an export unreadable, or too few points in 10..80 Hz
     NotANumber,     // the difference holds no finite residual
@@ -57,8 +56,8 @@ bool parseRewExport(const QString& text, QList<double>& freqs, QList<double>& le
 
 // Resamples ascending input onto the 240-point 10..400 Hz log grid with
 // 1/6-octave Gaussian smoothing.
-void logResample(const QList<double>& freqs, const QList<double>& levels,
-                 QList<double>& outFreqs, QList<double>& outLevels);
+void logResample(const QList<double>& freqs, const QList<double>& levels, QList<double>& outFreqs,
+                 QList<double>& outLevels);
 
 // Fits f0 and Q to a difference curve over 10..80 Hz; env.gain stays at its default.
 // A best pair on the edge of the search ranges, or one no better than a flat

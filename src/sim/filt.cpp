@@ -48,8 +48,7 @@ ClosedForm closedForm(const BoxModel& m, double w)
 {
     const double mass = 0.001 * m.mms_g;
     const double wc = kTwoPi * m.systemFc;
-    const double qmc =
-        m.encType == EncType::InfiniteBaffle ? m.Qms : m.Qms * std::sqrt(1.0 + m.alpha);
+    const double qmc = m.encType == EncType::InfiniteBaffle ? m.Qms : m.Qms * std::sqrt(1.0 + m.alpha);
     ClosedForm c;
     c.rmc = wc * mass / qmc;
     c.x = w * mass - wc * wc * mass / w;

@@ -91,16 +91,11 @@ Passband passband(const BoxModel& e)
     if (!(peak > 0.0))
         return r;
     // 1 W into |Z| is √|Z| volts: +10·log10 |Z| on the per-volt level.
-    r.refSplDb = 20.0 * std::log10(peak) + 10.0 * std::log10(std::max(1e-9, zPeak))
-                 + kRefSplOffsetDb;
+    r.refSplDb = 20.0 * std::log10(peak) + 10.0 * std::log10(std::max(1e-9, zPeak)) + kRefSplOffsetDb;
     const double t = kMinus3dB * peak;
 
-    r.fLow = level(kSweepLow) >= t
-                 ? kSweepLow
-                 : bisect(kSweepLow, fPeak, [&](double f) { return level(f) < t; });
-    r.fHigh = level(kSweepHigh) >= t
-                  ? kSweepHigh
-                  : bisect(fPeak, kSweepHigh, [&](double f) { return level(f) >= t; });
+    r.fLow = level(kSweepLow) >= t ? kSweepLow : bisect(kSweepLow, fPeak, [&](double f) { return level(f) < t; });
+    r.fHigh = level(kSweepHigh) >= t ? kSweepHigh : bisect(fPeak, kSweepHigh, [&](double f) { return level(f) >= t; });
 
     if (r.fLow > 0.0 && r.fHigh > r.fLow) {
         const double a = std::log10(r.fLow);

@@ -22,20 +22,20 @@ struct PortInput
     double diameter_mm = 0; // round ports
     double width_mm = 0;    // rectangular ports
     double height_mm = 0;
-    int walls = 0;          // shared walls of the inner end, rectangular only
+    int walls = 0; // shared walls of the inner end, rectangular only
     int numPorts = 1;
-    double insertDepth_mm = 0; // round only: moves the end correction
+    double insertDepth_mm = 0;           // round only: moves the end correction
     double c = physconst::kSpeedOfSound; // m/s
 };
 
 struct PortResult
 {
-    double area_m2 = 0;       // cross-section of one port
+    double area_m2 = 0; // cross-section of one port
     double perimeter_m = 0;
-    double effLength_m = 0;   // acoustic length of each port
+    double effLength_m = 0; // acoustic length of each port
     double endCorr_m = 0;
-    double length_m = 0;      // physical length; <= 0 when the port does not fit
-    double f2H_Hz = 0;        // second pipe harmonic, 0 when there is no length
+    double length_m = 0; // physical length; <= 0 when the port does not fit
+    double f2H_Hz = 0;   // second pipe harmonic, 0 when there is no length
 };
 
 // Callers check volume and tuning first: both must be above 0.

@@ -17,14 +17,17 @@ using cplx = std::complex<double>;
 using physconst::kAirDensity;
 using physconst::kFourPiSq;
 using physconst::kTwoPi;
-constexpr double kAreaFloor = 1e-9;    // m², wherever a port area divides
+constexpr double kAreaFloor = 1e-9;      // m², wherever a port area divides
 constexpr double kSingularNorm = 1e-200; // |D| < 1e-100, compared squared
 constexpr double kDamping = 0.5;
 constexpr double kTolerance = 1e-4;
 constexpr int kMaxSteps = 24;
 constexpr double kBandpassQlFloor = 0.1;
 
-inline bool pos(double v) { return v > 0.0; } // a NaN fails too
+inline bool pos(double v)
+{
+    return v > 0.0;
+} // a NaN fails too
 
 // Plain complex division: the library operator guards against overflow with a
 // slow out-of-line routine, and the impedances here stay many decades away
@@ -32,11 +35,13 @@ inline bool pos(double v) { return v > 0.0; } // a NaN fails too
 inline cplx cdiv(cplx a, cplx b)
 {
     const double n = std::norm(b);
-    return {(a.real() * b.real() + a.imag() * b.imag()) / n,
-            (a.imag() * b.real() - a.real() * b.imag()) / n};
+    return {(a.real() * b.real() + a.imag() * b.imag()) / n, (a.imag() * b.real() - a.real() * b.imag()) / n};
 }
 
-inline double cabs(cplx z) { return std::sqrt(std::norm(z)); }
+inline double cabs(cplx z)
+{
+    return std::sqrt(std::norm(z));
+}
 
 double portLossK(int flare)
 {
@@ -60,8 +65,8 @@ struct Driver
 {
     double reEq;
     double blEq;
-    double sd;   // m², all cones
-    cplx zm;     // mechanical impedance of all suspensions and masses
+    double sd; // m², all cones
+    cplx zm;   // mechanical impedance of all suspensions and masses
     double reStored;
 };
 
@@ -114,15 +119,15 @@ struct Chamber
 {
     cplx zBox;
     bool ported = false;
-    bool flows = false; // whether its port flow is reported
-    double xPort = 0.0; // ω·Map
+    bool flows = false;  // whether its port flow is reported
+    double xPort = 0.0;  // ω·Map
     double rFixed = 0.0; // leakage loss, as a series resistance of the port
     double kOverA = 0.0; // speed loss per m/s, on the area of one port
     double aTot = 1.0;   // total area of the port set
 };
 
-pp::ChamberParts chamberParts(double volume_L, double fb, double q, bool ported, bool flows, double area1,
-                              int nPorts, int flare)
+pp::ChamberParts chamberParts(double volume_L, double fb, double q, bool ported, bool flows, double area1, int nPorts,
+                              int flare)
 {
     const double c = pp::g_C;
     pp::ChamberParts p;
@@ -155,8 +160,8 @@ Chamber chamberAt(const pp::ChamberParts& p, double w)
     return ch;
 }
 
-Chamber makeChamber(double w, double volume_L, double fb, double q, bool ported, bool flows,
-                    double area1, int nPorts, int flare)
+Chamber makeChamber(double w, double volume_L, double fb, double q, bool ported, bool flows, double area1, int nPorts,
+                    int flare)
 {
     return chamberAt(chamberParts(volume_L, fb, q, ported, flows, area1, nPorts, flare), w);
 }
@@ -221,8 +226,8 @@ inline double dampedStep(double v, double raw, bool& converged)
 // speeds, drives the result with √(P·|Z|) and moves halfway to the speeds it
 // implies. Every iterated port set must converge in the same step; the cap
 // keeps the last damped speeds when a speed oscillates.
-void iterateSpeeds(const Driver& d, const Chamber& a, bool iterA, const Chamber* b, bool iterB,
-                   double P, double& va, double& vb)
+void iterateSpeeds(const Driver& d, const Chamber& a, bool iterA, const Chamber* b, bool iterB, double P, double& va,
+                   double& vb)
 {
     va = 0.0;
     vb = 0.0;
@@ -265,8 +270,7 @@ pp::ChamberParts frontParts(const BoxModel& m)
 {
     const bool ported = m.fbFront > 0.0;
     return chamberParts(m.volumeFront_L, m.fbFront, std::max(kBandpassQlFloor, m.QLFront), ported,
-                        ported && m.volumeFront_L > 0.0, pp::frontPortArea_m2(m), m.numPortsFront,
-                        m.portFrontFlare);
+                        ported && m.volumeFront_L > 0.0, pp::frontPortArea_m2(m), m.numPortsFront, m.portFrontFlare);
 }
 
 BandpassSetup makeBandpass(const BoxModel& m, double w, bool sixth)
@@ -276,8 +280,7 @@ BandpassSetup makeBandpass(const BoxModel& m, double w, bool sixth)
 
 bool hasDriverAndRear(const BoxModel& m)
 {
-    return pos(m.fs) && pos(m.Qms) && pos(m.Re) && pos(m.mms_g) && pos(m.BL) && pos(m.Sd_cm2)
-           && pos(m.volumeL);
+    return pos(m.fs) && pos(m.Qms) && pos(m.Re) && pos(m.mms_g) && pos(m.BL) && pos(m.Sd_cm2) && pos(m.volumeL);
 }
 
 } // namespace
@@ -333,8 +336,7 @@ PortedResult portedSolve(const BoxModel& m, double f, double P)
     }
     const double w = kTwoPi * f;
     const Driver d = makeDriver(m, w);
-    const Chamber box = makeChamber(w, m.volumeL, m.fb, m.QL, true, true, mainPortArea_m2(m),
-                                    m.numPorts, m.portFlare);
+    const Chamber box = makeChamber(w, m.volumeL, m.fb, m.QL, true, true, mainPortArea_m2(m), m.numPorts, m.portFlare);
     double v = 0.0, unused = 0.0;
     iterateSpeeds(d, box, true, nullptr, false, P, v, unused);
     const Solution s = solveCircuit(d, box, v, nullptr, 0.0);
@@ -353,8 +355,7 @@ double portedSplRaw(const BoxModel& m, double f, double P)
     return kTwoPi * f * cabs(r.uCone - r.uPort);
 }
 
-BandpassCoreResult bandpassCore(const BoxModel& m, double f, bool sixthOrder, double vRear,
-                                double vFront)
+BandpassCoreResult bandpassCore(const BoxModel& m, double f, bool sixthOrder, double vRear, double vFront)
 {
     const BandpassSetup b = makeBandpass(m, kTwoPi * f, sixthOrder);
     const Solution s = solveCircuit(b.driver, b.rear, std::fabs(vRear), &b.front, std::fabs(vFront));
@@ -394,12 +395,11 @@ double bandpassSplRaw(const BoxModel& m, double f, double P)
 }
 
 BandpassLevel::BandpassLevel(const BoxModel& m)
-    : driver(driverParts(m)),
-      rear(rearParts(m, m.encType == EncType::Bandpass6)),
-      front(frontParts(m)),
-      sixth(m.encType == EncType::Bandpass6)
-{
-}
+    : driver(driverParts(m))
+    , rear(rearParts(m, m.encType == EncType::Bandpass6))
+    , front(frontParts(m))
+    , sixth(m.encType == EncType::Bandpass6)
+{ }
 
 // bandpassSolve at P = 0 and bandpassSplRaw, step for step: the port speeds
 // stay 0 and only the terms in ω are formed here.

@@ -67,8 +67,7 @@ PortedResult portedSolve(const BoxModel& m, double f, double P);
 // 2π·f·|uCone - uPort|: the radiated term per volt; 0 without data.
 double portedSplRaw(const BoxModel& m, double f, double P);
 // Two-chamber solution at fixed port speeds; checks no data itself.
-BandpassCoreResult bandpassCore(const BoxModel& m, double f, bool sixthOrder, double vRear,
-                                double vFront);
+BandpassCoreResult bandpassCore(const BoxModel& m, double f, bool sixthOrder, double vRear, double vFront);
 // Sixth order when encType is Bandpass6, fourth order for any other type.
 BandpassResult bandpassSolve(const BoxModel& m, double f, double P);
 // 2π·f·|radiated volume velocity| of bandpassSolve: uFront for a 4th order,

@@ -13,9 +13,9 @@ const QSet<QString>& unitWords()
         QStringLiteral("dB"),  QStringLiteral("dBW"), QStringLiteral("Hz"),  QStringLiteral("kHz"),
         QStringLiteral("mm"),  QStringLiteral("cm"),  QStringLiteral("m"),   QStringLiteral("mm²"),
         QStringLiteral("cm²"), QStringLiteral("m²"),  QStringLiteral("cm³"), QStringLiteral("m³"),
-        QStringLiteral("ms"),  QStringLiteral("s"),   QStringLiteral("mV"),
-        QStringLiteral("mA"),  QStringLiteral("Pa"),  QStringLiteral("hPa"), QStringLiteral("kPa"),
-        QStringLiteral("Tm"),  QStringLiteral("mΩ"),  QStringLiteral("kΩ"),
+        QStringLiteral("ms"),  QStringLiteral("s"),   QStringLiteral("mV"),  QStringLiteral("mA"),
+        QStringLiteral("Pa"),  QStringLiteral("hPa"), QStringLiteral("kPa"), QStringLiteral("Tm"),
+        QStringLiteral("mΩ"),  QStringLiteral("kΩ"),
     };
     return words;
 }
@@ -25,13 +25,13 @@ const QSet<QString>& unitWords()
 const QSet<QString>& symbolWords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("fs"),   QStringLiteral("Fs"),  QStringLiteral("fb"),   QStringLiteral("fc"),
-        QStringLiteral("f3"),   QStringLiteral("Qts"), QStringLiteral("Qes"),  QStringLiteral("Qms"),
-        QStringLiteral("Qtc"),  QStringLiteral("Vas"), QStringLiteral("Vb"),   QStringLiteral("Vd"),
-        QStringLiteral("Re"),   QStringLiteral("Le"),  QStringLiteral("Sd"),   QStringLiteral("Dd"),
-        QStringLiteral("Mms"),  QStringLiteral("Cms"), QStringLiteral("Rms"),  QStringLiteral("Bl"),
+        QStringLiteral("fs"),   QStringLiteral("Fs"),   QStringLiteral("fb"),    QStringLiteral("fc"),
+        QStringLiteral("f3"),   QStringLiteral("Qts"),  QStringLiteral("Qes"),   QStringLiteral("Qms"),
+        QStringLiteral("Qtc"),  QStringLiteral("Vas"),  QStringLiteral("Vb"),    QStringLiteral("Vd"),
+        QStringLiteral("Re"),   QStringLiteral("Le"),   QStringLiteral("Sd"),    QStringLiteral("Dd"),
+        QStringLiteral("Mms"),  QStringLiteral("Cms"),  QStringLiteral("Rms"),   QStringLiteral("Bl"),
         QStringLiteral("Xmax"), QStringLiteral("Xlim"), QStringLiteral("Xmech"), QStringLiteral("Pe"),
-        QStringLiteral("Hg"),   QStringLiteral("Rs"),  QStringLiteral("Zmax"), QStringLiteral("QL"),
+        QStringLiteral("Hg"),   QStringLiteral("Rs"),   QStringLiteral("Zmax"),  QStringLiteral("QL"),
     };
     return words;
 }
@@ -52,7 +52,7 @@ bool isWordChar(QChar c)
     // Sub- and superscripts (f₋₃, cm²) belong to the word they follow.
     const char16_t u = c.unicode();
     return c.isLetterOrNumber() || u == 0x00B2 || u == 0x00B3 || u == 0x00B9 || (u >= 0x2070 && u <= 0x209C)
-        || c == QLatin1Char('\'') || u == 0x2019;
+           || c == QLatin1Char('\'') || u == 0x2019;
 }
 
 // Words with a letter outside the Latin script are symbols (α, Ω, µ).
@@ -82,7 +82,7 @@ QString capitaliseCaption(const QString& text)
             ++end;
         const QString word = text.mid(i, end - i);
         const bool keep = unitWords().contains(word) || symbolWords().contains(word) || hasNonLatinLetter(word)
-            || hasScriptLetter(word);
+                          || hasScriptLetter(word);
         out += keep ? word : word.toUpper();
         i = end;
     }
@@ -91,8 +91,7 @@ QString capitaliseCaption(const QString& text)
 
 CaptionStyle::CaptionStyle(QStyle* base)
     : QProxyStyle(base)
-{
-}
+{ }
 
 void CaptionStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                                 const QString& text, QPalette::ColorRole textRole) const

@@ -31,10 +31,8 @@ bool affectsDirection(char32_t c)
     case QChar::DirLRI:
     case QChar::DirRLI:
     case QChar::DirFSI:
-    case QChar::DirPDI:
-        return true;
-    default:
-        return false;
+    case QChar::DirPDI: return true;
+    default: return false;
     }
 }
 
@@ -82,8 +80,7 @@ QString preview(const QString& text, qsizetype maxChars, qsizetype maxLines)
     // Never split a surrogate pair: half a character shows as a box.
     if (cut > 0 && text.at(cut - 1).isHighSurrogate())
         --cut;
-    return text.left(cut)
-         + QStringLiteral(" … [preview cut here: the whole text has %1 characters]").arg(text.size());
+    return text.left(cut) + QStringLiteral(" … [preview cut here: the whole text has %1 characters]").arg(text.size());
 }
 
 QString isolated(const QString& name)

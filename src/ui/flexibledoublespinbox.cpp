@@ -4,8 +4,7 @@
 
 FlexibleDoubleSpinBox::FlexibleDoubleSpinBox(QWidget* parent)
     : SelectOnClickSpinBox<QDoubleSpinBox>(parent)
-{
-}
+{ }
 
 void FlexibleDoubleSpinBox::convertSeparator(QString& text) const
 {

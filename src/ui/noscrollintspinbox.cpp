@@ -4,8 +4,7 @@
 
 NoScrollIntSpinBox::NoScrollIntSpinBox(QWidget* parent)
     : SelectOnClickSpinBox<QSpinBox>(parent)
-{
-}
+{ }
 
 void NoScrollIntSpinBox::wheelEvent(QWheelEvent* event)
 {

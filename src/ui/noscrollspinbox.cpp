@@ -4,8 +4,7 @@
 
 NoScrollSpinBox::NoScrollSpinBox(QWidget* parent)
     : FlexibleDoubleSpinBox(parent)
-{
-}
+{ }
 
 void NoScrollSpinBox::wheelEvent(QWheelEvent* event)
 {

@@ -130,8 +130,7 @@ int Prompts::choose(QWidget* parent, QMessageBox::Icon icon, const QString& titl
     return int(added.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
-QString Prompts::getText(QWidget* parent, const QString& title, const QString& label, const QString& text,
-                         bool* ok)
+QString Prompts::getText(QWidget* parent, const QString& title, const QString& label, const QString& text, bool* ok)
 {
     return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, ok);
 }
@@ -160,8 +159,7 @@ QColor Prompts::getColor(QWidget* parent, const QColor& initial, const QString& 
 namespace prompts {
 
 QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
-                                     QMessageBox::StandardButtons buttons,
-                                     QMessageBox::StandardButton defaultButton)
+                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     return Prompts::instance()->message(parent, QMessageBox::Question, title, text, buttons, defaultButton);
 }

@@ -38,8 +38,8 @@ public:
     // Returns the button pressed, or NoButton when the box was closed otherwise.
     // The text is plain unless `format` says otherwise, so a driver name or a
     // path in it is shown as it stands and never read as markup.
-    virtual QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon,
-                                                const QString& title, const QString& text,
+    virtual QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                                const QString& text,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                                 Qt::TextFormat format = Qt::PlainText);
@@ -54,9 +54,8 @@ public:
     // `ok` (may be null) tells whether the user accepted.
     virtual QString getText(QWidget* parent, const QString& title, const QString& label,
                             const QString& text = QString(), bool* ok = nullptr);
-    virtual QString getItem(QWidget* parent, const QString& title, const QString& label,
-                            const QStringList& items, int current = 0, bool editable = false,
-                            bool* ok = nullptr);
+    virtual QString getItem(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                            int current = 0, bool editable = false, bool* ok = nullptr);
 
     // An empty result means the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),

@@ -17,8 +17,7 @@ class SelectOnClickSpinBox : public SpinBase
 public:
     explicit SelectOnClickSpinBox(QWidget* parent = nullptr)
         : SpinBase(parent)
-    {
-    }
+    { }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override

@@ -55,10 +55,36 @@ constexpr RoleDef kRoles[] = {
 };
 
 enum RoleIndex {
-    PageBg, PanelBg, SunkenBg, InputBgFocus, InputBg, StatusBarBg, BorderStrong, Border,
-    GridLine, TextSecondary, TextPrimary, TextMuted, TextDisabled, TextUnit, TextOnAccent,
-    AccentHover, AccentLight, AccentPressed, Accent, StatusError, StatusWarn, StatusOk, AccentAlt, StatusInfo, PlotBg,
-    SidebarBg, PlotAxis, PlotTickLabel, PlotDimLine, PlotCursorBg
+    PageBg,
+    PanelBg,
+    SunkenBg,
+    InputBgFocus,
+    InputBg,
+    StatusBarBg,
+    BorderStrong,
+    Border,
+    GridLine,
+    TextSecondary,
+    TextPrimary,
+    TextMuted,
+    TextDisabled,
+    TextUnit,
+    TextOnAccent,
+    AccentHover,
+    AccentLight,
+    AccentPressed,
+    Accent,
+    StatusError,
+    StatusWarn,
+    StatusOk,
+    AccentAlt,
+    StatusInfo,
+    PlotBg,
+    SidebarBg,
+    PlotAxis,
+    PlotTickLabel,
+    PlotDimLine,
+    PlotCursorBg
 };
 
 QColor roleColour(Theme::Mode mode, int index)
@@ -76,21 +102,31 @@ struct TemplatePlaceholder
     int role;
 };
 constexpr TemplatePlaceholder kTemplatePlaceholders[] = {
-    {"%PAGE_BG%", PageBg},           {"%PANEL_BG%", PanelBg},
-    {"%SUNKEN_BG%", SunkenBg},       {"%INPUT_BG_FOCUS%", InputBgFocus},
-    {"%INPUT_BG%", InputBg},         {"%STATUSBAR_BG%", StatusBarBg},
-    {"%BORDER_STRONG%", BorderStrong}, {"%BORDER%", Border},
-    {"%TEXT_PRIMARY%", TextPrimary}, {"%TEXT_SECONDARY%", TextSecondary},
-    {"%TEXT_DISABLED%", TextDisabled}, {"%TEXT_MUTED%", TextMuted},
-    {"%TEXT_UNIT%", TextUnit},       {"%TEXT_ON_ACCENT%", TextOnAccent},
-    {"%ACCENT_PRESSED%", AccentPressed}, {"%ACCENT_HOVER%", AccentHover},
-    {"%ACCENT_LIGHT%", AccentLight}, {"%ACCENT%", Accent},
+    {"%PAGE_BG%", PageBg},
+    {"%PANEL_BG%", PanelBg},
+    {"%SUNKEN_BG%", SunkenBg},
+    {"%INPUT_BG_FOCUS%", InputBgFocus},
+    {"%INPUT_BG%", InputBg},
+    {"%STATUSBAR_BG%", StatusBarBg},
+    {"%BORDER_STRONG%", BorderStrong},
+    {"%BORDER%", Border},
+    {"%TEXT_PRIMARY%", TextPrimary},
+    {"%TEXT_SECONDARY%", TextSecondary},
+    {"%TEXT_DISABLED%", TextDisabled},
+    {"%TEXT_MUTED%", TextMuted},
+    {"%TEXT_UNIT%", TextUnit},
+    {"%TEXT_ON_ACCENT%", TextOnAccent},
+    {"%ACCENT_PRESSED%", AccentPressed},
+    {"%ACCENT_HOVER%", AccentHover},
+    {"%ACCENT_LIGHT%", AccentLight},
+    {"%ACCENT%", Accent},
 };
 
 // The combo arrow is a triangle made of borders. Qt mitres a border corner
 // only against a side that is not fully transparent, so the sides are an
 // all-but-transparent black and the content box is empty.
-const char* const kStylesheetTemplate = R"QSS(
+const char* const kStylesheetTemplate =
+    R"QSS(
 QWidget { font-family: "IBM Plex Sans", "Helvetica Neue", "Liberation Sans", sans-serif; font-size: 10pt; color: %TEXT_PRIMARY%; background: transparent; }
 QMainWindow, QDialog { background: %PAGE_BG%; }
 QStackedWidget > QWidget, QSplitter, QScrollArea, QScrollArea > QWidget > QWidget { background: %PAGE_BG%; }
@@ -160,10 +196,10 @@ QLabel#ResultLabel { color: %TEXT_MUTED%; font-family: "IBM Plex Sans", sans-ser
 QLabel#ResultUnit { color: %TEXT_UNIT%; font-family: "IBM Plex Serif", serif; font-size: 9pt; font-style: italic; background: transparent; }
 QLabel#FormCaption { color: %TEXT_MUTED%; font-family: "IBM Plex Sans", sans-serif; font-size: 9pt; background: transparent; }
 )QSS"
-// The transparent QWidget background above also empties the check and radio
-// indicators, so an unchecked box would not show at all; they get their own
-// outline and fill.
-R"QSS(QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %BORDER_STRONG%; background: %INPUT_BG%; }
+    // The transparent QWidget background above also empties the check and radio
+    // indicators, so an unchecked box would not show at all; they get their own
+    // outline and fill.
+    R"QSS(QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid %BORDER_STRONG%; background: %INPUT_BG%; }
 QRadioButton::indicator { border-radius: 7px; }
 QCheckBox::indicator:checked { background: %ACCENT%; border-color: %ACCENT%; }
 QRadioButton::indicator:checked { border-color: %ACCENT%; background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %ACCENT%, stop:0.5 %ACCENT%, stop:0.6 %INPUT_BG%); }
@@ -262,38 +298,131 @@ Theme* Theme::instance()
     return &theme;
 }
 
-QColor Theme::role(int index) const { return roleColour(m_mode, index); }
+QColor Theme::role(int index) const
+{
+    return roleColour(m_mode, index);
+}
 
-QColor Theme::pageBg() const { return role(PageBg); }
-QColor Theme::panelBg() const { return role(PanelBg); }
-QColor Theme::sunkenBg() const { return role(SunkenBg); }
-QColor Theme::inputBgFocus() const { return role(InputBgFocus); }
-QColor Theme::inputBg() const { return role(InputBg); }
-QColor Theme::statusBarBg() const { return role(StatusBarBg); }
-QColor Theme::borderStrong() const { return role(BorderStrong); }
-QColor Theme::border() const { return role(Border); }
-QColor Theme::gridLine() const { return role(GridLine); }
-QColor Theme::textSecondary() const { return role(TextSecondary); }
-QColor Theme::textPrimary() const { return role(TextPrimary); }
-QColor Theme::textMuted() const { return role(TextMuted); }
-QColor Theme::textDisabled() const { return role(TextDisabled); }
-QColor Theme::textUnit() const { return role(TextUnit); }
-QColor Theme::textOnAccent() const { return role(TextOnAccent); }
-QColor Theme::accentHover() const { return role(AccentHover); }
-QColor Theme::accentLight() const { return role(AccentLight); }
-QColor Theme::accentPressed() const { return role(AccentPressed); }
-QColor Theme::accent() const { return role(Accent); }
-QColor Theme::statusError() const { return role(StatusError); }
-QColor Theme::statusWarn() const { return role(StatusWarn); }
-QColor Theme::statusOk() const { return role(StatusOk); }
-QColor Theme::accentAlt() const { return role(AccentAlt); }
-QColor Theme::statusInfo() const { return role(StatusInfo); }
-QColor Theme::plotBg() const { return role(PlotBg); }
-QColor Theme::sidebarBg() const { return role(SidebarBg); }
-QColor Theme::plotAxis() const { return role(PlotAxis); }
-QColor Theme::plotTickLabel() const { return role(PlotTickLabel); }
-QColor Theme::plotDimLine() const { return role(PlotDimLine); }
-QColor Theme::plotCursorBg() const { return role(PlotCursorBg); }
+QColor Theme::pageBg() const
+{
+    return role(PageBg);
+}
+QColor Theme::panelBg() const
+{
+    return role(PanelBg);
+}
+QColor Theme::sunkenBg() const
+{
+    return role(SunkenBg);
+}
+QColor Theme::inputBgFocus() const
+{
+    return role(InputBgFocus);
+}
+QColor Theme::inputBg() const
+{
+    return role(InputBg);
+}
+QColor Theme::statusBarBg() const
+{
+    return role(StatusBarBg);
+}
+QColor Theme::borderStrong() const
+{
+    return role(BorderStrong);
+}
+QColor Theme::border() const
+{
+    return role(Border);
+}
+QColor Theme::gridLine() const
+{
+    return role(GridLine);
+}
+QColor Theme::textSecondary() const
+{
+    return role(TextSecondary);
+}
+QColor Theme::textPrimary() const
+{
+    return role(TextPrimary);
+}
+QColor Theme::textMuted() const
+{
+    return role(TextMuted);
+}
+QColor Theme::textDisabled() const
+{
+    return role(TextDisabled);
+}
+QColor Theme::textUnit() const
+{
+    return role(TextUnit);
+}
+QColor Theme::textOnAccent() const
+{
+    return role(TextOnAccent);
+}
+QColor Theme::accentHover() const
+{
+    return role(AccentHover);
+}
+QColor Theme::accentLight() const
+{
+    return role(AccentLight);
+}
+QColor Theme::accentPressed() const
+{
+    return role(AccentPressed);
+}
+QColor Theme::accent() const
+{
+    return role(Accent);
+}
+QColor Theme::statusError() const
+{
+    return role(StatusError);
+}
+QColor Theme::statusWarn() const
+{
+    return role(StatusWarn);
+}
+QColor Theme::statusOk() const
+{
+    return role(StatusOk);
+}
+QColor Theme::accentAlt() const
+{
+    return role(AccentAlt);
+}
+QColor Theme::statusInfo() const
+{
+    return role(StatusInfo);
+}
+QColor Theme::plotBg() const
+{
+    return role(PlotBg);
+}
+QColor Theme::sidebarBg() const
+{
+    return role(SidebarBg);
+}
+QColor Theme::plotAxis() const
+{
+    return role(PlotAxis);
+}
+QColor Theme::plotTickLabel() const
+{
+    return role(PlotTickLabel);
+}
+QColor Theme::plotDimLine() const
+{
+    return role(PlotDimLine);
+}
+QColor Theme::plotCursorBg() const
+{
+    return role(PlotCursorBg);
+}
 
 QList<QColor> Theme::curvePalette() const
 {
@@ -320,9 +449,9 @@ void Theme::installFontFallbacks()
 {
     // The Plex families are used when the desktop has them; otherwise these
     // stand in, the first ones being what the set-up step installs.
-    QFont::insertSubstitutions(QStringLiteral("IBM Plex Sans"),
-                               {QStringLiteral("Helvetica Neue"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("IBM Plex Sans"),
+        {QStringLiteral("Helvetica Neue"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("IBM Plex Serif"),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     QFont::insertSubstitutions(QStringLiteral("IBM Plex Mono"),

@@ -43,8 +43,8 @@ public:
     QColor accent() const;
     QColor statusError() const;
     QColor statusWarn() const;
-    QColor statusOk() const;  // success texts
-    QColor accentAlt() const; // the second accent (alignment buttons)
+    QColor statusOk() const;   // success texts
+    QColor accentAlt() const;  // the second accent (alignment buttons)
     QColor statusInfo() const; // the second suggestion
     QColor plotBg() const;
     QColor sidebarBg() const;

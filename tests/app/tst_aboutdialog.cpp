@@ -231,9 +231,10 @@ void TestAboutDialog::linksOpenOutsideAndDialogStays_data()
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("linkText");
     QTest::addColumn<QUrl>("expected");
-    QTest::newRow("donation") << "https" << "Donate to Korvan" << QUrl("https://korvan.example.org/donate");
-    QTest::newRow("feedback") << "mailto" << "feedback@korvan.example.org"
-                              << QUrl("mailto:feedback@korvan.example.org");
+    QTest::newRow("donation") << "https"
+                              << "Donate to Korvan" << QUrl("https://korvan.example.org/donate");
+    QTest::newRow("feedback") << "mailto"
+                              << "feedback@korvan.example.org" << QUrl("mailto:feedback@korvan.example.org");
 }
 
 void TestAboutDialog::linksOpenOutsideAndDialogStays()

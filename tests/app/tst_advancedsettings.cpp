@@ -133,22 +133,26 @@ void TestAdvancedSettings::startUpSpeedFromStoredAir_data()
     // The speeds of the conditions named in each row, from the script beside
     // the speed-of-sound test in tests/sim/tst_airconditions.cpp.
     QTest::newRow("nothing stored") << Values{} << 343.27799911133707; // 20 °C, 50 %, 1013.25 hPa
-    QTest::newRow("stored values")
-        << Values{{"env/temperatureC", 35.0}, {"env/humidityPct", 90.0}, {"env/pressureHPa", 950.0}}
-        << 352.1861132365866;
+    QTest::newRow("stored values") << Values{{"env/temperatureC", 35.0},
+                                             {"env/humidityPct", 90.0},
+                                             {"env/pressureHPa", 950.0}}
+                                   << 352.1861132365866;
     // Hand-edited files: values outside the dialog's limits are clamped into them.
-    QTest::newRow("above the limits")
-        << Values{{"env/temperatureC", 500.0}, {"env/humidityPct", 250.0}, {"env/pressureHPa", 5000.0}}
-        << 366.94649987938317; // 60 °C, 100 %, 1100 hPa
-    QTest::newRow("below the limits")
-        << Values{{"env/temperatureC", -300.0}, {"env/humidityPct", -20.0}, {"env/pressureHPa", 0.0}}
-        << 306.08253062487097; // -40 °C, 0 %, 800 hPa
+    QTest::newRow("above the limits") << Values{{"env/temperatureC", 500.0},
+                                                {"env/humidityPct", 250.0},
+                                                {"env/pressureHPa", 5000.0}}
+                                      << 366.94649987938317; // 60 °C, 100 %, 1100 hPa
+    QTest::newRow("below the limits") << Values{{"env/temperatureC", -300.0},
+                                                {"env/humidityPct", -20.0},
+                                                {"env/pressureHPa", 0.0}}
+                                      << 306.08253062487097; // -40 °C, 0 %, 800 hPa
     // Unclamped, -300 °C alone would put the root of a negative number into the speed.
     QTest::newRow("below absolute zero") << Values{{"env/temperatureC", -300.0}}
                                          << 306.0829844123899; // -40 °C, 50 %, 1013.25 hPa
-    QTest::newRow("no numbers")
-        << Values{{"env/temperatureC", "nan"}, {"env/humidityPct", "inf"}, {"env/pressureHPa", "warm"}}
-        << 343.27799911133707;
+    QTest::newRow("no numbers") << Values{{"env/temperatureC", "nan"},
+                                          {"env/humidityPct", "inf"},
+                                          {"env/pressureHPa", "warm"}}
+                                << 343.27799911133707;
 }
 
 void TestAdvancedSettings::startUpSpeedFromStoredAir()
@@ -167,18 +171,20 @@ void TestAdvancedSettings::startUpPlotRanges_data()
     QTest::addColumn<QList<double>>("expected"); // splMin, splMax, ..., excMax; NaN = empty
     const double e = std::nan("");
     QTest::newRow("nothing stored") << Values{} << QList<double>{e, e, e, e, e, e, e, e};
-    QTest::newRow("every pair")
-        << Values{{"plot/splMin", 40.0}, {"plot/splMax", 110.0}, {"plot/gdMin", 0.0}, {"plot/gdMax", 25.0},
-                  {"plot/voltMin", 1.0}, {"plot/voltMax", 40.0}, {"plot/excMin", 0.0}, {"plot/excMax", 12.5}}
-        << QList<double>{40, 110, 0, 25, 1, 40, 0, 12.5};
+    QTest::newRow("every pair") << Values{{"plot/splMin", 40.0}, {"plot/splMax", 110.0}, {"plot/gdMin", 0.0},
+                                          {"plot/gdMax", 25.0},  {"plot/voltMin", 1.0},  {"plot/voltMax", 40.0},
+                                          {"plot/excMin", 0.0},  {"plot/excMax", 12.5}}
+                                << QList<double>{40, 110, 0, 25, 1, 40, 0, 12.5};
     QTest::newRow("only the SPL minimum") << Values{{"plot/splMin", 40.0}} << QList<double>{e, e, e, e, e, e, e, e};
     QTest::newRow("maximum not above minimum")
-        << Values{{"plot/splMin", 90.0}, {"plot/splMax", 90.0}, {"plot/gdMin", 30.0}, {"plot/gdMax", 10.0},
-                  {"plot/excMin", 0.0}, {"plot/excMax", 8.0}}
+        << Values{{"plot/splMin", 90.0}, {"plot/splMax", 90.0}, {"plot/gdMin", 30.0},
+                  {"plot/gdMax", 10.0},  {"plot/excMin", 0.0},  {"plot/excMax", 8.0}}
         << QList<double>{e, e, e, e, e, e, 0, 8};
-    QTest::newRow("no numbers")
-        << Values{{"plot/splMin", "nan"}, {"plot/splMax", 100.0}, {"plot/voltMin", "low"}, {"plot/voltMax", 5.0}}
-        << QList<double>{e, e, e, e, e, e, e, e};
+    QTest::newRow("no numbers") << Values{{"plot/splMin", "nan"},
+                                          {"plot/splMax", 100.0},
+                                          {"plot/voltMin", "low"},
+                                          {"plot/voltMax", 5.0}}
+                                << QList<double>{e, e, e, e, e, e, e, e};
 }
 
 void TestAdvancedSettings::startUpPlotRanges()
@@ -188,7 +194,7 @@ void TestAdvancedSettings::startUpPlotRanges()
     store(stored);
     auto window = startWindow();
     const PlotRangeSettings r = enclosurePage(*window)->plotRanges();
-    const std::optional<double> got[] = {r.splMin, r.splMax, r.gdMin, r.gdMax,
+    const std::optional<double> got[] = {r.splMin,  r.splMax,  r.gdMin,  r.gdMax,
                                          r.voltMin, r.voltMax, r.excMin, r.excMax};
     for (int i = 0; i < 8; ++i) {
         if (std::isnan(expected[i]))
@@ -215,8 +221,12 @@ void TestAdvancedSettings::dialogStartsFromDefaults()
     QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("defaultNotes"))->text(), QString());
 
     // A pair never fixed shows the ends of its field range, disabled.
-    const struct { const char* prefix; double low; double high; } rows[] = {
-        {"spl", -40, 140}, {"gd", 0, 500}, {"volt", 0, 500}, {"exc", 0, 200}};
+    const struct
+    {
+        const char* prefix;
+        double low;
+        double high;
+    } rows[] = {{"spl", -40, 140}, {"gd", 0, 500}, {"volt", 0, 500}, {"exc", 0, 200}};
     for (const auto& row : rows) {
         const QByteArray prefix(row.prefix);
         QVERIFY(!fixedBox(&dialog, row.prefix)->isChecked());
@@ -401,10 +411,10 @@ void TestAdvancedSettings::storeWritesEveryKey()
     QVERIFY(seen);
 
     const Values expected{
-        {"ui/themeMode", "dark"},         {"env/temperatureC", 25.5},   {"env/humidityPct", 60.0},
-        {"env/pressureHPa", 990.5},       {"plot/splMin", -40.0},       {"plot/splMax", 140.0},
-        {"plot/voltMin", 2.0},            {"plot/voltMax", 30.0},       {"wizard/defaultRs", 100.0},
-        {"wizard/defaultVmeas", 2.5},     {"wizard/userName", "  Ada "}, {"wizard/defaultNotes", "<b>bench</b>"},
+        {"ui/themeMode", "dark"},     {"env/temperatureC", 25.5},    {"env/humidityPct", 60.0},
+        {"env/pressureHPa", 990.5},   {"plot/splMin", -40.0},        {"plot/splMax", 140.0},
+        {"plot/voltMin", 2.0},        {"plot/voltMax", 30.0},        {"wizard/defaultRs", 100.0},
+        {"wizard/defaultVmeas", 2.5}, {"wizard/userName", "  Ada "}, {"wizard/defaultNotes", "<b>bench</b>"},
     };
     const Values stored = storedValues();
     QCOMPARE(stored.keys(), expected.keys());
@@ -437,7 +447,7 @@ void TestAdvancedSettings::storedValuesRoundedToFields()
 
 void TestAdvancedSettings::freePairKeysRemoved()
 {
-    const Values pairs{{"plot/splMin", 40.0}, {"plot/splMax", 110.0}, {"plot/gdMin", 0.0}, {"plot/gdMax", 25.0},
+    const Values pairs{{"plot/splMin", 40.0}, {"plot/splMax", 110.0}, {"plot/gdMin", 0.0},  {"plot/gdMax", 25.0},
                        {"plot/voltMin", 1.0}, {"plot/voltMax", 40.0}, {"plot/excMin", 0.0}, {"plot/excMax", 12.5}};
     store(pairs);
     const bool seen = acceptFromWindow(*startWindow(), [](QDialog* dialog) {
@@ -460,8 +470,12 @@ void TestAdvancedSettings::freePairKeysRemoved()
 
 void TestAdvancedSettings::resetToDefaults()
 {
-    store({{"env/temperatureC", 30.0}, {"env/humidityPct", 10.0}, {"env/pressureHPa", 900.0},
-           {"wizard/defaultRs", 10.0}, {"wizard/defaultVmeas", 4.0}, {"wizard/userName", "Ada"},
+    store({{"env/temperatureC", 30.0},
+           {"env/humidityPct", 10.0},
+           {"env/pressureHPa", 900.0},
+           {"wizard/defaultRs", 10.0},
+           {"wizard/defaultVmeas", 4.0},
+           {"wizard/userName", "Ada"},
            {"wizard/defaultNotes", "bench"}});
     PlotRangeSettings current;
     current.excMin = 1.0;

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 struct Reading
 {
     QColor fg;
@@ -207,7 +206,9 @@ private slots:
         } else if (caption.startsWith(QLatin1String("Integrity")) || caption.startsWith(QLatin1String("Save"))) {
             stack()->setCurrentIndex(4);
             QAbstractButton* check = buttonWithText(window.get(), QStringLiteral("  Integrity Check  "));
-            target = caption.startsWith(QLatin1String("Save")) ? buttonWithText(window.get(), QStringLiteral("  Save to Database  ")) : check;
+            target = caption.startsWith(QLatin1String("Save"))
+                         ? buttonWithText(window.get(), QStringLiteral("  Save to Database  "))
+                         : check;
             if (caption == QLatin1String("Integrity results header")) {
                 check->click();
                 auto* results = window->findChild<QLabel*>(QStringLiteral("datasheetResults"));

@@ -17,7 +17,6 @@
 #include <QTabWidget>
 #include <QWizard>
 
-
 class TestLayout : public QObject
 {
     Q_OBJECT

@@ -106,24 +106,40 @@ private:
     }
     QStackedWidget* stack() const { return window->findChild<QStackedWidget*>(); }
     int page() const { return stack()->currentIndex(); }
-    template <class T> T* pageOf() const { return window->findChild<T*>(); }
+    template <class T>
+    T* pageOf() const
+    {
+        return window->findChild<T*>();
+    }
     QList<QPushButton*> nav() const { return window->findChildren<QPushButton*>(QStringLiteral("sidebarNav")); }
     QLabel* footer() const { return window->findChildren<QLabel*>(QStringLiteral("appSub")).last(); }
     QLabel* subtitle() const { return window->findChildren<QLabel*>(QStringLiteral("appSub")).first(); }
     QLabel* wordmark() const { return window->findChild<QLabel*>(QStringLiteral("appTitleInner")); }
     QWidget* sidebar() const { return window->findChild<QWidget*>(QStringLiteral("sidebar")); }
-    QComboBox* chooser() const { return pageOf<EnclosureWidget>()->findChild<QComboBox*>(QStringLiteral("driverCombo")); }
-    QTableView* table() const { return pageOf<DriverListWidget>()->findChild<QTableView*>(QStringLiteral("driverTable")); }
+    QComboBox* chooser() const
+    {
+        return pageOf<EnclosureWidget>()->findChild<QComboBox*>(QStringLiteral("driverCombo"));
+    }
+    QTableView* table() const
+    {
+        return pageOf<DriverListWidget>()->findChild<QTableView*>(QStringLiteral("driverTable"));
+    }
     int rowCount() const { return table()->model()->rowCount(); }
     // Empties the shown rows without touching the library, as a stale view.
-    void staleTable() const { static_cast<DriverTableModel*>(table()->model())->apply(QStringLiteral("\x01stale"), nullptr); }
+    void staleTable() const
+    {
+        static_cast<DriverTableModel*>(table()->model())->apply(QStringLiteral("\x01stale"), nullptr);
+    }
     QString status() const { return window->statusBar()->currentMessage(); }
     QList<bool> checkedNav() const
     {
         const auto buttons = nav();
         return {buttons[0]->isChecked(), buttons[1]->isChecked(), buttons[2]->isChecked()};
     }
-    void clickTitle() { QTest::mouseClick(window->findChild<QLabel*>(QStringLiteral("appTitleInner"))->parentWidget(), Qt::LeftButton); }
+    void clickTitle()
+    {
+        QTest::mouseClick(window->findChild<QLabel*>(QStringLiteral("appTitleInner"))->parentWidget(), Qt::LeftButton);
+    }
 
 private slots:
     void initTestCase()
@@ -271,8 +287,8 @@ void TestMainWindow::damagedOrReadOnlyDatabase()
                      .arg(path));
         QVERIFY(rowCount() > 0);
         QVERIFY(rowCount() < 300);
-        QCOMPARE(status(), QStringLiteral("Database open, damaged, read-only: %1  (driver count unknown)")
-                               .arg(databasePath()));
+        QCOMPARE(status(),
+                 QStringLiteral("Database open, damaged, read-only: %1  (driver count unknown)").arg(databasePath()));
         QCOMPARE(footer()->text(), QStringLiteral("Database: count unknown\n(damaged, read-only)\nkorvan_drivers.db"));
     } else {
         QVERIFY(prompts->calls.isEmpty());
@@ -345,7 +361,9 @@ void TestMainWindow::navigation()
     chooser()->clear();
     staleTable();
     pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickMake"))->setText(QStringLiteral("old"));
-    pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->setText(QStringLiteral("old"));
+    pageOf<DatasheetEntryWidget>()
+        ->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))
+        ->setText(QStringLiteral("old"));
     // Start from another page than the target, with one of its text fields
     // focused: the shortcuts act on the whole window.
     stack()->setCurrentIndex(target == 3 ? 4 : 3);
@@ -366,17 +384,14 @@ void TestMainWindow::navigation()
     QCOMPARE(checkedNav(), checked);
     QCOMPARE(prompts->calls.size(), target >= 3 ? 1 : 0);
     switch (target) {
-    case 0:
-        QCOMPARE(chooser()->count(), 2);
-        break;
-    case 1:
-        QCOMPARE(rowCount(), 1);
-        break;
+    case 0: QCOMPARE(chooser()->count(), 2); break;
+    case 1: QCOMPARE(rowCount(), 1); break;
     case 3:
         QVERIFY(pageOf<QuickEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("quickMake"))->text().isEmpty());
         break;
     case 4:
-        QVERIFY(pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->text().isEmpty());
+        QVERIFY(
+            pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->text().isEmpty());
         break;
     }
 
@@ -409,9 +424,9 @@ void TestMainWindow::newEntryMenu()
     QStringList texts;
     for (QAction* a : menu->actions())
         texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(texts, (QStringList{QStringLiteral("⚡  Quick Measurement\tCtrl+3"),
-                                 QStringLiteral("🔬  Guided Wizard\tCtrl+5"), QStringLiteral("-"),
-                                 QStringLiteral("📋  Manual / Datasheet\tCtrl+4")}));
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("⚡  Quick Measurement\tCtrl+3"), QStringLiteral("🔬  Guided Wizard\tCtrl+5"),
+                          QStringLiteral("-"), QStringLiteral("📋  Manual / Datasheet\tCtrl+4")}));
 
     // Opened and closed without a choice: the marks stay as they were.
     QTimer::singleShot(50, menu, &QMenu::close);
@@ -544,8 +559,8 @@ void TestMainWindow::routing()
         QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailModel"))->text(), QStringLiteral("T25"));
         break;
     case 4:
-        QCOMPARE(text("datasheetMake"), signal.startsWith(QLatin1String("quick")) ? QStringLiteral("Calc")
-                                                                                   : QStringLiteral("Brand"));
+        QCOMPARE(text("datasheetMake"),
+                 signal.startsWith(QLatin1String("quick")) ? QStringLiteral("Calc") : QStringLiteral("Brand"));
         break;
     case 3:
         if (signal.startsWith(QLatin1String("detail")))
@@ -613,8 +628,7 @@ void TestMainWindow::closeAsksAboutUnsavedWork_data()
     QTest::newRow("models, Discard") << "models" << int(QMessageBox::Discard) << QString() << true;
     QTest::newRow("models, Save") << "models" << int(QMessageBox::Save) << "kept.kvproj" << true;
     QTest::newRow("models, Save cancelled") << "models" << int(QMessageBox::Save) << QString() << false;
-    QTest::newRow("models, Save failed") << "models" << int(QMessageBox::Save) << "no/such/folder/x.kvproj"
-                                         << false;
+    QTest::newRow("models, Save failed") << "models" << int(QMessageBox::Save) << "no/such/folder/x.kvproj" << false;
     QTest::newRow("datasheet, Cancel") << "datasheet" << int(QMessageBox::Cancel) << QString() << false;
     QTest::newRow("datasheet, Discard") << "datasheet" << int(QMessageBox::Discard) << QString() << true;
     QTest::newRow("quick, Cancel") << "quick" << int(QMessageBox::Cancel) << QString() << false;
@@ -671,9 +685,9 @@ void TestMainWindow::pagesAskBeforeClearingTypedValues_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("answer");
 
-    for (const char* action : {"Ctrl+4 on a typed datasheet", "Ctrl+3 on a typed quick page",
-                               "wizard over a typed datasheet", "quick result over a typed datasheet",
-                               "edit over a typed datasheet", "reopen over a typed quick page"}) {
+    for (const char* action :
+         {"Ctrl+4 on a typed datasheet", "Ctrl+3 on a typed quick page", "wizard over a typed datasheet",
+          "quick result over a typed datasheet", "edit over a typed datasheet", "reopen over a typed quick page"}) {
         QTest::newRow(qPrintable(QString::fromLatin1(action) + QStringLiteral(", Cancel")))
             << QString::fromLatin1(action) << int(QMessageBox::Cancel);
         QTest::newRow(qPrintable(QString::fromLatin1(action) + QStringLiteral(", Discard")))
@@ -699,8 +713,7 @@ void TestMainWindow::pagesAskBeforeClearingTypedValues()
     if (action.startsWith(QLatin1String("Ctrl+"))) {
         QTest::keySequence(window.get(), QKeySequence(action.left(6)));
     } else if (action.startsWith(QLatin1String("wizard"))) {
-        NextModal wizard([](QDialog* modal) { modal->reject(); },
-                         discard ? NextModal::MustCome : NextModal::MayCome);
+        NextModal wizard([](QDialog* modal) { modal->reject(); }, discard ? NextModal::MustCome : NextModal::MayCome);
         QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+5")));
         // The question comes before the wizard, which opens only when the
         // form may be replaced; cancelled, the wizard leaves the form alone.
@@ -806,7 +819,8 @@ void TestMainWindow::themeSwitchWhileCollapsed()
     bool accentFound = false;
     for (int y = 0; y < checkedIcon.height() && !accentFound; ++y)
         for (int x = 0; x < checkedIcon.width() && !accentFound; ++x)
-            accentFound = checkedIcon.pixelColor(x, y).alpha() == 255 && checkedIcon.pixelColor(x, y).rgb() == QColor(0xA1, 0x4A, 0x08).rgb();
+            accentFound = checkedIcon.pixelColor(x, y).alpha() == 255
+                          && checkedIcon.pixelColor(x, y).rgb() == QColor(0xA1, 0x4A, 0x08).rgb();
     QVERIFY(accentFound);
 }
 
@@ -842,7 +856,8 @@ void TestMainWindow::educateOpensGuide()
     QCOMPARE(educate->toolTip(), QStringLiteral("Open the interactive Thiele/Small report in your browser"));
 
     // The build places the guide beside its programs, this test among them.
-    const QString guide = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromUtf8(kGuideRelativePath);
+    const QString guide = QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                          + QString::fromUtf8(kGuideRelativePath);
     QVERIFY2(QFile::exists(guide), qPrintable(guide));
     QTest::mouseClick(educate, Qt::LeftButton);
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(guide).absoluteFilePath())});

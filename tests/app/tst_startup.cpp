@@ -15,16 +15,16 @@ private slots:
         QTest::addColumn<QByteArray>("display");
         QTest::addColumn<QByteArray>("wayland");
         QTest::addColumn<QString>("reason"); // empty: the program starts
-        QTest::newRow("no display at all") << QByteArray() << QByteArray() << QByteArray()
-                                           << "DISPLAY and WAYLAND_DISPLAY are not set";
+        QTest::newRow("no display at all")
+            << QByteArray() << QByteArray() << QByteArray() << "DISPLAY and WAYLAND_DISPLAY are not set";
         // Over ssh without X forwarding: the variable is set, nobody answers.
-        QTest::newRow("display that does not answer")
-            << QByteArray() << QByteArray(":4711") << QByteArray()
-            << "DISPLAY is \":4711\", but no X server answers there";
+        QTest::newRow("display that does not answer") << QByteArray() << QByteArray(":4711") << QByteArray()
+                                                      << "DISPLAY is \":4711\", but no X server answers there";
         QTest::newRow("xcb chosen by hand") << QByteArray("xcb") << QByteArray(":4711") << QByteArray("wayland-0")
                                             << "DISPLAY is \":4711\", but no X server answers there";
         QTest::newRow("wayland session") << QByteArray() << QByteArray() << QByteArray("wayland-0") << QString();
-        QTest::newRow("offscreen chosen by hand") << QByteArray("offscreen") << QByteArray() << QByteArray() << QString();
+        QTest::newRow("offscreen chosen by hand")
+            << QByteArray("offscreen") << QByteArray() << QByteArray() << QString();
     }
     void displayProblem()
     {

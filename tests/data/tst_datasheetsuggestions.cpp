@@ -123,11 +123,11 @@ void TstDatasheetSuggestions::fallsBackOnWhatVasImplies()
 void TstDatasheetSuggestions::missingInputsOfferNothing()
 {
     const Suggestions empty = datasheetsuggestions::suggest(Inputs());
-    for (auto member : {&Suggestions::Qts, &Suggestions::Qms, &Suggestions::Qes, &Suggestions::mms_g,
-                        &Suggestions::Cms_mmPerN, &Suggestions::Rms_kgPerS, &Suggestions::Re_ohm,
-                        &Suggestions::BL_Tm, &Suggestions::Sd_cm2, &Suggestions::Dd_mm, &Suggestions::Vas_L,
-                        &Suggestions::spl_dB, &Suggestions::QesFromSpl, &Suggestions::VasFromSpl_L,
-                        &Suggestions::BLFromSpl_Tm, &Suggestions::perCoilRe_ohm, &Suggestions::Vd_cm3})
+    for (auto member :
+         {&Suggestions::Qts, &Suggestions::Qms, &Suggestions::Qes, &Suggestions::mms_g, &Suggestions::Cms_mmPerN,
+          &Suggestions::Rms_kgPerS, &Suggestions::Re_ohm, &Suggestions::BL_Tm, &Suggestions::Sd_cm2,
+          &Suggestions::Dd_mm, &Suggestions::Vas_L, &Suggestions::spl_dB, &Suggestions::QesFromSpl,
+          &Suggestions::VasFromSpl_L, &Suggestions::BLFromSpl_Tm, &Suggestions::perCoilRe_ohm, &Suggestions::Vd_cm3})
         QVERIFY(!(empty.*member));
 
     // Qes at or below Qts has no mechanical Q to give, Qms below Qts no
@@ -223,9 +223,9 @@ void TstDatasheetSuggestions::f3Target_data()
     QTest::addColumn<double>("v");
 
     QTest::newRow("1 V through 50 Ω") << 0.1103 << 1.0 << 50.0 << true << 6.19871866921 << 8.76631201134
-                                     << 0.149172403564;
+                                      << 0.149172403564;
     QTest::newRow("2 V through 100 Ω") << 0.25 << 2.0 << 100.0 << true << 14.2857142857 << 20.203050891
-                                      << 0.336148720707;
+                                       << 0.336148720707;
     QTest::newRow("no reading") << 0.0 << 1.0 << 50.0 << false << 0.0 << 0.0 << 0.0;
     QTest::newRow("reading at the applied voltage") << 1.0 << 1.0 << 50.0 << false << 0.0 << 0.0 << 0.0;
     QTest::newRow("no resistor") << 0.1 << 1.0 << 0.0 << false << 0.0 << 0.0 << 0.0;

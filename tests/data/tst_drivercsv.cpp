@@ -20,21 +20,18 @@ const QString kEmptyFile = QStringLiteral("File is empty.");
 
 QString missingColumn(const QString& key)
 {
-    return QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Korvan Export CSV.")
-        .arg(key);
+    return QStringLiteral("Column '%1' not found in CSV header.\nExpected format matches Korvan Export CSV.").arg(key);
 }
 
 // The numeric fields the file carries, in column order.
 QList<double DriverRecord::*> fileNumbers()
 {
-    return {&DriverRecord::Re,  &DriverRecord::fs,   &DriverRecord::Zmax, &DriverRecord::f1,
-            &DriverRecord::f2,  &DriverRecord::delta_m, &DriverRecord::fo, &DriverRecord::Dd,
-            &DriverRecord::Zmin, &DriverRecord::f3,  &DriverRecord::Z12,  &DriverRecord::R0,
-            &DriverRecord::Qms, &DriverRecord::Qes,  &DriverRecord::Qts,  &DriverRecord::mms,
-            &DriverRecord::Rms, &DriverRecord::BL,   &DriverRecord::Cms,  &DriverRecord::Sd,
-            &DriverRecord::Vas, &DriverRecord::Le,   &DriverRecord::Znom, &DriverRecord::fLe,
-            &DriverRecord::KLe, &DriverRecord::Xmax, &DriverRecord::Xlim, &DriverRecord::Pe,
-            &DriverRecord::Hg,  &DriverRecord::Vd};
+    return {&DriverRecord::Re,      &DriverRecord::fs,   &DriverRecord::Zmax, &DriverRecord::f1,   &DriverRecord::f2,
+            &DriverRecord::delta_m, &DriverRecord::fo,   &DriverRecord::Dd,   &DriverRecord::Zmin, &DriverRecord::f3,
+            &DriverRecord::Z12,     &DriverRecord::R0,   &DriverRecord::Qms,  &DriverRecord::Qes,  &DriverRecord::Qts,
+            &DriverRecord::mms,     &DriverRecord::Rms,  &DriverRecord::BL,   &DriverRecord::Cms,  &DriverRecord::Sd,
+            &DriverRecord::Vas,     &DriverRecord::Le,   &DriverRecord::Znom, &DriverRecord::fLe,  &DriverRecord::KLe,
+            &DriverRecord::Xmax,    &DriverRecord::Xlim, &DriverRecord::Pe,   &DriverRecord::Hg,   &DriverRecord::Vd};
 }
 
 // Non-default values for every field the file does not carry.
@@ -90,10 +87,37 @@ private slots:
 // Every number cell is %.15g in the C locale, whatever way it is made.
 void TestDriverCsv::numbersAreWrittenAsPrintfWould()
 {
-    QList<double> values = {0.0, -0.0, 1.0, -5.6, 1e6, 1e14, 1e15, 1e16, 123456789012345.0, 1234567890123456.0,
-                            999999999999999.9, 0.0001, 0.00001, 1.5e-5, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0,
-                            28.123456789012345, 1e300, 5e-324, 1.7976931348623157e308, 2.5e-7, 100.0, 0.000123,
-                            12345.678, 7.4762, 0.031416, 0.000792, 1e-5, 9.5, -0.00042};
+    QList<double> values = {0.0,
+                            -0.0,
+                            1.0,
+                            -5.6,
+                            1e6,
+                            1e14,
+                            1e15,
+                            1e16,
+                            123456789012345.0,
+                            1234567890123456.0,
+                            999999999999999.9,
+                            0.0001,
+                            0.00001,
+                            1.5e-5,
+                            0.1 + 0.2,
+                            1.0 / 3.0,
+                            2.0 / 3.0,
+                            28.123456789012345,
+                            1e300,
+                            5e-324,
+                            1.7976931348623157e308,
+                            2.5e-7,
+                            100.0,
+                            0.000123,
+                            12345.678,
+                            7.4762,
+                            0.031416,
+                            0.000792,
+                            1e-5,
+                            9.5,
+                            -0.00042};
     // And numbers of every size, with short and long digit runs.
     quint32 seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -118,14 +142,21 @@ void TestDriverCsv::csvField_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "abc" << "abc";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("spaces stay bare") << "  abc " << "  abc ";
+    QTest::newRow("plain") << "abc"
+                           << "abc";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("spaces stay bare") << "  abc "
+                                      << "  abc ";
     QTest::newRow("non-ASCII stays bare") << QStringLiteral("Ünï ✓") << QStringLiteral("Ünï ✓");
-    QTest::newRow("comma") << "a,b" << "\"a,b\"";
-    QTest::newRow("quote doubled") << "12\" sub" << "\"12\"\" sub\"";
-    QTest::newRow("LF kept") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("lone CR") << "a\rb" << "\"a\rb\"";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quote doubled") << "12\" sub"
+                                   << "\"12\"\" sub\"";
+    QTest::newRow("LF kept") << "a\nb"
+                             << "\"a\nb\"";
+    QTest::newRow("lone CR") << "a\rb"
+                             << "\"a\rb\"";
 }
 
 void TestDriverCsv::csvField()
@@ -163,14 +194,45 @@ void TestDriverCsv::exportLayout()
     undated.make = "B";
     undated.model = "C";
 
-    const QString expected =
-        kHeader + "\n"
-        + QStringList{"7", "\"Acme, Inc.\"", "W12", "2024-03-01", "lab",
-                      "6", "30", "0", "0", "0", "1e-05", "0", "0", "0", "0",
-                      "0", "0", "0", "0", "0.6115", "0.0355555555555556", "0", "0", "0", "0.031416",
-                      "0.11094", "0", "0", "0", "0", "12.5", "0", "0", "0", "0",
-                      "\"a \"\"b\"\"\""}.join(',')
-        + "\n" + "-1,B,C,,," + QStringList(30, "0").join(',') + ",\n";
+    const QString expected = kHeader + "\n"
+                             + QStringList{"7",
+                                           "\"Acme, Inc.\"",
+                                           "W12",
+                                           "2024-03-01",
+                                           "lab",
+                                           "6",
+                                           "30",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "1e-05",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "0.6115",
+                                           "0.0355555555555556",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "0.031416",
+                                           "0.11094",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "12.5",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "\"a \"\"b\"\"\""}
+                                   .join(',')
+                             + "\n" + "-1,B,C,,," + QStringList(30, "0").join(',') + ",\n";
     const QString actual = drivercsv::exportCsv({dated, undated});
     QLocale::setDefault(QLocale::c());
     QCOMPARE(actual, expected);
@@ -214,21 +276,16 @@ void TestDriverCsv::tokenizer_data()
     QTest::newRow("CRLF") << "a,\"b,c\",d\r\ne,\"f,g\",h\r\n" << twoRows;
     QTest::newRow("lone CR") << "a,\"b,c\",d\re,\"f,g\",h\r" << twoRows;
     QTest::newRow("no final line end") << "a,\"b,c\",d\ne,\"f,g\",h" << twoRows;
-    QTest::newRow("CRLF inside quotes kept") << "x,\"l1\r\nl2\",y\r\n"
-                                             << QList<QStringList>{{"x", "l1\r\nl2", "y"}};
-    QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",\"\"\n"
-                                    << QList<QStringList>{{"say \"hi\"", ""}};
-    QTest::newRow("blank and space-only lines dropped")
-        << "\n\na,b\n   \n\r\n\t\nc,d\n\n" << QList<QStringList>{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("CRLF inside quotes kept") << "x,\"l1\r\nl2\",y\r\n" << QList<QStringList>{{"x", "l1\r\nl2", "y"}};
+    QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",\"\"\n" << QList<QStringList>{{"say \"hi\"", ""}};
+    QTest::newRow("blank and space-only lines dropped") << "\n\na,b\n   \n\r\n\t\nc,d\n\n"
+                                                        << QList<QStringList>{{"a", "b"}, {"c", "d"}};
     QTest::newRow("line of commas stays") << "a\n,,\n" << QList<QStringList>{{"a"}, {"", "", ""}};
     QTest::newRow("trailing comma gives an empty cell") << "a,\n" << QList<QStringList>{{"a", ""}};
-    QTest::newRow("quote mid-cell opens quoting")
-        << "12\" woofer, black\nnext\",x\nz\n"
-        << QList<QStringList>{{"12 woofer, black\nnext", "x"}, {"z"}};
-    QTest::newRow("text after closing quote continues the cell")
-        << "\"ab\"cd,e\n" << QList<QStringList>{{"abcd", "e"}};
-    QTest::newRow("unterminated quote runs to the end")
-        << "a,\"b\nc,d" << QList<QStringList>{{"a", "b\nc,d"}};
+    QTest::newRow("quote mid-cell opens quoting") << "12\" woofer, black\nnext\",x\nz\n"
+                                                  << QList<QStringList>{{"12 woofer, black\nnext", "x"}, {"z"}};
+    QTest::newRow("text after closing quote continues the cell") << "\"ab\"cd,e\n" << QList<QStringList>{{"abcd", "e"}};
+    QTest::newRow("unterminated quote runs to the end") << "a,\"b\nc,d" << QList<QStringList>{{"a", "b\nc,d"}};
     QTest::newRow("empty text") << "" << QList<QStringList>{};
     QTest::newRow("only blank lines") << "\r\n \n\r" << QList<QStringList>{};
     QTest::newRow("byte-order mark ignored")
@@ -248,14 +305,14 @@ void TestDriverCsv::header_data()
     QTest::addColumn<QString>("error"); // empty: accepted
     QTest::addColumn<int>("records");
 
-    QTest::newRow("exported header") << kHeader + "\n" << "" << 0;
-    QTest::newRow("other order, case and spaces")
-        << " MAKE ,Model,qts,  FS,re\nA,B,0.4,30,6\n" << "" << 1;
+    QTest::newRow("exported header") << kHeader + "\n"
+                                     << "" << 0;
+    QTest::newRow("other order, case and spaces") << " MAKE ,Model,qts,  FS,re\nA,B,0.4,30,6\n"
+                                                  << "" << 1;
     QTest::newRow("byte-order mark before make")
         << QStringLiteral("\uFEFFmake,model,re,fs,qts\nA,B,6,30,0.4\r\n") << "" << 1;
     QTest::newRow("qts missing") << "make,model,re,fs\nA,B,6,30\n" << missingColumn("qts") << 0;
-    QTest::newRow("first missing in check order")
-        << "qts,make,re\nA,B,6\n" << missingColumn("model") << 0;
+    QTest::newRow("first missing in check order") << "qts,make,re\nA,B,6\n" << missingColumn("model") << 0;
     QTest::newRow("lower-case name in message") << "Make,Model,FS,QTS\n" << missingColumn("re") << 0;
     QTest::newRow("header matched whole cell") << "make,model,re,fs,qts_x\n" << missingColumn("qts") << 0;
     QTest::newRow("empty text") << "" << kEmptyFile << 0;
@@ -278,14 +335,13 @@ void TestDriverCsv::importRows()
 {
     const QDate today = QDate::currentDate();
     // Row indices count every tokenized row, the skipped one included.
-    const QString text = QStringLiteral(
-        "make,model,fs,extra,re,qts,date,measured_by,notes,FS\n"            // 0
-        " Acme , W12 ,99,ignored,6.5,0.61,2024-02-29, lab ,  keep me  ,31.5\n" // 1
-        ",,30,,6,0.5,2024-01-01\n"                                           // 2: skipped
-        "A,B,,,abc,inf,2024-13-01,,,nan\n"                                   // 3
-        "C,D,,,\"6,5\",-1e-3,,,,\"1e999\"\n"                                 // 4
-        ",E,,,,1e2\n"                                                        // 5: short row
-        "F\n");                                                              // 6: make only
+    const QString text = QStringLiteral("make,model,fs,extra,re,qts,date,measured_by,notes,FS\n"               // 0
+                                        " Acme , W12 ,99,ignored,6.5,0.61,2024-02-29, lab ,  keep me  ,31.5\n" // 1
+                                        ",,30,,6,0.5,2024-01-01\n"           // 2: skipped
+                                        "A,B,,,abc,inf,2024-13-01,,,nan\n"   // 3
+                                        "C,D,,,\"6,5\",-1e-3,,,,\"1e999\"\n" // 4
+                                        ",E,,,,1e2\n"                        // 5: short row
+                                        "F\n");                              // 6: make only
     const ImportResult r = drivercsv::importCsv(text);
     QVERIFY(r.ok);
     QCOMPARE(r.records.size(), 5);
@@ -315,8 +371,8 @@ void TestDriverCsv::importRows()
     QCOMPARE(overflow.Qts, -0.001); // values are not judged, only read
     QCOMPARE(overflow.fs, 0.0);
     QCOMPARE(overflow.date_measured, today);
-    QCOMPARE(issueTexts(r), (QStringList{"3|date|2024-13-01", "3|re|abc", "3|fs|nan", "3|qts|inf",
-                                         "4|re|6,5", "4|fs|1e999"}));
+    QCOMPARE(issueTexts(r),
+             (QStringList{"3|date|2024-13-01", "3|re|abc", "3|fs|nan", "3|qts|inf", "4|re|6,5", "4|fs|1e999"}));
 
     // Cells a short row lacks read as empty: no issue, today's date.
     const DriverRecord& shortRow = r.records.at(3);
@@ -345,9 +401,8 @@ void TestDriverCsv::numberCells_data()
     QTest::newRow("capital exponent") << "1E3" << true << 1000.0;
     QTest::newRow("signed exponent") << "1e+2" << true << 100.0;
     QTest::newRow("large exponent") << "-1e308" << true << -1e308;
-    QTest::newRow("many digits")
-        << "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899"
-        << true << 3.141592653589793;
+    QTest::newRow("many digits") << "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899"
+                                 << true << 3.141592653589793;
     QTest::newRow("subnormal") << "5e-324" << true << 5e-324;
     QTest::newRow("decimal comma") << "\"0,355\"" << false << 0.0;
     QTest::newRow("thousands comma") << "\"1,000\"" << false << 0.0;
@@ -410,8 +465,9 @@ void TestDriverCsv::roundTrip()
         const double want = awkward.*numbers.at(i);
         const double got = back.*numbers.at(i);
         // 15 significant digits: relative error below 5e-15.
-        QVERIFY2(std::abs(got - want) <= 5e-15 * std::abs(want),
-                 qPrintable(QStringLiteral("column %1: %2 vs %3").arg(i + 6).arg(got, 0, 'g', 17).arg(want, 0, 'g', 17)));
+        QVERIFY2(
+            std::abs(got - want) <= 5e-15 * std::abs(want),
+            qPrintable(QStringLiteral("column %1: %2 vs %3").arg(i + 6).arg(got, 0, 'g', 17).arg(want, 0, 'g', 17)));
     }
     // Fields the file does not carry come back as a new record's.
     QCOMPARE(back.spl, 0.0);

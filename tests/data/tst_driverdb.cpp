@@ -18,17 +18,51 @@ namespace {
 // The columns of a new file, in file order, as SQLite reports them: name,
 // declared type, key, NOT NULL and default. This is the file format.
 const QStringList kNewFileColumns = {
-    "id INTEGER PRIMARY KEY", "make TEXT NOT NULL", "model TEXT NOT NULL", "date_measured TEXT",
-    "v_meas REAL DEFAULT 1.0", "r_series REAL DEFAULT 50.0", "voltage_mode INTEGER DEFAULT 0",
-    "measured_by TEXT", "notes TEXT",
-    "Re REAL", "fs REAL", "Zmax REAL", "f1 REAL", "f2 REAL", "delta_m REAL", "fo REAL", "Dd REAL", "Zmin REAL",
+    "id INTEGER PRIMARY KEY",
+    "make TEXT NOT NULL",
+    "model TEXT NOT NULL",
+    "date_measured TEXT",
+    "v_meas REAL DEFAULT 1.0",
+    "r_series REAL DEFAULT 50.0",
+    "voltage_mode INTEGER DEFAULT 0",
+    "measured_by TEXT",
+    "notes TEXT",
+    "Re REAL",
+    "fs REAL",
+    "Zmax REAL",
+    "f1 REAL",
+    "f2 REAL",
+    "delta_m REAL",
+    "fo REAL",
+    "Dd REAL",
+    "Zmin REAL",
     "f3 REAL",
-    "Z12 REAL", "fs_verify REAL", "R0 REAL", "Qms REAL", "Qes REAL", "Qts REAL", "mms REAL", "Rms REAL", "BL REAL",
-    "Cms REAL", "Sd REAL", "Vas REAL", "Le REAL",
-    "Znom REAL DEFAULT 0", "fLe REAL DEFAULT 0", "KLe REAL DEFAULT 0", "Xmax REAL DEFAULT 0", "Xlim REAL DEFAULT 0",
-    "Pe REAL DEFAULT 0", "Hg REAL DEFAULT 0", "Vd REAL DEFAULT 0",
-    "is_dvc INTEGER DEFAULT 0", "dvc_wiring INTEGER DEFAULT 0", "field_origins INTEGER DEFAULT 0",
-    "user_entered_fields INTEGER DEFAULT 0", "spl REAL DEFAULT 0",
+    "Z12 REAL",
+    "fs_verify REAL",
+    "R0 REAL",
+    "Qms REAL",
+    "Qes REAL",
+    "Qts REAL",
+    "mms REAL",
+    "Rms REAL",
+    "BL REAL",
+    "Cms REAL",
+    "Sd REAL",
+    "Vas REAL",
+    "Le REAL",
+    "Znom REAL DEFAULT 0",
+    "fLe REAL DEFAULT 0",
+    "KLe REAL DEFAULT 0",
+    "Xmax REAL DEFAULT 0",
+    "Xlim REAL DEFAULT 0",
+    "Pe REAL DEFAULT 0",
+    "Hg REAL DEFAULT 0",
+    "Vd REAL DEFAULT 0",
+    "is_dvc INTEGER DEFAULT 0",
+    "dvc_wiring INTEGER DEFAULT 0",
+    "field_origins INTEGER DEFAULT 0",
+    "user_entered_fields INTEGER DEFAULT 0",
+    "spl REAL DEFAULT 0",
 };
 
 // The table of the oldest files, before the upgrade columns, with the given
@@ -36,10 +70,11 @@ const QStringList kNewFileColumns = {
 QString oldestTable(const QString& id = QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"),
                     const QString& extra = QString())
 {
-    return QStringLiteral("CREATE TABLE drivers (%1, make TEXT NOT NULL, model TEXT NOT NULL, date_measured TEXT, "
-                          "measured_by TEXT, notes TEXT, Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, delta_m REAL, "
-                          "fo REAL, Dd REAL, Zmin REAL, f3 REAL, Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, "
-                          "Qts REAL, mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL%2)")
+    return QStringLiteral(
+               "CREATE TABLE drivers (%1, make TEXT NOT NULL, model TEXT NOT NULL, date_measured TEXT, "
+               "measured_by TEXT, notes TEXT, Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, delta_m REAL, "
+               "fo REAL, Dd REAL, Zmin REAL, f3 REAL, Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, "
+               "Qts REAL, mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL%2)")
         .arg(id, extra);
 }
 
@@ -155,7 +190,8 @@ void execAll(QSqlDatabase& db, const QStringList& statements)
 
 } // namespace
 
-class TstDriverDatabase : public QObject {
+class TstDriverDatabase : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -287,8 +323,9 @@ void TstDriverDatabase::valuesAreStoredInTheirFileForm()
     QVERIFY(db.saveDriver(bare));
     db.close();
 
-    const QStringList columns = {"make", "date_measured", "measured_by", "notes", "voltage_mode",
-                                 "is_dvc", "dvc_wiring", "field_origins", "user_entered_fields", "Re"};
+    const QStringList columns = {
+        "make",       "date_measured", "measured_by",         "notes", "voltage_mode", "is_dvc",
+        "dvc_wiring", "field_origins", "user_entered_fields", "Re"};
     QCOMPARE(storedCells(dbPath(), dated.id, columns),
              QStringList({"text:Acme \"Pro\", Ltd.", "text:2024-05-01", "text:Ann Example",
                           "text:line one,\nline two; 100% \"quoted\"", "integer:1", "integer:1", "integer:1",
@@ -331,8 +368,8 @@ void TstDriverDatabase::updatingADeletedDriverFails()
     // The edits of a driver deleted meanwhile must not vanish silently.
     r.notes = QStringLiteral("edited");
     QVERIFY(!db.saveDriver(r));
-    const QString gone = QStringLiteral("The driver is no longer in the database “%1” (id 1 was deleted).")
-                             .arg(dbPath());
+    const QString gone =
+        QStringLiteral("The driver is no longer in the database “%1” (id 1 was deleted).").arg(dbPath());
     QCOMPARE(db.lastError(), gone);
     QCOMPARE(r.id, 1);
     QCOMPARE(db.driverCount(), 0);
@@ -585,9 +622,11 @@ void TstDriverDatabase::summariesFollowEveryChange()
 
     // Another connection's commit is seen too.
     withRawConnection(dbPath(), [](QSqlDatabase& raw) {
-        execAll(raw, {QStringLiteral("INSERT INTO drivers (make, model, date_measured) VALUES ('Zed', 'Z1', '2025-01-02')")});
+        execAll(raw, {QStringLiteral(
+                         "INSERT INTO drivers (make, model, date_measured) VALUES ('Zed', 'Z1', '2025-01-02')")});
     });
-    QCOMPARE(summary(), (QStringList{"Zed Z1  2025-01-02 0 0 0 0 0", "Acme W8 Mk2 Ann 2024-05-01 28.5 0.38 0.0452 7.25 5.6"}));
+    QCOMPARE(summary(),
+             (QStringList{"Zed Z1  2025-01-02 0 0 0 0 0", "Acme W8 Mk2 Ann 2024-05-01 28.5 0.38 0.0452 7.25 5.6"}));
     QCOMPARE(db.driverCount(), 2);
 
     QVERIFY(db.deleteDriver(w8.id));
@@ -621,16 +660,15 @@ void TstDriverDatabase::allDriversOrder()
     QVERIFY(db.open());
     const QDate older(2023, 1, 1), newer(2024, 5, 1);
     QList<DriverRecord> records = {
-        named("Acme", "undated"),         named("Acme", "older", older),     named("beta", "b-newer", newer),
-        named("Zeta", "z-newer", newer),  named("Acme", "newer-2", newer),   named("Acme", "newer-1", newer),
+        named("Acme", "undated"),        named("Acme", "older", older),   named("beta", "b-newer", newer),
+        named("Zeta", "z-newer", newer), named("Acme", "newer-2", newer), named("Acme", "newer-1", newer),
     };
     for (DriverRecord& r : records)
         QVERIFY(db.saveDriver(r));
 
     // Newest first, undated last; equal dates by make, then model, byte-wise
     // (upper case before lower case).
-    QCOMPARE(models(db.allDrivers()),
-             QStringList({"newer-1", "newer-2", "z-newer", "b-newer", "older", "undated"}));
+    QCOMPARE(models(db.allDrivers()), QStringList({"newer-1", "newer-2", "z-newer", "b-newer", "older", "undated"}));
 }
 
 // The lists are ordered the way SQLite orders the stored texts; SQLite itself
@@ -639,15 +677,32 @@ void TstDriverDatabase::allDriversOrder()
 void TstDriverDatabase::listsFollowTheStoredTexts()
 {
     const QStringList makes = {
-        QStringLiteral("Acme"), QStringLiteral("acme"), QStringLiteral("Acm"), QStringLiteral("Acme 2"),
-        QString(), QStringLiteral("\u00c1cme"), QStringLiteral("\uff3aeta"), QStringLiteral("\U0001F600 Audio"),
-        QStringLiteral("\ue000x"), QStringLiteral("Zeta"), QStringLiteral("Acme"),
+        QStringLiteral("Acme"),
+        QStringLiteral("acme"),
+        QStringLiteral("Acm"),
+        QStringLiteral("Acme 2"),
+        QString(),
+        QStringLiteral("\u00c1cme"),
+        QStringLiteral("\uff3aeta"),
+        QStringLiteral("\U0001F600 Audio"),
+        QStringLiteral("\ue000x"),
+        QStringLiteral("Zeta"),
+        QStringLiteral("Acme"),
     };
     const QStringList dates = {
-        QStringLiteral("2024-05-01"), QStringLiteral("2024-05-01"), QStringLiteral("2023-12-31"), QString(),
-        QStringLiteral(""), QStringLiteral("2024/05/01"), QStringLiteral("2024-5-1"), QStringLiteral("2024-13-01"),
-        QStringLiteral("2024-02-30"), QStringLiteral("2024-05-01T10:00"), QStringLiteral("0000-01-01"),
-        QStringLiteral("\uff12\uff10\uff12\uff14-05-01"), QStringLiteral("2024-05-01 "),
+        QStringLiteral("2024-05-01"),
+        QStringLiteral("2024-05-01"),
+        QStringLiteral("2023-12-31"),
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("2024/05/01"),
+        QStringLiteral("2024-5-1"),
+        QStringLiteral("2024-13-01"),
+        QStringLiteral("2024-02-30"),
+        QStringLiteral("2024-05-01T10:00"),
+        QStringLiteral("0000-01-01"),
+        QStringLiteral("\uff12\uff10\uff12\uff14-05-01"),
+        QStringLiteral("2024-05-01 "),
     };
     withRawConnection(dbPath(), [&](QSqlDatabase& raw) {
         QSqlQuery q(raw);
@@ -667,7 +722,8 @@ void TstDriverDatabase::listsFollowTheStoredTexts()
         }
     });
 
-    struct Case {
+    struct Case
+    {
         const char* where;
         QString search;
         const char* order;
@@ -763,7 +819,7 @@ void TstDriverDatabase::closedDatabaseGivesNeutralResults()
     QCOMPARE(recordDifference(loaded, DriverRecord()), QString());
     QVERIFY(db.allDrivers().isEmpty());
     QVERIFY(db.searchDrivers(QString()).isEmpty());
-    QCOMPARE(db.driverCount(), -1); // unknown, not "no drivers"
+    QCOMPARE(db.driverCount(), -1);    // unknown, not "no drivers"
     QVERIFY(db.lastError().isEmpty()); // reads never report
 
     DriverRecord fresh = named("Acme", "W12");
@@ -785,10 +841,13 @@ void TstDriverDatabase::failedOpenLeavesItClosed_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("errorStart");
 
-    QTest::newRow("folder missing") << "missing-folder" << "";
-    QTest::newRow("not a database") << "garbage" << "";
+    QTest::newRow("folder missing") << "missing-folder"
+                                    << "";
+    QTest::newRow("not a database") << "garbage"
+                                    << "";
     // A view cannot gain columns; it is refused before the upgrade tries.
-    QTest::newRow("drivers is a view") << "view" << "The file “";
+    QTest::newRow("drivers is a view") << "view"
+                                       << "The file “";
 }
 
 void TstDriverDatabase::failedOpenLeavesItClosed()
@@ -845,12 +904,13 @@ void TstDriverDatabase::olderFileIsUpgradedInPlace()
     // A file from before the measurement set-up, datasheet and origin columns,
     // with one of them already present under another letter case.
     withRawConnection(dbPath(), [](QSqlDatabase& raw) {
-        execAll(raw, {
-            oldestTable(QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral(", VD REAL")),
-            "INSERT INTO drivers (make, model, date_measured, measured_by, notes, Re, fs, Qts, Vas, Le, VD) "
-            "VALUES ('Acme', 'W10', '2019-04-02', 'Ann', NULL, 5.8, 28.5, 0.38, 0.095, 0.0012, 110.5)",
-            "INSERT INTO drivers (make, model, Re, fs) VALUES ('Old', 'T1', 3.2, 900)",
-        });
+        execAll(raw,
+                {
+                    oldestTable(QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral(", VD REAL")),
+                    "INSERT INTO drivers (make, model, date_measured, measured_by, notes, Re, fs, Qts, Vas, Le, VD) "
+                    "VALUES ('Acme', 'W10', '2019-04-02', 'Ann', NULL, 5.8, 28.5, 0.38, 0.095, 0.0012, 110.5)",
+                    "INSERT INTO drivers (make, model, Re, fs) VALUES ('Old', 'T1', 3.2, 900)",
+                });
     });
 
     DriverDatabase db(dbPath());

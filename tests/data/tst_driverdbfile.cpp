@@ -95,7 +95,8 @@ QString quoted(const QString& path)
 
 // What the store does with files it did not make, cannot change or finds
 // damaged, and that text reaches the file exactly as given.
-class TstDriverDbFile : public QObject {
+class TstDriverDbFile : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -292,8 +293,8 @@ void TstDriverDbFile::readOnlyDatabaseIsShownButNeverWritten()
     if (folderReadOnly)
         QVERIFY(chmod(QFile::encodeName(m_dir->path()).constData(), 0555) == 0);
 
-    const QString refusal =
-        QStringLiteral("The driver database %1 is read-only, so nothing can be saved or deleted.").arg(quoted(dbPath()));
+    const QString refusal = QStringLiteral("The driver database %1 is read-only, so nothing can be saved or deleted.")
+                                .arg(quoted(dbPath()));
     {
         DriverDatabase db(dbPath());
         QVERIFY2(db.open(), qPrintable(db.lastError()));
@@ -332,8 +333,9 @@ void TstDriverDbFile::readOnlyDatabaseIsShownButNeverWritten()
         const QString absent = m_dir->filePath(QStringLiteral("new.db"));
         DriverDatabase db(absent);
         QVERIFY(!db.open());
-        QCOMPARE(db.lastError(),
-                 QStringLiteral("The driver database %1 cannot be created: the folder is read-only.").arg(quoted(absent)));
+        QCOMPARE(
+            db.lastError(),
+            QStringLiteral("The driver database %1 cannot be created: the folder is read-only.").arg(quoted(absent)));
     }
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 // Stands in for the entry pages, which hand finished records to the main
 // window through queued signals.
-class Sender : public QObject {
+class Sender : public QObject
+{
     Q_OBJECT
 signals:
     void recordReady(DriverRecord record);
@@ -16,7 +17,8 @@ signals:
 
 } // namespace
 
-class TstDriverRecord : public QObject {
+class TstDriverRecord : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -41,7 +43,9 @@ void TstDriverRecord::defaultRecord()
     QCOMPARE(r.user_entered_fields, qint64(0));
 
     for (const RecordNumber& n : recordNumbers()) {
-        const double expected = n.second == &DriverRecord::v_meas ? 1.0 : n.second == &DriverRecord::r_series ? 50.0 : 0.0;
+        const double expected = n.second == &DriverRecord::v_meas     ? 1.0
+                                : n.second == &DriverRecord::r_series ? 50.0
+                                                                      : 0.0;
         QVERIFY2(r.*n.second == expected, n.first);
     }
 }
@@ -53,9 +57,9 @@ void TstDriverRecord::trackedMasks()
     QCOMPARE(trackedMask(TrackedField::spl), qint64(0x800));
     // What a T/S calculation marks: computed values, and the typed Re and Dd.
     qint64 computed = 0;
-    for (TrackedField f : {TrackedField::Qts, TrackedField::Qms, TrackedField::Qes, TrackedField::mms,
-                           TrackedField::Cms, TrackedField::Rms, TrackedField::BL, TrackedField::Sd,
-                           TrackedField::Vas, TrackedField::spl})
+    for (TrackedField f :
+         {TrackedField::Qts, TrackedField::Qms, TrackedField::Qes, TrackedField::mms, TrackedField::Cms,
+          TrackedField::Rms, TrackedField::BL, TrackedField::Sd, TrackedField::Vas, TrackedField::spl})
         computed |= trackedMask(f);
     QCOMPARE(computed, qint64(0xdfe));
     QCOMPARE(trackedMask(TrackedField::Re) | trackedMask(TrackedField::Dd), qint64(0x201));

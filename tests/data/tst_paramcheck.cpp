@@ -82,10 +82,9 @@ void TestParamCheck::warnings_data()
         p.BL = 5.0;
         p.Vas_L = 60;
         p.Qts = 0.45;
-        QTest::newRow("all four, in order")
-            << p
-            << QStringList{placeholderRe("0.30"), qesMismatch("0.719", "0.080"),
-                           vasMismatch("60.0", "110.9"), qtsMismatch("0.450", "0.611")};
+        QTest::newRow("all four, in order") << p
+                                            << QStringList{placeholderRe("0.30"), qesMismatch("0.719", "0.080"),
+                                                           vasMismatch("60.0", "110.9"), qtsMismatch("0.450", "0.611")};
     }
     {
         DriverParams p = plausible();

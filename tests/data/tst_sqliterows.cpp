@@ -11,7 +11,8 @@
 
 // The rows are read on SQLite's handle but must come out exactly as Qt's own
 // driver hands them out; QSqlQuery on the same row is the judge.
-class TstSqliteRows : public QObject {
+class TstSqliteRows : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -50,9 +51,26 @@ void TstSqliteRows::valuesReadAsQtReadsThem_data()
     QTest::addColumn<QString>("literal");
 
     const QStringList literals = {
-        "NULL", "0", "-7", "9223372036854775807", "2.5", "2.6", "-2.5", "1e300", "0.1",
-        "'abc'", "'5.8abc'", "' 42 '", "'1e3'", "'12'", "''", "'0,355'",
-        "'\u00c1cme \U0001F600'", "x'00ff41'", "x''", "'a' || char(0) || 'b'",
+        "NULL",
+        "0",
+        "-7",
+        "9223372036854775807",
+        "2.5",
+        "2.6",
+        "-2.5",
+        "1e300",
+        "0.1",
+        "'abc'",
+        "'5.8abc'",
+        "' 42 '",
+        "'1e3'",
+        "'12'",
+        "''",
+        "'0,355'",
+        "'\u00c1cme \U0001F600'",
+        "x'00ff41'",
+        "x''",
+        "'a' || char(0) || 'b'",
     };
     for (const char* column : {"r", "i", "s", "n"}) {
         for (const QString& literal : literals)

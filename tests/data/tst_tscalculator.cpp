@@ -41,9 +41,9 @@ DriverRecord firstReadings(int count)
 {
     const DriverRecord full = woofer();
     DriverRecord r;
-    double DriverRecord::*order[] = {&DriverRecord::Re, &DriverRecord::fs, &DriverRecord::Zmax, &DriverRecord::f1,
-                                     &DriverRecord::f2, &DriverRecord::delta_m, &DriverRecord::fo, &DriverRecord::Dd,
-                                     &DriverRecord::Zmin, &DriverRecord::f3};
+    double DriverRecord::*order[] = {
+        &DriverRecord::Re,      &DriverRecord::fs, &DriverRecord::Zmax, &DriverRecord::f1,   &DriverRecord::f2,
+        &DriverRecord::delta_m, &DriverRecord::fo, &DriverRecord::Dd,   &DriverRecord::Zmin, &DriverRecord::f3};
     for (int i = 0; i < count; ++i)
         r.*order[i] = full.*order[i];
     return r;
@@ -51,7 +51,8 @@ DriverRecord firstReadings(int count)
 
 } // namespace
 
-class TstTSCalculator : public QObject {
+class TstTSCalculator : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -131,7 +132,8 @@ void TstTSCalculator::validateInputs_data()
     QTest::newRow("11 no Dd") << firstReadings(7) << false << QStringLiteral("Piston diameter Dd must be > 0 mm");
     QTest::newRow("12 no Zmin") << firstReadings(8) << false << QStringLiteral("Zmin must be > 0 Ω");
     QTest::newRow("13 no f3") << firstReadings(9) << false << QStringLiteral("f3 must be > 0 Hz");
-    QTest::newRow("14 f3 equals fs") << f3EqualsFs << false << QStringLiteral("f3 must be > fs (it is above resonance)");
+    QTest::newRow("14 f3 equals fs") << f3EqualsFs << false
+                                     << QStringLiteral("f3 must be > fs (it is above resonance)");
     QTest::newRow("complete") << firstReadings(10) << true << QStringLiteral("untouched");
 }
 
@@ -212,19 +214,20 @@ void TstTSCalculator::calculate()
     DriverRecord r = input;
     TSCalculator::calculate(r);
     const std::pair<const char*, double DriverRecord::*> outputs[] = {
-        {"Z12", &DriverRecord::Z12}, {"fs_verify", &DriverRecord::fs_verify}, {"R0", &DriverRecord::R0},
-        {"Qms", &DriverRecord::Qms}, {"Qes", &DriverRecord::Qes},             {"Qts", &DriverRecord::Qts},
-        {"mms", &DriverRecord::mms}, {"Rms", &DriverRecord::Rms},             {"BL", &DriverRecord::BL},
-        {"Cms", &DriverRecord::Cms}, {"Sd", &DriverRecord::Sd},               {"Vas", &DriverRecord::Vas},
-        {"Le", &DriverRecord::Le},   {"fLe", &DriverRecord::fLe},             {"spl", &DriverRecord::spl},
-        {"Znom", &DriverRecord::Znom},
+        {"Z12", &DriverRecord::Z12}, {"fs_verify", &DriverRecord::fs_verify},
+        {"R0", &DriverRecord::R0},   {"Qms", &DriverRecord::Qms},
+        {"Qes", &DriverRecord::Qes}, {"Qts", &DriverRecord::Qts},
+        {"mms", &DriverRecord::mms}, {"Rms", &DriverRecord::Rms},
+        {"BL", &DriverRecord::BL},   {"Cms", &DriverRecord::Cms},
+        {"Sd", &DriverRecord::Sd},   {"Vas", &DriverRecord::Vas},
+        {"Le", &DriverRecord::Le},   {"fLe", &DriverRecord::fLe},
+        {"spl", &DriverRecord::spl}, {"Znom", &DriverRecord::Znom},
     };
     for (const auto& [name, field] : outputs) {
-        QVERIFY2(closeRel(r.*field, expected.*field, 1e-6),
-                 qPrintable(QStringLiteral("%1 = %2, expected %3")
-                                .arg(QLatin1String(name))
-                                .arg(r.*field, 0, 'g', 17)
-                                .arg(expected.*field, 0, 'g', 17)));
+        QVERIFY2(closeRel(r.*field, expected.*field, 1e-6), qPrintable(QStringLiteral("%1 = %2, expected %3")
+                                                                           .arg(QLatin1String(name))
+                                                                           .arg(r.*field, 0, 'g', 17)
+                                                                           .arg(expected.*field, 0, 'g', 17)));
     }
     // The calculation never touches the readings or the origin masks.
     QCOMPARE(r.Re, input.Re);
@@ -305,9 +308,20 @@ void TstTSCalculator::calculateKeepsWhatItCannotCompute()
     DriverRecord r = input;
     TSCalculator::calculate(r);
     const QMap<QString, double> values = {
-        {"fs_verify", r.fs_verify}, {"R0", r.R0},   {"Qms", r.Qms}, {"Qes", r.Qes},   {"Qts", r.Qts},
-        {"mms", r.mms},             {"Cms", r.Cms}, {"Sd", r.Sd},   {"Vas", r.Vas},   {"Le", r.Le},
-        {"fLe", r.fLe},             {"spl", r.spl}, {"Z12", r.Z12}, {"Znom", r.Znom},
+        {"fs_verify", r.fs_verify},
+        {"R0", r.R0},
+        {"Qms", r.Qms},
+        {"Qes", r.Qes},
+        {"Qts", r.Qts},
+        {"mms", r.mms},
+        {"Cms", r.Cms},
+        {"Sd", r.Sd},
+        {"Vas", r.Vas},
+        {"Le", r.Le},
+        {"fLe", r.fLe},
+        {"spl", r.spl},
+        {"Z12", r.Z12},
+        {"Znom", r.Znom},
     };
     QVERIFY2(values.contains(field), qPrintable(field));
     const double actual = values.value(field);

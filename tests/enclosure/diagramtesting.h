@@ -16,7 +16,10 @@
 namespace diagramtest {
 
 // The airflow blue, the same in both colour modes.
-inline QColor airflowBlue() { return QColor(0x4A, 0x90, 0xD9); }
+inline QColor airflowBlue()
+{
+    return QColor(0x4A, 0x90, 0xD9);
+}
 
 // A w x h image in the view's background with `draw` run on a painter laid
 // out as the view lays it out: antialiased, 10 px inside the image.

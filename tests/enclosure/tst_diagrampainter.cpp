@@ -54,8 +54,14 @@ int textLines(const QImage& img, int top)
     return lines;
 }
 
-QColor outline() { return Theme::instance()->textPrimary(); }
-QColor textColour() { return Theme::instance()->textSecondary(); }
+QColor outline()
+{
+    return Theme::instance()->textPrimary();
+}
+QColor textColour()
+{
+    return Theme::instance()->textSecondary();
+}
 
 } // namespace
 
@@ -162,9 +168,8 @@ void TestDiagramPainter::labelAlignment()
 {
     QFETCH(int, align);
     const QString text = QStringLiteral("FRONT 40 L");
-    const QImage img = render(300, 60, [&](DiagramPainter& p) {
-        p.label(QPointF(150, 40), text, DiagramPainter::Align(align));
-    });
+    const QImage img = render(
+        300, 60, [&](DiagramPainter& p) { p.label(QPointF(150, 40), text, DiagramPainter::Align(align)); });
     const QRect ink = markedBox(img, img.rect());
     QVERIFY(!ink.isNull());
     // Capitals sit on the baseline and stand about 7-8 px tall at 7.5 pt.
@@ -308,7 +313,8 @@ void TestDiagramPainter::portAirflowLeavesThroughBaffle()
     QVERIFY(countInk(img, QRect(60, 109, 280, 3), textColour()) > 200);
     const QRect letter = markedBox(img, QRect(26, 114, 350, 26));
     QVERIFY(!letter.isNull());
-    QVERIFY2(std::abs((letter.left() + letter.right() + 1) / 2.0 - 201) <= 2, qPrintable(QString::number(letter.left())));
+    QVERIFY2(std::abs((letter.left() + letter.right() + 1) / 2.0 - 201) <= 2,
+             qPrintable(QString::number(letter.left())));
 }
 
 void TestDiagramPainter::portCaption_data()
@@ -345,9 +351,8 @@ void TestDiagramPainter::portCaption()
     QFETCH(BoxModel, m);
     QFETCH(QString, caption);
     const QImage img = portSection(m);
-    const QImage expected = render(kPortW, kPortH, [&](DiagramPainter& p) {
-        p.label(QPointF(200, 22), caption, DiagramPainter::Center);
-    });
+    const QImage expected = render(
+        kPortW, kPortH, [&](DiagramPainter& p) { p.label(QPointF(200, 22), caption, DiagramPainter::Center); });
     // Right of the baffle strip and above the flare lips.
     QVERIFY(countMarked(expected, QRect(30, 0, 360, 30)) > 20);
     QVERIFY(sameIn(img, expected, QRect(30, 0, 360, 30)));
@@ -426,14 +431,15 @@ void TestDiagramPainter::bandpassLabels_data()
     QTest::addColumn<QString>("rear");
     QTest::addColumn<QString>("front");
     BoxModel bp4 = model(EncType::Bandpass4);
-    QTest::newRow("4th order, 40 L rear") << bp4 << "REAR 40 L \u00B7 SEALED" << "FRONT 40 L \u00B7 \u00D8 75 mm";
+    QTest::newRow("4th order, 40 L rear") << bp4 << "REAR 40 L \u00B7 SEALED"
+                                          << "FRONT 40 L \u00B7 \u00D8 75 mm";
     BoxModel bp6 = model(EncType::Bandpass6);
     bp6.portShape = PortShape::Rectangular;
     bp6.portWidth_mm = 100.0;
     bp6.portHeight_mm = 50.0;
     bp6.numPorts = 2;
-    QTest::newRow("6th order, two rectangular rear ports")
-        << bp6 << "REAR 40 L \u00B7 100 \u00D7 50 mm \u00D72" << "FRONT 40 L \u00B7 \u00D8 75 mm";
+    QTest::newRow("6th order, two rectangular rear ports") << bp6 << "REAR 40 L \u00B7 100 \u00D7 50 mm \u00D72"
+                                                           << "FRONT 40 L \u00B7 \u00D8 75 mm";
     // The 4th order's own port is stored in the main-port fields; the
     // drawing shows the front-port fields as they are.
     bp4.volumeL = -0.7; // -0.2 truncated: no minus sign on a zero
@@ -443,8 +449,8 @@ void TestDiagramPainter::bandpassLabels_data()
     bp4.portFrontWidth_mm = 120.0;
     bp4.portFrontHeight_mm = 60.0;
     bp4.numPortsFront = 2;
-    QTest::newRow("4th order, front fields, rounding")
-        << bp4 << "REAR 0 L \u00B7 SEALED" << "FRONT 30 L \u00B7 120 \u00D7 60 mm \u00D72";
+    QTest::newRow("4th order, front fields, rounding") << bp4 << "REAR 0 L \u00B7 SEALED"
+                                                       << "FRONT 30 L \u00B7 120 \u00D7 60 mm \u00D72";
 }
 
 // Both labels centred under their chambers on the baseline y + h - 2.

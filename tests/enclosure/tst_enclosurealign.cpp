@@ -90,7 +90,7 @@ private:
 
     static QString volumeCaption(int type)
     {
-        return type == EncType::Bandpass4 ? QStringLiteral("REAR (sealed)")
+        return type == EncType::Bandpass4   ? QStringLiteral("REAR (sealed)")
                : type == EncType::Bandpass6 ? QStringLiteral("REAR")
                                             : QStringLiteral("BOX VOL");
     }
@@ -122,22 +122,22 @@ private slots:
         QTest::addColumn<bool>("isobaric");
         QTest::addColumn<double>("vas");
         QTest::addColumn<double>("volume");
-        QTest::addColumn<double>("fb"); // 35: untouched
+        QTest::addColumn<double>("fb");     // 35: untouched
         QTest::addColumn<QString>("entry"); // start of the list entry: new name, recalculated read-out
         QTest::newRow("Bessel") << 0 << "Bessel" << 1 << false << 50.0 << 29.04347255422664 << 35.0
                                 << "Driver / 29 L / sealed  [Fc=49.5, Qtc=0.577]";
         QTest::newRow("Bessel, two drivers") << 0 << "Bessel" << 2 << false << 50.0 << 58.08694510845328 << 35.0
                                              << "Driver / 58 L / sealed  [Fc=49.5, Qtc=0.577]";
-        QTest::newRow("Bessel, one isobaric pair")
-            << 0 << "Bessel" << 1 << true << 50.0 << 14.52173627711332 << 35.0 << "Driver / 15 L / sealed iso  [Fc=49.5, Qtc=0.577]";
+        QTest::newRow("Bessel, one isobaric pair") << 0 << "Bessel" << 1 << true << 50.0 << 14.52173627711332 << 35.0
+                                                   << "Driver / 15 L / sealed iso  [Fc=49.5, Qtc=0.577]";
         QTest::newRow("Butterworth") << 0 << "Butterworth" << 1 << false << 50.0 << 16.22557775706143 << 35.0
                                      << "Driver / 16 L / sealed  [Fc=60.6, Qtc=0.707]";
-        QTest::newRow("Bessel without Vas") << 0 << "Bessel" << 1 << false << 0.0 << 0.0 << 35.0
-                                            << "Driver / 0 L / sealed  [Fc=–, Qtc=–]";
+        QTest::newRow("Bessel without Vas")
+            << 0 << "Bessel" << 1 << false << 0.0 << 0.0 << 35.0 << "Driver / 0 L / sealed  [Fc=–, Qtc=–]";
         QTest::newRow("B4") << 1 << "B4 vented" << 1 << false << 50.0 << 27.833093940085 << 34.1849914999676
                             << "Driver / 28 L / vented  [fb=34.2";
-        QTest::newRow("B4, two drivers") << 1 << "B4 vented" << 2 << false << 50.0 << 55.66618788017
-                                         << 34.1849914999676 << "Driver / 56 L / vented  [fb=34.2";
+        QTest::newRow("B4, two drivers") << 1 << "B4 vented" << 2 << false << 50.0 << 55.66618788017 << 34.1849914999676
+                                         << "Driver / 56 L / vented  [fb=34.2";
     }
 
     void closedForms()
@@ -190,7 +190,8 @@ private slots:
 
         QTest::newRow("Bessel at its own Q") << 0 << "Bessel" << design(0, 0.5774) << "Bessel alignment"
                                              << "Requires Qts < 0.5774 (effective Qts = 0.577).";
-        QTest::newRow("Butterworth below its Q") << 0 << "Butterworth" << design(0, 0.5774) << "" << "";
+        QTest::newRow("Butterworth below its Q") << 0 << "Butterworth" << design(0, 0.5774) << ""
+                                                 << "";
         BoxModel blank; // a "+ ADD" model: nothing given
         QTest::newRow("Bessel, no Qts") << 0 << "Bessel" << blank << "Bessel alignment"
                                         << "Requires Qts < 0.5774 (effective Qts = 0.000).";
@@ -205,26 +206,27 @@ private slots:
         light.Qts = 0.550;
         BoxModel heavy = light;
         heavy.addedMass_g = 0.7 * heavy.mms_g;
-        QTest::newRow("Butterworth, Qts 0.550") << 0 << "Butterworth" << light << "" << "";
+        QTest::newRow("Butterworth, Qts 0.550") << 0 << "Butterworth" << light << ""
+                                                << "";
         QTest::newRow("Butterworth, added mass") << 0 << "Butterworth" << heavy << "Butterworth alignment"
                                                  << "Requires Qts < 0.7071 (effective Qts = 0.717).";
 
         // The B4 point of QL 7 is Qts 0.40481: a higher Qts has no flat box.
-        QTest::newRow("B4 at its point") << 1 << "B4 vented" << design(1, 0.4048) << "" << "";
+        QTest::newRow("B4 at its point") << 1 << "B4 vented" << design(1, 0.4048) << ""
+                                         << "";
         QTest::newRow("B4 just above") << 1 << "B4 vented" << design(1, 0.405) << "B4 vented alignment" << b4High;
         QTest::newRow("B4, Qts 0.6") << 1 << "B4 vented" << design(1, 0.6) << "B4 vented alignment" << b4High;
         QTest::newRow("B4 without Vas") << 1 << "B4 vented" << design(1, 0.35, 0.0) << "B4 vented alignment" << b4;
-        QTest::newRow("B4 without fs") << 1 << "B4 vented" << design(1, 0.35, 50.0, 0.0) << "B4 vented alignment"
-                                       << b4;
+        QTest::newRow("B4 without fs") << 1 << "B4 vented" << design(1, 0.35, 50.0, 0.0) << "B4 vented alignment" << b4;
         QTest::newRow("B4, no Qts") << 1 << "B4 vented" << blank << "B4 vented alignment" << b4;
 
-        QTest::newRow("BP4 at the reference Q") << 3 << "BP4 flat" << design(3, 0.70710678) << "BP4 flat alignment"
-                                                << bp4.arg("0.707");
+        QTest::newRow("BP4 at the reference Q")
+            << 3 << "BP4 flat" << design(3, 0.70710678) << "BP4 flat alignment" << bp4.arg("0.707");
         QTest::newRow("BP4 without Vas") << 3 << "BP4 flat" << design(3, 0.35, 0.0) << "BP4 flat alignment"
                                          << bp4.arg("0.350");
         QTest::newRow("BP4, no Qts") << 3 << "BP4 flat" << blank << "BP4 flat alignment" << bp4.arg("0.000");
-        QTest::newRow("BP6 at the reference Q") << 4 << "BP6 flat" << design(4, 0.70710678) << "BP6 flat alignment"
-                                                << bp6.arg("0.707");
+        QTest::newRow("BP6 at the reference Q")
+            << 4 << "BP6 flat" << design(4, 0.70710678) << "BP6 flat alignment" << bp6.arg("0.707");
         QTest::newRow("BP6 without fs") << 4 << "BP6 flat" << design(4, 0.35, 50.0, 0.0) << "BP6 flat alignment"
                                         << bp6.arg("0.350");
     }

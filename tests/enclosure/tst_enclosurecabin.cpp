@@ -80,8 +80,7 @@ struct Editors
         , q(d->findChild<QDoubleSpinBox*>(QStringLiteral("cabinQ")))
         , gain(d->findChild<QDoubleSpinBox*>(QStringLiteral("cabinGain")))
         , info(d->findChild<QLabel*>(QStringLiteral("cabinInfo")))
-    {
-    }
+    { }
     bool complete() const { return list && name && f0 && q && gain && info; }
 };
 
@@ -306,8 +305,8 @@ private slots:
 
         QTest::newRow("first chooser cancelled") << QStringList() << 1 << kInitialInfo;
         QTest::newRow("second chooser cancelled") << QStringList{"near.txt"} << 2 << kInitialInfo;
-        QTest::newRow("second file missing") << QStringList{"near.txt", "absent.txt"} << 2
-                                             << QStringLiteral("Could not open the selected files.");
+        QTest::newRow("second file missing")
+            << QStringList{"near.txt", "absent.txt"} << 2 << QStringLiteral("Could not open the selected files.");
         QTest::newRow("not measurement exports")
             << QStringList{"near.txt", "notes.txt"} << 2
             << QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?");
@@ -370,17 +369,17 @@ private slots:
         QDir().mkpath(dir.filePath(QStringLiteral("seat")));
         const QString listenPath = writeFile(dir, QStringLiteral("seat/garage.left.txt"), listenText);
         QVERIFY(!nearPath.isEmpty() && !listenPath.isEmpty());
-        const cabingain::CabinFitResult fit =
-            cabingain::fitFromSweepPair(QString::fromUtf8(nearText), QString::fromUtf8(listenText));
+        const cabingain::CabinFitResult fit = cabingain::fitFromSweepPair(QString::fromUtf8(nearText),
+                                                                          QString::fromUtf8(listenText));
         QVERIFY(fit.ok);
         // The synthetic rise is what the fit finds (plateau and shape as written above).
         QVERIFY2(std::abs(fit.env.f0 - 40.0) < 1.0, qPrintable(QString::number(fit.env.f0)));
         QVERIFY2(std::abs(fit.env.gain - 7.0) < 0.5, qPrintable(QString::number(fit.env.gain)));
-        const QString fitted =
-            QStringLiteral("Fitted f0 = %1 Hz, Q = %2, gain %3 dB vs midband — RMS %4 dB over 10–80 Hz. "
-                           "Name it and press Add / update.")
-                .arg(QString::number(fit.env.f0, 'f', 1), QString::number(fit.env.Q, 'f', 2),
-                     QString::number(fit.env.gain, 'f', 1), QString::number(fit.rmsDb, 'f', 2));
+        const QString fitted = QStringLiteral(
+                                   "Fitted f0 = %1 Hz, Q = %2, gain %3 dB vs midband — RMS %4 dB over 10–80 Hz. "
+                                   "Name it and press Add / update.")
+                                   .arg(QString::number(fit.env.f0, 'f', 1), QString::number(fit.env.Q, 'f', 2),
+                                        QString::number(fit.env.gain, 'f', 1), QString::number(fit.rmsDb, 'f', 2));
 
         PathPrompts prompts;
         prompts.fileAnswers << nearPath << listenPath << nearPath << listenPath;
@@ -406,8 +405,7 @@ private slots:
         QCOMPARE(prompts.fileRequests[0].caption, QStringLiteral("Nearfield sweep (REW text export)"));
         QCOMPARE(prompts.fileRequests[0].dir, QDir::homePath());
         QCOMPARE(prompts.fileRequests[0].filter, QStringLiteral("Text files (*.txt)"));
-        QCOMPARE(prompts.fileRequests[1].caption,
-                 QStringLiteral("Listening-position sweep (same session && level)"));
+        QCOMPARE(prompts.fileRequests[1].caption, QStringLiteral("Listening-position sweep (same session && level)"));
         QCOMPARE(prompts.fileRequests[1].dir, dir.path());
         QCOMPARE(prompts.fileRequests[1].filter, QStringLiteral("Text files (*.txt)"));
     }

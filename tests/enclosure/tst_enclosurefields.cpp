@@ -68,16 +68,21 @@ private slots:
         QTest::addColumn<QString>("secondCaption");
         QTest::addColumn<QString>("thirdCaption"); // empty: row hidden
         QTest::addColumn<QStringList>("alignments");
-        QTest::newRow("sealed") << 0 << 0 << "Driver / 40 L / sealed" << "BOX VOL" << false << "Fc:" << "Qtc:"
-                                << QStringList{"Bessel", "Butterworth"};
-        QTest::newRow("vented") << 1 << 1 << "Driver / 40 L / vented" << "BOX VOL" << true << "fb:" << ""
-                                << QStringList{"B4 vented"};
-        QTest::newRow("bp4") << 2 << 3 << "Driver / 40+40 L / BP4" << "REAR (sealed)" << true << "fb_f:"
+        QTest::newRow("sealed") << 0 << 0 << "Driver / 40 L / sealed"
+                                << "BOX VOL" << false << "Fc:"
+                                << "Qtc:" << QStringList{"Bessel", "Butterworth"};
+        QTest::newRow("vented") << 1 << 1 << "Driver / 40 L / vented"
+                                << "BOX VOL" << true << "fb:"
+                                << "" << QStringList{"B4 vented"};
+        QTest::newRow("bp4") << 2 << 3 << "Driver / 40+40 L / BP4"
+                             << "REAR (sealed)" << true << "fb_f:"
                              << "Ripple:" << QStringList{"BP4 flat"};
-        QTest::newRow("bp6") << 3 << 4 << "Driver / 40+40 L / BP6" << "REAR" << true << "fb_f:" << "Ripple:"
-                             << QStringList{"BP6 flat"};
-        QTest::newRow("infinite baffle") << 4 << 2 << "Driver / IB / IB" << "" << false << "Fc:" << ""
-                                         << QStringList{};
+        QTest::newRow("bp6") << 3 << 4 << "Driver / 40+40 L / BP6"
+                             << "REAR" << true << "fb_f:"
+                             << "Ripple:" << QStringList{"BP6 flat"};
+        QTest::newRow("infinite baffle") << 4 << 2 << "Driver / IB / IB"
+                                         << "" << false << "Fc:"
+                                         << "" << QStringList{};
     }
 
     // The type chosen is stored, presented, and presented the same way when
@@ -309,9 +314,7 @@ private slots:
         prompts.fileAnswers = {file.fileName()};
         button(&page, "Load Project  ·  .kvproj")->click();
         QCOMPARE(list(&page)->count(), 5);
-        auto shownModels = [&] {
-            return boxmodelio::kvprojDocument(page.findChild<ResponsePlot*>()->modelList());
-        };
+        auto shownModels = [&] { return boxmodelio::kvprojDocument(page.findChild<ResponsePlot*>()->modelList()); };
         const QJsonObject before = shownModels();
         for (int row : {1, 2, 3, 4, 0, 3, 1, 4, 2, 0})
             list(&page)->setCurrentRow(row);

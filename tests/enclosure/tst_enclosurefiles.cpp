@@ -159,9 +159,9 @@ private slots:
         QVERIFY(dir->isValid());
         db = std::make_unique<DriverDatabase>(dir->filePath(QStringLiteral("drivers.db")));
         QVERIFY(db->open());
-        const QList<QPair<QString, QString>> drivers{
-            {"Acme Audio", "W8"}, {"Acme Audio", "W10"}, {"zed-sound", "Z1"}, {"ACME Audio", "X1"},
-            {"Zeta", "T1"},       {"alpha", "A1"},       {"", "Anon"},       {"%%%", "Odd"}};
+        const QList<QPair<QString, QString>> drivers{{"Acme Audio", "W8"}, {"Acme Audio", "W10"}, {"zed-sound", "Z1"},
+                                                     {"ACME Audio", "X1"}, {"Zeta", "T1"},        {"alpha", "A1"},
+                                                     {"", "Anon"},         {"%%%", "Odd"}};
         for (const auto& [make, model] : drivers) {
             DriverRecord d = driver(make, model);
             QVERIFY(db->saveDriver(d));
@@ -174,7 +174,8 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("save model") << kSaveModel << "No model selected" << "Select a model from the list first.";
+        QTest::newRow("save model") << kSaveModel << "No model selected"
+                                    << "Select a model from the list first.";
         QTest::newRow("save project") << kSaveProject << "No models"
                                       << "Add at least one model before saving a project.";
         QTest::newRow("export PDF") << kExportPdf << "No models"
@@ -218,11 +219,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("slashes and spaces") << "Acme W8 / 40 L / Vented" << "Acme_W8_40_L_Vented.kvbox";
-        QTest::newRow("nothing allowed") << "äöü ()!" << "enclosure.kvbox";
-        QTest::newRow("brackets") << "(test) 1" << "test_1.kvbox";
-        QTest::newRow("underscore runs and ends") << " _a  __b_ " << "a_b.kvbox";
-        QTest::newRow("kept signs") << "W8+W8-iso.v2" << "W8+W8-iso.v2.kvbox";
+        QTest::newRow("slashes and spaces") << "Acme W8 / 40 L / Vented"
+                                            << "Acme_W8_40_L_Vented.kvbox";
+        QTest::newRow("nothing allowed") << "äöü ()!"
+                                         << "enclosure.kvbox";
+        QTest::newRow("brackets") << "(test) 1"
+                                  << "test_1.kvbox";
+        QTest::newRow("underscore runs and ends") << " _a  __b_ "
+                                                  << "a_b.kvbox";
+        QTest::newRow("kept signs") << "W8+W8-iso.v2"
+                                    << "W8+W8-iso.v2.kvbox";
     }
 
     void proposedModelFileName()
@@ -252,15 +258,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("hand-entered models count, add no maker")
             << QStringList{"W8", "W10", "-"} << true << "3x_Acme_Audio";
-        QTest::newRow("maker with a hyphen") << QStringList{"W8", "W10", "-", "Z1"} << true
-                                             << "4x_Acme_Audio-zed_sound";
+        QTest::newRow("maker with a hyphen")
+            << QStringList{"W8", "W10", "-", "Z1"} << true << "4x_Acme_Audio-zed_sound";
         QTest::newRow("makers differing in case count once, the first stays")
             << QStringList{"X1", "W8"} << true << "2x_ACME_Audio";
         QTest::newRow("one driver in two models") << QStringList{"W8", "W8"} << true << "2x_Acme_Audio";
         QTest::newRow("sorted without regard to case") << QStringList{"T1", "A1"} << true << "2x_alpha-Zeta";
         QTest::newRow("empty make adds nothing") << QStringList{"Anon"} << true << "enclosure";
-        QTest::newRow("make of no allowed sign") << QStringList{"Odd", "W8"} << true
-                                                 << "2x_Acme_Audio-enclosure";
+        QTest::newRow("make of no allowed sign") << QStringList{"Odd", "W8"} << true << "2x_Acme_Audio-enclosure";
         QTest::newRow("hand-entered only") << QStringList{"-", "-"} << true << "enclosure";
         QTest::newRow("database closed") << QStringList{"W8", "Z1"} << false << "enclosure";
     }
@@ -296,7 +301,8 @@ private slots:
             prompts.fileAnswers << file;
             click(&page, kSaveProject);
             QCOMPARE(prompts.fileRequests.last().caption, QStringLiteral("Save Project"));
-            QCOMPARE(prompts.fileRequests.last().dir, QDir::homePath() + QStringLiteral("/2x_Acme_Audio-zed_sound.kvproj"));
+            QCOMPARE(prompts.fileRequests.last().dir,
+                     QDir::homePath() + QStringLiteral("/2x_Acme_Audio-zed_sound.kvproj"));
             QCOMPARE(prompts.fileRequests.last().filter, QStringLiteral("Korvan Project (*.kvproj)"));
             QCOMPARE(status(&page)->text(), QStringLiteral("Project saved: round.kvproj"));
             QCOMPARE(status(&page)->styleSheet(), kSuccessStyle);
@@ -382,10 +388,8 @@ private slots:
         QTest::newRow("added, Save cancelled") << "added" << int(QMessageBox::Save) << false << true << false;
         QTest::newRow("saved") << "saved" << int(QMessageBox::NoButton) << false << false << true;
         QTest::newRow("loaded") << "loaded" << int(QMessageBox::NoButton) << false << false << true;
-        QTest::newRow("loaded, then one added") << "loaded+added" << int(QMessageBox::Cancel) << false << true
-                                                << false;
-        QTest::newRow("saved, then renamed") << "saved+renamed" << int(QMessageBox::Cancel) << false << true
-                                             << false;
+        QTest::newRow("loaded, then one added") << "loaded+added" << int(QMessageBox::Cancel) << false << true << false;
+        QTest::newRow("saved, then renamed") << "saved+renamed" << int(QMessageBox::Cancel) << false << true << false;
     }
 
     void loadProjectAsksForUnsavedModels()
@@ -486,8 +490,8 @@ private slots:
     {
         const QString file = path(QStringLiteral("colours.kvproj"));
         // A and C carry no colour, as in a file written by hand.
-        QJsonObject doc = boxmodelio::kvprojDocument({manualModel("A"), manualModel("B", QColor("#123456")),
-                                                      manualModel("C")});
+        QJsonObject doc = boxmodelio::kvprojDocument(
+            {manualModel("A"), manualModel("B", QColor("#123456")), manualModel("C")});
         QJsonArray list = doc[QStringLiteral("models")].toArray();
         for (int i : {0, 2}) {
             QJsonObject m = list[i].toObject();

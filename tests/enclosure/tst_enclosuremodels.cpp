@@ -107,8 +107,9 @@ private slots:
         EnclosureWidget page(store.db.get());
         click(&page, "+ ADD");
         QCOMPARE(rowTexts(list(&page)), QStringList{"Driver / 40 L / sealed  [Fc=–, Qtc=–]"});
-        QCOMPARE(list(&page)->item(0)->toolTip(),
-                 QStringLiteral("Driver / 40 L / sealed  [Fc=–, Qtc=–]\nVisible — click the swatch to hide from plots"));
+        QCOMPARE(
+            list(&page)->item(0)->toolTip(),
+            QStringLiteral("Driver / 40 L / sealed  [Fc=–, Qtc=–]\nVisible — click the swatch to hide from plots"));
         QCOMPARE(list(&page)->item(0)->data(Qt::UserRole).toInt(), 0);
 
         page.addDriverModel(store.ids["W12"]);

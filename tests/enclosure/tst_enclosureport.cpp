@@ -86,8 +86,7 @@ QStringList arrangement(QWidget* host, const QHash<QWidget*, QString>& names)
 
 bool sameImage(const QImage& a, const QImage& b)
 {
-    return a.size() == b.size()
-        && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+    return a.size() == b.size() && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -104,8 +103,8 @@ private:
         page.models = {m};
         page.currentIndex = 0;
         page.loadModelIntoFields(0);
-        fill(page.mainPort, m.portShape, m.portWidth_mm, m.portHeight_mm, m.portWalls, m.numPorts,
-             m.portInsertDepth_mm, m.portWallThick_mm, m.portExtraSurfArea_cm2);
+        fill(page.mainPort, m.portShape, m.portWidth_mm, m.portHeight_mm, m.portWalls, m.numPorts, m.portInsertDepth_mm,
+             m.portWallThick_mm, m.portExtraSurfArea_cm2);
         fill(page.frontPort, m.portFrontShape, m.portFrontWidth_mm, m.portFrontHeight_mm, m.portFrontWalls,
              m.numPortsFront, m.portFrontInsertDepth_mm, m.portFrontWallThick_mm, m.portFrontExtraSurfArea_cm2);
         {
@@ -119,14 +118,13 @@ private:
         page.updatePortLength();
     }
 
-    static void fill(EnclosureWidget::PortControls& pc, int shape, double width, double height, int walls,
-                     int count, double insert, double wallThick, double extra)
+    static void fill(EnclosureWidget::PortControls& pc, int shape, double width, double height, int walls, int count,
+                     double insert, double wallThick, double extra)
     {
-        const QSignalBlocker b[] = {QSignalBlocker(pc.shapeCombo), QSignalBlocker(pc.diameterSpin),
-                                    QSignalBlocker(pc.widthSpin),  QSignalBlocker(pc.heightSpin),
-                                    QSignalBlocker(pc.wallsCombo), QSignalBlocker(pc.countSpin),
-                                    QSignalBlocker(pc.insertSpin), QSignalBlocker(pc.wallThickSpin),
-                                    QSignalBlocker(pc.bracingSpin)};
+        const QSignalBlocker b[] = {
+            QSignalBlocker(pc.shapeCombo), QSignalBlocker(pc.diameterSpin),  QSignalBlocker(pc.widthSpin),
+            QSignalBlocker(pc.heightSpin), QSignalBlocker(pc.wallsCombo),    QSignalBlocker(pc.countSpin),
+            QSignalBlocker(pc.insertSpin), QSignalBlocker(pc.wallThickSpin), QSignalBlocker(pc.bracingSpin)};
         pc.shapeCombo->setCurrentIndex(shape);
         pc.roundFields->setVisible(shape == 0);
         pc.rectFields->setVisible(shape == 1);
@@ -141,9 +139,8 @@ private:
 
     static QStringList results(const EnclosureWidget::PortControls& pc)
     {
-        return {pc.areaValue->text(),   pc.surfaceValue->text(), pc.airVolValue->text(),
-                pc.volInBoxValue->text(), pc.lengthValue->text(), pc.perPortValue->text(),
-                pc.f2hValue->text()};
+        return {pc.areaValue->text(),   pc.surfaceValue->text(), pc.airVolValue->text(), pc.volInBoxValue->text(),
+                pc.lengthValue->text(), pc.perPortValue->text(), pc.f2hValue->text()};
     }
 
 private slots:
@@ -168,8 +165,8 @@ private slots:
             // The wheel scrolls the tab over the insert and bracing fields only.
             QVERIFY(dynamic_cast<NoScrollSpinBox*>(pc->insertSpin));
             QVERIFY(dynamic_cast<NoScrollSpinBox*>(pc->bracingSpin));
-            for (QDoubleSpinBox* s : {pc->fbSpin, pc->qlSpin, pc->diameterSpin, pc->wallThickSpin, pc->widthSpin,
-                                      pc->heightSpin})
+            for (QDoubleSpinBox* s :
+                 {pc->fbSpin, pc->qlSpin, pc->diameterSpin, pc->wallThickSpin, pc->widthSpin, pc->heightSpin})
                 QVERIFY(dynamic_cast<WheelWhenFocusedSpinBox*>(s));
             QCOMPARE(pc->bracingSpin->text(), QStringLiteral("–"));
             QCOMPARE(pc->insertPercent->text(), QStringLiteral("0%"));
@@ -231,23 +228,21 @@ private slots:
 
         // By hand: S = 44.18 cm², L_eff = 0.16553 m, Δ = 0.0549 m, Lp = 110.63 mm,
         // surface π·D·Lp = 260.67 cm², air 0.4888 L, f₂H = 344 / L_eff.
-        QTest::newRow("round") << 0 << 0 << 1 << 0.0
-                               << QStringList{"44.2 cm²", "260.7 cm²", "0.489 L", "0 L", "<b>111 mm</b>", "–",
-                                              "2078.2 Hz"}
+        QTest::newRow("round") << 0 << 0 << 1 << 0.0 << QStringList{"44.2 cm²",      "260.7 cm²", "0.489 L",  "0 L",
+                                                                    "<b>111 mm</b>", "–",         "2078.2 Hz"}
                                << false << 2078.16;
-        QTest::newRow("round with bracing") << 0 << 0 << 1 << 12.5
-                                            << QStringList{"44.2 cm²", "273.2 cm² (+12.5)", "0.489 L", "0 L",
-                                                           "<b>111 mm</b>", "–", "2078.2 Hz"}
-                                            << false << 2078.16;
+        QTest::newRow("round with bracing")
+            << 0 << 0 << 1 << 12.5
+            << QStringList{"44.2 cm²", "273.2 cm² (+12.5)", "0.489 L", "0 L", "<b>111 mm</b>", "–", "2078.2 Hz"}
+            << false << 2078.16;
         // Two ports double L_eff to 0.33106 m: Lp 276.16 mm, air 2·S·Lp = 2.4401 L.
         QTest::newRow("two round ports") << 0 << 0 << 2 << 0.0
-                                         << QStringList{"44.2 cm²", "650.7 cm²", "2.440 L", "0 L", "<b>276 mm</b>",
-                                                        "276 mm each", "1039.1 Hz"}
+                                         << QStringList{"44.2 cm²",      "650.7 cm²",   "2.440 L",  "0 L",
+                                                        "<b>276 mm</b>", "276 mm each", "1039.1 Hz"}
                                          << true << 1039.08;
         // 100 × 50 mm against two walls: De 79.79 mm, Δ 69.66 mm, L_eff 0.18734 m, Lp 117.69 mm.
-        QTest::newRow("rectangular") << 1 << 2 << 1 << 0.0
-                                     << QStringList{"50.0 cm²", "353.1 cm²", "0.588 L", "–", "<b>118 mm</b>", "–",
-                                                    "1836.2 Hz"}
+        QTest::newRow("rectangular") << 1 << 2 << 1 << 0.0 << QStringList{"50.0 cm²",      "353.1 cm²", "0.588 L",  "–",
+                                                                          "<b>118 mm</b>", "–",         "1836.2 Hz"}
                                      << false << 1836.21;
     }
 
@@ -656,8 +651,8 @@ private slots:
         const QHash<QString, QDoubleSpinBox*> losses{
             {"fb", page.qlSpin}, {"FRONT fb", page.frontQlSpin}, {"REAR fb", page.rearQlSpin}};
         QHash<QDoubleSpinBox*, double> before;
-        for (QDoubleSpinBox* s : {page.fbSpin, page.frontFbSpin, page.rearFbSpin, page.qlSpin, page.frontQlSpin,
-                                  page.rearQlSpin})
+        for (QDoubleSpinBox* s :
+             {page.fbSpin, page.frontFbSpin, page.rearFbSpin, page.qlSpin, page.frontQlSpin, page.rearQlSpin})
             before[s] = s->value();
 
         page.mainPort.fbSpin->setValue(55);

@@ -59,16 +59,15 @@ DriverRecord driver(const QString& make, const QString& model, const Ts& p)
 
 QList<PlotBase*> allPlots(QWidget* page)
 {
-    return {page->findChild<ResponsePlot*>(),   page->findChild<GroupDelayPlot*>(),
-            page->findChild<VoltagePlot*>(),    page->findChild<ExcursionPlot*>(),
-            page->findChild<PortVelocityPlot*>(), page->findChild<MaxSplPlot*>()};
+    return {page->findChild<ResponsePlot*>(),  page->findChild<GroupDelayPlot*>(),   page->findChild<VoltagePlot*>(),
+            page->findChild<ExcursionPlot*>(), page->findChild<PortVelocityPlot*>(), page->findChild<MaxSplPlot*>()};
 }
 
 // SPL, POWER / Z, EXCURSION, PORT V: the plots with an applied-power header.
 QList<PlotBase*> powerPlots(QWidget* page)
 {
-    return {page->findChild<ResponsePlot*>(), page->findChild<VoltagePlot*>(),
-            page->findChild<ExcursionPlot*>(), page->findChild<PortVelocityPlot*>()};
+    return {page->findChild<ResponsePlot*>(), page->findChild<VoltagePlot*>(), page->findChild<ExcursionPlot*>(),
+            page->findChild<PortVelocityPlot*>()};
 }
 
 QDoubleSpinBox* powerSpinOf(PlotBase* plot)
@@ -139,8 +138,7 @@ private slots:
     {
         EnclosureWidget page(db.get());
 
-        for (const char* name : {"encLeftPanel", "encPlotTabs", "encParamPanel", "encChambersPanel",
-                                 "encParamTabs"})
+        for (const char* name : {"encLeftPanel", "encPlotTabs", "encParamPanel", "encChambersPanel", "encParamTabs"})
             QVERIFY2(page.findChild<QWidget*>(QString::fromLatin1(name)), name);
 
         // Neither side of either splitter can be squeezed away.
@@ -156,8 +154,8 @@ private slots:
         QCOMPARE(page.findChild<QTabWidget*>(QStringLiteral("encParamTabs"))->minimumHeight(), 160);
 
         auto* plotTabs = page.findChild<QTabWidget*>(QStringLiteral("encPlotTabs"));
-        QCOMPARE(tabTexts(plotTabs), QStringList({"SPL", "GROUP DELAY", "POWER / Z", "EXCURSION", "PORT V",
-                                                  "MAX SPL"}));
+        QCOMPARE(tabTexts(plotTabs),
+                 QStringList({"SPL", "GROUP DELAY", "POWER / Z", "EXCURSION", "PORT V", "MAX SPL"}));
         QCOMPARE(plotTabs->currentIndex(), 0);
         QVERIFY(!plotTabs->isTabEnabled(4));
         auto* paramTabs = page.findChild<QTabWidget*>(QStringLiteral("encParamTabs"));
@@ -169,8 +167,8 @@ private slots:
         for (QPushButton* b : page.findChild<QWidget*>(QStringLiteral("encLeftPanel"))->findChildren<QPushButton*>())
             buttons << b->text();
         QCOMPARE(buttons, QStringList({"+ ADD", "− REMOVE", "DUPLICATE", "RENAME", "Save Model  ·  .kvbox",
-                                       "Load Model  ·  .kvbox", "Save Project  ·  .kvproj",
-                                       "Load Project  ·  .kvproj", "Export PDF  ·  .pdf"}));
+                                       "Load Model  ·  .kvbox", "Save Project  ·  .kvproj", "Load Project  ·  .kvproj",
+                                       "Export PDF  ·  .pdf"}));
 
         auto* typeCombo = page.findChild<QComboBox*>(QStringLiteral("typeCombo"));
         QStringList types;
@@ -197,8 +195,8 @@ private slots:
         QCOMPARE(encpage::field(&page, QStringLiteral("FRONT fb"))->value(), 60.0);
         QVERIFY(encpage::field(&page, QStringLiteral("FRONT fb"))->isHidden());
         QVERIFY(!encpage::field(&page, QStringLiteral("BOX VOL"))->isHidden());
-        for (QAbstractSpinBox* spin : page.findChild<QWidget*>(QStringLiteral("encChambersPanel"))
-                                          ->findChildren<QAbstractSpinBox*>())
+        for (QAbstractSpinBox* spin :
+             page.findChild<QWidget*>(QStringLiteral("encChambersPanel"))->findChildren<QAbstractSpinBox*>())
             QCOMPARE(spin->height(), 26);
 
         QPushButton* view = nullptr;
@@ -242,20 +240,29 @@ private slots:
         auto suffix = [&](const char* word) {
             return QStringLiteral("  <span style='font-size:8pt;color:%1;'>%2</span>").arg(muted, QLatin1String(word));
         };
-        QTest::newRow("flat") << "W12" << 30.0 << 80.0
-                              << QList<double>{2.0, 51.96152422706631, 0.6928203230275509, 53.05509149581659,
-                                               0.004655063894259008, 88.69925646377227}
+        QTest::newRow("flat") << "W12" << 30.0 << 80.0 << QList<double>{2.0,
+                                                                        51.96152422706631,
+                                                                        0.6928203230275509,
+                                                                        53.05509149581659,
+                                                                        0.004655063894259008,
+                                                                        88.69925646377227}
                               << QStringList{"2.000", "51.96", "0.693", "53.06", "0.466", "88.70"};
-        QTest::newRow("overdamped") << "W8" << 40.0 << 20.0
-                                    << QList<double>{0.5, 48.98979485566356, 0.30618621784789724, 145.16656381998257,
-                                                     0.004137834572674674, 88.18773123929846}
-                                    << QStringList{"0.500", "48.99", "0.306" + suffix("overdamped"), "145.17",
-                                                   "0.414", "88.19"};
-        QTest::newRow("underdamped") << "P10" << 25.0 << 40.0
-                                     << QList<double>{1.0, 35.35533905932738, 1.2727922061357857, 25.601814005376465,
-                                                      0.0006061281112316416, 79.84564426345715}
-                                     << QStringList{"1.000", "35.36", "1.273" + suffix("underdamped"), "25.60",
-                                                    "0.061", "79.85"};
+        QTest::newRow("overdamped") << "W8" << 40.0 << 20.0 << QList<double>{0.5,
+                                                                             48.98979485566356,
+                                                                             0.30618621784789724,
+                                                                             145.16656381998257,
+                                                                             0.004137834572674674,
+                                                                             88.18773123929846}
+                                    << QStringList{"0.500",  "48.99", "0.306" + suffix("overdamped"),
+                                                   "145.17", "0.414", "88.19"};
+        QTest::newRow("underdamped") << "P10" << 25.0 << 40.0 << QList<double>{1.0,
+                                                                               35.35533905932738,
+                                                                               1.2727922061357857,
+                                                                               25.601814005376465,
+                                                                               0.0006061281112316416,
+                                                                               79.84564426345715}
+                                     << QStringList{"1.000", "35.36", "1.273" + suffix("underdamped"),
+                                                    "25.60", "0.061", "79.85"};
     }
 
     void addDriverModelRecalculates()
@@ -311,18 +318,19 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("fcCaption");
         QTest::addColumn<QString>("thirdCaption"); // empty: the row is hidden
-        QTest::addColumn<QStringList>("texts");     // α, second, third (if shown), f₋₃, η₀, SPL
-        QTest::newRow("vented") << 1 << "fb:" << ""
-                                << QStringList{"2.000", "35.00", "59.66", "0.466", "88.70"};
+        QTest::addColumn<QStringList>("texts");    // α, second, third (if shown), f₋₃, η₀, SPL
+        QTest::newRow("vented") << 1 << "fb:"
+                                << "" << QStringList{"2.000", "35.00", "59.66", "0.466", "88.70"};
         // Ripple between the passband's outer maxima, as tests/sim/reference_values.py
         // gives it for W12 in the default chambers: 2.037 dB for the 4th order;
         // the 6th order has a single maximum, so no ripple at all.
-        QTest::newRow("bandpass 4th") << 2 << "fb_f:" << "Ripple:"
+        QTest::newRow("bandpass 4th") << 2 << "fb_f:"
+                                      << "Ripple:"
                                       << QStringList{"–", "60.00", "2.04 dB", "36.7 – 125.4", "–", "92.54"};
-        QTest::newRow("bandpass 6th") << 3 << "fb_f:" << "Ripple:"
-                                      << QStringList{"–", "60.00", "0.00 dB", "44.2 – 56.7", "–", "94.42"};
-        QTest::newRow("infinite baffle") << 4 << "Fc:" << ""
-                                         << QStringList{"–", "30.00", "63.45", "0.466", "88.70"};
+        QTest::newRow("bandpass 6th") << 3 << "fb_f:"
+                                      << "Ripple:" << QStringList{"–", "60.00", "0.00 dB", "44.2 – 56.7", "–", "94.42"};
+        QTest::newRow("infinite baffle") << 4 << "Fc:"
+                                         << "" << QStringList{"–", "30.00", "63.45", "0.466", "88.70"};
     }
 
     void readoutByType()
@@ -493,8 +501,7 @@ private slots:
         // By hand (Python) as in addDriverModelRecalculates, at the speed the page keeps.
         const QList<double> at344{0.0006061281112316416, 0.004655063894259008, 88.69925646377227};
         QTest::newRow("343") << 343.0 << 343.0
-                             << QList<double>{0.0006114449943154622, 0.00469589755634275, 88.73718613963506}
-                             << "0.470";
+                             << QList<double>{0.0006114449943154622, 0.00469589755634275, 88.73718613963506} << "0.470";
         QTest::newRow("zero") << 0.0 << 344.0 << at344 << "0.466";
         QTest::newRow("negative") << -5.0 << 344.0 << at344 << "0.466";
         QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 344.0 << at344 << "0.466";

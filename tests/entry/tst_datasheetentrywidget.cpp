@@ -161,27 +161,69 @@ void TestDatasheetEntryWidget::fields_data()
     QTest::addColumn<FieldOf>("field");
     QTest::addColumn<double>("stored");
 
-    QTest::newRow("Re") << "Re" << "Rₑ – DC resistance:" << " Ω" << 200.0 << 3 << 5.6 << &DriverRecord::Re << 5.6;
-    QTest::newRow("Le") << "Le" << "Lₑ – voice-coil inductance:" << " mH" << 100.0 << 3 << 0.45 << &DriverRecord::Le << 0.00045;
-    QTest::newRow("fs") << "fs" << "fₛ  – free-air resonance:" << " Hz" << 2000.0 << 2 << 32.5 << &DriverRecord::fs << 32.5;
-    QTest::newRow("Qms") << "Qms" << "Qms – mechanical Q-factor:" << "" << 100.0 << 3 << 4.2 << &DriverRecord::Qms << 4.2;
-    QTest::newRow("Qes") << "Qes" << "Qes – electrical Q-factor:" << "" << 100.0 << 3 << 0.45 << &DriverRecord::Qes << 0.45;
-    QTest::newRow("Qts") << "Qts" << "Qts – total Q-factor:" << "" << 100.0 << 3 << 0.41 << &DriverRecord::Qts << 0.41;
-    QTest::newRow("mms") << "mms" << "mms – moving mass (incl. air):" << " g" << 2000.0 << 3 << 21.5 << &DriverRecord::mms << 0.0215;
-    QTest::newRow("Cms") << "Cms" << "Cms – suspension compliance:" << " mm/N" << 10000.0 << 3 << 1.2 << &DriverRecord::Cms << 0.0012;
-    QTest::newRow("Rms") << "Rms" << "Rms – mechanical resistance:" << " kg/s" << 100.0 << 4 << 1.2345 << &DriverRecord::Rms << 1.2345;
-    QTest::newRow("BL") << "BL" << "BL – force factor:" << " Tm" << 500.0 << 3 << 7.5 << &DriverRecord::BL << 7.5;
-    QTest::newRow("Dd") << "Dd" << "Dᵈ – effective piston diameter:" << " mm" << 800.0 << 1 << 165.5 << &DriverRecord::Dd << 0.1655;
-    QTest::newRow("Sd") << "Sd" << "Sᵈ – effective piston area:" << " cm²" << 5000.0 << 2 << 214.5 << &DriverRecord::Sd << 0.02145;
-    QTest::newRow("Vas") << "Vas" << "Vas – equivalent air volume:" << " L" << 99999.0 << 3 << 42.125 << &DriverRecord::Vas << 0.042125;
-    QTest::newRow("SPL") << "SPL" << "SPL – reference sensitivity:" << " dB" << 200.0 << 1 << 88.5 << &DriverRecord::spl << 88.5;
-    QTest::newRow("Znom") << "Znom" << "Znom – nominal impedance:" << " Ω" << 1000.0 << 1 << 8.0 << &DriverRecord::Znom << 8.0;
-    QTest::newRow("fLe") << "fLe" << "fLe  – Le measurement frequency:" << " Hz" << 100000.0 << 1 << 1000.0 << &DriverRecord::fLe << 1000.0;
-    QTest::newRow("KLe") << "KLe" << "KLe  – semi-inductance coeff.:" << " H·s^(1-n)" << 100.0 << 5 << 0.01234 << &DriverRecord::KLe << 0.01234;
-    QTest::newRow("Xmax") << "Xmax" << "Xmax – peak linear excursion:" << " mm" << 200.0 << 2 << 6.5 << &DriverRecord::Xmax << 6.5;
-    QTest::newRow("Xlim") << "Xlim" << "Xlim – mechanical travel limit:" << " mm" << 200.0 << 2 << 12.25 << &DriverRecord::Xlim << 12.25;
-    QTest::newRow("Pe") << "Pe" << "Pₑ   – rated continuous power:" << " W" << 10000.0 << 1 << 150.0 << &DriverRecord::Pe << 150.0;
-    QTest::newRow("Hg") << "Hg" << "Hg   – magnetic gap height:" << " mm" << 50.0 << 2 << 6.0 << &DriverRecord::Hg << 6.0;
+    QTest::newRow("Re") << "Re"
+                        << "Rₑ – DC resistance:"
+                        << " Ω" << 200.0 << 3 << 5.6 << &DriverRecord::Re << 5.6;
+    QTest::newRow("Le") << "Le"
+                        << "Lₑ – voice-coil inductance:"
+                        << " mH" << 100.0 << 3 << 0.45 << &DriverRecord::Le << 0.00045;
+    QTest::newRow("fs") << "fs"
+                        << "fₛ  – free-air resonance:"
+                        << " Hz" << 2000.0 << 2 << 32.5 << &DriverRecord::fs << 32.5;
+    QTest::newRow("Qms") << "Qms"
+                         << "Qms – mechanical Q-factor:"
+                         << "" << 100.0 << 3 << 4.2 << &DriverRecord::Qms << 4.2;
+    QTest::newRow("Qes") << "Qes"
+                         << "Qes – electrical Q-factor:"
+                         << "" << 100.0 << 3 << 0.45 << &DriverRecord::Qes << 0.45;
+    QTest::newRow("Qts") << "Qts"
+                         << "Qts – total Q-factor:"
+                         << "" << 100.0 << 3 << 0.41 << &DriverRecord::Qts << 0.41;
+    QTest::newRow("mms") << "mms"
+                         << "mms – moving mass (incl. air):"
+                         << " g" << 2000.0 << 3 << 21.5 << &DriverRecord::mms << 0.0215;
+    QTest::newRow("Cms") << "Cms"
+                         << "Cms – suspension compliance:"
+                         << " mm/N" << 10000.0 << 3 << 1.2 << &DriverRecord::Cms << 0.0012;
+    QTest::newRow("Rms") << "Rms"
+                         << "Rms – mechanical resistance:"
+                         << " kg/s" << 100.0 << 4 << 1.2345 << &DriverRecord::Rms << 1.2345;
+    QTest::newRow("BL") << "BL"
+                        << "BL – force factor:"
+                        << " Tm" << 500.0 << 3 << 7.5 << &DriverRecord::BL << 7.5;
+    QTest::newRow("Dd") << "Dd"
+                        << "Dᵈ – effective piston diameter:"
+                        << " mm" << 800.0 << 1 << 165.5 << &DriverRecord::Dd << 0.1655;
+    QTest::newRow("Sd") << "Sd"
+                        << "Sᵈ – effective piston area:"
+                        << " cm²" << 5000.0 << 2 << 214.5 << &DriverRecord::Sd << 0.02145;
+    QTest::newRow("Vas") << "Vas"
+                         << "Vas – equivalent air volume:"
+                         << " L" << 99999.0 << 3 << 42.125 << &DriverRecord::Vas << 0.042125;
+    QTest::newRow("SPL") << "SPL"
+                         << "SPL – reference sensitivity:"
+                         << " dB" << 200.0 << 1 << 88.5 << &DriverRecord::spl << 88.5;
+    QTest::newRow("Znom") << "Znom"
+                          << "Znom – nominal impedance:"
+                          << " Ω" << 1000.0 << 1 << 8.0 << &DriverRecord::Znom << 8.0;
+    QTest::newRow("fLe") << "fLe"
+                         << "fLe  – Le measurement frequency:"
+                         << " Hz" << 100000.0 << 1 << 1000.0 << &DriverRecord::fLe << 1000.0;
+    QTest::newRow("KLe") << "KLe"
+                         << "KLe  – semi-inductance coeff.:"
+                         << " H·s^(1-n)" << 100.0 << 5 << 0.01234 << &DriverRecord::KLe << 0.01234;
+    QTest::newRow("Xmax") << "Xmax"
+                          << "Xmax – peak linear excursion:"
+                          << " mm" << 200.0 << 2 << 6.5 << &DriverRecord::Xmax << 6.5;
+    QTest::newRow("Xlim") << "Xlim"
+                          << "Xlim – mechanical travel limit:"
+                          << " mm" << 200.0 << 2 << 12.25 << &DriverRecord::Xlim << 12.25;
+    QTest::newRow("Pe") << "Pe"
+                        << "Pₑ   – rated continuous power:"
+                        << " W" << 10000.0 << 1 << 150.0 << &DriverRecord::Pe << 150.0;
+    QTest::newRow("Hg") << "Hg"
+                        << "Hg   – magnetic gap height:"
+                        << " mm" << 50.0 << 2 << 6.0 << &DriverRecord::Hg << 6.0;
 }
 
 void TestDatasheetEntryWidget::fields()
@@ -262,10 +304,14 @@ void TestDatasheetEntryWidget::refusedSave_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<double>("fs");
     QTest::addColumn<QString>("message");
-    QTest::newRow("blank make") << "  " << "W8" << 30.0 << "Manufacturer and Model are required.";
-    QTest::newRow("blank model") << "Acme" << " \t" << 30.0 << "Manufacturer and Model are required.";
-    QTest::newRow("both missing, no fs") << "" << "" << 0.0 << "Manufacturer and Model are required.";
-    QTest::newRow("no fs") << "Acme" << "W8" << 0.0 << "fₛ must be > 0.";
+    QTest::newRow("blank make") << "  "
+                                << "W8" << 30.0 << "Manufacturer and Model are required.";
+    QTest::newRow("blank model") << "Acme"
+                                 << " \t" << 30.0 << "Manufacturer and Model are required.";
+    QTest::newRow("both missing, no fs") << ""
+                                         << "" << 0.0 << "Manufacturer and Model are required.";
+    QTest::newRow("no fs") << "Acme"
+                           << "W8" << 0.0 << "fₛ must be > 0.";
 }
 
 void TestDatasheetEntryWidget::refusedSave()
@@ -530,7 +576,7 @@ void TestDatasheetEntryWidget::loadedRecordTravels()
     QCOMPARE(back.Zmin, 6.8);
     QCOMPARE(back.f3, 300.0);
     QCOMPARE(back.Re, 8.0);
-    QCOMPARE(back.R0, 6.0);             // 48 / 8
+    QCOMPARE(back.R0, 6.0);               // 48 / 8
     QCOMPARE(back.Z12, std::sqrt(384.0)); // √(8·48)
     QCOMPARE(back.fs_verify, std::sqrt(30 * 53.3));
     QCOMPARE(back.notes, r.notes);
@@ -562,7 +608,8 @@ void TestDatasheetEntryWidget::textTooLongToEditIsSavedWhole()
              QStringLiteral("Too long to edit here (40000 characters): saving keeps the stored text unchanged."));
     auto* notes = f.form.findChild<QTextEdit*>(QStringLiteral("datasheetNotes"));
     QVERIFY(notes->isReadOnly());
-    QVERIFY(notes->toPlainText().endsWith(QStringLiteral(" … [preview cut here: the whole text has 5000000 characters]")));
+    QVERIFY(
+        notes->toPlainText().endsWith(QStringLiteral(" … [preview cut here: the whole text has 5000000 characters]")));
     QVERIFY(!f.edit("datasheetModel")->isReadOnly());
 
     f.enter(QStringLiteral("Qms"), 5);
@@ -591,7 +638,7 @@ void TestDatasheetEntryWidget::untouchedFieldsKeepStoredValues()
     stored.mms = 0.0123456;
     stored.Dd = 0.0823;
     stored.Sd = 0.00531234;
-    stored.Vas = 12.5;       // 12,500 L, beyond the field's range
+    stored.Vas = 12.5; // 12,500 L, beyond the field's range
     stored.spl = 87.04;
     QVERIFY(f.db.saveDriver(stored));
     f.form.loadRecord(f.db.loadDriver(stored.id));
@@ -651,44 +698,73 @@ void TestDatasheetEntryWidget::suggestions_data()
     QTest::addColumn<bool>("enabled");
 
     const Inputs q{{"Qms", 3}, {"Qes", 0.5}};
-    QTest::newRow("Qts offered") << q << "Qts" << "0.4286" << true;
-    QTest::newRow("Qts 0.428 still differs") << Inputs{{"Qms", 3}, {"Qes", 0.5}, {"Qts", 0.428}} << "Qts" << "0.4286" << true;
-    QTest::newRow("Qts 0.429 matches") << Inputs{{"Qms", 3}, {"Qes", 0.5}, {"Qts", 0.429}} << "Qts" << "0.4286" << false;
-    QTest::newRow("Qts needs Qes") << Inputs{{"Qms", 3}} << "Qts" << "—" << false;
-    QTest::newRow("Qms from Qts, Qes") << Inputs{{"Qts", 0.43}, {"Qes", 0.5}} << "Qms" << "3.0714" << true;
-    QTest::newRow("Qms idle when Qts = Qes") << Inputs{{"Qts", 0.5}, {"Qes", 0.5}} << "Qms" << "—" << false;
-    QTest::newRow("Qes idle when Qts > Qms") << Inputs{{"Qts", 0.6}, {"Qms", 0.5}} << "Qes" << "—" << false;
-    QTest::newRow("Qes from Qts, Qms") << Inputs{{"Qts", 0.43}, {"Qms", 3}} << "Qes" << "0.5019" << true;
+    QTest::newRow("Qts offered") << q << "Qts"
+                                 << "0.4286" << true;
+    QTest::newRow("Qts 0.428 still differs") << Inputs{{"Qms", 3}, {"Qes", 0.5}, {"Qts", 0.428}} << "Qts"
+                                             << "0.4286" << true;
+    QTest::newRow("Qts 0.429 matches") << Inputs{{"Qms", 3}, {"Qes", 0.5}, {"Qts", 0.429}} << "Qts"
+                                       << "0.4286" << false;
+    QTest::newRow("Qts needs Qes") << Inputs{{"Qms", 3}} << "Qts"
+                                   << "—" << false;
+    QTest::newRow("Qms from Qts, Qes") << Inputs{{"Qts", 0.43}, {"Qes", 0.5}} << "Qms"
+                                       << "3.0714" << true;
+    QTest::newRow("Qms idle when Qts = Qes") << Inputs{{"Qts", 0.5}, {"Qes", 0.5}} << "Qms"
+                                             << "—" << false;
+    QTest::newRow("Qes idle when Qts > Qms") << Inputs{{"Qts", 0.6}, {"Qms", 0.5}} << "Qes"
+                                             << "—" << false;
+    QTest::newRow("Qes from Qts, Qms") << Inputs{{"Qts", 0.43}, {"Qms", 3}} << "Qes"
+                                       << "0.5019" << true;
 
     const Inputs spl{{"fs", 30}, {"Vas", 100}, {"Qes", 0.4}};
-    QTest::newRow("SPL from fs, Vas, Qes") << spl << "SPL" << "90.3 dB" << true;
+    QTest::newRow("SPL from fs, Vas, Qes") << spl << "SPL"
+                                           << "90.3 dB" << true;
     QTest::newRow("SPL over the calculator's figure")
-        << Inputs{{"fs", 30}, {"Vas", 100}, {"Qes", 0.4}, {"SPL", 90.2}} << "SPL" << "90.3 dB" << true;
-    QTest::newRow("SPL from BL, Re, mms, Sd")
-        << Inputs{{"BL", 7}, {"Re", 6}, {"mms", 20}, {"Sd", 200}} << "SPL" << "88.7 dB" << true;
-    QTest::newRow("SPL needs an area") << Inputs{{"BL", 7}, {"Re", 6}, {"mms", 20}, {"Dd", 160}} << "SPL" << "—" << false;
+        << Inputs{{"fs", 30}, {"Vas", 100}, {"Qes", 0.4}, {"SPL", 90.2}} << "SPL"
+        << "90.3 dB" << true;
+    QTest::newRow("SPL from BL, Re, mms, Sd") << Inputs{{"BL", 7}, {"Re", 6}, {"mms", 20}, {"Sd", 200}} << "SPL"
+                                              << "88.7 dB" << true;
+    QTest::newRow("SPL needs an area") << Inputs{{"BL", 7}, {"Re", 6}, {"mms", 20}, {"Dd", 160}} << "SPL"
+                                       << "—" << false;
     const Inputs typed{{"fs", 30}, {"Vas", 100}, {"Qes", 0.4}, {"SPL", 90}};
-    QTest::newRow("Qes from SPL") << typed << "QesFromSpl" << "0.430" << true;
-    QTest::newRow("Vas from SPL") << typed << "VasFromSpl" << "93.006 L" << true;
-    QTest::newRow("from SPL idle without SPL") << spl << "VasFromSpl" << "—" << false;
-    QTest::newRow("BL from SPL") << Inputs{{"SPL", 88}, {"Re", 6}, {"mms", 20}, {"Sd", 200}} << "BLFromSpl" << "6.443 Tm" << true;
-    QTest::newRow("BL from SPL ignores Dd") << Inputs{{"SPL", 88}, {"Re", 6}, {"mms", 20}, {"Dd", 160}} << "BLFromSpl" << "—" << false;
+    QTest::newRow("Qes from SPL") << typed << "QesFromSpl"
+                                  << "0.430" << true;
+    QTest::newRow("Vas from SPL") << typed << "VasFromSpl"
+                                  << "93.006 L" << true;
+    QTest::newRow("from SPL idle without SPL") << spl << "VasFromSpl"
+                                               << "—" << false;
+    QTest::newRow("BL from SPL") << Inputs{{"SPL", 88}, {"Re", 6}, {"mms", 20}, {"Sd", 200}} << "BLFromSpl"
+                                 << "6.443 Tm" << true;
+    QTest::newRow("BL from SPL ignores Dd") << Inputs{{"SPL", 88}, {"Re", 6}, {"mms", 20}, {"Dd", 160}} << "BLFromSpl"
+                                            << "—" << false;
 
-    QTest::newRow("mms from Cms") << Inputs{{"Cms", 1}, {"fs", 40}} << "mms" << "15.831 g" << true;
-    QTest::newRow("mms from Vas and Sd") << Inputs{{"fs", 40}, {"Vas", 50}, {"Sd", 200}} << "mms" << "17.985 g" << true;
-    QTest::newRow("Cms from Vas and Sd") << Inputs{{"fs", 40}, {"Vas", 50}, {"Sd", 200}} << "Cms" << "0.8803 mm/N" << true;
-    QTest::newRow("Cms from mms before Vas")
-        << Inputs{{"fs", 40}, {"mms", 20}, {"Vas", 50}, {"Sd", 200}} << "Cms" << "0.7916 mm/N" << true;
-    QTest::newRow("Rms from mms") << Inputs{{"fs", 40}, {"mms", 20}, {"Qms", 4}} << "Rms" << "1.25664 kg/s" << true;
-    QTest::newRow("Rms from Vas and Sd") << Inputs{{"fs", 40}, {"Qms", 4}, {"Vas", 50}, {"Sd", 200}} << "Rms" << "1.13003 kg/s" << true;
-    QTest::newRow("Rms never from typed Cms") << Inputs{{"fs", 40}, {"Qms", 4}, {"Cms", 1}} << "Rms" << "—" << false;
-    QTest::newRow("Re") << Inputs{{"BL", 7}, {"Qes", 0.4}, {"mms", 20}, {"fs", 40}} << "Re" << "3.899 Ω" << true;
-    QTest::newRow("BL") << Inputs{{"Re", 6}, {"Qes", 0.4}, {"mms", 20}, {"fs", 40}} << "BL" << "8.683 Tm" << true;
-    QTest::newRow("Sd from Dd") << Inputs{{"Dd", 200}} << "Sd" << "314.16 cm²" << true;
-    QTest::newRow("Dd from Sd") << Inputs{{"Sd", 314.16}} << "Dd" << "200.0 mm" << true;
-    QTest::newRow("Dd matches") << Inputs{{"Sd", 314.16}, {"Dd", 200}} << "Dd" << "200.0 mm" << false;
-    QTest::newRow("Vas from Cms and Dd") << Inputs{{"Cms", 1}, {"Dd", 200}} << "Vas" << "140.152 L" << true;
-    QTest::newRow("Vas needs Cms") << Inputs{{"Dd", 200}} << "Vas" << "—" << false;
+    QTest::newRow("mms from Cms") << Inputs{{"Cms", 1}, {"fs", 40}} << "mms"
+                                  << "15.831 g" << true;
+    QTest::newRow("mms from Vas and Sd") << Inputs{{"fs", 40}, {"Vas", 50}, {"Sd", 200}} << "mms"
+                                         << "17.985 g" << true;
+    QTest::newRow("Cms from Vas and Sd") << Inputs{{"fs", 40}, {"Vas", 50}, {"Sd", 200}} << "Cms"
+                                         << "0.8803 mm/N" << true;
+    QTest::newRow("Cms from mms before Vas") << Inputs{{"fs", 40}, {"mms", 20}, {"Vas", 50}, {"Sd", 200}} << "Cms"
+                                             << "0.7916 mm/N" << true;
+    QTest::newRow("Rms from mms") << Inputs{{"fs", 40}, {"mms", 20}, {"Qms", 4}} << "Rms"
+                                  << "1.25664 kg/s" << true;
+    QTest::newRow("Rms from Vas and Sd") << Inputs{{"fs", 40}, {"Qms", 4}, {"Vas", 50}, {"Sd", 200}} << "Rms"
+                                         << "1.13003 kg/s" << true;
+    QTest::newRow("Rms never from typed Cms") << Inputs{{"fs", 40}, {"Qms", 4}, {"Cms", 1}} << "Rms"
+                                              << "—" << false;
+    QTest::newRow("Re") << Inputs{{"BL", 7}, {"Qes", 0.4}, {"mms", 20}, {"fs", 40}} << "Re"
+                        << "3.899 Ω" << true;
+    QTest::newRow("BL") << Inputs{{"Re", 6}, {"Qes", 0.4}, {"mms", 20}, {"fs", 40}} << "BL"
+                        << "8.683 Tm" << true;
+    QTest::newRow("Sd from Dd") << Inputs{{"Dd", 200}} << "Sd"
+                                << "314.16 cm²" << true;
+    QTest::newRow("Dd from Sd") << Inputs{{"Sd", 314.16}} << "Dd"
+                                << "200.0 mm" << true;
+    QTest::newRow("Dd matches") << Inputs{{"Sd", 314.16}, {"Dd", 200}} << "Dd"
+                                << "200.0 mm" << false;
+    QTest::newRow("Vas from Cms and Dd") << Inputs{{"Cms", 1}, {"Dd", 200}} << "Vas"
+                                         << "140.152 L" << true;
+    QTest::newRow("Vas needs Cms") << Inputs{{"Dd", 200}} << "Vas"
+                                   << "—" << false;
 }
 
 void TestDatasheetEntryWidget::suggestions()
@@ -799,9 +875,9 @@ void TestDatasheetEntryWidget::integrityCheck_data()
 
     const QString skipped = QStringLiteral(
         "<tr><td>%1</td><td colspan='4' align='center' style='color:#888;'>– insufficient data –</td></tr>");
-    const QStringList names = {QStringLiteral("Qts  (from Qms+Qes)"),      QStringLiteral("Cms  (from mms+fₛ)"),
-                               QStringLiteral("Rms  (from mms+fₛ+Qms)"),    QStringLiteral("BL   (from Rₑ+fₛ+mms+Qes)"),
-                               QStringLiteral("Sᵈ   (from Dᵈ)"),             QStringLiteral("Vas  (from Cms+Sᵈ)"),
+    const QStringList names = {QStringLiteral("Qts  (from Qms+Qes)"),     QStringLiteral("Cms  (from mms+fₛ)"),
+                               QStringLiteral("Rms  (from mms+fₛ+Qms)"),  QStringLiteral("BL   (from Rₑ+fₛ+mms+Qes)"),
+                               QStringLiteral("Sᵈ   (from Dᵈ)"),          QStringLiteral("Vas  (from Cms+Sᵈ)"),
                                QStringLiteral("Qes  (from Rₑ+fₛ+mms+BL)")};
     QStringList none;
     for (const QString& n : names)
@@ -851,11 +927,12 @@ void TestDatasheetEntryWidget::integrityCheck()
     f.label("datasheetStatus")->setText(QStringLiteral("earlier"));
     f.action(QStringLiteral("  Integrity Check  "))->click();
     QVERIFY(f.results()->isVisibleTo(&f.form));
-    QCOMPARE(f.label("datasheetResults")->text(),
-             QStringLiteral("<table cellspacing='4' style='width:100%;'><tr style='background:#dfe6e9; color:#1F1B14;'><th "
-                            "align='left'>Check</th><th align='right'>Entered</th><th align='right'>Computed</th><th "
-                            "align='right'>Deviation</th><th align='left'>  Status</th></tr>")
-                 + rows.join(QString()) + QStringLiteral("</table>") + summary);
+    QCOMPARE(
+        f.label("datasheetResults")->text(),
+        QStringLiteral("<table cellspacing='4' style='width:100%;'><tr style='background:#dfe6e9; color:#1F1B14;'><th "
+                       "align='left'>Check</th><th align='right'>Entered</th><th align='right'>Computed</th><th "
+                       "align='right'>Deviation</th><th align='left'>  Status</th></tr>")
+            + rows.join(QString()) + QStringLiteral("</table>") + summary);
     QCOMPARE(f.status(), QStringLiteral("earlier"));
 
     // A new record hides the report again.
@@ -877,9 +954,9 @@ void TestDatasheetEntryWidget::integrityResultsInViewUntilInputsChange()
     // The report lies within the part of the page the scroll area shows.
     auto* scroll = f.form.findChild<QScrollArea*>();
     const QRect shown(f.results()->mapTo(scroll->viewport(), QPoint(0, 0)), f.results()->size());
-    QVERIFY2(scroll->viewport()->rect().intersects(shown), qPrintable(QStringLiteral("results at y %1, view %2 high")
-                                                                          .arg(shown.top())
-                                                                          .arg(scroll->viewport()->height())));
+    QVERIFY2(
+        scroll->viewport()->rect().intersects(shown),
+        qPrintable(QStringLiteral("results at y %1, view %2 high").arg(shown.top()).arg(scroll->viewport()->height())));
     QVERIFY(f.results()->isVisible());
 
     // A value the checks do not use leaves the verdicts standing; one they
@@ -922,9 +999,9 @@ void TestDatasheetEntryWidget::typedFieldsAreStored()
 
     // Every parameter field, empty ("—") to begin with, typed key by key.
     const QList<QPair<QString, QString>> typed = {
-        {"Re", "5.6"},   {"Le", "0.45"},  {"fs", "35.5"},  {"Qms", "4.5"},   {"Qes", "0.42"},   {"Qts", "0.38"},
-        {"mms", "22.5"}, {"Cms", "0.94"}, {"Rms", "1.1"},  {"BL", "7.2"},    {"Dd", "170"},     {"Sd", "220"},
-        {"Vas", "60"},   {"SPL", "88.5"}, {"Znom", "4"},   {"fLe", "1000"},  {"KLe", "0.0123"}, {"Xmax", "6.5"},
+        {"Re", "5.6"},   {"Le", "0.45"},  {"fs", "35.5"}, {"Qms", "4.5"},  {"Qes", "0.42"},   {"Qts", "0.38"},
+        {"mms", "22.5"}, {"Cms", "0.94"}, {"Rms", "1.1"}, {"BL", "7.2"},   {"Dd", "170"},     {"Sd", "220"},
+        {"Vas", "60"},   {"SPL", "88.5"}, {"Znom", "4"},  {"fLe", "1000"}, {"KLe", "0.0123"}, {"Xmax", "6.5"},
         {"Xlim", "12"},  {"Pe", "150"},   {"Hg", "6"},
     };
     for (const auto& entry : typed) {
@@ -944,10 +1021,10 @@ void TestDatasheetEntryWidget::typedFieldsAreStored()
     QCOMPARE(r.model, QStringLiteral("W8"));
     // Stored in SI units: the form's g, mm/N, mm, cm², L and mH converted once.
     const QList<QPair<double, double>> stored = {
-        {r.Re, 5.6},     {r.Le, 0.45e-3}, {r.fs, 35.5},    {r.Qms, 4.5},   {r.Qes, 0.42},  {r.Qts, 0.38},
-        {r.mms, 0.0225}, {r.Cms, 0.94e-3}, {r.Rms, 1.1},    {r.BL, 7.2},    {r.Dd, 0.170},  {r.Sd, 0.022},
-        {r.Vas, 0.060},  {r.spl, 88.5},   {r.Znom, 4},     {r.fLe, 1000},  {r.KLe, 0.0123}, {r.Xmax, 6.5},
-        {r.Xlim, 12},    {r.Pe, 150},     {r.Hg, 6},
+        {r.Re, 5.6},     {r.Le, 0.45e-3},  {r.fs, 35.5}, {r.Qms, 4.5},  {r.Qes, 0.42},   {r.Qts, 0.38},
+        {r.mms, 0.0225}, {r.Cms, 0.94e-3}, {r.Rms, 1.1}, {r.BL, 7.2},   {r.Dd, 0.170},   {r.Sd, 0.022},
+        {r.Vas, 0.060},  {r.spl, 88.5},    {r.Znom, 4},  {r.fLe, 1000}, {r.KLe, 0.0123}, {r.Xmax, 6.5},
+        {r.Xlim, 12},    {r.Pe, 150},      {r.Hg, 6},
     };
     for (int i = 0; i < stored.size(); ++i)
         QVERIFY2(qAbs(stored[i].first - stored[i].second) <= 1e-12 * stored[i].second, qPrintable(typed[i].first));
@@ -1006,8 +1083,9 @@ void TestDatasheetEntryWidget::clearAsksBeforeDroppingValues()
 
     QCOMPARE(f.prompts.calls.size(), asked ? 1 : 0);
     if (asked) {
-        verifyUnsavedQuestion(f.prompts.calls.first(),
-                              QStringLiteral("The datasheet form holds values that have not been saved. Discard them?"));
+        verifyUnsavedQuestion(
+            f.prompts.calls.first(),
+            QStringLiteral("The datasheet form holds values that have not been saved. Discard them?"));
     }
     if (state == QLatin1String("untouched"))
         return;

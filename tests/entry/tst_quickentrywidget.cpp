@@ -43,8 +43,7 @@ class Page
 public:
     Page()
         : widget(std::make_unique<QuickEntryWidget>(nullptr))
-    {
-    }
+    { }
 
     QuickEntryWidget* operator->() const { return widget.get(); }
 
@@ -331,15 +330,15 @@ void TestQuickEntryWidget::physicalHintsFollowSetupAndFormat()
     const QString f3Hint = QStringLiteral(
         "&#128269; <b>Target voltage for f₃ (3 dB above Zmin):</b>  <span style='font-size:11pt;color:#fca5a5;'>"
         "%1</span>  — Z_f₃ = √2 × %2 = %3 Ω.  Scan above the resonance peak until you first reach this voltage.");
-    QCOMPARE(page.f3TargetHint()->text(), f3Hint.arg(QStringLiteral("0.1358 V rms"), QStringLiteral("5.556"),
-                                                     QStringLiteral("7.857")));
+    QCOMPARE(page.f3TargetHint()->text(),
+             f3Hint.arg(QStringLiteral("0.1358 V rms"), QStringLiteral("5.556"), QStringLiteral("7.857")));
     QCOMPARE(page.spin(kVZmin)->suffix(), QStringLiteral(" V rms"));
 
     // A new series resistor moves the hint: Rs = 100 doubles Zmin (11.111,
     // Z_f3 15.713); the target stays 0.1358 since Z_f3/Rs is unchanged.
     page.set(kRs, 100);
-    QCOMPARE(page.f3TargetHint()->text(), f3Hint.arg(QStringLiteral("0.1358 V rms"), QStringLiteral("11.111"),
-                                                     QStringLiteral("15.713")));
+    QCOMPARE(page.f3TargetHint()->text(),
+             f3Hint.arg(QStringLiteral("0.1358 V rms"), QStringLiteral("11.111"), QStringLiteral("15.713")));
     QVERIFY(page.freeAirHint()->isHidden());
 
     // The applied voltage moves both pairs: at V = 0.2 the peak reading
@@ -476,9 +475,9 @@ void TestQuickEntryWidget::resultsDisplay()
     page->loadRecord(r);
 
     QVERIFY(!page.results()->isHidden());
-    const QStringList shown = {QStringLiteral("4.000"),  QStringLiteral("45.68"), QStringLiteral("5.432"),
-                               QStringLiteral("0.450"),  QStringLiteral("0.415"), QStringLiteral("25.100"),
-                               QStringLiteral("0.880"),  QStringLiteral("1.2346"), QStringLiteral("7.500"),
+    const QStringList shown = {QStringLiteral("4.000"), QStringLiteral("45.68"), QStringLiteral("5.432"),
+                               QStringLiteral("0.450"), QStringLiteral("0.415"), QStringLiteral("25.100"),
+                               QStringLiteral("0.880"), QStringLiteral("1.2346"), QStringLiteral("7.500"),
                                QStringLiteral("220.00"), QStringLiteral("30.500"), QStringLiteral("0.4500"),
                                QStringLiteral("88.00"),
                                // 88 + 10·log10(8/4) = 91.0103
@@ -704,9 +703,9 @@ void TestQuickEntryWidget::typedReadingsReachTheRecord()
 
     // Every reading field starts empty ("—"); each is reached the same way.
     const QList<QPair<const char*, QString>> typed = {
-        {kRe, QStringLiteral("6.05")},    {kFs, QStringLiteral("50.2")},    {kVPeak, QStringLiteral("0.3512")},
-        {kF1, QStringLiteral("40.5")},    {kF2, QStringLiteral("62.25")},   {kDeltaM, QStringLiteral("10.5")},
-        {kFo, QStringLiteral("40.1")},    {kDd, QStringLiteral("130.5")},   {kVZmin, QStringLiteral("0.1103")},
+        {kRe, QStringLiteral("6.05")},  {kFs, QStringLiteral("50.2")},  {kVPeak, QStringLiteral("0.3512")},
+        {kF1, QStringLiteral("40.5")},  {kF2, QStringLiteral("62.25")}, {kDeltaM, QStringLiteral("10.5")},
+        {kFo, QStringLiteral("40.1")},  {kDd, QStringLiteral("130.5")}, {kVZmin, QStringLiteral("0.1103")},
         {kF3, QStringLiteral("300.5")},
     };
     for (const auto& entry : typed) {

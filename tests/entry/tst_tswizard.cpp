@@ -248,21 +248,30 @@ void TestTSWizard::spinBoxes_data()
     QTest::addColumn<double>("step");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<double>("initial");
-    QTest::newRow("Dd") << 1 << "Dᵈ  – piston diameter:" << "Dd_mm" << 10.0 << 800.0 << 1 << 0.5 << " mm" << 10.0;
-    QTest::newRow("Re") << 2 << "Rₑ  (DC resistance):" << "Re" << 0.1 << 200.0 << 3 << 0.01 << " Ω" << 0.1;
-    QTest::newRow("rs") << 3 << "Series resistor R_s:" << "rs" << 1.0 << 1000.0 << 1 << 1.0 << " Ω" << 50.0;
-    QTest::newRow("vmeas") << 3 << "Applied voltage V:" << "vmeas" << 0.01 << 50.0 << 3 << 0.1 << " V" << 1.0;
-    QTest::newRow("fs") << 4 << "fₛ  – resonance:" << "fs" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
-    QTest::newRow("Vpeak") << 4 << "V at peak (driver voltage at fₛ):" << "Vpeak" << 0.001 << 50.0 << 4 << 0.001
-                           << " V" << 0.001;
-    QTest::newRow("f1") << 4 << "f₁  – lower side:" << "f1" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
-    QTest::newRow("f2") << 4 << "f₂  – upper side:" << "f2" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
-    QTest::newRow("Zmin") << 5 << "V at Zmin – lowest voltage above fₛ:" << "Zmin" << 0.0001 << 50.0 << 4 << 0.001
-                          << " V rms" << 0.0001;
-    QTest::newRow("f3") << 5 << "f₃  – freq. at Zmin + 3 dB:" << "f3" << 0.0 << 100000.0 << 1 << 1.0 << " Hz"
-                        << 0.0;
-    QTest::newRow("deltaM") << 6 << "Δm  – added mass:" << "deltaM_g" << 0.1 << 500.0 << 2 << 0.5 << " g" << 0.1;
-    QTest::newRow("fo") << 6 << "f₀  – shifted resonance:" << "fo" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
+    QTest::newRow("Dd") << 1 << "Dᵈ  – piston diameter:"
+                        << "Dd_mm" << 10.0 << 800.0 << 1 << 0.5 << " mm" << 10.0;
+    QTest::newRow("Re") << 2 << "Rₑ  (DC resistance):"
+                        << "Re" << 0.1 << 200.0 << 3 << 0.01 << " Ω" << 0.1;
+    QTest::newRow("rs") << 3 << "Series resistor R_s:"
+                        << "rs" << 1.0 << 1000.0 << 1 << 1.0 << " Ω" << 50.0;
+    QTest::newRow("vmeas") << 3 << "Applied voltage V:"
+                           << "vmeas" << 0.01 << 50.0 << 3 << 0.1 << " V" << 1.0;
+    QTest::newRow("fs") << 4 << "fₛ  – resonance:"
+                        << "fs" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
+    QTest::newRow("Vpeak") << 4 << "V at peak (driver voltage at fₛ):"
+                           << "Vpeak" << 0.001 << 50.0 << 4 << 0.001 << " V" << 0.001;
+    QTest::newRow("f1") << 4 << "f₁  – lower side:"
+                        << "f1" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
+    QTest::newRow("f2") << 4 << "f₂  – upper side:"
+                        << "f2" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
+    QTest::newRow("Zmin") << 5 << "V at Zmin – lowest voltage above fₛ:"
+                          << "Zmin" << 0.0001 << 50.0 << 4 << 0.001 << " V rms" << 0.0001;
+    QTest::newRow("f3") << 5 << "f₃  – freq. at Zmin + 3 dB:"
+                        << "f3" << 0.0 << 100000.0 << 1 << 1.0 << " Hz" << 0.0;
+    QTest::newRow("deltaM") << 6 << "Δm  – added mass:"
+                            << "deltaM_g" << 0.1 << 500.0 << 2 << 0.5 << " g" << 0.1;
+    QTest::newRow("fo") << 6 << "f₀  – shifted resonance:"
+                        << "fo" << 1.0 << 2000.0 << 2 << 0.1 << " Hz" << 1.0;
 }
 
 void TestTSWizard::spinBoxes()
@@ -321,11 +330,14 @@ void TestTSWizard::liveCalculation_data()
     QTest::addColumn<QString>("zText");
     QTest::addColumn<QString>("target"); // empty: hint hidden
     // Zmax = 0.5·50/0.5 = 50, Z12 = √(5·50) = 15.811, V12 = 15.811/65.811 = 0.2403 (by hand).
-    QTest::newRow("rms") << false << 0.5 << "Zmax = <b>50.00 Ω</b>  →  Z₁=Z₂ = <b>15.811 Ω</b>" << "0.2403 V rms";
+    QTest::newRow("rms") << false << 0.5 << "Zmax = <b>50.00 Ω</b>  →  Z₁=Z₂ = <b>15.811 Ω</b>"
+                         << "0.2403 V rms";
     QTest::newRow("peak-to-peak") << true << 0.5 << "Zmax = <b>50.00 Ω</b>  →  Z₁=Z₂ = <b>15.811 Ω</b>"
                                   << "0.2403 V pp";
-    QTest::newRow("peak at applied") << false << 1.0 << "–" << "";
-    QTest::newRow("peak above applied") << false << 1.5 << "–" << "";
+    QTest::newRow("peak at applied") << false << 1.0 << "–"
+                                     << "";
+    QTest::newRow("peak above applied") << false << 1.5 << "–"
+                                        << "";
 }
 
 void TestTSWizard::liveCalculation()
@@ -374,8 +386,7 @@ void TestTSWizard::resonanceVerify_data()
     QTest::newRow("inside 5 %") << 48.0 << 40.0 << 62.5 << "<span style='color:#a3e635'>50.00 Hz  (+4.2 %)</span>";
     QTest::newRow("outside 5 %") << 47.0 << 40.0 << 62.5 << "<span style='color:#fdba74'>50.00 Hz  (+6.4 %)</span>";
     QTest::newRow("exactly 5 %") << 50.0 << 45.0 << 61.25 << "<span style='color:#fdba74'>52.50 Hz  (+5.0 %)</span>";
-    QTest::newRow("below, negative") << 52.5 << 40.0 << 62.5
-                                     << "<span style='color:#a3e635'>50.00 Hz  (-4.8 %)</span>";
+    QTest::newRow("below, negative") << 52.5 << 40.0 << 62.5 << "<span style='color:#a3e635'>50.00 Hz  (-4.8 %)</span>";
 }
 
 void TestTSWizard::resonanceVerify()
@@ -477,7 +488,8 @@ void TestTSWizard::voltageHints_data()
     const QString zmin = QStringLiteral("Computed Zmin = Rₛ · V / (V_applied − V) = <b>5.556 Ω</b>");
     QTest::newRow("rms") << false << 0.1 << zmin << f3.arg(QStringLiteral("V rms"));
     QTest::newRow("peak-to-peak") << true << 0.1 << zmin << f3.arg(QStringLiteral("V pp"));
-    QTest::newRow("at applied") << false << 1.0 << "" << "";
+    QTest::newRow("at applied") << false << 1.0 << ""
+                                << "";
 }
 
 void TestTSWizard::voltageHints()
@@ -518,7 +530,7 @@ void TestTSWizard::hintsMoveNothing()
     QCoreApplication::processEvents();
     NoScrollSpinBox* f3 = spinByLabel(page, QStringLiteral("f₃  – freq. at Zmin + 3 dB:"));
     const int shown = f3->mapTo(page, QPoint()).y();
-    QVERIFY(hintLabels(page).isEmpty()); // both shown
+    QVERIFY(hintLabels(page).isEmpty());           // both shown
     wizard->setField(QStringLiteral("Zmin"), 1.0); // at the applied voltage: no hints
     QCoreApplication::processEvents();
     QCOMPARE(f3->mapTo(page, QPoint()).y(), shown);
@@ -562,8 +574,8 @@ void TestTSWizard::firstFieldOfAPageTakesTyping()
         int page;
         const char* keys;
         double value;
-    } pages[] = {{1, "131.5", 131.5}, {2, "6.05", 6.05}, {3, "47", 47}, {4, "42", 42}, {5, "0.1103", 0.1103},
-                 {6, "9.5", 9.5}};
+    } pages[] = {{1, "131.5", 131.5}, {2, "6.05", 6.05},     {3, "47", 47},
+                 {4, "42", 42},       {5, "0.1103", 0.1103}, {6, "9.5", 9.5}};
     fillValid(*wizard);
     wizard->button(QWizard::NextButton)->setFocus(Qt::OtherFocusReason);
     for (const auto& p : pages) {
@@ -703,8 +715,7 @@ void TestTSWizard::typedReadingsSurviveBackAndNext()
                                        typing::Reach(how), QString::fromUtf8(t.keys)),
                          t.caption);
         }
-        if (id == 3)
-        {
+        if (id == 3) {
             QRadioButton* pp = radioNamed(wizard->currentPage(), kPeakToPeak);
             // On the indicator: a click past the end of the text misses the button.
             QTest::mouseClick(pp, Qt::LeftButton, Qt::NoModifier, QPoint(8, pp->height() / 2));
@@ -712,8 +723,8 @@ void TestTSWizard::typedReadingsSurviveBackAndNext()
         }
         if (id == 7) {
             for (const char* caption : {"Manufacturer / Make:", "Model:"}) {
-                QVERIFY(typing::reach(fieldByLabel(wizard->currentPage(), QString::fromUtf8(caption)),
-                                      typing::Reach(how)));
+                QVERIFY(
+                    typing::reach(fieldByLabel(wizard->currentPage(), QString::fromUtf8(caption)), typing::Reach(how)));
                 const bool model = QString::fromUtf8(caption) == QLatin1String("Model:");
                 typing::type(model ? QStringLiteral("M6") : QStringLiteral("Acme"));
             }
@@ -768,11 +779,20 @@ void TestTSWizard::resultsOfValidMeasurement()
     QCOMPARE(wizard->currentId(), 8);
 
     const QList<QPair<QString, QString>> rows{
-        {"DC resistance", "6.000"},       {"Free-air resonance", "50.00"},     {"Mechanical Q", "6.415"},
-        {"Electrical Q", "0.875"},        {"Total Q", "0.770"},                {"Moving mass (incl. air)", "9.608"},
-        {"Compliance", "1.055"},          {"Mech. resistance", "0.4705"},      {"Force factor", "4.550"},
-        {"Piston area", "176.71"},        {"Equivalent volume", "46.765"},     {"Voice-coil inductance", "2.4000"},
-        {"Sensitivity (1 W / 1 m)", "90.14"}, {"Sensitivity (2.83 V / 1 m)", "91.39"},
+        {"DC resistance", "6.000"},
+        {"Free-air resonance", "50.00"},
+        {"Mechanical Q", "6.415"},
+        {"Electrical Q", "0.875"},
+        {"Total Q", "0.770"},
+        {"Moving mass (incl. air)", "9.608"},
+        {"Compliance", "1.055"},
+        {"Mech. resistance", "0.4705"},
+        {"Force factor", "4.550"},
+        {"Piston area", "176.71"},
+        {"Equivalent volume", "46.765"},
+        {"Voice-coil inductance", "2.4000"},
+        {"Sensitivity (1 W / 1 m)", "90.14"},
+        {"Sensitivity (2.83 V / 1 m)", "91.39"},
     };
     for (const auto& row : rows)
         QCOMPARE(resultValue(page, row.first), row.second);
@@ -849,11 +869,16 @@ void TestTSWizard::resultsVerifyRow_data()
     QTest::addColumn<QString>("colour"); // empty: the theme's error colour
     QTest::addColumn<QString>("text");
     // fs_verify = √(40·62.5) = 50; deviations by hand: 0, +2.04, +4.17 %.
-    QTest::newRow("dark exact") << 0 << 50.0 << "#86EFAC" << "50.00 Hz  (+0.00 % deviation)";
-    QTest::newRow("light exact") << 1 << 50.0 << "#15803D" << "50.00 Hz  (+0.00 % deviation)";
-    QTest::newRow("dark 2 %") << 0 << 49.0 << "#86EFAC" << "50.00 Hz  (+2.04 % deviation)";
-    QTest::newRow("dark 4 %") << 0 << 48.0 << "" << "50.00 Hz  (+4.17 % deviation)";
-    QTest::newRow("light 4 %") << 1 << 48.0 << "" << "50.00 Hz  (+4.17 % deviation)";
+    QTest::newRow("dark exact") << 0 << 50.0 << "#86EFAC"
+                                << "50.00 Hz  (+0.00 % deviation)";
+    QTest::newRow("light exact") << 1 << 50.0 << "#15803D"
+                                 << "50.00 Hz  (+0.00 % deviation)";
+    QTest::newRow("dark 2 %") << 0 << 49.0 << "#86EFAC"
+                              << "50.00 Hz  (+2.04 % deviation)";
+    QTest::newRow("dark 4 %") << 0 << 48.0 << ""
+                              << "50.00 Hz  (+4.17 % deviation)";
+    QTest::newRow("light 4 %") << 1 << 48.0 << ""
+                               << "50.00 Hz  (+4.17 % deviation)";
 }
 
 void TestTSWizard::resultsVerifyRow()
@@ -912,12 +937,11 @@ void TestTSWizard::leavingAsksBeforeDroppingReadings_data()
     QTest::addColumn<bool>("closed");
 
     for (const QString& how : {QStringLiteral("Cancel"), QStringLiteral("Escape"), QStringLiteral("close")}) {
-        QTest::newRow(qPrintable(how + QStringLiteral(", untouched"))) << how << false << int(QMessageBox::NoButton)
-                                                                        << true;
-        QTest::newRow(qPrintable(how + QStringLiteral(", Cancel"))) << how << true << int(QMessageBox::Cancel)
-                                                                     << false;
-        QTest::newRow(qPrintable(how + QStringLiteral(", Discard"))) << how << true << int(QMessageBox::Discard)
-                                                                      << true;
+        QTest::newRow(qPrintable(how + QStringLiteral(", untouched")))
+            << how << false << int(QMessageBox::NoButton) << true;
+        QTest::newRow(qPrintable(how + QStringLiteral(", Cancel"))) << how << true << int(QMessageBox::Cancel) << false;
+        QTest::newRow(qPrintable(how + QStringLiteral(", Discard")))
+            << how << true << int(QMessageBox::Discard) << true;
     }
 }
 

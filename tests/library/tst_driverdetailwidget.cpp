@@ -22,13 +22,12 @@ const QString kDash = QStringLiteral("–");
 
 // Every grid value label, in the sheet's row order.
 const QStringList kGridValues = {
-    "detailRe",   "detailFs",   "detailZmax", "detailF1",  "detailF2",       "detailDeltaM", "detailFo",
-    "detailDd",   "detailZmin", "detailF3",   "detailZ12", "detailFsVerify", "detailR0",     "detailQms",
-    "detailQes",  "detailQts",  "detailMms",  "detailCms", "detailRms",      "detailBL",     "detailSd",
-    "detailVas",  "detailSpl",  "detailLe",   "detailZnom", "detailFLe",     "detailKLe",    "detailXmax",
-    "detailXlim", "detailPe",   "detailHg",   "detailVd"};
-const QStringList kFormValues = {"detailMake",           "detailModel",          "detailDate",
-                                 "detailMeasuredBy",     "detailAppliedVoltage", "detailSeriesResistor",
+    "detailRe",   "detailFs",  "detailZmax", "detailF1",       "detailF2",   "detailDeltaM", "detailFo",  "detailDd",
+    "detailZmin", "detailF3",  "detailZ12",  "detailFsVerify", "detailR0",   "detailQms",    "detailQes", "detailQts",
+    "detailMms",  "detailCms", "detailRms",  "detailBL",       "detailSd",   "detailVas",    "detailSpl", "detailLe",
+    "detailZnom", "detailFLe", "detailKLe",  "detailXmax",     "detailXlim", "detailPe",     "detailHg",  "detailVd"};
+const QStringList kFormValues = {"detailMake",         "detailModel",          "detailDate",
+                                 "detailMeasuredBy",   "detailAppliedVoltage", "detailSeriesResistor",
                                  "detailVoltageFormat"};
 
 // Every number distinct and chosen so that the shown decimals need rounding
@@ -178,8 +177,9 @@ void TestDriverDetailWidget::freshSheet()
         QCOMPARE(text(sheet, name), kDash);
     QVERIFY(label(sheet, "detailWarnings")->isHidden());
     QVERIFY(text(sheet, "detailLegend").isEmpty());
-    QCOMPARE(label(sheet, "detailLegend")->toolTip(),
-             QStringLiteral("Coloured values: calculated = derived from other fields, user-entered = typed in by hand."));
+    QCOMPARE(
+        label(sheet, "detailLegend")->toolTip(),
+        QStringLiteral("Coloured values: calculated = derived from other fields, user-entered = typed in by hand."));
     QVERIFY(!section(sheet, "Measurement Setup")->isHidden());
     QVERIFY(!button(sheet, "Reopen as Quick Measurement")->isHidden());
 
@@ -210,25 +210,30 @@ void TestDriverDetailWidget::layoutOfRows_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("cells");
-    QTest::newRow("Re") << "detailRe" << "Raw Measurements" << 0
-                        << QStringList{"<b>Rₑ</b>", "DC resistance", "Ω"};
-    QTest::newRow("Dd") << "detailDd" << "Raw Measurements" << 7
-                        << QStringList{"<b>D\u1D48</b>", "Piston diameter", "mm"};
-    QTest::newRow("f3") << "detailF3" << "Raw Measurements" << 9
-                        << QStringList{"<b>f₃</b>", "Frequency at Zmin + 3 dB", "Hz"};
-    QTest::newRow("Z12") << "detailZ12" << "Thiele/Small Parameters" << 1
+    QTest::newRow("Re") << "detailRe"
+                        << "Raw Measurements" << 0 << QStringList{"<b>Rₑ</b>", "DC resistance", "Ω"};
+    QTest::newRow("Dd") << "detailDd"
+                        << "Raw Measurements" << 7 << QStringList{"<b>D\u1D48</b>", "Piston diameter", "mm"};
+    QTest::newRow("f3") << "detailF3"
+                        << "Raw Measurements" << 9 << QStringList{"<b>f₃</b>", "Frequency at Zmin + 3 dB", "Hz"};
+    QTest::newRow("Z12") << "detailZ12"
+                         << "Thiele/Small Parameters" << 1
                          << QStringList{"<b>Z₁₂</b>", "Side-freq impedance √(Rₑ·Zmax)", "Ω"};
-    QTest::newRow("R0 en-dash unit") << "detailR0" << "Thiele/Small Parameters" << 3
-                                     << QStringList{"<b>R₀</b>", "Zmax / Rₑ", "–"};
-    QTest::newRow("Sd") << "detailSd" << "Thiele/Small Parameters" << 11
+    QTest::newRow("R0 en-dash unit") << "detailR0"
+                                     << "Thiele/Small Parameters" << 3 << QStringList{"<b>R₀</b>", "Zmax / Rₑ", "–"};
+    QTest::newRow("Sd") << "detailSd"
+                        << "Thiele/Small Parameters" << 11
                         << QStringList{"<b>S\u1D48</b>", "Effective piston area", "cm²"};
-    QTest::newRow("Le") << "detailLe" << "Thiele/Small Parameters" << 14
+    QTest::newRow("Le") << "detailLe"
+                        << "Thiele/Small Parameters" << 14
                         << QStringList{"<b>Lₑ</b>", "Voice-coil inductance (emp.)", "mH"};
-    QTest::newRow("KLe") << "detailKLe" << "Additional Linear Parameters" << 2
+    QTest::newRow("KLe") << "detailKLe"
+                         << "Additional Linear Parameters" << 2
                          << QStringList{"<b>KLe</b>", "Semi-inductance coefficient", "H·s^(1-n)"};
-    QTest::newRow("Pe") << "detailPe" << "Large Signal Parameters" << 2
-                        << QStringList{"<b>Pₑ</b>", "Rated continuous power", "W"};
-    QTest::newRow("Vd") << "detailVd" << "Large Signal Parameters" << 4
+    QTest::newRow("Pe") << "detailPe"
+                        << "Large Signal Parameters" << 2 << QStringList{"<b>Pₑ</b>", "Rated continuous power", "W"};
+    QTest::newRow("Vd") << "detailVd"
+                        << "Large Signal Parameters" << 4
                         << QStringList{"<b>Vd</b>", "Peak volume displacement", "cm³"};
 }
 
@@ -256,37 +261,68 @@ void TestDriverDetailWidget::gridValues_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Re 3 decimals") << "detailRe" << "5.679";
-    QTest::newRow("fs") << "detailFs" << "48.12";
-    QTest::newRow("Zmax") << "detailZmax" << "41.26";
-    QTest::newRow("f1") << "detailF1" << "35.10";
-    QTest::newRow("f2") << "detailF2" << "66.00";
-    QTest::newRow("delta m kg->g") << "detailDeltaM" << "12.34";
-    QTest::newRow("fo") << "detailFo" << "40.50";
-    QTest::newRow("Dd m->mm") << "detailDd" << "165.5";
-    QTest::newRow("Zmin") << "detailZmin" << "6.200";
-    QTest::newRow("f3 no decimals") << "detailF3" << "412";
-    QTest::newRow("Z12") << "detailZ12" << "15.300";
-    QTest::newRow("R0") << "detailR0" << "7.300";
-    QTest::newRow("Qms") << "detailQms" << "5.123";
-    QTest::newRow("Qes") << "detailQes" << "0.457";
-    QTest::newRow("Qts") << "detailQts" << "0.410";
-    QTest::newRow("mms kg->g") << "detailMms" << "25.100";
-    QTest::newRow("Cms m/N->mm/N") << "detailCms" << "0.420";
-    QTest::newRow("Rms 4 decimals") << "detailRms" << "1.2346";
-    QTest::newRow("BL") << "detailBL" << "7.500";
-    QTest::newRow("Sd m2->cm2") << "detailSd" << "201.00";
-    QTest::newRow("Vas m3->L") << "detailVas" << "45.600";
-    QTest::newRow("SPL") << "detailSpl" << "88.3";
-    QTest::newRow("Le H->mH") << "detailLe" << "0.5120";
-    QTest::newRow("Znom") << "detailZnom" << "8.0";
-    QTest::newRow("fLe") << "detailFLe" << "1000.0";
-    QTest::newRow("KLe 5 decimals") << "detailKLe" << "0.01235";
-    QTest::newRow("Xmax") << "detailXmax" << "4.50";
-    QTest::newRow("Xlim") << "detailXlim" << "9.87";
-    QTest::newRow("Pe") << "detailPe" << "60.0";
-    QTest::newRow("Hg") << "detailHg" << "6.35";
-    QTest::newRow("Vd") << "detailVd" << "91.20";
+    QTest::newRow("Re 3 decimals") << "detailRe"
+                                   << "5.679";
+    QTest::newRow("fs") << "detailFs"
+                        << "48.12";
+    QTest::newRow("Zmax") << "detailZmax"
+                          << "41.26";
+    QTest::newRow("f1") << "detailF1"
+                        << "35.10";
+    QTest::newRow("f2") << "detailF2"
+                        << "66.00";
+    QTest::newRow("delta m kg->g") << "detailDeltaM"
+                                   << "12.34";
+    QTest::newRow("fo") << "detailFo"
+                        << "40.50";
+    QTest::newRow("Dd m->mm") << "detailDd"
+                              << "165.5";
+    QTest::newRow("Zmin") << "detailZmin"
+                          << "6.200";
+    QTest::newRow("f3 no decimals") << "detailF3"
+                                    << "412";
+    QTest::newRow("Z12") << "detailZ12"
+                         << "15.300";
+    QTest::newRow("R0") << "detailR0"
+                        << "7.300";
+    QTest::newRow("Qms") << "detailQms"
+                         << "5.123";
+    QTest::newRow("Qes") << "detailQes"
+                         << "0.457";
+    QTest::newRow("Qts") << "detailQts"
+                         << "0.410";
+    QTest::newRow("mms kg->g") << "detailMms"
+                               << "25.100";
+    QTest::newRow("Cms m/N->mm/N") << "detailCms"
+                                   << "0.420";
+    QTest::newRow("Rms 4 decimals") << "detailRms"
+                                    << "1.2346";
+    QTest::newRow("BL") << "detailBL"
+                        << "7.500";
+    QTest::newRow("Sd m2->cm2") << "detailSd"
+                                << "201.00";
+    QTest::newRow("Vas m3->L") << "detailVas"
+                               << "45.600";
+    QTest::newRow("SPL") << "detailSpl"
+                         << "88.3";
+    QTest::newRow("Le H->mH") << "detailLe"
+                              << "0.5120";
+    QTest::newRow("Znom") << "detailZnom"
+                          << "8.0";
+    QTest::newRow("fLe") << "detailFLe"
+                         << "1000.0";
+    QTest::newRow("KLe 5 decimals") << "detailKLe"
+                                    << "0.01235";
+    QTest::newRow("Xmax") << "detailXmax"
+                          << "4.50";
+    QTest::newRow("Xlim") << "detailXlim"
+                          << "9.87";
+    QTest::newRow("Pe") << "detailPe"
+                        << "60.0";
+    QTest::newRow("Hg") << "detailHg"
+                        << "6.35";
+    QTest::newRow("Vd") << "detailVd"
+                        << "91.20";
 }
 
 void TestDriverDetailWidget::gridValues()
@@ -306,11 +342,10 @@ void TestDriverDetailWidget::missingNumbersShowDash()
     DriverRecord negative;
     negative.id = 4;
     using R = DriverRecord;
-    double R::*numbers[] = {&R::Re,   &R::fs,  &R::Zmax, &R::f1,  &R::f2,  &R::delta_m, &R::fo,   &R::Dd,
-                            &R::Zmin, &R::f3,  &R::Z12,  &R::fs_verify,    &R::R0,      &R::Qms,  &R::Qes,
-                            &R::Qts,  &R::mms, &R::Cms,  &R::Rms, &R::BL,  &R::Sd,      &R::Vas,  &R::spl,
-                            &R::Le,   &R::Znom, &R::fLe, &R::KLe, &R::Xmax, &R::Xlim,   &R::Pe,   &R::Hg,
-                            &R::Vd};
+    double R::*numbers[] = {&R::Re,   &R::fs,  &R::Zmax, &R::f1,        &R::f2,   &R::delta_m, &R::fo,  &R::Dd,
+                            &R::Zmin, &R::f3,  &R::Z12,  &R::fs_verify, &R::R0,   &R::Qms,     &R::Qes, &R::Qts,
+                            &R::mms,  &R::Cms, &R::Rms,  &R::BL,        &R::Sd,   &R::Vas,     &R::spl, &R::Le,
+                            &R::Znom, &R::fLe, &R::KLe,  &R::Xmax,      &R::Xlim, &R::Pe,      &R::Hg,  &R::Vd};
     for (auto field : numbers)
         negative.*field = -1.5;
     for (const bool zero : {false, true}) {
@@ -333,13 +368,13 @@ void TestDriverDetailWidget::identityAndSetup_data()
     QTest::addColumn<QStringList>("expected"); // make, date, notes, voltage, resistor, format
 
     QTest::newRow("peak-to-peak") << "Acme" << QDate(2024, 3, 5) << "Soft\nspider" << 2.5 << 47.26 << 1
-                                  << QStringList{"Acme", "05 Mar 2024", "Soft\nspider", "2.500 V  (Peak-to-peak)",
+                                  << QStringList{"Acme",   "05 Mar 2024", "Soft\nspider", "2.500 V  (Peak-to-peak)",
                                                  "47.3 Ω", "Peak-to-peak"};
     QTest::newRow("rms") << "Acme" << QDate(2023, 12, 31) << "x" << 1.0 << 50.0 << 0
                          << QStringList{"Acme", "31 Dec 2023", "x", "1.000 V  (RMS)", "50.0 Ω", "RMS"};
-    QTest::newRow("unknown mode reads RMS") << "Acme" << QDate(2023, 1, 9) << "x" << 0.7071 << 10.0 << 2
-                                            << QStringList{"Acme", "09 Jan 2023", "x", "0.707 V  (RMS)", "10.0 Ω",
-                                                           "RMS"};
+    QTest::newRow("unknown mode reads RMS")
+        << "Acme" << QDate(2023, 1, 9) << "x" << 0.7071 << 10.0 << 2
+        << QStringList{"Acme", "09 Jan 2023", "x", "0.707 V  (RMS)", "10.0 Ω", "RMS"};
     QTest::newRow("empty and missing") << "" << QDate() << "" << 0.0 << 50.0 << 0
                                        << QStringList{"–", "–", "(none)", "–", "50.0 Ω", "RMS"};
     QTest::newRow("negative setup") << "" << QDate() << "" << -1.0 << -2.0 << 1
@@ -420,8 +455,8 @@ void TestDriverDetailWidget::hugeNotesShowQuickly()
     QVERIFY2(elapsed < 200, qPrintable(QStringLiteral("shown after %1 ms").arg(elapsed)));
 
     QCOMPARE(text(sheet, "detailNotes"),
-             notes.left(20000) + QStringLiteral(" … [preview cut here: the whole text has %1 characters]")
-                                     .arg(notes.size()));
+             notes.left(20000)
+                 + QStringLiteral(" … [preview cut here: the whole text has %1 characters]").arg(notes.size()));
     // Only the sheet shows less: the database and an export keep every character.
     QVERIFY(db.loadDriver(stored.id).notes == notes);
     QVERIFY(drivercsv::importCsv(drivercsv::exportCsv({db.loadDriver(stored.id)})).records.value(0).notes == notes);
@@ -434,7 +469,9 @@ void TestDriverDetailWidget::longNamesAreCut()
     r.model = QString(300, QLatin1Char('x'));
     DriverDetailWidget sheet;
     sheet.loadDriver(r);
-    QCOMPARE(text(sheet, "detailMake"), QString(299, QLatin1Char('m')) + QStringLiteral("a … [preview cut here: the whole text has 301 characters]"));
+    QCOMPARE(text(sheet, "detailMake"),
+             QString(299, QLatin1Char('m'))
+                 + QStringLiteral("a … [preview cut here: the whole text has 301 characters]"));
     QCOMPARE(text(sheet, "detailModel"), r.model);
 }
 
@@ -531,13 +568,11 @@ void TestDriverDetailWidget::originColours_data()
     QTest::newRow("Re calculated light") << Theme::Mode::Light << "detailRe" << re << qint64(0) << false
                                          << "color:#1a7db5;";
     QTest::newRow("Dd user dark") << Theme::Mode::Dark << "detailDd" << qint64(0) << dd << false << "color:#66bb6a;";
-    QTest::newRow("Dd user light") << Theme::Mode::Light << "detailDd" << qint64(0) << dd << false
-                                   << "color:#2e7d32;";
-    QTest::newRow("both bits count as calculated") << Theme::Mode::Light << "detailVas" << vas << vas << false
-                                                   << "color:#1a7db5;";
+    QTest::newRow("Dd user light") << Theme::Mode::Light << "detailDd" << qint64(0) << dd << false << "color:#2e7d32;";
+    QTest::newRow("both bits count as calculated")
+        << Theme::Mode::Light << "detailVas" << vas << vas << false << "color:#1a7db5;";
     QTest::newRow("SPL user") << Theme::Mode::Dark << "detailSpl" << qint64(0) << spl << false << "color:#66bb6a;";
-    QTest::newRow("Qts unmarked dark") << Theme::Mode::Dark << "detailQts" << ~qts << ~qts << false
-                                       << "color:#bab3a4;";
+    QTest::newRow("Qts unmarked dark") << Theme::Mode::Dark << "detailQts" << ~qts << ~qts << false << "color:#bab3a4;";
     QTest::newRow("Sd unmarked light") << Theme::Mode::Light << "detailSd" << qint64(0) << qint64(0) << false
                                        << "color:#5c5448;";
     QTest::newRow("marked but missing") << Theme::Mode::Dark << "detailVas" << vas << vas << true << "color:#bab3a4;";
@@ -568,10 +603,9 @@ void TestDriverDetailWidget::originColours()
         QCOMPARE(text(sheet, value), kDash);
 
     const bool light = mode == Theme::Mode::Light;
-    QCOMPARE(text(sheet, "detailLegend"),
-             QStringLiteral("<span style='color:%1;'>●</span> calculated&nbsp;&nbsp;"
-                            "<span style='color:%2;'>●</span> user-entered")
-                 .arg(light ? "#1a7db5" : "#4aa3d8", light ? "#2e7d32" : "#66bb6a"));
+    QCOMPARE(text(sheet, "detailLegend"), QStringLiteral("<span style='color:%1;'>●</span> calculated&nbsp;&nbsp;"
+                                                         "<span style='color:%2;'>●</span> user-entered")
+                                              .arg(light ? "#1a7db5" : "#4aa3d8", light ? "#2e7d32" : "#66bb6a"));
     QCOMPARE(label(sheet, "detailLegend")->styleSheet(),
              QStringLiteral("color:%1; font-size:8pt;").arg(light ? "#675f4d" : "#8a8579"));
     // Untracked values keep the sheet's plain value style whatever the masks say.
@@ -641,10 +675,8 @@ void TestDriverDetailWidget::buttonsEmitShownId()
     QSignalSpy edit(&sheet, &DriverDetailWidget::editRequested);
     QSignalSpy del(&sheet, &DriverDetailWidget::deleteRequested);
     QSignalSpy reopen(&sheet, &DriverDetailWidget::reopenQuickRequested);
-    const QList<QPair<QString, QSignalSpy*>> buttons = {{"Use for Enclosure", &use},
-                                                        {"Edit", &edit},
-                                                        {"Delete", &del},
-                                                        {"Reopen as Quick Measurement", &reopen}};
+    const QList<QPair<QString, QSignalSpy*>> buttons = {
+        {"Use for Enclosure", &use}, {"Edit", &edit}, {"Delete", &del}, {"Reopen as Quick Measurement", &reopen}};
     const auto clickAll = [&] {
         for (const auto& b : buttons)
             button(sheet, b.first)->click();

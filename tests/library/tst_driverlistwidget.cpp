@@ -298,8 +298,8 @@ void TestDriverListWidget::cellsShowStoredNumbers()
     QStringList headers;
     for (int c = 0; c < table()->model()->columnCount(); ++c)
         headers.append(table()->model()->headerData(c, Qt::Horizontal).toString());
-    QCOMPARE(headers, (QStringList{"Make", "Model", "Date", "Measured By", "fₛ (Hz)", "Qts", "Vas (L)", "BL (Tm)",
-                                   "Rₑ (Ω)"}));
+    QCOMPARE(headers,
+             (QStringList{"Make", "Model", "Date", "Measured By", "fₛ (Hz)", "Qts", "Vas (L)", "BL (Tm)", "Rₑ (Ω)"}));
 
     const int row = rowOf(QStringLiteral("W8"));
     QVERIFY(row >= 0);
@@ -353,8 +353,8 @@ void TestDriverListWidget::countAndSearch()
 void TestDriverListWidget::searchMatchesAsTheDatabase_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char* text : {"a_c", "%", "_", "__", "100%", "0%s", "abc", "ABC", "\xc3\x89", "\xc3\xa9lan", "\xf0\x9f\x98\x80",
-                             "_Audio", "o_n", "x%z", "a c", "-", "n o", "elan"})
+    for (const char* text : {"a_c", "%", "_", "__", "100%", "0%s", "abc", "ABC", "\xc3\x89", "\xc3\xa9lan",
+                             "\xf0\x9f\x98\x80", "_Audio", "o_n", "x%z", "a c", "-", "n o", "elan"})
         QTest::newRow(text) << QString::fromUtf8(text);
 }
 
@@ -364,9 +364,9 @@ void TestDriverListWidget::searchMatchesAsTheDatabase()
 {
     QFETCH(QString, text);
     const char* const makes[][3] = {
-        {"abc", "M1", ""},         {"ABC Audio", "M2", "Jo_n"}, {"\xc3\x89lan", "M3", "Ann"},
-        {"\xc3\xa9lan", "M4", ""},  {"100% Sound", "M5", ""},    {"\xf0\x9f\x98\x80 Audio", "M6", "x-z"},
-        {"Other", "a%c", "John"}, {"Other", "M8 a c", "N. O."},
+        {"abc", "M1", ""},         {"ABC Audio", "M2", "Jo_n"},  {"\xc3\x89lan", "M3", "Ann"},
+        {"\xc3\xa9lan", "M4", ""}, {"100% Sound", "M5", ""},     {"\xf0\x9f\x98\x80 Audio", "M6", "x-z"},
+        {"Other", "a%c", "John"},  {"Other", "M8 a c", "N. O."},
     };
     for (const auto& m : makes) {
         DriverRecord d = driver(QString::fromUtf8(m[0]), QString::fromUtf8(m[1]));
@@ -390,16 +390,18 @@ void TestDriverListWidget::boundsFilter_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("buttonText");
     using B = BoundSettings;
-    QTest::newRow("fs min is inclusive, drops fs 0") << B{{0, 30.0}} << QStringList{"A", "C"}
-                                                    << "2 drivers  (filtered)" << "Filters · 1 ▾";
+    QTest::newRow("fs min is inclusive, drops fs 0") << B{{0, 30.0}} << QStringList{"A", "C"} << "2 drivers  (filtered)"
+                                                     << "Filters · 1 ▾";
     QTest::newRow("fs max alone keeps fs 0") << B{{1, 40.0}} << QStringList{"A", "Z"} << "2 drivers  (filtered)"
-                                            << "Filters · 1 ▾";
-    QTest::newRow("min above max keeps nothing") << B{{0, 50.0}, {1, 40.0}} << QStringList{}
-                                                 << "0 drivers  (filtered)" << "Filters · 2 ▾";
+                                             << "Filters · 1 ▾";
+    QTest::newRow("min above max keeps nothing") << B{{0, 50.0}, {1, 40.0}} << QStringList{} << "0 drivers  (filtered)"
+                                                 << "Filters · 2 ▾";
     QTest::newRow("Qts range") << B{{2, 0.30}, {3, 0.40}} << QStringList{"A"} << "1 driver  (filtered)"
                                << "Filters · 2 ▾";
-    QTest::newRow("Vas in litres") << B{{4, 25.0}} << QStringList{"C"} << "1 driver  (filtered)" << "Filters · 1 ▾";
-    QTest::newRow("Re max") << B{{7, 4.0}} << QStringList{"C", "Z"} << "2 drivers  (filtered)" << "Filters · 1 ▾";
+    QTest::newRow("Vas in litres") << B{{4, 25.0}} << QStringList{"C"} << "1 driver  (filtered)"
+                                   << "Filters · 1 ▾";
+    QTest::newRow("Re max") << B{{7, 4.0}} << QStringList{"C", "Z"} << "2 drivers  (filtered)"
+                            << "Filters · 1 ▾";
     QTest::newRow("bound removing nobody") << B{{7, 60.0}} << QStringList{"A", "C", "Z"} << "3 drivers  (filtered)"
                                            << "Filters · 1 ▾";
     QTest::newRow("bound set back to 0") << B{{0, 30.0}, {0, 0.0}} << QStringList{"A", "C", "Z"} << "3 drivers"
@@ -471,12 +473,12 @@ void TestDriverListWidget::filterRowControls()
     filters->click();
     QVERIFY(row->isVisible());
     QCOMPARE(filters->text(), QStringLiteral("Filters ▴"));
-    QCOMPARE(filters->styleSheet(), themed(QStringLiteral(
-                                        "QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;"
-                                        "border-radius:4px;padding:5px 14px;}QPushButton:hover{background:%inputFocus%;}"
-                                        "QPushButton:checked{background:%inputFocus%;border-color:%accent%;"
-                                        "color:%accent%;}QPushButton:disabled{background:transparent;"
-                                        "color:%disabled%;border:1px solid %border%;}")));
+    QCOMPARE(filters->styleSheet(),
+             themed(QStringLiteral("QPushButton{background:%input%;color:%text2%;border:1px solid %border2%;"
+                                   "border-radius:4px;padding:5px 14px;}QPushButton:hover{background:%inputFocus%;}"
+                                   "QPushButton:checked{background:%inputFocus%;border-color:%accent%;"
+                                   "color:%accent%;}QPushButton:disabled{background:transparent;"
+                                   "color:%disabled%;border:1px solid %border%;}")));
 
     bounds().at(0)->setValue(40.0);
     bounds().at(5)->setValue(100.0);
@@ -761,7 +763,7 @@ void TestDriverListWidget::longAndHostileNamesAreShownSafely()
     store(driver(rlo + QStringLiteral("Evil"), QStringLiteral("W2"), {30.0}));
     openList();
     const QString cut = QString(300, QLatin1Char('L'))
-                      + QStringLiteral(" … [preview cut here: the whole text has 1000 characters]");
+                        + QStringLiteral(" … [preview cut here: the whole text has 1000 characters]");
     QCOMPARE(text(rowOf(QStringLiteral("W1")), 0), cut);
     QCOMPARE(text(rowOf(QStringLiteral("W2")), 0), rlo + QStringLiteral("Evil"));
 
@@ -775,7 +777,8 @@ void TestDriverListWidget::longAndHostileNamesAreShownSafely()
     }));
     // The override ends with the make, before the model on the next line.
     QVERIFY(columnTitles.contains(cut + QStringLiteral("\nW1")));
-    QVERIFY(columnTitles.contains(QChar(0x2068) + rlo + QStringLiteral("Evil") + QChar(0x2069) + QStringLiteral("\nW2")));
+    QVERIFY(
+        columnTitles.contains(QChar(0x2068) + rlo + QStringLiteral("Evil") + QChar(0x2069) + QStringLiteral("\nW2")));
     // The clipboard carries the names as stored.
     const QString copied = QGuiApplication::clipboard()->text();
     QVERIFY(copied.contains(longMake + QStringLiteral(" W1")));
@@ -833,8 +836,7 @@ void TestDriverListWidget::importChoices_data()
     using Answers = QList<QMessageBox::StandardButton>;
     QTest::newRow("cancel") << Cancel << Answers{} << QStringList{"Old"} << false;
     QTest::newRow("add") << Add << Answers{} << QStringList{"New", "Old"} << true;
-    QTest::newRow("overwrite, then cancel") << Overwrite << Answers{QMessageBox::Cancel} << QStringList{"Old"}
-                                            << false;
+    QTest::newRow("overwrite, then cancel") << Overwrite << Answers{QMessageBox::Cancel} << QStringList{"Old"} << false;
     QTest::newRow("overwrite, then yes") << Overwrite << Answers{QMessageBox::Yes} << QStringList{"New"} << true;
 }
 
@@ -918,18 +920,21 @@ void TestDriverListWidget::importRefusals_data()
     QTest::addColumn<QString>("title");   // empty: no message at all
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no file chosen") << "" << "" << 0 << "";
+    QTest::newRow("no file chosen") << ""
+                                    << "" << 0 << "";
     QTest::newRow("unreadable file") << QString() << "Import error" << int(QMessageBox::Critical)
                                      << "Cannot open file for reading.";
-    QTest::newRow("empty file") << "\n\n" << "Import error" << int(QMessageBox::Critical) << "File is empty.";
-    QTest::newRow("missing column") << "make,model,re,fs\nAcme,W1,6,30\n" << "Import error"
-                                    << int(QMessageBox::Critical)
-                                    << "Column 'qts' not found in CSV header.\nExpected format matches Korvan Export CSV.";
-    QTest::newRow("header only") << "make,model,re,fs,qts\n" << "Import" << int(QMessageBox::Warning)
-                                 << "No valid driver rows found in the file.";
-    QTest::newRow("rows without make or model") << "make,model,re,fs,qts\n,,6,30,0.4\n" << "Import"
-                                                << int(QMessageBox::Warning)
-                                                << "No valid driver rows found in the file.";
+    QTest::newRow("empty file") << "\n\n"
+                                << "Import error" << int(QMessageBox::Critical) << "File is empty.";
+    QTest::newRow("missing column")
+        << "make,model,re,fs\nAcme,W1,6,30\n"
+        << "Import error" << int(QMessageBox::Critical)
+        << "Column 'qts' not found in CSV header.\nExpected format matches Korvan Export CSV.";
+    QTest::newRow("header only") << "make,model,re,fs,qts\n"
+                                 << "Import" << int(QMessageBox::Warning) << "No valid driver rows found in the file.";
+    QTest::newRow("rows without make or model")
+        << "make,model,re,fs,qts\n,,6,30,0.4\n"
+        << "Import" << int(QMessageBox::Warning) << "No valid driver rows found in the file.";
 }
 
 void TestDriverListWidget::importRefusals()
@@ -1113,7 +1118,8 @@ void TestDriverListWidget::exportWritesWholeLibrary()
     QCOMPARE(rowCount(), 0);
 
     const QString path = dir->filePath(QStringLiteral("out.csv"));
-    writeFile(QStringLiteral("out.csv"), QStringLiteral("old contents that are longer than the export will be\n").repeated(200));
+    writeFile(QStringLiteral("out.csv"),
+              QStringLiteral("old contents that are longer than the export will be\n").repeated(200));
     prompts->fileAnswers = {path};
     QMetaObject::invokeMethod(list.get(), "onExportCsv");
 
@@ -1136,11 +1142,14 @@ void TestDriverListWidget::exportErrors_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("text"); // empty: no message
-    QTest::newRow("cancelled") << "" << "";
-    QTest::newRow("folder missing") << "no/such/folder/out.csv" << "Cannot open file for writing.\n";
+    QTest::newRow("cancelled") << ""
+                               << "";
+    QTest::newRow("folder missing") << "no/such/folder/out.csv"
+                                    << "Cannot open file for writing.\n";
     // Opens fine, but every write fails as on a full disk; the device must
     // stay a device.
-    QTest::newRow("device that is full") << "/dev/full" << "Cannot write the file:\n";
+    QTest::newRow("device that is full") << "/dev/full"
+                                         << "Cannot write the file:\n";
 }
 
 void TestDriverListWidget::exportErrors()
@@ -1186,7 +1195,8 @@ void TestDriverListWidget::exportKeepsEarlierFile()
 
     // A file-size limit fails the writes as a full disk does; the signal it
     // raises must not end the test.
-    struct rlimit before {};
+    struct rlimit before
+    { };
     getrlimit(RLIMIT_FSIZE, &before);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     if (fullDisk) {
@@ -1212,7 +1222,6 @@ void TestDriverListWidget::exportKeepsEarlierFile()
         QCOMPARE(prompts->progressTitles, QStringList{"Export to CSV"});
     }
 }
-
 
 void TestDriverListWidget::readOnlyLibraryRefusesWrites_data()
 {
@@ -1246,13 +1255,12 @@ void TestDriverListWidget::readOnlyLibraryRefusesWrites()
     const int shown = rowCount();
     QVERIFY(shown > 0);
     QVERIFY(damaged ? shown < drivers : shown == drivers);
-    QCOMPARE(countText(), damaged ? QStringLiteral("%1 drivers  (damaged database: only the drivers that could be read)")
-                                        .arg(shown)
-                                  : QStringLiteral("3 drivers"));
-    const QString refusal =
-        QStringLiteral("The driver database “%1” is %2, so nothing can be saved or deleted%3.")
-            .arg(path, damaged ? QStringLiteral("damaged") : QStringLiteral("read-only"),
-                 damaged ? QStringLiteral(" until the file is replaced") : QString());
+    QCOMPARE(countText(),
+             damaged ? QStringLiteral("%1 drivers  (damaged database: only the drivers that could be read)").arg(shown)
+                     : QStringLiteral("3 drivers"));
+    const QString refusal = QStringLiteral("The driver database “%1” is %2, so nothing can be saved or deleted%3.")
+                                .arg(path, damaged ? QStringLiteral("damaged") : QStringLiteral("read-only"),
+                                     damaged ? QStringLiteral(" until the file is replaced") : QString());
 
     // Refused at once: no question that promises a deletion, no file chooser.
     QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
@@ -1294,8 +1302,8 @@ void TestDriverListWidget::unreadableCountIsNotShownAsZero()
     // Another program takes the table away under the open library.
     execOnFile(QStringLiteral("ALTER TABLE drivers RENAME TO elsewhere"));
     QCOMPARE(db->driverCount(), -1);
-    const QString path = writeFile(QStringLiteral("two.csv"), drivercsv::exportCsv({driver("Acme", "N1", {40.0}),
-                                                                                    driver("Acme", "N2", {41.0})}));
+    const QString path = writeFile(QStringLiteral("two.csv"),
+                                   drivercsv::exportCsv({driver("Acme", "N1", {40.0}), driver("Acme", "N2", {41.0})}));
 
     prompts->buttonAnswers = {QMessageBox::Cancel};
     QVERIFY(runImport(path, Overwrite));

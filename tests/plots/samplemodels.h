@@ -29,9 +29,18 @@ inline BoxModel sealed()
     return prepared(m, "Sealed", "#ea580c");
 }
 
-inline BoxModel vented() { return prepared(simtest::vented(), "Vented", "#2563eb"); }
-inline BoxModel bandpass4() { return prepared(simtest::bandpass4(), "BP4", "#16a34a"); }
-inline BoxModel bandpass6() { return prepared(simtest::bandpass6(), "BP6", "#db2777"); }
+inline BoxModel vented()
+{
+    return prepared(simtest::vented(), "Vented", "#2563eb");
+}
+inline BoxModel bandpass4()
+{
+    return prepared(simtest::bandpass4(), "BP4", "#16a34a");
+}
+inline BoxModel bandpass6()
+{
+    return prepared(simtest::bandpass6(), "BP6", "#db2777");
+}
 
 // Only a system resonance and Q, which is all the group-delay closed form reads.
 inline BoxModel closedForm(double fc, double qtc)
@@ -55,7 +64,10 @@ namespace samples {
 constexpr int kWidth = 800;
 constexpr int kHeight = 400;
 
-inline QRectF plotArea(const PlotBase& plot) { return plot.plotRect(QRectF(0, 0, kWidth, kHeight)); }
+inline QRectF plotArea(const PlotBase& plot)
+{
+    return plot.plotRect(QRectF(0, 0, kWidth, kHeight));
+}
 
 // Moves the pointer over the plot to the given frequency.
 inline void pointAt(PlotBase& plot, double hz)

@@ -66,8 +66,7 @@ void TestExcursionPlot::fixedRange()
     plot.setPower(100.0);
     plot.setYRange(2.0, 10.0);
     QCOMPARE(plot.yAxis().labels.join(' '), QStringLiteral("2 4 6 8 10"));
-    QCOMPARE(samples::labels(plot.legendEntries()),
-             QStringList({"Vented", "Xmax 1.5 mm", "Xlim 12.0 mm"}));
+    QCOMPARE(samples::labels(plot.legendEntries()), QStringList({"Vented", "Xmax 1.5 mm", "Xlim 12.0 mm"}));
     int left = 0;
     for (const QPointF& pt : plot.lines().at(0).points) {
         const double e = plot.excursionAt(m, pt.x());

@@ -101,20 +101,17 @@ void TestGroupDelayPlot::ranges_data()
     QTest::addColumn<bool>("hasData");
     const double none = std::nan("");
     QTest::newRow("no models") << QList<BoxModel>{} << none << none << "0 3 6 9 12" << false;
-    QTest::newRow("model without data") << QList<BoxModel>{BoxModel()} << none << none << "0 3 6 9 12"
-                                        << false;
+    QTest::newRow("model without data") << QList<BoxModel>{BoxModel()} << none << none << "0 3 6 9 12" << false;
     // Its range value 1000/(2π·30·0.7071) = 7.50 ms stays under the 10 ms floor.
     QTest::newRow("closed form under the floor")
         << QList<BoxModel>{samples::closedForm(30.0, 0.7071)} << none << none << "0 3 6 9 12" << true;
     // 1000/(2π·10·0.7071) = 22.5 ms; 1.15 times that is 25.9, step 6, top 30.
     QTest::newRow("closed form above the floor")
         << QList<BoxModel>{samples::closedForm(10.0, 0.7071)} << none << none << "0 6 12 18 24 30" << true;
-    QTest::newRow("fixed 0..20") << QList<BoxModel>{samples::vented()} << 0.0 << 20.0 << "0 4 8 12 16 20"
-                                 << true;
-    QTest::newRow("fixed 0..2") << QList<BoxModel>{samples::vented()} << 0.0 << 2.0
-                                << "0.0 0.4 0.8 1.2 1.6 2.0" << true;
-    QTest::newRow("fixed pair upside down is automatic")
-        << QList<BoxModel>{} << 20.0 << 0.0 << "0 3 6 9 12" << false;
+    QTest::newRow("fixed 0..20") << QList<BoxModel>{samples::vented()} << 0.0 << 20.0 << "0 4 8 12 16 20" << true;
+    QTest::newRow("fixed 0..2") << QList<BoxModel>{samples::vented()} << 0.0 << 2.0 << "0.0 0.4 0.8 1.2 1.6 2.0"
+                                << true;
+    QTest::newRow("fixed pair upside down is automatic") << QList<BoxModel>{} << 20.0 << 0.0 << "0 3 6 9 12" << false;
 }
 
 void TestGroupDelayPlot::ranges()
@@ -172,8 +169,9 @@ void TestGroupDelayPlot::readOut()
     // The dot sits on the curve: y of the value on the 0..30 ms axis (its
     // maximum lies between 20 and 26 ms).
     const QRectF r = samples::plotArea(plot);
-    QCOMPARE(entries.at(0).y, valueY(r, plot.yAxis(), *GroupDelayPlot::delayMs(samples::closedForm(30.0, 0.7071),
-                                                                              plot.cursorFrequency())));
+    QCOMPARE(
+        entries.at(0).y,
+        valueY(r, plot.yAxis(), *GroupDelayPlot::delayMs(samples::closedForm(30.0, 0.7071), plot.cursorFrequency())));
 }
 
 void TestGroupDelayPlot::ignoresThePower()

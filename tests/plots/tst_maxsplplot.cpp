@@ -127,8 +127,8 @@ void TestMaxSplPlot::readOut_data()
                           << "Vented: 108.1 dB @ 273 W (port)";
     QTest::newRow("thermal") << samples::sealed() << 300.0 << 100.0 << 112.95292231451758
                              << "Sealed: 113.0 dB @ 300 W (Pe)";
-    QTest::newRow("no rating, search ceiling") << samples::sealed() << 0.0 << 1000.0 << 132.21183353195687
-                                               << "Sealed: 132.2 dB @ 20000 W (Xmax)";
+    QTest::newRow("no rating, search ceiling")
+        << samples::sealed() << 0.0 << 1000.0 << 132.21183353195687 << "Sealed: 132.2 dB @ 20000 W (Xmax)";
 }
 
 void TestMaxSplPlot::readOut()

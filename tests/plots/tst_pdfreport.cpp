@@ -137,7 +137,7 @@ QString runTool(const QString& tool, const QStringList& args)
 bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-        && qAbs(a.blue() - b.blue()) < tolerance;
+           && qAbs(a.blue() - b.blue()) < tolerance;
 }
 
 // Pixels where the strongest channel of `colour` stands well above the other
@@ -169,8 +169,7 @@ public:
     QString proposedPath;
     QString filter;
 
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter_) override
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter_) override
     {
         proposedPath = dir;
         filter = filter_;
@@ -296,10 +295,9 @@ void TestPdfReport::heading()
 void TestPdfReport::metaLine()
 {
     const QString html = PdfReport::buildHtml(options(), threeTypes(), nullptr);
-    const QString expected
-        = QStringLiteral("<div class='meta'>Exported %1 &middot; 3 model(s): "
-                         "Sealed &lt;b&gt;12&lt;/b&gt; &amp; co, (unnamed), BP6</div>")
-              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString expected = QStringLiteral("<div class='meta'>Exported %1 &middot; 3 model(s): "
+                                            "Sealed &lt;b&gt;12&lt;/b&gt; &amp; co, (unnamed), BP6</div>")
+                                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QVERIFY2(html.contains(expected), qPrintable(html.left(900)));
 }
 
@@ -308,10 +306,10 @@ void TestPdfReport::sectionsInPageOrder()
     const QString html = PdfReport::buildHtml(options(), {sealedModel()}, nullptr);
     // Reduce the document to its structure: page breaks, legends, headings
     // and images, in document order.
-    static const QRegularExpression token(QStringLiteral(
-        "<div class='pagebreak'></div>|<table cellpadding='2' cellspacing='0' style='font-size:8pt; "
-        "margin-bottom:8pt;'>|<h[123]>(.*?)</h[123]>|<p class='plot'><img src='plot://(\\w+)' "
-        "width='1000'></p>|<img"));
+    static const QRegularExpression token(
+        QStringLiteral("<div class='pagebreak'></div>|<table cellpadding='2' cellspacing='0' style='font-size:8pt; "
+                       "margin-bottom:8pt;'>|<h[123]>(.*?)</h[123]>|<p class='plot'><img src='plot://(\\w+)' "
+                       "width='1000'></p>|<img"));
     QStringList seen;
     for (auto it = token.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -328,13 +326,26 @@ void TestPdfReport::sectionsInPageOrder()
             seen << m.captured(1);
     }
     const QStringList expected = {
-        QStringLiteral("Test box"),   QStringLiteral("break"),        QStringLiteral("legend"),
-        QStringLiteral("SPL Response"), QStringLiteral("img spl"),    QStringLiteral("Group Delay"),
-        QStringLiteral("img gd"),     QStringLiteral("break"),        QStringLiteral("Voltage Demand"),
-        QStringLiteral("img volt"),   QStringLiteral("Cone Excursion"), QStringLiteral("img exc"),
-        QStringLiteral("break"),      QStringLiteral("Port Velocity"), QStringLiteral("img pv"),
-        QStringLiteral("break"),      QStringLiteral("Model Comparison"), QStringLiteral("legend"),
-        QStringLiteral("Driver T/S"), QStringLiteral("Enclosure &amp; Port"),
+        QStringLiteral("Test box"),
+        QStringLiteral("break"),
+        QStringLiteral("legend"),
+        QStringLiteral("SPL Response"),
+        QStringLiteral("img spl"),
+        QStringLiteral("Group Delay"),
+        QStringLiteral("img gd"),
+        QStringLiteral("break"),
+        QStringLiteral("Voltage Demand"),
+        QStringLiteral("img volt"),
+        QStringLiteral("Cone Excursion"),
+        QStringLiteral("img exc"),
+        QStringLiteral("break"),
+        QStringLiteral("Port Velocity"),
+        QStringLiteral("img pv"),
+        QStringLiteral("break"),
+        QStringLiteral("Model Comparison"),
+        QStringLiteral("legend"),
+        QStringLiteral("Driver T/S"),
+        QStringLiteral("Enclosure &amp; Port"),
         QStringLiteral("Results & Output"),
     };
     QCOMPARE(seen, expected);
@@ -348,8 +359,10 @@ void TestPdfReport::legendRows()
     const QStringList rows = {
         QStringLiteral("<td><span style='color:#e01010; font-size:12pt;'>&#9632;</span></td><td><b>M1</b></td>"
                        "<td>Sealed &lt;b&gt;12&lt;/b&gt; &amp; co</td></tr>"),
-        QStringLiteral("<td><span style='color:#10b010; font-size:12pt;'>&#9632;</span></td><td><b>M2</b></td><td>(unnamed)</td></tr>"),
-        QStringLiteral("<td><span style='color:#1010e0; font-size:12pt;'>&#9632;</span></td><td><b>M3</b></td><td>BP6</td></tr>"),
+        QStringLiteral("<td><span style='color:#10b010; "
+                       "font-size:12pt;'>&#9632;</span></td><td><b>M2</b></td><td>(unnamed)</td></tr>"),
+        QStringLiteral(
+            "<td><span style='color:#1010e0; font-size:12pt;'>&#9632;</span></td><td><b>M3</b></td><td>BP6</td></tr>"),
     };
     for (const QString& row : rows)
         QCOMPARE(html.count(row), 2); // on the plot page and on the comparison page
@@ -367,59 +380,100 @@ void TestPdfReport::tableCells_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("cells");
 
-    QTest::newRow("driver numbers") << "SVB" << 1.0 << "fs (Hz)" << "30.0|30.0|30.0";
-    QTest::newRow("Vas 2 decimals") << "S" << 1.0 << "Vas (L)" << "110.94";
-    QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts" << "0.612"; // 0.6115 is held just above the half
-    QTest::newRow("Qes 3 decimals") << "S" << 1.0 << "Qes" << "0.719";
-    QTest::newRow("Qms 3 decimals") << "S" << 1.0 << "Qms" << "4.077";
-    QTest::newRow("Re 2 decimals") << "S" << 1.0 << "Re (Ohm)" << "6.00";
-    QTest::newRow("mms 2 decimals") << "S" << 1.0 << "mms (g)" << "35.56";
-    QTest::newRow("BL 2 decimals") << "S" << 1.0 << "BL (Tm)" << "7.48";
-    QTest::newRow("Sd 1 decimal") << "S" << 1.0 << "Sd (cm2)" << "314.2";
-    QTest::newRow("driver count") << "S" << 1.0 << "# drivers" << "1";
+    QTest::newRow("driver numbers") << "SVB" << 1.0 << "fs (Hz)"
+                                    << "30.0|30.0|30.0";
+    QTest::newRow("Vas 2 decimals") << "S" << 1.0 << "Vas (L)"
+                                    << "110.94";
+    QTest::newRow("Qts 3 decimals") << "S" << 1.0 << "Qts"
+                                    << "0.612"; // 0.6115 is held just above the half
+    QTest::newRow("Qes 3 decimals") << "S" << 1.0 << "Qes"
+                                    << "0.719";
+    QTest::newRow("Qms 3 decimals") << "S" << 1.0 << "Qms"
+                                    << "4.077";
+    QTest::newRow("Re 2 decimals") << "S" << 1.0 << "Re (Ohm)"
+                                   << "6.00";
+    QTest::newRow("mms 2 decimals") << "S" << 1.0 << "mms (g)"
+                                    << "35.56";
+    QTest::newRow("BL 2 decimals") << "S" << 1.0 << "BL (Tm)"
+                                   << "7.48";
+    QTest::newRow("Sd 1 decimal") << "S" << 1.0 << "Sd (cm2)"
+                                  << "314.2";
+    QTest::newRow("driver count") << "S" << 1.0 << "# drivers"
+                                  << "1";
     QTest::newRow("type words") << "SVBU" << 1.0 << "Type"
                                 << "Sealed|Vented|Bandpass (6th order)|Unknown";
     QTest::newRow("more type words") << "I4" << 1.0 << "Type"
                                      << "Infinite Baffle|Bandpass (4th order)";
-    QTest::newRow("volume always") << "SVI" << 1.0 << "Volume (L)" << "50.00|80.00|50.00";
-    QTest::newRow("fb ported only") << "SVB" << 1.0 << "fb (Hz)" << "&mdash;|32.5|35.0";
-    QTest::newRow("4th order is ported") << "I4" << 1.0 << "fb (Hz)" << "&mdash;|35.0";
-    QTest::newRow("QL ported only") << "SVB" << 1.0 << "QL" << "&mdash;|7.00|7.00";
-    QTest::newRow("front chamber") << "SVB" << 1.0 << "Front vol (L)" << "&mdash;|&mdash;|30.00";
-    QTest::newRow("front tuning") << "SVB" << 1.0 << "Front fb (Hz)" << "&mdash;|&mdash;|70.3";
-    QTest::newRow("4th-order front chamber") << "I4" << 1.0 << "Front vol (L)" << "&mdash;|30.00";
-    QTest::newRow("alpha sealed only") << "SVI" << 1.0 << "alpha" << "2.219|&mdash;|&mdash;";
-    QTest::newRow("Fc sealed only") << "SIB" << 1.0 << "Fc (Hz)" << "53.7|&mdash;|&mdash;";
-    QTest::newRow("sealed results") << "SVB" << 1.0 << "Qtc" << "1.094|&mdash;|&mdash;";
+    QTest::newRow("volume always") << "SVI" << 1.0 << "Volume (L)"
+                                   << "50.00|80.00|50.00";
+    QTest::newRow("fb ported only") << "SVB" << 1.0 << "fb (Hz)"
+                                    << "&mdash;|32.5|35.0";
+    QTest::newRow("4th order is ported") << "I4" << 1.0 << "fb (Hz)"
+                                         << "&mdash;|35.0";
+    QTest::newRow("QL ported only") << "SVB" << 1.0 << "QL"
+                                    << "&mdash;|7.00|7.00";
+    QTest::newRow("front chamber") << "SVB" << 1.0 << "Front vol (L)"
+                                   << "&mdash;|&mdash;|30.00";
+    QTest::newRow("front tuning") << "SVB" << 1.0 << "Front fb (Hz)"
+                                  << "&mdash;|&mdash;|70.3";
+    QTest::newRow("4th-order front chamber") << "I4" << 1.0 << "Front vol (L)"
+                                             << "&mdash;|30.00";
+    QTest::newRow("alpha sealed only") << "SVI" << 1.0 << "alpha"
+                                       << "2.219|&mdash;|&mdash;";
+    QTest::newRow("Fc sealed only") << "SIB" << 1.0 << "Fc (Hz)"
+                                    << "53.7|&mdash;|&mdash;";
+    QTest::newRow("sealed results") << "SVB" << 1.0 << "Qtc"
+                                    << "1.094|&mdash;|&mdash;";
     QTest::newRow("port shape") << "SVBU" << 1.0 << "Port shape"
                                 << "&mdash;|Round|Rectangular|&mdash;";
-    QTest::newRow("port size") << "SVB" << 1.0 << "Port size (mm)" << "&mdash;|D 75.0|120.0 x 40.0";
+    QTest::newRow("port size") << "SVB" << 1.0 << "Port size (mm)"
+                               << "&mdash;|D 75.0|120.0 x 40.0";
     QTest::newRow("walls rectangular only") << "SVB" << 1.0 << "Shared walls"
                                             << "&mdash;|&mdash;|2";
-    QTest::newRow("port count") << "SVB" << 1.0 << "# ports" << "&mdash;|1|2";
+    QTest::newRow("port count") << "SVB" << 1.0 << "# ports"
+                                << "&mdash;|1|2";
     QTest::newRow("second harmonic") << "SVB" << 1.0 << "2nd harmonic (Hz)"
                                      << "&mdash;|&mdash;|410.3";
-    QTest::newRow("f3 1 decimal") << "S" << 1.0 << "f3 (Hz)" << "41.3";
-    QTest::newRow("efficiency in percent") << "S" << 1.0 << "eta0 (%)" << "0.450";
-    QTest::newRow("reference level") << "S" << 1.0 << "Ref SPL 1W/1m (dB)" << "88.6";
-    QTest::newRow("xmax where given") << "SB" << 1.0 << "Xmax (mm)" << "&mdash;|12.50";
-    QTest::newRow("xlim where given") << "SI" << 1.0 << "Xlim (mm)" << "&mdash;|18.25";
-    QTest::newRow("applied power") << "SV" << 100.0 << "Applied power (W)" << "100.00|100.00";
-    QTest::newRow("passband at 100 W") << "S" << 100.0 << "Passband SPL (dB)" << "108.6";
-    QTest::newRow("no power") << "S" << 0.0 << "Applied power (W)" << "0.00";
+    QTest::newRow("f3 1 decimal") << "S" << 1.0 << "f3 (Hz)"
+                                  << "41.3";
+    QTest::newRow("efficiency in percent") << "S" << 1.0 << "eta0 (%)"
+                                           << "0.450";
+    QTest::newRow("reference level") << "S" << 1.0 << "Ref SPL 1W/1m (dB)"
+                                     << "88.6";
+    QTest::newRow("xmax where given") << "SB" << 1.0 << "Xmax (mm)"
+                                      << "&mdash;|12.50";
+    QTest::newRow("xlim where given") << "SI" << 1.0 << "Xlim (mm)"
+                                      << "&mdash;|18.25";
+    QTest::newRow("applied power") << "SV" << 100.0 << "Applied power (W)"
+                                   << "100.00|100.00";
+    QTest::newRow("passband at 100 W") << "S" << 100.0 << "Passband SPL (dB)"
+                                       << "108.6";
+    QTest::newRow("no power") << "S" << 0.0 << "Applied power (W)"
+                              << "0.00";
     // Floored at 1e-6 W: 88.56 - 60.
-    QTest::newRow("passband at 0 W") << "S" << 0.0 << "Passband SPL (dB)" << "28.6";
+    QTest::newRow("passband at 0 W") << "S" << 0.0 << "Passband SPL (dB)"
+                                     << "28.6";
 
-    QTest::newRow("sealed only: no fb") << "SS" << 1.0 << "fb (Hz)" << "";
-    QTest::newRow("sealed only: no QL") << "SS" << 1.0 << "QL" << "";
-    QTest::newRow("sealed only: no port") << "S" << 1.0 << "Port size (mm)" << "";
-    QTest::newRow("sealed only: no ports") << "S" << 1.0 << "# ports" << "";
-    QTest::newRow("vented only: no alpha") << "V" << 1.0 << "alpha" << "";
-    QTest::newRow("vented only: no Fc") << "V" << 1.0 << "Fc (Hz)" << "";
-    QTest::newRow("vented only: no front") << "V" << 1.0 << "Front fb (Hz)" << "";
-    QTest::newRow("round only: no walls") << "V" << 1.0 << "Shared walls" << "";
-    QTest::newRow("no harmonic anywhere") << "SV" << 1.0 << "2nd harmonic (Hz)" << "";
-    QTest::newRow("no xlim anywhere") << "SVB" << 1.0 << "Xlim (mm)" << "";
+    QTest::newRow("sealed only: no fb") << "SS" << 1.0 << "fb (Hz)"
+                                        << "";
+    QTest::newRow("sealed only: no QL") << "SS" << 1.0 << "QL"
+                                        << "";
+    QTest::newRow("sealed only: no port") << "S" << 1.0 << "Port size (mm)"
+                                          << "";
+    QTest::newRow("sealed only: no ports") << "S" << 1.0 << "# ports"
+                                           << "";
+    QTest::newRow("vented only: no alpha") << "V" << 1.0 << "alpha"
+                                           << "";
+    QTest::newRow("vented only: no Fc") << "V" << 1.0 << "Fc (Hz)"
+                                        << "";
+    QTest::newRow("vented only: no front") << "V" << 1.0 << "Front fb (Hz)"
+                                           << "";
+    QTest::newRow("round only: no walls") << "V" << 1.0 << "Shared walls"
+                                          << "";
+    QTest::newRow("no harmonic anywhere") << "SV" << 1.0 << "2nd harmonic (Hz)"
+                                          << "";
+    QTest::newRow("no xlim anywhere") << "SVB" << 1.0 << "Xlim (mm)"
+                                      << "";
 }
 
 void TestPdfReport::tableCells()
@@ -453,11 +507,9 @@ void TestPdfReport::tableCells()
         }
     }
     const QString html = PdfReport::buildHtml(options(QString(), power), models, nullptr);
-    const QStringList expected
-        = cells.isEmpty() ? QStringList() : cells.split(QLatin1Char('|'));
+    const QStringList expected = cells.isEmpty() ? QStringList() : cells.split(QLatin1Char('|'));
     QCOMPARE(rowCells(html, label), expected);
-    QVERIFY(html.contains(QStringLiteral("<td style='background:#eee;'><b>M%1</b></td></tr>")
-                              .arg(models.size())));
+    QVERIFY(html.contains(QStringLiteral("<td style='background:#eee;'><b>M%1</b></td></tr>").arg(models.size())));
 }
 
 void TestPdfReport::writesReadablePdf()
@@ -466,8 +518,7 @@ void TestPdfReport::writesReadablePdf()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     QString error;
-    QVERIFY2(PdfReport::writeReport(path, threeTypes(), options(), nullptr, &error),
-             qPrintable(error));
+    QVERIFY2(PdfReport::writeReport(path, threeTypes(), options(), nullptr, &error), qPrintable(error));
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -480,16 +531,13 @@ void TestPdfReport::writesReadablePdf()
 
     const QString info = runTool(QStringLiteral("pdfinfo"), {path});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+5\\n"))), qPrintable(info));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:.*\\(A4\\)"))),
-             qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:.*\\(A4\\)"))), qPrintable(info));
 
-    const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path,
-                                                                QStringLiteral("-")});
+    const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     for (const char* expected :
-         {"Test box", "3 model(s): Sealed <b>12</b> & co, (unnamed), BP6", "SPL Response",
-          "Group Delay", "Voltage Demand", "Cone Excursion", "Port Velocity", "Model Comparison",
-          "Driver T/S", "Enclosure & Port", "Results & Output", "Bandpass (6th order)", "D 75.0",
-          "120.0 x 40.0", "0.450", "410.3"})
+         {"Test box", "3 model(s): Sealed <b>12</b> & co, (unnamed), BP6", "SPL Response", "Group Delay",
+          "Voltage Demand", "Cone Excursion", "Port Velocity", "Model Comparison", "Driver T/S", "Enclosure & Port",
+          "Results & Output", "Bandpass (6th order)", "D 75.0", "120.0 x 40.0", "0.450", "410.3"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 
     // Two plots on each of pages 2 and 3, the last one on page 4.
@@ -541,10 +589,9 @@ void TestPdfReport::writesReadablePdf()
     // The comparison page holds no plot, so each model colour found there
     // comes from its legend swatch.
     const QString prefix = dir.filePath(QStringLiteral("page"));
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                         QStringLiteral("100"), QStringLiteral("-f"),
-                                         QStringLiteral("5"), QStringLiteral("-l"),
-                                         QStringLiteral("5"), path, prefix});
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+             QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("5"), path, prefix});
     const QImage page(prefix + QStringLiteral("-5.png"));
     QVERIFY(!page.isNull());
     for (const BoxModel& m : threeTypes()) {
@@ -582,7 +629,7 @@ void TestPdfReport::longNameIsCut()
     models[0].name = QString(1'000'000, QLatin1Char('N'));
     const QString html = PdfReport::buildHtml(options(), models, nullptr);
     const QString cut = QString(300, QLatin1Char('N'))
-                      + QStringLiteral(" … [preview cut here: the whole text has 1000000 characters]");
+                        + QStringLiteral(" … [preview cut here: the whole text has 1000000 characters]");
     QVERIFY(html.contains(QStringLiteral("3 model(s): %1, (unnamed), BP6</div>").arg(cut)));
     QCOMPARE(html.count(QStringLiteral("<td><b>M1</b></td><td>%1</td>").arg(cut)), 2);
     QVERIFY(!html.contains(QString(301, QLatin1Char('N'))));
@@ -653,7 +700,7 @@ void TestPdfReport::fullDiskKeepsOlderReport()
     }
 
     // A file-size limit makes writes past 64 KiB fail as a full disk would.
-    rlimit saved {};
+    rlimit saved{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
@@ -697,8 +744,7 @@ void TestPdfReport::selectionDialog()
     QCOMPARE(answer.windowTitle, QStringLiteral("Export PDF Report"));
     QCOMPARE(answer.label, QStringLiteral("Which models should be included in the report?"));
     QCOMPARE(answer.rowTexts,
-             (QStringList{QStringLiteral("Sealed <b>12</b> & co"), QStringLiteral("Model 2"),
-                          QStringLiteral("BP6")}));
+             (QStringList{QStringLiteral("Sealed <b>12</b> & co"), QStringLiteral("Model 2"), QStringLiteral("BP6")}));
     QCOMPARE(answer.preChecked, (QList<bool>{true, false, true}));
     QVERIFY(answer.allCheckedAtFirst);
     QVERIFY(answer.rowsCheckable);
@@ -819,8 +865,7 @@ void TestPdfReport::reportsWriteFailure()
     QCOMPARE(prompts.calls.size(), 2);
     QCOMPARE(prompts.calls.at(1).icon, QMessageBox::Critical);
     QCOMPARE(prompts.calls.at(1).title, QStringLiteral("PDF Export"));
-    QVERIFY2(prompts.calls.at(1).text.startsWith(
-                 QStringLiteral("The report could not be written to %1:\n").arg(path)),
+    QVERIFY2(prompts.calls.at(1).text.startsWith(QStringLiteral("The report could not be written to %1:\n").arg(path)),
              qPrintable(prompts.calls.at(1).text));
     QVERIFY(!QFile::exists(path));
 }

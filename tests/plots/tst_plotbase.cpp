@@ -18,7 +18,9 @@ class FramePlot : public PlotBase
 {
 public:
     using PlotBase::paint;
-    FramePlot() : PlotBase(300, 1.0) {}
+    FramePlot()
+        : PlotBase(300, 1.0)
+    { }
     QList<LegendEntry> legend;
     void paintOver(QPainter& p, const QRectF& area) override
     {
@@ -27,7 +29,7 @@ public:
         drawFrame(p, area, plot, dbAxis(yMin, yMax, false, 0, 0, 70, 100), QStringLiteral("Level"));
         drawLegend(p, plot, legend, true);
     }
-    void paintCursor(QPainter&, const QRectF&) override {}
+    void paintCursor(QPainter&, const QRectF&) override { }
 };
 
 // A frame with a thick line across the whole plot under the legend, marker
@@ -35,7 +37,9 @@ public:
 class CrowdedPlot : public PlotBase
 {
 public:
-    CrowdedPlot() : PlotBase(300, 1.0) {}
+    CrowdedPlot()
+        : PlotBase(300, 1.0)
+    { }
     QList<LegendEntry> legend;
     QList<QRectF> labels; // where the marker labels went
     QRectF panel;
@@ -57,7 +61,9 @@ public:
     void paintCursor(QPainter& p, const QRectF& area) override
     {
         if (cursorX > 0)
-            drawCursorOverlay(p, plotRect(area), cursorX, 500.0, {CursorEntry{QColor(Qt::blue), true, QStringLiteral("A"), 100.0, QStringLiteral("90.0 dB")}}, labels);
+            drawCursorOverlay(
+                p, plotRect(area), cursorX, 500.0,
+                {CursorEntry{QColor(Qt::blue), true, QStringLiteral("A"), 100.0, QStringLiteral("90.0 dB")}}, labels);
     }
 };
 
@@ -166,22 +172,19 @@ void TestPlotBase::dbRange_data()
     QTest::newRow("90..92") << none << none << true << 90.0 << 92.0 << 85.0 << 95.0 << "85 90 95";
     QTest::newRow("61.2..104.9") << none << none << true << 61.2 << 104.9 << 55.0 << 110.0
                                  << "55 60 65 70 75 80 85 90 95 100 105 110";
-    QTest::newRow("no data: 70..100 defaults") << none << none << false << 0.0 << 0.0 << 65.0 << 105.0
-                                               << "65 70 75 80 85 90 95 100 105";
-    QTest::newRow("narrow data widened to 10 dB") << none << none << true << 80.0 << 80.5 << 75.0 << 85.0
-                                                  << "75 80 85";
+    QTest::newRow("no data: 70..100 defaults")
+        << none << none << false << 0.0 << 0.0 << 65.0 << 105.0 << "65 70 75 80 85 90 95 100 105";
+    QTest::newRow("narrow data widened to 10 dB") << none << none << true << 80.0 << 80.5 << 75.0 << 85.0 << "75 80 85";
     // A pass that collected no value keeps the starting extremes 1e9 and -1e9:
     // top 5 ceil((-1e9 + 3)/5) lies below bottom, so the 10 dB minimum applies.
     QTest::newRow("pass without values: starting extremes")
-        << none << none << true << 1e9 << -1e9 << 999999995.0 << 1000000005.0
-        << "999999995 1000000000 1000000005";
+        << none << none << true << 1e9 << -1e9 << 999999995.0 << 1000000005.0 << "999999995 1000000000 1000000005";
     QTest::newRow("fixed") << 62.5 << 80.0 << true << 90.0 << 92.0 << 62.5 << 80.0 << "62 67 72 77";
     QTest::newRow("fixed max equal to min is automatic")
         << 80.0 << 80.0 << true << 90.0 << 92.0 << 85.0 << 95.0 << "85 90 95";
     QTest::newRow("fixed max below min is automatic")
         << 100.0 << 60.0 << true << 90.0 << 92.0 << 85.0 << 95.0 << "85 90 95";
-    QTest::newRow("only one bound is automatic") << 60.0 << none << true << 90.0 << 92.0 << 85.0 << 95.0
-                                                 << "85 90 95";
+    QTest::newRow("only one bound is automatic") << 60.0 << none << true << 90.0 << 92.0 << 85.0 << 95.0 << "85 90 95";
 }
 
 void TestPlotBase::dbRange()
@@ -215,20 +218,20 @@ void TestPlotBase::magnitudeRange_data()
     QTest::addColumn<QString>("labels");
     const double none = std::nan("");
     // By hand: t = 1.15 M, s = t/5, step = ceil(s/10^e) 10^e, top = ceil(t/step) step.
-    QTest::newRow("excursion without data") << none << none << 0.0 << 1.0 << true << 1e-9 << false << 2.0
-                                            << 0.4 << "0.0 0.4 0.8 1.2 1.6 2.0";
-    QTest::newRow("velocity without data") << none << none << 0.0 << 1.0 << false << 1e-9 << false << 1.2
-                                           << 0.3 << "0.0 0.3 0.6 0.9 1.2";
-    QTest::newRow("group delay without data") << none << none << 5.0 << 10.0 << false << 0.01 << true << 12.0
-                                              << 3.0 << "0 3 6 9 12";
+    QTest::newRow("excursion without data")
+        << none << none << 0.0 << 1.0 << true << 1e-9 << false << 2.0 << 0.4 << "0.0 0.4 0.8 1.2 1.6 2.0";
+    QTest::newRow("velocity without data")
+        << none << none << 0.0 << 1.0 << false << 1e-9 << false << 1.2 << 0.3 << "0.0 0.3 0.6 0.9 1.2";
+    QTest::newRow("group delay without data")
+        << none << none << 5.0 << 10.0 << false << 0.01 << true << 12.0 << 3.0 << "0 3 6 9 12";
     QTest::newRow("excursion 7.7 mm") << none << none << 7.7 << 1.0 << true << 1e-9 << false << 10.0 << 2.0
                                       << "0 2 4 6 8 10";
     QTest::newRow("velocity 20 m/s") << none << none << 20.0 << 1.0 << false << 1e-9 << false << 25.0 << 5.0
                                      << "0 5 10 15 20 25";
-    QTest::newRow("fixed, labels rounded") << 0.5 << 20.5 << 3.0 << 1.0 << false << 1e-9 << false << 20.5
-                                           << 4.0 << "1 5 9 13 17 21";
-    QTest::newRow("fixed, labels truncated") << 0.5 << 20.5 << 3.0 << 10.0 << false << 0.01 << true << 20.5
-                                             << 4.0 << "0 4 8 12 16 20";
+    QTest::newRow("fixed, labels rounded")
+        << 0.5 << 20.5 << 3.0 << 1.0 << false << 1e-9 << false << 20.5 << 4.0 << "1 5 9 13 17 21";
+    QTest::newRow("fixed, labels truncated")
+        << 0.5 << 20.5 << 3.0 << 10.0 << false << 0.01 << true << 20.5 << 4.0 << "0 4 8 12 16 20";
     QTest::newRow("fixed max not above min is automatic")
         << 5.0 << 5.0 << 20.0 << 1.0 << false << 1e-9 << false << 25.0 << 5.0 << "0 5 10 15 20 25";
 }
@@ -355,7 +358,7 @@ void TestPlotBase::framePixels()
     // Tick labels and titles: the strongest text pixel of each box is its colour.
     auto textColour = [&](QRect box) { return strongestPixel(img, box, theme->pageBg()); };
     QVERIFY(near(textColour(QRect(401, 360, 40, 14)), theme->plotTickLabel(), 40)); // "100"
-    QVERIFY(near(textColour(QRect(26, 180, 28, 16)), theme->plotTickLabel(), 40));   // "85"
+    QVERIFY(near(textColour(QRect(26, 180, 28, 16)), theme->plotTickLabel(), 40));  // "85"
     QVERIFY(near(textColour(QRect(340, 378, 160, 16)), theme->plotAxis(), 40));     // "Frequency (Hz)"
     QVERIFY(near(textColour(QRect(4, 150, 20, 80)), theme->plotAxis(), 40));        // y title
     // Nothing is written between the labels of 100 and 200 Hz.
@@ -383,7 +386,7 @@ void TestPlotBase::legendRowStyles()
     struct Row
     {
         int y;
-        int x;       // a pixel inside the sample
+        int x; // a pixel inside the sample
         int alpha;
         double width;
         int textTop;
@@ -398,7 +401,8 @@ void TestPlotBase::legendRowStyles()
         const int alpha = int(std::lround(r.alpha * std::min(1.0, r.width / 2.0)));
         const QColor got = img.pixelColor(r.x, r.y);
         QVERIFY2(near(got, over(red, alpha, bg), 6),
-                 qPrintable(QStringLiteral("row %1: %2, expected %3").arg(r.y).arg(got.name(), over(red, alpha, bg).name())));
+                 qPrintable(
+                     QStringLiteral("row %1: %2, expected %3").arg(r.y).arg(got.name(), over(red, alpha, bg).name())));
         const QColor text = strongestPixel(img, QRect(left + 24, r.textTop, 60, r.textH), bg);
         QVERIFY2(near(text, r.text, 24), qPrintable(QStringLiteral("row %1 text: %2").arg(r.y).arg(text.name())));
     }
@@ -422,8 +426,7 @@ void TestPlotBase::longLegendNameStaysInItsRoom()
     // Room: 0.45 * 726 = 326.7 px, so the row starts at 784 - 326.7 - 6 = 451.3.
     QVERIFY(countColour(img, QRect(452, 24, 330, 16), text, 30) > 10);
     QCOMPARE(countColour(img, QRect(300, 24, 150, 16), text, 30), 0);
-    QCOMPARE(strongestPixel(img, QRect(786, 24, 14, 16), Theme::instance()->pageBg()),
-             Theme::instance()->pageBg());
+    QCOMPARE(strongestPixel(img, QRect(786, 24, 14, 16), Theme::instance()->pageBg()), Theme::instance()->pageBg());
     // The highlighted sample line is the colour itself, 2.5 px at the row top + 6.
     QVERIFY(near(img.pixelColor(460, 30), Qt::red, 2));
 }
@@ -442,12 +445,11 @@ void TestPlotBase::cursorReadOutAsPlainText_data()
         return t;
     }();
     QTest::newRow("ten models") << 400.0 << 63.4 << ten << qreal(1);
-    QTest::newRow("near the right edge, above 1 kHz") << 840.0 << 1000.0 << QStringList{"Vented", "88.1 dB"}
-                                                      << qreal(1);
-    QTest::newRow("signs and subscripts") << 120.0 << 19.95
-                                          << QStringList{"f\u208B\u2083 model \u00D7 2", "12.50 mm  (156% Xmax)",
-                                                         "  port", "\u22123.0 dB"}
-                                          << qreal(1);
+    QTest::newRow("near the right edge, above 1 kHz")
+        << 840.0 << 1000.0 << QStringList{"Vented", "88.1 dB"} << qreal(1);
+    QTest::newRow("signs and subscripts")
+        << 120.0 << 19.95
+        << QStringList{"f\u208B\u2083 model \u00D7 2", "12.50 mm  (156% Xmax)", "  port", "\u22123.0 dB"} << qreal(1);
     QTest::newRow("right-to-left name") << 300.0 << 40.0
                                         << QStringList{"\u05E8\u05DE\u05E7\u05D5\u05DC \u05E9\u05DC\u05D9", "91.2 dB",
                                                        "Vented \u202Eoverride", "1.20 m/s"}
@@ -466,7 +468,8 @@ void TestPlotBase::cursorReadOutAsPlainText()
     QList<CursorEntry> entries;
     const QList<QColor> palette = Theme::instance()->curvePalette();
     for (int i = 0; i + 1 < texts.size(); i += 2)
-        entries << CursorEntry{palette.at((i / 2) % palette.size()), i == 0, texts.at(i), 60.0 + 30 * i, texts.at(i + 1)};
+        entries << CursorEntry{palette.at((i / 2) % palette.size()), i == 0, texts.at(i), 60.0 + 30 * i,
+                               texts.at(i + 1)};
     const QRectF plot(58, 16, 826, 392);
     ShapedTextCache kept;
     auto draw = [&](bool plain) {

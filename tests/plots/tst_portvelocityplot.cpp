@@ -73,7 +73,8 @@ void TestPortVelocityPlot::velocityFromTheSolvers()
     const double scale = hpfPowerScale(bp6, f);
     QCOMPARE(pvVelocity(bp6, f, 100.0, PVKind::BandpassFront), pp::bandpassSolve(bp6, f, 100.0).vFront);
     QCOMPARE(pvVelocity(bp6, f, 100.0, PVKind::BandpassRear), pp::bandpassSolve(bp6, f, 100.0).vRear);
-    QCOMPARE(pvVelocity(samples::vented(), f, 100.0, PVKind::Ported), pp::portedSolve(samples::vented(), f, 100.0).vPort);
+    QCOMPARE(pvVelocity(samples::vented(), f, 100.0, PVKind::Ported),
+             pp::portedSolve(samples::vented(), f, 100.0).vPort);
     QCOMPARE(pvVelocity(bp6, f, 0.0, PVKind::BandpassFront), 0.0);
 
     // 100 W until told otherwise; per-driver mode drives four drivers with 400 W.
@@ -92,12 +93,11 @@ void TestPortVelocityPlot::limits_data()
     QTest::addColumn<int>("frontFlare");
     QTest::addColumn<int>("current");
     QTest::addColumn<QList<double>>("limits");
-    QTest::newRow("6th order, front flared both ends") << samples::bandpass6() << 0 << 2 << 0
-                                                       << QList<double>{28.0, 17.0};
+    QTest::newRow("6th order, front flared both ends")
+        << samples::bandpass6() << 0 << 2 << 0 << QList<double>{28.0, 17.0};
     QTest::newRow("6th order, both straight") << samples::bandpass6() << 0 << 0 << 0 << QList<double>{17.0};
     QTest::newRow("vented, one end flared") << samples::vented() << 1 << 0 << 0 << QList<double>{22.0};
-    QTest::newRow("4th order reads the front flare") << samples::bandpass4() << 2 << 1 << 0
-                                                     << QList<double>{22.0};
+    QTest::newRow("4th order reads the front flare") << samples::bandpass4() << 2 << 1 << 0 << QList<double>{22.0};
     QTest::newRow("no current model") << samples::vented() << 0 << 0 << -1 << QList<double>{};
     QTest::newRow("sealed current model") << samples::sealed() << 0 << 0 << 0 << QList<double>{};
 }
@@ -151,9 +151,7 @@ void TestPortVelocityPlot::readOutAndLegend()
     pointAt(plot, 45.0);
     const double hz = plot.cursorFrequency();
     const QList<CursorEntry> entries = plot.cursorEntries(samples::plotArea(plot));
-    auto speed = [&](int curve) {
-        return QString::number(plot.velocityAt(plot.curveList().at(curve), hz), 'f', 2);
-    };
+    auto speed = [&](int curve) { return QString::number(plot.velocityAt(plot.curveList().at(curve), hz), 'f', 2); };
     QCOMPARE(samples::texts(entries), QStringList({"Vented: " + speed(0) + " m/s", "BP6 (front): " + speed(1) + " m/s",
                                                    "BP6 (rear): " + speed(2) + " m/s"}));
     QCOMPARE(plot.velocityAt(plot.curveList().at(0), hz), pp::portedSolve(vented, hz, 100.0).vPort);

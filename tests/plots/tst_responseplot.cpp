@@ -180,10 +180,10 @@ void TestResponsePlot::legendRows()
     noData.name = QStringLiteral("empty");
     models.insert(1, noData);
     plot.setModels(models, 2);
-    QCOMPARE(legendLabels(plot), (QStringList{QStringLiteral("Sealed"), QStringLiteral("Vented*"),
-                                              QStringLiteral("-Cone*"), QStringLiteral("-Port*"),
-                                              QStringLiteral("BP4"), QStringLiteral("BP6"),
-                                              QStringLiteral("-Front port"), QStringLiteral("-Rear port")}));
+    QCOMPARE(legendLabels(plot),
+             (QStringList{QStringLiteral("Sealed"), QStringLiteral("Vented*"), QStringLiteral("-Cone*"),
+                          QStringLiteral("-Port*"), QStringLiteral("BP4"), QStringLiteral("BP6"),
+                          QStringLiteral("-Front port"), QStringLiteral("-Rear port")}));
     const QList<LegendEntry>& rows = plot.legendEntries();
     QCOMPARE(rows.at(2).style, Qt::DashLine); // cone
     QCOMPARE(rows.at(3).style, Qt::DotLine);  // port

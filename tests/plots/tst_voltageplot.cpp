@@ -53,20 +53,24 @@ void TestVoltagePlot::scales_data()
     QTest::addColumn<QString>("amps");
     QTest::addColumn<QString>("ohms");
     // Tops by hand: 5·ceil(1.1·Vmax/5), ceil(4.4·Imax)/4, 5·ceil(1.1·Zmax/5).
-    QTest::newRow("no data: smallest scales")
-        << QList<BoxModel>{} << 1.0 << "0 2 4 6 8 10" << "0.00 0.10 0.20 0.30 0.40 0.50 0.60 0.70"
-        << "0 2 4 6 8 10 12 14";
+    QTest::newRow("no data: smallest scales") << QList<BoxModel>{} << 1.0 << "0 2 4 6 8 10"
+                                              << "0.00 0.10 0.20 0.30 0.40 0.50 0.60 0.70"
+                                              << "0 2 4 6 8 10 12 14";
     // 28.3 V and 2.4 A at 11.8 Ω: 0..35 V step 5, 0..2.75 A step 0.5, 0..15 Ω.
     QTest::newRow("28.3 V, 2.4 A") << QList<BoxModel>{flat(11.79)} << 67.9 << "0 5 10 15 20 25 30 35"
-                                   << "0.00 0.50 1.0 1.5 2.0 2.5" << "0 2 4 6 8 10 12 14";
+                                   << "0.00 0.50 1.0 1.5 2.0 2.5"
+                                   << "0 2 4 6 8 10 12 14";
     // 63 V and 5.2 A at 12.1 Ω: 0..70 V step 10, 0..5.75 A step 1.
     QTest::newRow("63 V, 5.2 A") << QList<BoxModel>{flat(12.12)} << 327.6 << "0 10 20 30 40 50 60 70"
-                                 << "0.00 1.0 2.0 3.0 4.0 5.0" << "0 2 4 6 8 10 12 14";
+                                 << "0.00 1.0 2.0 3.0 4.0 5.0"
+                                 << "0 2 4 6 8 10 12 14";
     // 41 Ω: 0..50 Ω step 5; 120 Ω: 0..135 Ω step 25.
     QTest::newRow("41 ohm") << QList<BoxModel>{flat(41.0)} << 0.1 << "0 2 4 6 8 10"
-                            << "0.00 0.10 0.20 0.30 0.40 0.50 0.60 0.70" << "0 5 10 15 20 25 30 35 40 45 50";
+                            << "0.00 0.10 0.20 0.30 0.40 0.50 0.60 0.70"
+                            << "0 5 10 15 20 25 30 35 40 45 50";
     QTest::newRow("120 ohm") << QList<BoxModel>{flat(120.0)} << 0.1 << "0 2 4 6 8 10"
-                             << "0.00 0.10 0.20 0.30 0.40 0.50 0.60 0.70" << "0 25 50 75 100 125";
+                             << "0.00 0.10 0.20 0.30 0.40 0.50 0.60 0.70"
+                             << "0 25 50 75 100 125";
 }
 
 void TestVoltagePlot::scales()
@@ -206,8 +210,7 @@ void TestVoltagePlot::legend()
     VoltagePlot plot;
     plot.setModels({samples::sealed(), BoxModel(), samples::bandpass6()}, 2);
     QCOMPARE(samples::labels(plot.legendEntries()),
-             QStringList({"Sealed", "BP6", "Voltage (left axis)", "Current (inner right)",
-                          "Impedance (outer right)"}));
+             QStringList({"Sealed", "BP6", "Voltage (left axis)", "Current (inner right)", "Impedance (outer right)"}));
     QVERIFY(plot.legendEntries().at(1).highlighted);
     QCOMPARE(plot.legendEntries().at(3).style, Qt::DashLine);
     QVERIFY(plot.legendEntries().at(4).sub);

@@ -74,26 +74,25 @@ inline bool relClose(double actual, double expected, double rel)
 
 Q_DECLARE_METATYPE(BoxModel)
 
-#define SIM_COMPARE_REL(actual, expected, rel)                                                     \
-    do {                                                                                           \
-        const double a_ = (actual), e_ = (expected);                                               \
-        QVERIFY2(simtest::relClose(a_, e_, rel),                                                   \
-                 qPrintable(QStringLiteral("%1 = %2, expected %3 (rel %4)")                        \
-                                .arg(QStringLiteral(#actual))                                      \
-                                .arg(a_, 0, 'g', 15)                                               \
-                                .arg(e_, 0, 'g', 15)                                               \
-                                .arg(rel)));                                                       \
+#define SIM_COMPARE_REL(actual, expected, rel)                                                                         \
+    do {                                                                                                               \
+        const double a_ = (actual), e_ = (expected);                                                                   \
+        QVERIFY2(simtest::relClose(a_, e_, rel), qPrintable(QStringLiteral("%1 = %2, expected %3 (rel %4)")            \
+                                                                .arg(QStringLiteral(#actual))                          \
+                                                                .arg(a_, 0, 'g', 15)                                   \
+                                                                .arg(e_, 0, 'g', 15)                                   \
+                                                                .arg(rel)));                                           \
     } while (false)
 
 // Tests run without a window, with a fixed C locale and with test-mode paths
 // so no user file is touched.
-#define SIM_TEST_MAIN(TestClass)                                                                   \
-    int main(int argc, char** argv)                                                                \
-    {                                                                                              \
-        QLocale::setDefault(QLocale::c());                                                         \
-        QStandardPaths::setTestModeEnabled(true);                                                  \
-        QCoreApplication app(argc, argv);                                                          \
-        std::setlocale(LC_ALL, "C");                                                               \
-        TestClass tc;                                                                              \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+#define SIM_TEST_MAIN(TestClass)                                                                                       \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        QLocale::setDefault(QLocale::c());                                                                             \
+        QStandardPaths::setTestModeEnabled(true);                                                                      \
+        QCoreApplication app(argc, argv);                                                                              \
+        std::setlocale(LC_ALL, "C");                                                                                   \
+        TestClass tc;                                                                                                  \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

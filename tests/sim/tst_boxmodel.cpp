@@ -58,8 +58,8 @@ void TstBoxModel::newRecordHasTheDesignDefaults()
     QCOMPARE(m.hpfOrder, 0);
     QCOMPARE(m.hpfFreq, 20.0);
 
-    for (double v : {m.alpha, m.systemFc, m.systemQtc, m.f3dB, m.eta0, m.sensitivityDb, m.portF2H,
-                     m.bpFLow, m.bpFHigh, m.rippleDb, m.bpRefSplDb})
+    for (double v : {m.alpha, m.systemFc, m.systemQtc, m.f3dB, m.eta0, m.sensitivityDb, m.portF2H, m.bpFLow, m.bpFHigh,
+                     m.rippleDb, m.bpRefSplDb})
         QCOMPARE(v, 0.0);
 
     QVERIFY(!m.color.isValid());

@@ -140,8 +140,8 @@ void compareSavedFields(const BoxModel& back, const BoxModel& m)
 
 void compareResultsZero(const BoxModel& m)
 {
-    for (double v : {m.alpha, m.systemFc, m.systemQtc, m.f3dB, m.eta0, m.sensitivityDb, m.portF2H,
-                     m.bpFLow, m.bpFHigh, m.rippleDb, m.bpRefSplDb})
+    for (double v : {m.alpha, m.systemFc, m.systemQtc, m.f3dB, m.eta0, m.sensitivityDb, m.portF2H, m.bpFLow, m.bpFHigh,
+                     m.rippleDb, m.bpRefSplDb})
         QCOMPARE(v, 0.0);
 }
 
@@ -180,9 +180,8 @@ const QHash<QString, Getter>& getters()
         {"wiringMode", [](const BoxModel& m) { return QVariant(m.wiringMode); }},
         {"dvcWiring", [](const BoxModel& m) { return QVariant(m.dvcWiring); }},
         {"hpfOrder", [](const BoxModel& m) { return QVariant(m.hpfOrder); }},
-        {"color", [](const BoxModel& m) {
-             return QVariant(m.color.isValid() ? m.color.name() : QStringLiteral("invalid"));
-         }},
+        {"color",
+         [](const BoxModel& m) { return QVariant(m.color.isValid() ? m.color.name() : QStringLiteral("invalid")); }},
     };
     return g;
 }
@@ -209,16 +208,58 @@ private slots:
 void TestBoxModelIo::writtenKeys()
 {
     const QJsonObject o = boxmodelio::modelToJson(everyFieldSet());
-    QStringList expected{
-        "name", "autoName", "driverId", "fs", "Vas_L", "Qts", "Qes", "Qms", "Re", "mms_g", "BL",
-        "Sd_cm2", "encType", "isVented", "isInfiniteBaffle", "volumeL", "fb", "QL",
-        "volumeFront_L", "fbFront", "QLFront", "portFrontShape", "portFrontWidth_mm",
-        "portFrontHeight_mm", "portFrontWalls", "numPortsFront", "portFrontWallThick_mm",
-        "portFrontInsertDepth_mm", "portFrontExtraSurfArea_cm2", "portFrontFlare", "portShape",
-        "portWidth_mm", "portHeight_mm", "portWalls", "numPorts", "portWallThick_mm",
-        "portInsertDepth_mm", "portExtraSurfArea_cm2", "portFlare", "numDrivers", "mounting",
-        "wiringMode", "isDVC", "dvcWiring", "xmax_mm", "xlim_mm", "pe_W", "addedMass_g",
-        "hpfOrder", "hpfFreq", "color", "visible"};
+    QStringList expected{"name",
+                         "autoName",
+                         "driverId",
+                         "fs",
+                         "Vas_L",
+                         "Qts",
+                         "Qes",
+                         "Qms",
+                         "Re",
+                         "mms_g",
+                         "BL",
+                         "Sd_cm2",
+                         "encType",
+                         "isVented",
+                         "isInfiniteBaffle",
+                         "volumeL",
+                         "fb",
+                         "QL",
+                         "volumeFront_L",
+                         "fbFront",
+                         "QLFront",
+                         "portFrontShape",
+                         "portFrontWidth_mm",
+                         "portFrontHeight_mm",
+                         "portFrontWalls",
+                         "numPortsFront",
+                         "portFrontWallThick_mm",
+                         "portFrontInsertDepth_mm",
+                         "portFrontExtraSurfArea_cm2",
+                         "portFrontFlare",
+                         "portShape",
+                         "portWidth_mm",
+                         "portHeight_mm",
+                         "portWalls",
+                         "numPorts",
+                         "portWallThick_mm",
+                         "portInsertDepth_mm",
+                         "portExtraSurfArea_cm2",
+                         "portFlare",
+                         "numDrivers",
+                         "mounting",
+                         "wiringMode",
+                         "isDVC",
+                         "dvcWiring",
+                         "xmax_mm",
+                         "xlim_mm",
+                         "pe_W",
+                         "addedMass_g",
+                         "hpfOrder",
+                         "hpfFreq",
+                         "color",
+                         "visible"};
     QCOMPARE(expected.size(), 52);
     expected.sort();
     QCOMPARE(o.keys(), expected);
@@ -336,8 +377,8 @@ void TestBoxModelIo::readingRules_data()
     QTest::newRow("encType as number") << QByteArray(R"({"encType":1})") << "encType" << QVariant(0);
     QTest::newRow("encType beats the flags")
         << QByteArray(R"({"encType":"sealed","isVented":true})") << "encType" << QVariant(0);
-    QTest::newRow("flags: both set")
-        << QByteArray(R"({"isVented":true,"isInfiniteBaffle":true})") << "encType" << QVariant(2);
+    QTest::newRow("flags: both set") << QByteArray(R"({"isVented":true,"isInfiniteBaffle":true})") << "encType"
+                                     << QVariant(2);
     QTest::newRow("flags: vented") << QByteArray(R"({"isVented":true})") << "encType" << QVariant(1);
 
     // Integer clamps.
@@ -347,10 +388,9 @@ void TestBoxModelIo::readingRules_data()
     QTest::newRow("numDrivers 16") << QByteArray(R"({"numDrivers":16})") << "numDrivers" << QVariant(16);
     QTest::newRow("portWalls 7") << QByteArray(R"({"portWalls":7})") << "portWalls" << QVariant(3);
     QTest::newRow("portWalls -1") << QByteArray(R"({"portWalls":-1})") << "portWalls" << QVariant(0);
-    QTest::newRow("portWalls not whole")
-        << QByteArray(R"({"portWalls":2.5,"portSharedWall":true})") << "portWalls" << QVariant(0);
-    QTest::newRow("portSharedWall stands in")
-        << QByteArray(R"({"portSharedWall":true})") << "portWalls" << QVariant(1);
+    QTest::newRow("portWalls not whole") << QByteArray(R"({"portWalls":2.5,"portSharedWall":true})") << "portWalls"
+                                         << QVariant(0);
+    QTest::newRow("portSharedWall stands in") << QByteArray(R"({"portSharedWall":true})") << "portWalls" << QVariant(1);
     QTest::newRow("portWalls beats portSharedWall")
         << QByteArray(R"({"portWalls":2,"portSharedWall":false})") << "portWalls" << QVariant(2);
     QTest::newRow("portFrontWalls 9") << QByteArray(R"({"portFrontWalls":9})") << "portFrontWalls" << QVariant(3);
@@ -372,14 +412,12 @@ void TestBoxModelIo::readingRules_data()
     // Whole numbers only, inside the int range.
     QTest::newRow("numDrivers 2.5") << QByteArray(R"({"numDrivers":2.5})") << "numDrivers" << QVariant(1);
     QTest::newRow("numDrivers 3.0") << QByteArray(R"({"numDrivers":3.0})") << "numDrivers" << QVariant(3);
-    QTest::newRow("driverId int max")
-        << QByteArray(R"({"driverId":2147483647})") << "driverId" << QVariant(2147483647);
-    QTest::newRow("driverId int min")
-        << QByteArray(R"({"driverId":-2147483648})") << "driverId" << QVariant(int(-2147483647 - 1));
+    QTest::newRow("driverId int max") << QByteArray(R"({"driverId":2147483647})") << "driverId" << QVariant(2147483647);
+    QTest::newRow("driverId int min") << QByteArray(R"({"driverId":-2147483648})") << "driverId"
+                                      << QVariant(int(-2147483647 - 1));
     QTest::newRow("driverId past int max") << QByteArray(R"({"driverId":2147483648})") << "driverId" << QVariant(-1);
     QTest::newRow("driverId huge") << QByteArray(R"({"driverId":1e300})") << "driverId" << QVariant(-1);
-    QTest::newRow("numPorts 64-bit")
-        << QByteArray(R"({"numPorts":9223372036854775807})") << "numPorts" << QVariant(1);
+    QTest::newRow("numPorts 64-bit") << QByteArray(R"({"numPorts":9223372036854775807})") << "numPorts" << QVariant(1);
 
     // Wrong JSON types fall back to the key default.
     QTest::newRow("fs as text") << QByteArray(R"({"fs":"30"})") << "fs" << QVariant(0.0);
@@ -436,8 +474,8 @@ void TestBoxModelIo::envelope_data()
         << false << QByteArray(R"({"type":"kvproj","version":2,"models":[]})") << notBox << 1 << 0;
     QTest::newRow("model to project loader")
         << true << QByteArray(R"({"type":"kvbox","version":2,"model":{}})") << notProj << 1 << 0;
-    QTest::newRow("type in capitals")
-        << false << QByteArray(R"({"type":"KVBOX","version":2,"model":{}})") << notBox << 1 << 0;
+    QTest::newRow("type in capitals") << false << QByteArray(R"({"type":"KVBOX","version":2,"model":{}})") << notBox
+                                      << 1 << 0;
     QTest::newRow("type missing") << false << QByteArray(R"({"version":2,"model":{}})") << notBox << 1 << 0;
     QTest::newRow("type not text") << true << QByteArray(R"({"type":1,"models":[]})") << notProj << 1 << 0;
     QTest::newRow("payload missing") << false << QByteArray(R"({"type":"kvbox","version":2})") << notBox << 1 << 0;
@@ -445,17 +483,19 @@ void TestBoxModelIo::envelope_data()
 
     QTest::newRow("model payload a number")
         << false << QByteArray(R"({"type":"kvbox","version":2,"model":7})") << "" << 2 << 1;
-    QTest::newRow("empty project") << true << QByteArray(R"({"type":"kvproj","version":2,"models":[]})") << "" << 2 << 0;
-    QTest::newRow("models not an array")
-        << true << QByteArray(R"({"type":"kvproj","version":2,"models":{"a":1}})") << "" << 2 << 0;
-    QTest::newRow("non-object elements")
-        << true << QByteArray(R"({"type":"kvproj","version":2,"models":[1,"x",null,{}]})") << "" << 2 << 4;
-    QTest::newRow("newer version") << false << QByteArray(R"({"type":"kvbox","version":3,"model":{},"extra":1})")
-                                   << "" << 3 << 1;
-    QTest::newRow("version as text") << false << QByteArray(R"({"type":"kvbox","version":"2","model":{}})")
-                                     << "" << 1 << 1;
-    QTest::newRow("version 2.5") << true << QByteArray(R"({"type":"kvproj","version":2.5,"models":[]})")
-                                 << "" << 1 << 0;
+    QTest::newRow("empty project") << true << QByteArray(R"({"type":"kvproj","version":2,"models":[]})") << "" << 2
+                                   << 0;
+    QTest::newRow("models not an array") << true << QByteArray(R"({"type":"kvproj","version":2,"models":{"a":1}})")
+                                         << "" << 2 << 0;
+    QTest::newRow("non-object elements") << true
+                                         << QByteArray(R"({"type":"kvproj","version":2,"models":[1,"x",null,{}]})")
+                                         << "" << 2 << 4;
+    QTest::newRow("newer version") << false << QByteArray(R"({"type":"kvbox","version":3,"model":{},"extra":1})") << ""
+                                   << 3 << 1;
+    QTest::newRow("version as text") << false << QByteArray(R"({"type":"kvbox","version":"2","model":{}})") << "" << 1
+                                     << 1;
+    QTest::newRow("version 2.5") << true << QByteArray(R"({"type":"kvproj","version":2.5,"models":[]})") << "" << 1
+                                 << 0;
     QTest::newRow("version absent") << true << QByteArray(R"({"type":"kvproj","models":[{}]})") << "" << 1 << 1;
     QTest::newRow("version past int range")
         << false << QByteArray(R"({"type":"kvbox","version":4294967298,"model":{}})") << "" << 1 << 1;

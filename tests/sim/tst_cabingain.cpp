@@ -109,20 +109,16 @@ void TestCabinGain::parse_data()
     QTest::addColumn<QList<double>>("levels");
 
     QTest::newRow("header, blank line, three columns")
-        << QStringLiteral("* header\n*another\n\n20.0 85.3 -10\n  25   86.1   12.5  \n")
-        << true << QList<double>{20.0, 25.0} << QList<double>{85.3, 86.1};
-    QTest::newRow("CRLF line ends and exponent")
-        << QStringLiteral("2.0e1 85\r\n3e1 8.6e1\r\n") << true << QList<double>{20.0, 30.0}
-        << QList<double>{85.0, 86.0};
+        << QStringLiteral("* header\n*another\n\n20.0 85.3 -10\n  25   86.1   12.5  \n") << true
+        << QList<double>{20.0, 25.0} << QList<double>{85.3, 86.1};
+    QTest::newRow("CRLF line ends and exponent") << QStringLiteral("2.0e1 85\r\n3e1 8.6e1\r\n") << true
+                                                 << QList<double>{20.0, 30.0} << QList<double>{85.0, 86.0};
     QTest::newRow("tab-separated line skipped")
-        << QStringLiteral("20\t85\n30 86\n40 87\n") << true << QList<double>{30.0, 40.0}
-        << QList<double>{86.0, 87.0};
-    QTest::newRow("zero and negative frequency skipped")
-        << QStringLiteral("0 85\n-5 80\n30 86\n40 87\n") << true << QList<double>{30.0, 40.0}
-        << QList<double>{86.0, 87.0};
+        << QStringLiteral("20\t85\n30 86\n40 87\n") << true << QList<double>{30.0, 40.0} << QList<double>{86.0, 87.0};
+    QTest::newRow("zero and negative frequency skipped") << QStringLiteral("0 85\n-5 80\n30 86\n40 87\n") << true
+                                                         << QList<double>{30.0, 40.0} << QList<double>{86.0, 87.0};
     QTest::newRow("decimal comma skipped")
-        << QStringLiteral("20,5 85\n30 86\n40 87\n") << true << QList<double>{30.0, 40.0}
-        << QList<double>{86.0, 87.0};
+        << QStringLiteral("20,5 85\n30 86\n40 87\n") << true << QList<double>{30.0, 40.0} << QList<double>{86.0, 87.0};
     QTest::newRow("comma-separated export unreadable")
         << QStringLiteral("20,85,0\n30,86,0\n") << false << QList<double>{} << QList<double>{};
     QTest::newRow("one data line is not enough")
@@ -199,8 +195,7 @@ void TestCabinGain::smoothingWidth()
     const QList<double> l{0.0, 10.0};
     QList<double> gf, gl;
     logResample(f, l, gf, gl);
-    const QList<QPair<int, double>> expected{{98, 0.20005431}, {104, 4.37238497}, {105, 5.62761503},
-                                             {111, 9.79994569}};
+    const QList<QPair<int, double>> expected{{98, 0.20005431}, {104, 4.37238497}, {105, 5.62761503}, {111, 9.79994569}};
     for (const auto& [i, v] : expected)
         QVERIFY2(qAbs(gl.at(i) - v) < 1e-6, qPrintable(QStringLiteral("%1: %2").arg(i).arg(gl.at(i), 0, 'f', 8)));
 }
@@ -242,11 +237,10 @@ void TestCabinGain::brokenPairsFail_data()
     const QString lp = makeExport(listening);
     QTest::newRow("same file for both sweeps") << nf << nf << FitFailure::NoCabinGain;
     QTest::newRow("only a level offset") << nf << makeExport([](double f) { return nearfield(f) + 3.0; })
-                                        << FitFailure::NoCabinGain;
+                                         << FitFailure::NoCabinGain;
     QTest::newRow("mistyped listening level at 50 Hz") << nf << mistyped(lp, 50.0) << FitFailure::OnRangeEdge;
     QTest::newRow("mistyped nearfield level at 28 Hz") << mistyped(nf, 28.0) << lp << FitFailure::OnRangeEdge;
-    QTest::newRow("mistyped listening level at 160 Hz")
-        << nf << mistyped(lp, 160.0) << FitFailure::GainOutOfRange;
+    QTest::newRow("mistyped listening level at 160 Hz") << nf << mistyped(lp, 160.0) << FitFailure::GainOutOfRange;
     QTest::newRow("unreadable nearfield") << QStringLiteral("20,85\n30,86\n") << lp << FitFailure::NoData;
 }
 

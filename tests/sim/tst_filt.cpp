@@ -109,8 +109,7 @@ void TstFilt::groupDelayOfHighPassOrders_data()
     QTest::addColumn<double>("expectedMs");
     for (double f : {5.0, 20.0, 31.0, 100.0}) {
         const double two = sectionDelayMs(0.7071067811865475, 20.0, f);
-        const double four = sectionDelayMs(1.3065629648763764, 20.0, f)
-                            + sectionDelayMs(0.541196100146197, 20.0, f);
+        const double four = sectionDelayMs(1.3065629648763764, 20.0, f) + sectionDelayMs(0.541196100146197, 20.0, f);
         QTest::addRow("order 2 at %g Hz", f) << 2 << 20.0 << f << two;
         QTest::addRow("order 3 as 2 at %g Hz", f) << 3 << 20.0 << f << two;
         QTest::addRow("order 4 at %g Hz", f) << 4 << 20.0 << f << four;

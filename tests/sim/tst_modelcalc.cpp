@@ -78,8 +78,8 @@ void TstModelCalc::addedMass_data()
     const double r2 = std::sqrt(2.0);
     BoxModel same = d;
     same.addedMass_g = 60.0; // a = M: k = √2
-    QTest::newRow("mass doubled") << same << 30.0 / r2 << 4.0 * r2 << 0.4 * r2
-                                  << (4.0 * r2 * 0.4 * r2) / (4.4 * r2) << 120.0;
+    QTest::newRow("mass doubled") << same << 30.0 / r2 << 4.0 * r2 << 0.4 * r2 << (4.0 * r2 * 0.4 * r2) / (4.4 * r2)
+                                  << 120.0;
     BoxModel noQms = same;
     noQms.Qms = 0.0;
     noQms.Qts = 0.33;
@@ -174,9 +174,8 @@ void TstModelCalc::recalculatedResults_data()
     BoxModel sealedMass = driverOnly();
     sealedMass.volumeL = 40.0;
     sealedMass.addedMass_g = 20.0;
-    QTest::newRow("sealed with added mass")
-        << sealedMass << 2.0 << 45.0 << 8.0 / 11.0 << 43.786797765 << 0.00294578262059
-        << 86.7120069561 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("sealed with added mass") << sealedMass << 2.0 << 45.0 << 8.0 / 11.0 << 43.786797765
+                                            << 0.00294578262059 << 86.7120069561 << 0.0 << 0.0 << 0.0 << 0.0;
 
     BoxModel sealedIso = withEarlierResults(driverOnly());
     sealedIso.volumeL = 40.0;
@@ -184,12 +183,11 @@ void TstModelCalc::recalculatedResults_data()
     const double fcIso = 30.0 * std::sqrt(2.0), qIso = 4.0 / 11.0 * std::sqrt(2.0);
     const double xIso = 1.0 / (qIso * qIso) - 2.0;
     QTest::newRow("sealed isobaric pair")
-        << sealedIso << 1.0 << fcIso << qIso
-        << fcIso * std::sqrt((xIso + std::sqrt(xIso * xIso + 4.0)) / 2.0) << kDriverEta0 / 2.0
-        << 10.0 * std::log10(kDriverEta0 / 2.0) + 112.02 << 11.0 << 222.0 << 3.3 << 94.4;
+        << sealedIso << 1.0 << fcIso << qIso << fcIso * std::sqrt((xIso + std::sqrt(xIso * xIso + 4.0)) / 2.0)
+        << kDriverEta0 / 2.0 << 10.0 * std::log10(kDriverEta0 / 2.0) + 112.02 << 11.0 << 222.0 << 3.3 << 94.4;
 
-    QTest::newRow("vented") << vented() << 1.6 << 32.0 << 0.0 << 44.8751188811 << kDriverEta0
-                            << 89.2107816882 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("vented") << vented() << 1.6 << 32.0 << 0.0 << 44.8751188811 << kDriverEta0 << 89.2107816882 << 0.0
+                            << 0.0 << 0.0 << 0.0;
     // Qts 0.21 in 400 L at 20 Hz: a peak near fb, then 3-5 dB down from 25
     // to 80 Hz. One bisection over 1..500 Hz stopped at the peak (18.5 Hz);
     // f3 is where the response last comes within 3 dB of the 1 kHz level.
@@ -203,26 +201,25 @@ void TstModelCalc::recalculatedResults_data()
     BoxModel ventedHigh = withEarlierResults(vented());
     ventedHigh.fb = 800.0;
     QTest::newRow("vented, 500 Hz already below -3 dB")
-        << ventedHigh << 1.6 << 800.0 << 0.0 << 0.0 << kDriverEta0 << 89.2107816882 << 11.0
-        << 222.0 << 3.3 << 94.4;
+        << ventedHigh << 1.6 << 800.0 << 0.0 << 0.0 << kDriverEta0 << 89.2107816882 << 11.0 << 222.0 << 3.3 << 94.4;
     // The ripple is the dip between the passband's outer maxima (the two
     // edges at -3 dB no longer count), 0 with a single maximum.
     QTest::newRow("4th-order bandpass, two maxima")
-        << bandpass4() << 0.0 << 60.0 << 0.0 << 39.0700268977 << kDriverEta0 << 89.2107816882
-        << 39.0700268977 << 115.881531482 << 2.30396480181 << 92.9236193004;
+        << bandpass4() << 0.0 << 60.0 << 0.0 << 39.0700268977 << kDriverEta0 << 89.2107816882 << 39.0700268977
+        << 115.881531482 << 2.30396480181 << 92.9236193004;
     BoxModel bp4OnePeak = bandpass4();
     bp4OnePeak.fbFront = 50.0;
     QTest::newRow("4th-order bandpass, one maximum")
-        << bp4OnePeak << 0.0 << 50.0 << 0.0 << 33.4409620158 << kDriverEta0 << 89.2107816882
-        << 33.4409620158 << 51.0745462344 << 0.0 << 90.472667092;
+        << bp4OnePeak << 0.0 << 50.0 << 0.0 << 33.4409620158 << kDriverEta0 << 89.2107816882 << 33.4409620158
+        << 51.0745462344 << 0.0 << 90.472667092;
 
     BoxModel bp6Iso = withEarlierResults(bandpass6());
     bp6Iso.mounting = Mounting::Isobaric;
     bp6Iso.wiringMode = WiringMode::Parallel;
     bp6Iso.numDrivers = 2;
     QTest::newRow("6th-order bandpass, two isobaric pairs in parallel")
-        << bp6Iso << 0.0 << 80.0 << 0.0 << 51.2323358084 << kDriverEta0 << 89.2107816882
-        << 51.2323358084 << 125.932004004 << 3.43063406182 << 97.1592898875;
+        << bp6Iso << 0.0 << 80.0 << 0.0 << 51.2323358084 << kDriverEta0 << 89.2107816882 << 51.2323358084
+        << 125.932004004 << 3.43063406182 << 97.1592898875;
 }
 
 void TstModelCalc::recalculatedResults()
@@ -244,11 +241,10 @@ void TstModelCalc::recalculatedResults()
         if (expected == 0.0)
             QVERIFY2(actual == 0.0, what);
         else
-            QVERIFY2(relClose(actual, expected, 1e-8),
-                     qPrintable(QStringLiteral("%1 = %2, expected %3")
-                                    .arg(QLatin1String(what))
-                                    .arg(actual, 0, 'g', 12)
-                                    .arg(expected, 0, 'g', 12)));
+            QVERIFY2(relClose(actual, expected, 1e-8), qPrintable(QStringLiteral("%1 = %2, expected %3")
+                                                                      .arg(QLatin1String(what))
+                                                                      .arg(actual, 0, 'g', 12)
+                                                                      .arg(expected, 0, 'g', 12)));
     };
     check(model.alpha, alpha, "alpha");
     check(model.systemFc, fc, "systemFc");

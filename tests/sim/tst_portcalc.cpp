@@ -45,20 +45,18 @@ private slots:
 
         QTest::newRow("round, no insert") << false << 0 << 1 << 0.0 << 44.1786 << 0.165531 << 0.05490 << 110.631;
         // Half of L_eff − 0.732·D (55.316 mm) goes half way to the flanged correction.
-        QTest::newRow("round, half inserted") << false << 0 << 1 << 55.3155 << 44.1786 << 0.165531 << 0.058260
-                                              << 107.271;
-        QTest::newRow("round, fully inserted") << false << 0 << 1 << 1000.0 << 44.1786 << 0.165531 << 0.06162
-                                               << 103.911;
+        QTest::newRow("round, half inserted")
+            << false << 0 << 1 << 55.3155 << 44.1786 << 0.165531 << 0.058260 << 107.271;
+        QTest::newRow("round, fully inserted")
+            << false << 0 << 1 << 1000.0 << 44.1786 << 0.165531 << 0.06162 << 103.911;
         // Walls change nothing on a round port.
-        QTest::newRow("round, walls ignored") << false << 3 << 1 << 0.0 << 44.1786 << 0.165531 << 0.05490
-                                              << 110.631;
+        QTest::newRow("round, walls ignored") << false << 3 << 1 << 0.0 << 44.1786 << 0.165531 << 0.05490 << 110.631;
         QTest::newRow("round, two ports") << false << 0 << 2 << 0.0 << 44.1786 << 0.331062 << 0.05490 << 276.162;
-        QTest::newRow("round, no ports counts one") << false << 0 << 0 << 0.0 << 44.1786 << 0.165531 << 0.05490
-                                                    << 110.631;
+        QTest::newRow("round, no ports counts one")
+            << false << 0 << 0 << 0.0 << 44.1786 << 0.165531 << 0.05490 << 110.631;
         // De = 2·√(S/π) = 79.788 mm; Δ = 0.873·De; the insert plays no part.
         QTest::newRow("rect, 2 walls") << true << 2 << 1 << 0.0 << 50.0 << 0.187342 << 0.069655 << 117.688;
-        QTest::newRow("rect, 2 walls, inserted") << true << 2 << 1 << 80.0 << 50.0 << 0.187342 << 0.069655
-                                                 << 117.688;
+        QTest::newRow("rect, 2 walls, inserted") << true << 2 << 1 << 80.0 << 50.0 << 0.187342 << 0.069655 << 117.688;
         QTest::newRow("rect, 0 walls") << true << 0 << 1 << 0.0 << 50.0 << 0.187342 << 0.058405 << 128.937;
         QTest::newRow("rect, 3 walls") << true << 3 << 1 << 0.0 << 50.0 << 0.187342 << 0.070692 << 116.650;
         // Out-of-range wall counts take the nearest factor.

@@ -67,8 +67,7 @@ void TstPp::losslessVentedMatchesTextbookHighPass()
     const double alpha = rho * c * c * sd * sd * cms / (m.volumeL / 1000.0);
     const double h = m.fb / m.fs;
     const double t0 = 1.0 / (kTwoPi * std::sqrt(m.fs * m.fb));
-    const double a1 = 1.0 / (qt * std::sqrt(h)), a2 = (alpha + 1.0 + h * h) / h,
-                 a3 = std::sqrt(h) / qt;
+    const double a1 = 1.0 / (qt * std::sqrt(h)), a2 = (alpha + 1.0 + h * h) / h, a3 = std::sqrt(h) / qt;
     const double asymptote = sd * m.BL / (m.Re * mms);
 
     for (double f = 10.0; f <= 200.0; f *= 1.05) {
@@ -78,10 +77,7 @@ void TstPp::losslessVentedMatchesTextbookHighPass()
         const double textbookDb = 20.0 * std::log10(std::abs(g));
         const double solverDb = 20.0 * std::log10(pp::portedSplRaw(m, f, 0.0) / asymptote);
         QVERIFY2(std::fabs(solverDb - textbookDb) < 0.01,
-                 qPrintable(QStringLiteral("f=%1 solver %2 dB textbook %3 dB")
-                                .arg(f)
-                                .arg(solverDb)
-                                .arg(textbookDb)));
+                 qPrintable(QStringLiteral("f=%1 solver %2 dB textbook %3 dB").arg(f).arg(solverDb).arg(textbookDb)));
     }
 }
 
@@ -95,16 +91,15 @@ void TstPp::portedSolveMatchesReference_data()
     QTest::addColumn<double>("uCone");
     QTest::addColumn<double>("uPort");
     QTest::addColumn<double>("vPort");
-    QTest::newRow("small signal 25 Hz") << 25.0 << 0.0 << 6.8726693643 << 0.00108784880581
-                                        << 0.00268394412535 << 0.0;
-    QTest::newRow("100 W 25 Hz") << 25.0 << 100.0 << 7.29181486153 << 0.00105210472344
-                                 << 0.00235228305459 << 14.3768848483;
-    QTest::newRow("100 W 50 Hz") << 50.0 << 100.0 << 7.90589477174 << 0.00242555505221
-                                 << 0.00162750399098 << 10.3572780481;
-    QTest::newRow("100 W 120 Hz") << 120.0 << 100.0 << 6.98519472387 << 0.00220915807024
-                                  << 0.000168960145786 << 1.01072886124;
-    QTest::newRow("1 W 120 Hz") << 120.0 << 1.0 << 6.98506503023 << 0.00220922034073
-                                << 0.000168982928238 << 0.100993024673;
+    QTest::newRow("small signal 25 Hz") << 25.0 << 0.0 << 6.8726693643 << 0.00108784880581 << 0.00268394412535 << 0.0;
+    QTest::newRow("100 W 25 Hz") << 25.0 << 100.0 << 7.29181486153 << 0.00105210472344 << 0.00235228305459
+                                 << 14.3768848483;
+    QTest::newRow("100 W 50 Hz") << 50.0 << 100.0 << 7.90589477174 << 0.00242555505221 << 0.00162750399098
+                                 << 10.3572780481;
+    QTest::newRow("100 W 120 Hz") << 120.0 << 100.0 << 6.98519472387 << 0.00220915807024 << 0.000168960145786
+                                  << 1.01072886124;
+    QTest::newRow("1 W 120 Hz") << 120.0 << 1.0 << 6.98506503023 << 0.00220922034073 << 0.000168982928238
+                                << 0.100993024673;
 }
 
 void TstPp::portedSolveMatchesReference()
@@ -123,8 +118,7 @@ void TstPp::portedSolveMatchesReference()
         QCOMPARE(r.vPort, 0.0);
     else
         SIM_COMPARE_REL(r.vPort, vPort, 1e-8);
-    SIM_COMPARE_REL(pp::portedSplRaw(vented(), f, P), kTwoPi * f * std::abs(r.uCone - r.uPort),
-                    1e-12);
+    SIM_COMPARE_REL(pp::portedSplRaw(vented(), f, P), kTwoPi * f * std::abs(r.uCone - r.uPort), 1e-12);
 }
 
 // 32 Hz, 100 W; reference_values.py, "port geometry and flare". The flare sets
@@ -143,15 +137,14 @@ void TstPp::portGeometryAndFlare_data()
         return m;
     };
     QTest::newRow("straight") << vented() << 6.67459354938 << 0.00202082061604 << 11.8168028131;
-    QTest::newRow("one end flared") << with([](BoxModel& m) { m.portFlare = PortFlare::OneEndFlared; })
-                                    << 6.56960739276 << 0.00207794795475 << 12.0546760663;
-    QTest::newRow("both ends flared")
-        << with([](BoxModel& m) { m.portFlare = PortFlare::BothEndsFlared; }) << 6.45443160223
-        << 0.00213845571902 << 12.2968416992;
-    QTest::newRow("flare code 7 as straight") << with([](BoxModel& m) { m.portFlare = 7; })
-                                              << 6.67459354938 << 0.00202082061604 << 11.8168028131;
-    QTest::newRow("two ports") << with([](BoxModel& m) { m.numPorts = 2; }) << 6.54177686641
-                               << 0.00209276320632 << 6.05740573608;
+    QTest::newRow("one end flared") << with([](BoxModel& m) { m.portFlare = PortFlare::OneEndFlared; }) << 6.56960739276
+                                    << 0.00207794795475 << 12.0546760663;
+    QTest::newRow("both ends flared") << with([](BoxModel& m) { m.portFlare = PortFlare::BothEndsFlared; })
+                                      << 6.45443160223 << 0.00213845571902 << 12.2968416992;
+    QTest::newRow("flare code 7 as straight")
+        << with([](BoxModel& m) { m.portFlare = 7; }) << 6.67459354938 << 0.00202082061604 << 11.8168028131;
+    QTest::newRow("two ports") << with([](BoxModel& m) { m.numPorts = 2; }) << 6.54177686641 << 0.00209276320632
+                               << 6.05740573608;
     QTest::newRow("rectangular 100 x 40") << with([](BoxModel& m) {
         m.portShape = PortShape::Rectangular;
         m.portWidth_mm = 100.0;
@@ -185,12 +178,9 @@ void TstPp::wiringModes_data()
     QTest::addColumn<double>("zMag");
     QTest::addColumn<double>("uCone");
     QTest::addColumn<double>("vPort");
-    QTest::newRow("series") << int(WiringMode::Series) << 18.37008509 << 0.000375174079242
-                            << 1.92600527659;
-    QTest::newRow("parallel") << int(WiringMode::Parallel) << 2.04112056556 << 0.00112552223773
-                              << 1.92600527659;
-    QTest::newRow("separate") << int(WiringMode::Separate) << 6.48532580627 << 0.00107096941947
-                              << 3.23693659095;
+    QTest::newRow("series") << int(WiringMode::Series) << 18.37008509 << 0.000375174079242 << 1.92600527659;
+    QTest::newRow("parallel") << int(WiringMode::Parallel) << 2.04112056556 << 0.00112552223773 << 1.92600527659;
+    QTest::newRow("separate") << int(WiringMode::Separate) << 6.48532580627 << 0.00107096941947 << 3.23693659095;
 }
 
 void TstPp::wiringModes()
@@ -219,14 +209,13 @@ void TstPp::bandpassSolveMatchesReference_data()
     QTest::addColumn<double>("uRear");
     QTest::addColumn<double>("vRear");
     QTest::addColumn<double>("vFront");
-    QTest::newRow("4th 45 Hz") << bandpass4() << 45.0 << 9.33017922982 << 0.00374551066246 << 0.0
-                               << 0.0 << 14.5660728996;
-    QTest::newRow("4th 70 Hz") << bandpass4() << 70.0 << 6.71034489003 << 0.00244044397726 << 0.0
-                               << 0.0 << 8.048492229;
-    QTest::newRow("6th 45 Hz") << bandpass6() << 45.0 << 6.85741608563 << 0.00111066964108
-                               << 0.00197667501622 << 11.7166985455 << 6.58303207738;
-    QTest::newRow("6th 70 Hz") << bandpass6() << 70.0 << 7.72542324662 << 0.00270613069196
-                               << 0.000535770175549 << 3.37042474079 << 17.025403046;
+    QTest::newRow("4th 45 Hz") << bandpass4() << 45.0 << 9.33017922982 << 0.00374551066246 << 0.0 << 0.0
+                               << 14.5660728996;
+    QTest::newRow("4th 70 Hz") << bandpass4() << 70.0 << 6.71034489003 << 0.00244044397726 << 0.0 << 0.0 << 8.048492229;
+    QTest::newRow("6th 45 Hz") << bandpass6() << 45.0 << 6.85741608563 << 0.00111066964108 << 0.00197667501622
+                               << 11.7166985455 << 6.58303207738;
+    QTest::newRow("6th 70 Hz") << bandpass6() << 70.0 << 7.72542324662 << 0.00270613069196 << 0.000535770175549
+                               << 3.37042474079 << 17.025403046;
 }
 
 void TstPp::bandpassSolveMatchesReference()
@@ -249,8 +238,8 @@ void TstPp::bandpassSolveMatchesReference()
         SIM_COMPARE_REL(std::abs(r.uRear), uRear, 1e-8);
         SIM_COMPARE_REL(r.vRear, vRear, 1e-8);
     }
-    const pp::BandpassCoreResult core =
-        pp::bandpassCore(model, f, model.encType == EncType::Bandpass6, -r.vRear, -r.vFront);
+    const pp::BandpassCoreResult core = pp::bandpassCore(model, f, model.encType == EncType::Bandpass6, -r.vRear,
+                                                         -r.vFront);
     SIM_COMPARE_REL(core.zMag, r.zMag, 1e-12);
     SIM_COMPARE_REL(std::abs(core.uFront), std::abs(r.uFront), 1e-12);
 }
@@ -337,8 +326,7 @@ void TstPp::dataChecks_data()
     const BoxModel full = bandpass6();
     QTest::newRow("all filled") << full << true << true << true;
     QTest::newRow("default record") << BoxModel() << false << false << false;
-    auto without = [&](const char* name, double BoxModel::*field, double value, bool p, bool b4,
-                       bool b6) {
+    auto without = [&](const char* name, double BoxModel::*field, double value, bool p, bool b4, bool b6) {
         BoxModel m = full;
         m.*field = value;
         QTest::newRow(name) << m << p << b4 << b6;
@@ -441,14 +429,14 @@ void TstPp::passbandMatchesReference_data()
     QTest::addColumn<double>("fHigh");
     QTest::addColumn<double>("peakDb");
     QTest::addColumn<double>("rippleDb");
-    QTest::newRow("4th trim 0") << bandpass4() << 0.0 << 39.0680300988 << 115.888263756
-                                << 3.26330339397 << 3.00423819852;
-    QTest::newRow("4th trim 0.12") << bandpass4() << 0.12 << 39.0680300988 << 115.888263756
-                                   << 3.26330339397 << 2.30395649412;
-    QTest::newRow("6th trim 0") << bandpass6() << 0.0 << 51.2156175169 << 125.981672583
-                                << 7.31075602742 << 3.43052515669;
-    QTest::newRow("6th trim 0.12") << bandpass6() << 0.12 << 51.2156175169 << 125.981672583
-                                   << 7.31075602742 << 3.43075511339;
+    QTest::newRow("4th trim 0") << bandpass4() << 0.0 << 39.0680300988 << 115.888263756 << 3.26330339397
+                                << 3.00423819852;
+    QTest::newRow("4th trim 0.12") << bandpass4() << 0.12 << 39.0680300988 << 115.888263756 << 3.26330339397
+                                   << 2.30395649412;
+    QTest::newRow("6th trim 0") << bandpass6() << 0.0 << 51.2156175169 << 125.981672583 << 7.31075602742
+                                << 3.43052515669;
+    QTest::newRow("6th trim 0.12") << bandpass6() << 0.12 << 51.2156175169 << 125.981672583 << 7.31075602742
+                                   << 3.43075511339;
 }
 
 void TstPp::passbandMatchesReference()

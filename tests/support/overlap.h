@@ -16,11 +16,12 @@ inline QStringList layoutFaults(QWidget* root)
         if (!w->objectName().isEmpty())
             text += QLatin1Char('#') + w->objectName();
         if (const auto* edit = qobject_cast<const QLineEdit*>(w))
-            text += QStringLiteral(" \"") + (edit->text().isEmpty() ? edit->placeholderText() : edit->text()) + QLatin1Char('"');
+            text += QStringLiteral(" \"") + (edit->text().isEmpty() ? edit->placeholderText() : edit->text())
+                    + QLatin1Char('"');
         else if (w->property("text").isValid())
             text += QStringLiteral(" \"") + w->property("text").toString() + QLatin1Char('"');
         return text + QStringLiteral(" at ") + QString::number(w->x()) + QLatin1Char(',') + QString::number(w->y())
-            + QLatin1Char(' ') + QString::number(w->width()) + QLatin1Char('x') + QString::number(w->height());
+               + QLatin1Char(' ') + QString::number(w->width()) + QLatin1Char('x') + QString::number(w->height());
     };
     QList<QWidget*> parents{root};
     parents += root->findChildren<QWidget*>();
@@ -44,7 +45,8 @@ inline QStringList layoutFaults(QWidget* root)
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisible())
             continue;
-        const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
+        const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+                           || qobject_cast<QComboBox*>(w);
         // Line edits inside spin boxes and combos are the outer field's business.
         if (!field || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
             continue;
@@ -55,7 +57,8 @@ inline QStringList layoutFaults(QWidget* root)
             faults << QStringLiteral("%1 narrower than its content (%2)").arg(describe(w)).arg(needed);
         // A child that runs out of its parent is cut off.
         const QRect inParent = w->geometry();
-        if (w->parentWidget() && !w->parentWidget()->rect().contains(inParent) && !w->parentWidget()->inherits("QScrollArea")
+        if (w->parentWidget() && !w->parentWidget()->rect().contains(inParent)
+            && !w->parentWidget()->inherits("QScrollArea")
             && w->parentWidget()->objectName() != QLatin1String("qt_scrollarea_viewport"))
             faults << QStringLiteral("%1 cut off by its parent").arg(describe(w));
     }

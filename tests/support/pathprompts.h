@@ -15,15 +15,13 @@ public:
     };
     QList<FileRequest> fileRequests;
 
-    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter) override
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
         fileRequests.append({caption, dir, filter});
         return ScriptedPrompts::openFileName(parent, caption, dir, filter);
     }
 
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter) override
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
         fileRequests.append({caption, dir, filter});
         return ScriptedPrompts::saveFileName(parent, caption, dir, filter);

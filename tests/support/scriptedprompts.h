@@ -68,15 +68,14 @@ public:
         return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
     }
 
-    QString getText(QWidget* parent, const QString& title, const QString& label, const QString&,
-                    bool* ok) override
+    QString getText(QWidget* parent, const QString& title, const QString& label, const QString&, bool* ok) override
     {
         record(QStringLiteral("text"), QMessageBox::NoIcon, title, label, parent);
         return answer(textAnswers, ok);
     }
 
-    QString getItem(QWidget* parent, const QString& title, const QString& label, const QStringList&, int,
-                    bool, bool* ok) override
+    QString getItem(QWidget* parent, const QString& title, const QString& label, const QStringList&, int, bool,
+                    bool* ok) override
     {
         record(QStringLiteral("item"), QMessageBox::NoIcon, title, label, parent);
         return answer(textAnswers, ok);
@@ -117,8 +116,7 @@ private:
         ScriptedProgress(ScriptedPrompts& owner, bool cancels)
             : m_owner(owner)
             , m_cancels(cancels)
-        {
-        }
+        { }
         void setValue(int done) override
         {
             m_owner.progressValues.append(done);

@@ -25,7 +25,10 @@ protected:
         case PdmHeightMM: return 529;
         case PdmNumColors: return 0x7fffffff;
         case PdmDepth: return 32;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
         case PdmDevicePixelRatio: return 1;
         case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
         default: return 0;
@@ -36,14 +39,16 @@ private:
     class Engine : public QPaintEngine
     {
     public:
-        Engine() : QPaintEngine(AllFeatures) {}
+        Engine()
+            : QPaintEngine(AllFeatures)
+        { }
         QStringList texts;
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void updateState(const QPaintEngineState&) override { }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
         // The base class's two polygon overloads call each other.
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
         void drawTextItem(const QPointF&, const QTextItem& item) override
         {
             texts << (item.font().capitalization() == QFont::AllUppercase ? item.text().toUpper() : item.text());

@@ -59,9 +59,7 @@ inline bool reach(QWidget* field, Reach how)
     if (QApplication::focusWidget())
         QApplication::focusWidget()->clearFocus();
     switch (how) {
-    case Reach::Mouse:
-        clickInto(field);
-        break;
+    case Reach::Mouse: clickInto(field); break;
     case Reach::SecondClick:
         clickInto(field);
         clickInto(field);

@@ -26,19 +26,32 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("inductance") << "Voice coil Le (mH)" << "VOICE COIL Le (mH)";
-        QTest::newRow("mass") << "Moving mass (g)" << "MOVING MASS (g)";
-        QTest::newRow("level and frequency") << "Sensitivity dB @ 1 kHz" << "SENSITIVITY dB @ 1 kHz";
-        QTest::newRow("Greek symbol") << "α: ratio" << "α: RATIO";
-        QTest::newRow("port size") << "Ø 75 mm · ×2" << "Ø 75 mm · ×2";
-        QTest::newRow("areas and volumes") << "Area cm² / volume cm³ / L" << "AREA cm² / VOLUME cm³ / L";
-        QTest::newRow("micro sign") << "delay µs" << "DELAY µs";
-        QTest::newRow("apostrophe keeps its word") << "driver's s" << "DRIVER'S s";
-        QTest::newRow("force factor") << "BL (Tm)" << "BL (Tm)";
-        QTest::newRow("T/S symbols") << "Vas (L) / Qts / Mms (g)" << "Vas (L) / Qts / Mms (g)";
-        QTest::newRow("subscripts") << "Fₛ (Hz) Rₑ (Ω) f₋₃: η₀:" << "Fₛ (Hz) Rₑ (Ω) f₋₃: η₀:";
-        QTest::newRow("plain words") << "Integrity check results" << "INTEGRITY CHECK RESULTS";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("inductance") << "Voice coil Le (mH)"
+                                    << "VOICE COIL Le (mH)";
+        QTest::newRow("mass") << "Moving mass (g)"
+                              << "MOVING MASS (g)";
+        QTest::newRow("level and frequency") << "Sensitivity dB @ 1 kHz"
+                                             << "SENSITIVITY dB @ 1 kHz";
+        QTest::newRow("Greek symbol") << "α: ratio"
+                                      << "α: RATIO";
+        QTest::newRow("port size") << "Ø 75 mm · ×2"
+                                   << "Ø 75 mm · ×2";
+        QTest::newRow("areas and volumes") << "Area cm² / volume cm³ / L"
+                                           << "AREA cm² / VOLUME cm³ / L";
+        QTest::newRow("micro sign") << "delay µs"
+                                    << "DELAY µs";
+        QTest::newRow("apostrophe keeps its word") << "driver's s"
+                                                   << "DRIVER'S s";
+        QTest::newRow("force factor") << "BL (Tm)"
+                                      << "BL (Tm)";
+        QTest::newRow("T/S symbols") << "Vas (L) / Qts / Mms (g)"
+                                     << "Vas (L) / Qts / Mms (g)";
+        QTest::newRow("subscripts") << "Fₛ (Hz) Rₑ (Ω) f₋₃: η₀:"
+                                    << "Fₛ (Hz) Rₑ (Ω) f₋₃: η₀:";
+        QTest::newRow("plain words") << "Integrity check results"
+                                     << "INTEGRITY CHECK RESULTS";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void wordsOnly()
     {
@@ -75,10 +88,13 @@ private slots:
         TextRecorder screen;
         page.render(&screen);
         // Text in two scripts comes in two runs, so the runs are read together.
-        const QString drawn = QLatin1Char('|') + screen.texts().join(QLatin1Char('|')).replace(QStringLiteral("α: |"), QStringLiteral("α: "));
-        for (const char* expected : {"|Voice coil Le (mH)|", "|Mms (g)|", "|PORT Ø mm|", "|SPL (dB)|", "|fs (Hz)|",
-                                     "|α: ALIGNMENT"})
-            QVERIFY2(drawn.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " not in " + drawn));
+        const QString drawn =
+            QLatin1Char('|')
+            + screen.texts().join(QLatin1Char('|')).replace(QStringLiteral("α: |"), QStringLiteral("α: "));
+        for (const char* expected :
+             {"|Voice coil Le (mH)|", "|Mms (g)|", "|PORT Ø mm|", "|SPL (dB)|", "|fs (Hz)|", "|α: ALIGNMENT"})
+            QVERIFY2(drawn.contains(QString::fromUtf8(expected)),
+                     qPrintable(QString::fromUtf8(expected) + " not in " + drawn));
     }
 };
 

@@ -30,8 +30,8 @@ void TestPrompts::progressShowsOnlyForLongTasks()
     parent.show();
     auto shown = [&parent] { return parent.findChild<QProgressDialog*>(); };
     {
-        const std::unique_ptr<Progress> progress =
-            Prompts::instance()->progress(&parent, QStringLiteral("Import CSV"), QStringLiteral("Importing drivers…"), 10);
+        const std::unique_ptr<Progress> progress = Prompts::instance()->progress(
+            &parent, QStringLiteral("Import CSV"), QStringLiteral("Importing drivers…"), 10);
         progress->setValue(1);
         QVERIFY(!shown()); // a short task finishes without a window
         QTest::qWait(600);
@@ -163,8 +163,8 @@ void TestPrompts::chooseShowsOwnButtons()
     QCOMPARE(defaultButton, QStringLiteral("Keep"));
     std::sort(buttons.begin(), buttons.end());
     QCOMPARE(buttons, (QList<QPair<QString, QMessageBox::ButtonRole>>{{"Cancel", QMessageBox::RejectRole},
-                                                                        {"Keep", QMessageBox::AcceptRole},
-                                                                        {"Replace", QMessageBox::DestructiveRole}}));
+                                                                      {"Keep", QMessageBox::AcceptRole},
+                                                                      {"Replace", QMessageBox::DestructiveRole}}));
 }
 
 // The page tests lean on this: an answer armed for a dialog that never opens

@@ -53,10 +53,14 @@ void TestSpinBoxes::eitherSeparator_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("comma locale, point typed") << QLocale(QLocale::German) << "2.5" << "2,5";
-    QTest::newRow("comma locale, comma typed") << QLocale(QLocale::German) << "2,5" << "2,5";
-    QTest::newRow("point locale, comma typed") << QLocale::c() << "2,5" << "2.5";
-    QTest::newRow("point locale, point typed") << QLocale::c() << "2.5" << "2.5";
+    QTest::newRow("comma locale, point typed") << QLocale(QLocale::German) << "2.5"
+                                               << "2,5";
+    QTest::newRow("comma locale, comma typed") << QLocale(QLocale::German) << "2,5"
+                                               << "2,5";
+    QTest::newRow("point locale, comma typed") << QLocale::c() << "2,5"
+                                               << "2.5";
+    QTest::newRow("point locale, point typed") << QLocale::c() << "2.5"
+                                               << "2.5";
 }
 
 void TestSpinBoxes::eitherSeparator()

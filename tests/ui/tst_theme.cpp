@@ -110,7 +110,9 @@ void TestTheme::textRolesReadable_data()
         RoleAccessor text;
         QList<RoleAccessor> grounds;
     } uses[] = {
-        {"text", &Theme::textPrimary, {&Theme::pageBg, &Theme::panelBg, &Theme::sunkenBg, &Theme::inputBg, &Theme::inputBgFocus}},
+        {"text",
+         &Theme::textPrimary,
+         {&Theme::pageBg, &Theme::panelBg, &Theme::sunkenBg, &Theme::inputBg, &Theme::inputBgFocus}},
         {"text2", &Theme::textSecondary, {&Theme::pageBg, &Theme::panelBg, &Theme::sunkenBg}},
         {"muted", &Theme::textMuted, {&Theme::pageBg, &Theme::panelBg, &Theme::sunkenBg, &Theme::statusBarBg}},
         {"unit", &Theme::textUnit, {&Theme::pageBg, &Theme::panelBg}},
@@ -139,7 +141,8 @@ void TestTheme::textRolesReadable()
         const QColor fg = (Theme::instance()->*text)();
         const QColor bg = (Theme::instance()->*ground)();
         const double ratio = contrastRatio(fg, bg);
-        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3").arg(fg.name(), bg.name()).arg(ratio, 0, 'f', 2)));
+        QVERIFY2(ratio >= 4.5,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(fg.name(), bg.name()).arg(ratio, 0, 'f', 2)));
     }
 }
 
@@ -150,19 +153,23 @@ void TestTheme::themedReplacesPlaceholders_data()
     QTest::addColumn<QString>("expected");
     const auto dark = Theme::Mode::Dark;
     const auto light = Theme::Mode::Light;
-    QTest::newRow("accent and page, dark")
-        << dark << "color:%accent%; background:%page%;" << "color:#d97706; background:#0e1116;";
-    QTest::newRow("accent, light") << light << "color:%accent%;" << "color:#a14a08;";
+    QTest::newRow("accent and page, dark") << dark << "color:%accent%; background:%page%;"
+                                           << "color:#d97706; background:#0e1116;";
+    QTest::newRow("accent, light") << light << "color:%accent%;"
+                                   << "color:#a14a08;";
     // Longer names that start like a shorter one must not be cut short.
     QTest::newRow("prefix names, dark")
         << dark << "%text% %text2% %input% %inputFocus% %border% %border2% %accentHov% %accentLt% %accentPr%"
         << "#e8e1d3 #bab3a4 #1a1f28 #1e2530 #262c36 #3a4150 #f59e0b #f5c887 #b45309";
     QTest::newRow("all others, light")
-        << light << "%panel% %sunken% %statusbar% %grid% %muted% %disabled% %unit% %onAccent% %error% %warn% %ok% %accentAlt% %info%"
+        << light
+        << "%panel% %sunken% %statusbar% %grid% %muted% %disabled% %unit% %onAccent% %error% %warn% %ok% %accentAlt% "
+           "%info%"
         << "#fbf8ee #ece5d2 #e8e0cb #e1d9c2 #675f4d #b5ac95 #6a614f #fbf8ee #b91c1c #a04b0b #3f6212 #6d28d9 #1f6a8a";
-    QTest::newRow("wrong case and template names stay")
-        << dark << "%Accent% %ACCENT% %accnt% 50%" << "%Accent% %ACCENT% %accnt% 50%";
-    QTest::newRow("no placeholders") << dark << "QLabel { color: red; }" << "QLabel { color: red; }";
+    QTest::newRow("wrong case and template names stay") << dark << "%Accent% %ACCENT% %accnt% 50%"
+                                                        << "%Accent% %ACCENT% %accnt% 50%";
+    QTest::newRow("no placeholders") << dark << "QLabel { color: red; }"
+                                     << "QLabel { color: red; }";
 }
 
 void TestTheme::themedReplacesPlaceholders()
@@ -182,18 +189,18 @@ void TestTheme::recolourInlineSheets_data()
     const auto dark = Theme::Mode::Dark;
     const auto light = Theme::Mode::Light;
     // Expected values read off the two colour columns of the role table.
-    QTest::newRow("dark hover and accent each once")
-        << dark << "a:#f59e0b; b:#d97706;" << "a:#d97706; b:#a14a08;";
-    QTest::newRow("dark grid shares border, earlier role wins")
-        << dark << "c:#262c36;" << "c:#cfc6ae;";
-    QTest::newRow("upper-case fixed colour equal to a role")
-        << dark << "c:#F59E0B; d:#123456;" << "c:#d97706; d:#123456;";
-    QTest::newRow("dark page shares onAccent")
-        << dark << "x:#0e1116;" << "x:#f4efe3;";
-    QTest::newRow("light accent and warn back to dark accent")
-        << light << "a:#a14a08; b:#d97706; w:#a04b0b;" << "a:#d97706; b:#f59e0b; w:#fdba74;";
-    QTest::newRow("light panel shares onAccent")
-        << light << "p:#FBF8EE;" << "p:#161a21;";
+    QTest::newRow("dark hover and accent each once") << dark << "a:#f59e0b; b:#d97706;"
+                                                     << "a:#d97706; b:#a14a08;";
+    QTest::newRow("dark grid shares border, earlier role wins") << dark << "c:#262c36;"
+                                                                << "c:#cfc6ae;";
+    QTest::newRow("upper-case fixed colour equal to a role") << dark << "c:#F59E0B; d:#123456;"
+                                                             << "c:#d97706; d:#123456;";
+    QTest::newRow("dark page shares onAccent") << dark << "x:#0e1116;"
+                                               << "x:#f4efe3;";
+    QTest::newRow("light accent and warn back to dark accent") << light << "a:#a14a08; b:#d97706; w:#a04b0b;"
+                                                               << "a:#d97706; b:#f59e0b; w:#fdba74;";
+    QTest::newRow("light panel shares onAccent") << light << "p:#FBF8EE;"
+                                                 << "p:#161a21;";
 }
 
 void TestTheme::recolourInlineSheets()
