@@ -33,6 +33,14 @@ QList<int> DriverChooserModel::ids() const
     return ids;
 }
 
+QString DriverChooserModel::driverName(int row) const
+{
+    if (row < 1 || row > int(m_drivers.size()))
+        return QString();
+    const DriverSummary& d = m_drivers.at(row - 1);
+    return d.make + QLatin1Char(' ') + d.model;
+}
+
 QList<int> DriverChooserModel::longestRows(int count) const
 {
     // The text is make, model and the two numbers around a fixed frame; the

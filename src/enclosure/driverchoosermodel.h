@@ -23,6 +23,9 @@ public:
     bool isFilled() const { return m_filled; }
     // Ids parallel to the rows.
     QList<int> ids() const;
+    // The make and model of a row's driver as stored, without the marks and
+    // cuts of the shown text; empty for "(manual entry)".
+    QString driverName(int row) const;
     // Up to `count` rows whose texts are the longest, without making the
     // texts of the others.
     QList<int> longestRows(int count) const;

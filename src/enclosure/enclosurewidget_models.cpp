@@ -181,8 +181,10 @@ void EnclosureWidget::refreshAutoName(int i)
     BoxModel& m = models[i];
     QString driverPart;
     const int row = m.driverId >= 0 ? driverIds.indexOf(m.driverId) : -1;
+    // From the stored make and model, as the chooser's row begins, but not
+    // its text: that one may be a cut preview or carry direction marks.
     if (row >= 0) {
-        driverPart = driverCombo->itemText(row);
+        driverPart = driverModel->driverName(row);
         const int bracket = driverPart.indexOf(QLatin1Char('('));
         if (bracket > 0)
             driverPart = driverPart.left(bracket);

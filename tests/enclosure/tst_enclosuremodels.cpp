@@ -331,6 +331,30 @@ private slots:
         QVERIFY(rows.contains("Acme W12  (fₛ=30.0, Qts=0.400)"));
     }
 
+    // A model's automatic name takes the stored make and model, without the
+    // marks and cut of the chooser's row.
+    void automaticNameFromStoredNames()
+    {
+        const QString rlo(QChar(0x202E));
+        DriverRecord evil = driver(rlo + "Evil", "W1", 30, 0.4, 80);
+        DriverRecord longMake = driver(QString(1000, QLatin1Char('L')), "W2", 31, 0.4, 80);
+        QVERIFY(store.db->saveDriver(evil));
+        QVERIFY(store.db->saveDriver(longMake));
+        QString evilName, longName;
+        {
+            EnclosureWidget page(store.db.get());
+            page.addDriverModel(evil.id);
+            page.addDriverModel(longMake.id);
+            const QList<BoxModel> shown = page.findChild<ResponsePlot*>()->modelList();
+            evilName = shown.at(0).name;
+            longName = shown.at(1).name;
+        }
+        QVERIFY(store.db->deleteDriver(evil.id));
+        QVERIFY(store.db->deleteDriver(longMake.id));
+        QCOMPARE(evilName, rlo + "Evil W1 / 40 L / sealed");
+        QCOMPARE(longName, QString(1000, QLatin1Char('L')) + " W2 / 40 L / sealed");
+    }
+
     void driverCombo_()
     {
         EnclosureWidget page(store.db.get());
