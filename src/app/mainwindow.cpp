@@ -41,7 +41,13 @@ MainWindow::MainWindow(QWidget* parent)
     setMinimumSize(1280, 800);
     resize(1440, 900);
 
+    // The window is built while the database file is checked: the pages
+    // built before the first paint do not read it.
     database = new DriverDatabase(QString());
+    database->checkFileAhead();
+    buildCentralWidget();
+    buildSidebar();
+    buildShortcuts();
     if (!database->open()) {
         // No retry: the run goes on with a closed database, which every page
         // and the status texts treat as empty.
@@ -56,9 +62,6 @@ MainWindow::MainWindow(QWidget* parent)
                              .arg(QDir::toNativeSeparators(database->path())));
     }
 
-    buildCentralWidget();
-    buildSidebar();
-    buildShortcuts();
     // A timed message clears the bar when it runs out; the database state
     // comes back then.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {

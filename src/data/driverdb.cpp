@@ -345,7 +345,7 @@ bool DriverDatabase::open()
 
     // Nothing may touch the file, not even the journal-mode switch, before it
     // is known to be empty or ours.
-    const DriverFileCheck file = checkDriverFile(m_path);
+    const DriverFileCheck file = m_fileCheckAhead.valid() ? m_fileCheckAhead.get() : checkDriverFile(m_path);
     const QString name = quotedPath(m_path);
     const QString unchanged = QStringLiteral(" It was not opened and has not been changed.");
     switch (file.kind) {
@@ -411,6 +411,12 @@ bool DriverDatabase::open()
         return false;
     }
     return true;
+}
+
+void DriverDatabase::checkFileAhead()
+{
+    if (!isOpen() && !m_fileCheckAhead.valid())
+        m_fileCheckAhead = std::async(std::launch::async, checkDriverFile, m_path);
 }
 
 bool DriverDatabase::openConnection(bool readOnly, bool immutable)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/driverdbfile.h"
 #include "data/driverrecord.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 
 class QSqlError;
 class QSqlQuery;
@@ -49,6 +51,10 @@ public:
     // is left closed and lastError() says why, naming the file. Opening an
     // open database does nothing and succeeds.
     bool open();
+    // Starts the look at the file that open() begins with (SQLite's quick
+    // check reads every page) on a thread of its own, so that the caller can
+    // build its window meanwhile; the next open() takes its verdict.
+    void checkFileAhead();
     void close();
     bool isOpen() const;
     // Open, but every write is refused: the file or its folder cannot be
@@ -131,6 +137,7 @@ private:
     QList<DriverRecord> readOrdered(const QString& filter, const QString& pattern, bool byMakeAndModel) const;
 
     QString m_path;
+    std::future<DriverFileCheck> m_fileCheckAhead;
     QSqlDatabase m_db;
     QString m_lastError;
     bool m_readOnly = false;
