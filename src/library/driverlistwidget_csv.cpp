@@ -11,6 +11,9 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -195,14 +198,26 @@ void DriverListWidget::onExportCsv()
         return failure.isNull();
     };
     bool ok = write(drivercsv::exportHeader().toUtf8());
-    for (qsizetype from = 0; ok && from < records.size(); from += kRowsPerStep) {
-        const qsizetype to = std::min(records.size(), from + kRowsPerStep);
-        ok = write(drivercsv::exportRowsUtf8(records, from, to));
-        progress->setValue(int(to));
-        if (progress->wasCanceled()) {
-            if (!special)
-                saved.cancelWriting();
-            return;
+    // The rows are turned into text on every core, a batch of steps at a
+    // time, and written in their order.
+    const qsizetype steps = (records.size() + kRowsPerStep - 1) / kRowsPerStep;
+    const qsizetype batch = qsizetype(std::max(1u, std::thread::hardware_concurrency()));
+    for (qsizetype first = 0; ok && first < steps; first += batch) {
+        std::vector<std::future<QByteArray>> pieces;
+        for (qsizetype step = first; step < std::min(steps, first + batch); ++step) {
+            const qsizetype from = step * kRowsPerStep;
+            const qsizetype to = std::min(records.size(), from + kRowsPerStep);
+            pieces.push_back(std::async(std::launch::async,
+                                        [&records, from, to] { return drivercsv::exportRowsUtf8(records, from, to); }));
+        }
+        for (size_t k = 0; ok && k < pieces.size(); ++k) {
+            ok = write(pieces[k].get());
+            progress->setValue(int(std::min(records.size(), (first + qsizetype(k) + 1) * kRowsPerStep)));
+            if (progress->wasCanceled()) {
+                if (!special)
+                    saved.cancelWriting();
+                return;
+            }
         }
     }
     // The commit also throws the temporary file away after a failed write.
