@@ -212,27 +212,6 @@ private:
 // process runs in. A thousands-style comma makes the cell unreadable rather
 // than scaling the number, and "inf" or "nan" are unreadable too: they would
 // poison every result computed from the driver.
-bool parseNumber(QStringView cell, double& value)
-{
-    QVarLengthArray<char, 64> buf;
-    for (QChar ch : cell) {
-        if (ch.unicode() > 0x7f)
-            return false;
-        buf.append(char(ch.unicode()));
-    }
-    const char* first = buf.constData();
-    const char* last = first + buf.size();
-    // from_chars takes a minus but not a plus.
-    if (buf.size() > 1 && buf[0] == '+' && buf[1] != '-' && buf[1] != '+')
-        ++first;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || end != last || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
-}
-
 bool parseNumber(QByteArrayView cell, double& value)
 {
     const char* first = cell.data();
@@ -245,6 +224,17 @@ bool parseNumber(QByteArrayView cell, double& value)
         return false;
     value = v;
     return true;
+}
+
+bool parseNumber(QStringView cell, double& value)
+{
+    QVarLengthArray<char, 64> buf;
+    for (QChar ch : cell) {
+        if (ch.unicode() > 0x7f)
+            return false;
+        buf.append(char(ch.unicode()));
+    }
+    return parseNumber(QByteArrayView(buf.constData(), buf.size()), value);
 }
 
 // "yyyy-MM-dd" as QDate::fromString reads it; the common exact form is
