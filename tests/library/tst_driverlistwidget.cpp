@@ -274,6 +274,7 @@ private slots:
     void cancelledImportKeepsLibrary_data();
     void cancelledImportKeepsLibrary();
     void exportWritesWholeLibrary();
+    void exportOfManyDriversKeepsTheirOrder();
     void exportErrors_data();
     void exportErrors();
     void exportKeepsEarlierFile_data();
@@ -1136,6 +1137,40 @@ void TestDriverListWidget::exportWritesWholeLibrary()
     QCOMPARE(prompts->calls.last().icon, QMessageBox::Information);
     // The plural stays for one driver.
     QCOMPARE(prompts->calls.last().text, QStringLiteral("Exported 1 drivers to:\n") + path);
+}
+
+// A library of many steps is written in pieces made side by side; the file
+// must still hold every driver once, in the library's order.
+void TestDriverListWidget::exportOfManyDriversKeepsTheirOrder()
+{
+    const int count = 9001;
+    int fed = 0;
+    QVERIFY(db->addDrivers([&](DriverRecord& d) {
+        if (fed == count)
+            return DriverDatabase::Feed::End;
+        d = driver(QStringLiteral("Make %1").arg(fed % 97), QStringLiteral("M%1").arg(fed),
+                   {20.0 + fed % 50, 0.4, 50.0, 6.0});
+        d.notes = QStringLiteral("notes, \"quoted\" %1").arg(fed);
+        ++fed;
+        return DriverDatabase::Feed::Record;
+    }));
+    openList();
+    const QString path = dir->filePath(QStringLiteral("many.csv"));
+    prompts->fileAnswers = {path};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    const QList<DriverRecord> library = db->allDrivers();
+    QCOMPARE(library.size(), count);
+    const QList<DriverRecord> back = drivercsv::importCsv(written).records;
+    QCOMPARE(back.size(), count);
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(back.at(i).model, library.at(i).model);
+        QCOMPARE(back.at(i).notes, library.at(i).notes);
+    }
+    QCOMPARE(prompts->calls.last().text, QStringLiteral("Exported 9001 drivers to:\n") + path);
 }
 
 void TestDriverListWidget::exportErrors_data()
