@@ -6,17 +6,16 @@
 #include "benchlibrary.h"
 
 #include "app/mainwindow.h"
+#include "app/startup.h"
 #include "data/drivercsv.h"
 #include "enclosure/enclosurewidget.h"
 #include "library/driverlistwidget.h"
 #include "ui/prompts.h"
-#include "ui/theme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFont>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,7 +23,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -385,15 +383,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korvan"));
-    QApplication::setOrganizationName(QStringLiteral("Korvan"));
     // Styled as the program is, so layout and painting cost what they do there.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->applyToApplication(&app);
-    QFont font(QStringLiteral("IBM Plex Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(10);
-    QApplication::setFont(font);
+    configureApplication(app);
 
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);

@@ -3,6 +3,7 @@
 // What the plot benchmarks share: the plot size, a pointer move, one paint
 // into an image, and the program's start-up.
 
+#include "app/startup.h"
 #include "plots/plotbase.h"
 #include "sim/modelcalc.h"
 
@@ -13,10 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTemporaryDir>
-
-#include "ui/theme.h"
 
 namespace plotbench {
 
@@ -103,14 +101,8 @@ inline int runAsProgram(int argc, char** argv)
     qputenv("HOME", home.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korvan"));
-    QApplication::setOrganizationName(QStringLiteral("Korvan"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Theme::instance()->applyToApplication(&app);
-    QFont font(QStringLiteral("IBM Plex Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(10);
-    QApplication::setFont(font);
+    // Styled as the program is, so layout and painting cost what they do there.
+    configureApplication(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
