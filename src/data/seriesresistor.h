@@ -23,4 +23,17 @@ struct F3Target
 // False, with `target` untouched, unless 0 < vZmin < vApplied and rSeries > 0.
 bool f3Target(double vZmin, double vApplied, double rSeries, F3Target& target);
 
+// The reading to look for at f1 and f2 either side of the resonance, where
+// the impedance is the geometric mean of Re and its peak: Z12 = √(Re · Zmax).
+struct SideTarget
+{
+    double zMax_ohm = 0;
+    double z12_ohm = 0;
+    double v = 0; // same kind of reading as the applied voltage
+};
+
+// False, with `target` untouched, unless Re > 0, 0 < vPeak < vApplied and
+// rSeries > 0.
+bool sideTarget(double re, double vPeak, double vApplied, double rSeries, SideTarget& target);
+
 } // namespace seriesresistor

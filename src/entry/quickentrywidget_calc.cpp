@@ -51,19 +51,17 @@ void QuickEntryWidget::updateFreeAirHints()
     const double vPeak = m_vPeak->value();
     const double v = m_vApplied->value();
     const double rs = m_rSeries->value();
-    const bool ok = re > 0 && vPeak > 0 && v - vPeak > 0 && rs > 0;
+    seriesresistor::SideTarget side; // zeros until the readings allow one
+    const bool ok = seriesresistor::sideTarget(re, vPeak, v, rs, side);
     if (ok || m_freeAirHint->text().isEmpty()) {
-        const double zmax = ok ? seriesresistor::driverImpedance(vPeak, v, rs) : 0.0;
-        const double z12 = ok ? std::sqrt(re * zmax) : 0.0;
         m_freeAirHint->setText(
             QStringLiteral("Zmax = Rₛ · Vpeak / (V − Vpeak) = <b>%1 Ω</b>  →  Z₁ = Z₂ = √(Rₑ · Zmax) = <b>%2 Ω</b>")
-                .arg(fixed(zmax, 2), fixed(z12, 3)));
-        const double target = ok ? TSCalculator::driverVoltage(v, rs, z12) : 0.0;
+                .arg(fixed(side.zMax_ohm, 2), fixed(side.z12_ohm, 3)));
         m_sideTargetHint->setText(
             QStringLiteral("&#128269; <b>Target voltage at f₁ and f₂:</b>  <span style='font-size:11pt;color:%3;'>"
                            "%1 %2</span>  — sweep either side of the resonance peak and mark the two frequencies "
                            "where your meter reads this value.")
-                .arg(fixed(target, 4), voltageUnit(), Theme::instance()->statusError().name()));
+                .arg(fixed(side.v, 4), voltageUnit(), Theme::instance()->statusError().name()));
     }
     m_freeAirHint->setVisible(ok);
     m_sideTargetHint->setVisible(ok);

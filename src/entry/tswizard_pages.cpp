@@ -338,18 +338,16 @@ void FreeAirPage::updateLiveCalc()
 
     // The hint keeps its last text while hidden (zeros before the first
     // reading), so its reserved space fits it.
-    const bool ok = re > 0 && vPeak > 0 && vApplied - vPeak > 0 && rs > 0;
-    if (ok || m_targetHint->text().isEmpty()) {
-        const double zMax = ok ? seriesresistor::driverImpedance(vPeak, vApplied, rs) : 0.0;
-        const double z12 = ok ? std::sqrt(re * zMax) : 0.0;
-        if (ok)
-            m_zLabel->setText(
-                QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>").arg(fixed(zMax, 2)).arg(fixed(z12, 3)));
-        const double v12 = ok ? TSCalculator::driverVoltage(vApplied, rs, z12) : 0.0;
-        m_targetHint->setText(sideTargetText(v12, unit));
-    }
-    if (!ok)
+    seriesresistor::SideTarget side;
+    const bool ok = seriesresistor::sideTarget(re, vPeak, vApplied, rs, side);
+    if (ok) {
+        m_zLabel->setText(QStringLiteral("Zmax = <b>%1 Ω</b>  →  Z₁=Z₂ = <b>%2 Ω</b>")
+                              .arg(fixed(side.zMax_ohm, 2))
+                              .arg(fixed(side.z12_ohm, 3)));
+        m_targetHint->setText(sideTargetText(side.v, unit));
+    } else {
         m_zLabel->setText(QStringLiteral("–"));
+    }
     m_targetHint->setVisible(ok);
 
     if (f1 > 0 && f2 > 0) {

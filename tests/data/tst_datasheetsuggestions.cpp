@@ -60,6 +60,8 @@ private slots:
     void isCorrection();
     void f3Target_data();
     void f3Target();
+    void sideTarget_data();
+    void sideTarget();
 };
 
 void TstDatasheetSuggestions::fullDatasheet_data()
@@ -252,6 +254,51 @@ void TstDatasheetSuggestions::f3Target()
     QVERIFY(std::fabs(target.zMin_ohm - zMin) <= 1e-10 * zMin);
     QVERIFY(std::fabs(target.zF3_ohm - zF3) <= 1e-10 * zF3);
     QVERIFY(std::fabs(target.v - v) <= 1e-10 * v);
+}
+
+// Expected: Zmax = vPeak·Rs/(V − vPeak), Z12 = √(Re·Zmax), v = V·Z12/(Rs + Z12),
+// worked out by hand.
+void TstDatasheetSuggestions::sideTarget_data()
+{
+    QTest::addColumn<double>("re");
+    QTest::addColumn<double>("vPeak");
+    QTest::addColumn<double>("vApplied");
+    QTest::addColumn<double>("rSeries");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("zMax");
+    QTest::addColumn<double>("z12");
+    QTest::addColumn<double>("v");
+
+    // Zmax = 0.5·50/0.5 = 50 Ω, Z12 = √(8·50) = 20 Ω, v = 1·20/70.
+    QTest::newRow("1 V through 50 Ω") << 8.0 << 0.5 << 1.0 << 50.0 << true << 50.0 << 20.0 << 20.0 / 70.0;
+    // Zmax = 1·100/1 = 100 Ω, Z12 = √(4·100) = 20 Ω, v = 2·20/120.
+    QTest::newRow("2 V through 100 Ω") << 4.0 << 1.0 << 2.0 << 100.0 << true << 100.0 << 20.0 << 40.0 / 120.0;
+    QTest::newRow("no Re") << 0.0 << 0.5 << 1.0 << 50.0 << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("peak at the applied voltage") << 8.0 << 1.0 << 1.0 << 50.0 << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("no resistor") << 8.0 << 0.5 << 1.0 << 0.0 << false << 0.0 << 0.0 << 0.0;
+}
+
+void TstDatasheetSuggestions::sideTarget()
+{
+    QFETCH(double, re);
+    QFETCH(double, vPeak);
+    QFETCH(double, vApplied);
+    QFETCH(double, rSeries);
+    QFETCH(bool, valid);
+    QFETCH(double, zMax);
+    QFETCH(double, z12);
+    QFETCH(double, v);
+
+    seriesresistor::SideTarget target;
+    target.v = -1;
+    QCOMPARE(seriesresistor::sideTarget(re, vPeak, vApplied, rSeries, target), valid);
+    if (!valid) {
+        QCOMPARE(target.v, -1.0); // untouched
+        return;
+    }
+    QVERIFY(qAbs(target.zMax_ohm - zMax) <= 1e-12 * zMax);
+    QVERIFY(qAbs(target.z12_ohm - z12) <= 1e-12 * z12);
+    QVERIFY(qAbs(target.v - v) <= 1e-12 * v);
 }
 
 KORVAN_DATA_TEST_MAIN(TstDatasheetSuggestions)
