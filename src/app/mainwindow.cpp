@@ -182,23 +182,19 @@ void MainWindow::updateStatusBar()
     const QString state = database->isDamaged()    ? QStringLiteral("damaged, read-only")
                           : database->isReadOnly() ? QStringLiteral("read-only")
                                                    : QString();
-    if (!open)
+    if (!open) {
         sidebarFooter->setText(QStringLiteral("Database not open\n%1").arg(fileName));
-    else
-        sidebarFooter->setText(
-            (count < 0
-                 ? QStringLiteral("Database: count unknown")
-                 : QStringLiteral("Database: %1 driver%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")))
-            + (state.isEmpty() ? QString() : QStringLiteral("\n(%1)").arg(state)) + QLatin1Char('\n') + fileName);
-    if (!open)
         databaseStatus = QStringLiteral("Database not open");
-    else
-        databaseStatus =
-            QStringLiteral("Database open%1: %2  (%3)")
-                .arg(state.isEmpty() ? QString() : QStringLiteral(", ") + state, database->path(),
-                     count < 0
-                         ? QStringLiteral("driver count unknown")
-                         : QStringLiteral("%1 driver%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
+    } else {
+        const QString drivers =
+            QStringLiteral("%1 driver%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
+        sidebarFooter->setText((count < 0 ? QStringLiteral("Database: count unknown") : "Database: " + drivers)
+                               + (state.isEmpty() ? QString() : QStringLiteral("\n(%1)").arg(state)) + QLatin1Char('\n')
+                               + fileName);
+        databaseStatus = QStringLiteral("Database open%1: %2  (%3)")
+                             .arg(state.isEmpty() ? QString() : QStringLiteral(", ") + state, database->path(),
+                                  count < 0 ? QStringLiteral("driver count unknown") : drivers);
+    }
     statusBar()->showMessage(databaseStatus);
 }
 
