@@ -834,12 +834,10 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
         keys.push_back(dateKeyValue);
         if (dateKeyValue >= 0) {
             dates.emplace_back();
-            const QDate date(int(dateKeyValue / 10000), int(dateKeyValue / 100 % 100), int(dateKeyValue % 100));
-            d.date = date.isValid() ? date : QDate();
+            d.date = QDate(int(dateKeyValue / 10000), int(dateKeyValue / 100 % 100), int(dateKeyValue % 100));
         } else {
             dates.push_back(query.text(3));
-            const QDate date = storedDate(dates.back());
-            d.date = date.isValid() ? date : QDate();
+            d.date = storedDate(dates.back());
         }
         d.measuredBy = intern(4);
         d.fs = query.number(5);
