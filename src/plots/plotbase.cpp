@@ -332,6 +332,25 @@ QRectF placeClear(QRectF box, const QRectF& plot, const QList<QRectF>& taken)
     return QRectF();
 }
 
+namespace {
+
+// Of two places either side of a line, the one that sits highest once moved
+// clear of `taken`; null when neither fits inside the plot.
+QRectF placeBeside(const QRectF& first, const QRectF& other, const QRectF& plot, const QList<QRectF>& taken)
+{
+    QRectF placed;
+    for (const QRectF& candidate : {first, other}) {
+        if (candidate.left() < plot.left() || candidate.right() > plot.right())
+            continue;
+        const QRectF clear = placeClear(candidate, plot, taken);
+        if (!clear.isNull() && (placed.isNull() || clear.top() < placed.top()))
+            placed = clear;
+    }
+    return placed;
+}
+
+} // namespace
+
 void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, const QList<CursorEntry>& entries,
                        const QList<QRectF>& avoid, ShapedTextCache* kept)
 {
@@ -399,14 +418,7 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, con
     if (!avoid.isEmpty()) {
         const QRectF first(left, top, boxW, boxH);
         const QRectF other(left > int(x) ? int(x) - 10 - boxW : int(x) + 10, top, boxW, boxH);
-        QRectF placed;
-        for (const QRectF& candidate : {first, other}) {
-            if (candidate.left() < plot.left() || candidate.right() > plot.right())
-                continue;
-            const QRectF clear = placeClear(candidate, plot, avoid);
-            if (!clear.isNull() && (placed.isNull() || clear.top() < placed.top()))
-                placed = clear;
-        }
+        const QRectF placed = placeBeside(first, other, plot, avoid);
         if (!placed.isNull()) {
             left = int(placed.left());
             top = int(std::ceil(placed.top()));
@@ -447,14 +459,7 @@ void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const 
         // Beside its line on either side, as high as it can sit clear of
         // the legend and the labels placed before it.
         const QRectF other(left > x ? x - 4.0 - w : x + 4.0, y, w, h);
-        QRectF placed;
-        for (const QRectF& candidate : {box, other}) {
-            if (candidate.left() < plot.left() || candidate.right() > plot.right())
-                continue;
-            const QRectF clear = placeClear(candidate, plot, *taken);
-            if (!clear.isNull() && (placed.isNull() || clear.top() < placed.top()))
-                placed = clear;
-        }
+        const QRectF placed = placeBeside(box, other, plot, *taken);
         if (!placed.isNull())
             box = placed;
         taken->append(box);
