@@ -126,7 +126,8 @@ void CurvePlot::paintOver(QPainter& p, const QRectF& area)
             if (line.modelIndex == currentIndex)
                 strokeCurve(p, m_paths.at(i), line.pen, plot);
         }
-        drawLegend(p, plot, m_computed.legend, legendRightAligned());
+        const QRectF legend = drawLegend(p, plot, m_computed.legend, legendRightAligned());
+        m_legendArea = legend.isNull() ? legend : legend.translated(-plot.topLeft());
     } else {
         drawNoDataMessage(p, plot, noDataMessage());
     }
@@ -144,6 +145,6 @@ void CurvePlot::paintCursor(QPainter& p, const QRectF& area)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot),
-                      {legendRect(p.device(), plot, m_computed.legend, legendRightAligned())}, shapedTexts());
+                      {m_legendArea.isNull() ? m_legendArea : m_legendArea.translated(plot.topLeft())}, shapedTexts());
     p.restore();
 }

@@ -72,4 +72,7 @@ private:
     QRectF m_pathRect;
     bool m_pathsValid = false;
     QList<QPolygonF> m_paths; // pixel points of each line
+    // The legend's panel as last painted, relative to the plot: the cursor
+    // read-out keeps clear of it.
+    QRectF m_legendArea;
 };

@@ -259,10 +259,10 @@ QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<Le
     return panelOf(legendLayout(device, plot, entries, legendLabels(entries), rightAligned));
 }
 
-void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned)
+QRectF drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned)
 {
     if (entries.isEmpty())
-        return;
+        return QRectF();
     const Theme* theme = Theme::instance();
     const QStringList labels = legendLabels(entries);
     const LegendLayout layout = legendLayout(p.device(), plot, entries, labels, rightAligned);
@@ -275,7 +275,8 @@ void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entri
     // marker line runs through the text.
     p.setPen(plotPen(theme->gridLine(), 1.0));
     p.setBrush(theme->plotBg());
-    p.drawRect(panelOf(layout));
+    const QRectF panel = panelOf(layout);
+    p.drawRect(panel);
     p.setBrush(Qt::NoBrush);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const LegendEntry& e = entries.at(i);
@@ -310,6 +311,7 @@ void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entri
         top += rowH;
     }
     p.restore();
+    return panel;
 }
 
 QRectF placeClear(QRectF box, const QRectF& plot, const QList<QRectF>& taken)

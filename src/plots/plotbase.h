@@ -88,7 +88,8 @@ QFont plotFont(double pointSize, bool bold = false);
 // The legend sits on a panel of the plot's background; this is that panel,
 // null without entries.
 QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned);
-void drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned);
+// Draws the legend and returns its panel (null without entries).
+QRectF drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned);
 // Texts of the read-out shaped before: the names stay while the pointer moves.
 struct ShapedTextCache
 {
