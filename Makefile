@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build run test check asan-test format format-check bench fuzz clean
+.PHONY: all deps configure build run test check asan-test format format-check layer-check bench fuzz clean
 
 all: build
 
@@ -27,8 +27,9 @@ test: build
 
 # The gates beyond the test suite, run by CI after make test: the whole suite
 # once more under AddressSanitizer and UndefinedBehaviorSanitizer in a build
-# of its own (any finding fails the test that hit it), and the format check.
-check: asan-test format-check
+# of its own (any finding fails the test that hit it), the format check, and
+# the check that no include reaches a layer above its own.
+check: asan-test format-check layer-check
 
 ASAN_BUILD_DIR ?= build-asan
 ASAN_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -50,6 +51,9 @@ format: deps
 
 format-check: deps
 	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_FILES)
+
+layer-check:
+	@scripts/check-layers.sh
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target benches -j $(JOBS) 2>/dev/null || true
