@@ -1,6 +1,5 @@
 #include "app/mainwindow.h"
 
-#include "ui/displaytext.h"
 #include "ui/prompts.h"
 #include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
@@ -8,6 +7,7 @@
 #include "entry/quickentrywidget.h"
 #include "entry/tswizard.h"
 #include "library/driverdetailwidget.h"
+#include "library/deletedriver.h"
 #include "library/driverlistwidget.h"
 
 #include <QCloseEvent>
@@ -48,6 +48,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildCentralWidget();
     buildSidebar();
     buildShortcuts();
+    connect(database->notifier(), &LibraryNotifier::libraryChanged, this, &MainWindow::updateStatusBar);
     if (!database->open()) {
         // No retry: the run goes on with a closed database, which every page
         // and the status texts treat as empty.
@@ -125,7 +126,6 @@ void MainWindow::ensurePages()
     pageStack->addWidget(driverListPage);
     connect(driverListPage, &DriverListWidget::driverSelected, this, &MainWindow::showDetail);
     connect(driverListPage, &DriverListWidget::editRequested, this, &MainWindow::onEditRequested);
-    connect(driverListPage, &DriverListWidget::deleteRequested, this, &MainWindow::onDatabaseChanged);
     connect(driverListPage, &DriverListWidget::useRequested, this, &MainWindow::onUseDriverRequested);
 
     driverDetailPage = new DriverDetailWidget(pageStack);
@@ -316,42 +316,14 @@ void MainWindow::reopenAsQuickMeasurement(int id)
 void MainWindow::onDeleteRequested(int id)
 {
     ensurePages();
-    // Refused before the question, which would promise a deletion.
-    if (const QString refusal = database->writeRefusal(); !refusal.isEmpty()) {
-        prompts::critical(this, QStringLiteral("Delete driver"),
-                          QStringLiteral("Cannot delete the driver:\n") + refusal);
+    if (!deleteDriverAsking(this, database, id, DeleteQuestion::FromSheet))
         return;
-    }
-    const DriverRecord record = database->loadDriver(id);
-    const auto answer = prompts::question(
-        this, QStringLiteral("Delete driver"),
-        QStringLiteral("Permanently delete  %1 %2?")
-            .arg(displaytext::shownName(record.make), displaytext::shownName(record.model)),
-        QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return;
-    if (!database->deleteDriver(id)) {
-        prompts::critical(this, QStringLiteral("Delete driver"),
-                          QStringLiteral("Cannot delete the driver:\n") + database->lastError());
-        return;
-    }
     driverDetailPage->clear();
-    driverListPage->refresh();
     pageStack->setCurrentIndex(DriverListPage);
-    updateStatusBar();
-}
-
-void MainWindow::onDatabaseChanged()
-{
-    ensurePages();
-    driverListPage->refresh();
-    updateStatusBar();
 }
 
 void MainWindow::onDriverSaved(int id)
 {
-    updateStatusBar();
-    enclosurePage->refreshDriverList();
     if (id >= 0)
         showDetail(id);
 }

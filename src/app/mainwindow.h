@@ -75,7 +75,6 @@ private:
     void updateActiveNav();
     void openGuide();
     void reopenAsQuickMeasurement(int id);
-    void onDatabaseChanged();
 
     DriverDatabase* database = nullptr;
     QStackedWidget* pageStack = nullptr;

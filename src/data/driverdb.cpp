@@ -706,6 +706,7 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
     oldIds.reserve(records.size());
     for (const DriverRecord& record : records)
         oldIds.append(record.id);
+    ++m_batchDepth;
     const bool replaced = inTransaction([&] {
         if (!deleteAllRows())
             return false;
@@ -719,6 +720,7 @@ bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failed
         }
         return true;
     });
+    --m_batchDepth;
     if (!replaced) {
         // The rows behind the new ids were rolled back.
         for (int i = 0; i < records.size(); ++i)
@@ -780,6 +782,10 @@ bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failed
 void DriverDatabase::changed()
 {
     ++m_writes;
+    // A batch of saves is announced once, after it: a page refreshing in
+    // the middle would read a half-written library.
+    if (m_batchDepth == 0)
+        emit m_notifier.libraryChanged();
 }
 
 quint64 DriverDatabase::revision() const

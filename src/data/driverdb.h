@@ -2,6 +2,7 @@
 
 #include "data/driverdbfile.h"
 #include "data/driverrecord.h"
+#include "data/librarynotifier.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -30,7 +31,8 @@ struct DriverSummary
 };
 
 // The SQLite store of drivers: one table `drivers`, one row per record.
-// Not a QObject; failures are reported by result and kept in lastError().
+// Not a QObject; failures are reported by result and kept in lastError(),
+// and every write that went through is announced by notifier().
 // The connection name is fixed, so only one instance may be open at a time.
 class DriverDatabase
 {
@@ -55,6 +57,8 @@ public:
     // check reads every page) on a thread of its own, so that the caller can
     // build its window meanwhile; the next open() takes its verdict.
     void checkFileAhead();
+    // Sends libraryChanged() after every write made through this object.
+    LibraryNotifier* notifier() const { return &m_notifier; }
     void close();
     bool isOpen() const;
     // Open, but every write is refused: the file or its folder cannot be
@@ -143,6 +147,8 @@ private:
     bool m_readOnly = false;
     bool m_damaged = false;
     quint64 m_writes = 0;
+    mutable LibraryNotifier m_notifier;
+    int m_batchDepth = 0;
     // The summaries as last read, with the revision they belong to.
     mutable QList<DriverSummary> m_summaries;
     mutable quint64 m_summariesRevision = ~quint64(0);

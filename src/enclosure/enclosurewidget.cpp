@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "ui/theme.h"
+#include "data/driverdb.h"
 
 #include <QDoubleSpinBox>
 #include <QKeySequence>
@@ -20,6 +21,8 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     else
         refreshDriverList();
     rebuildCabinCombo();
+    if (db)
+        connect(db->notifier(), &LibraryNotifier::libraryChanged, this, &EnclosureWidget::refreshDriverList);
 
     // Fixed colours in the T/S field styles must follow the new mode.
     connect(Theme::instance(), &Theme::themeChanged, this, [this] { applyTsLock(tsLocked); });

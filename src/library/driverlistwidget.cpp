@@ -1,7 +1,7 @@
 #include "library/driverlistwidget.h"
 
+#include "library/deletedriver.h"
 #include "library/driverlistwidget_model.h"
-#include "ui/displaytext.h"
 #include "ui/flexibledoublespinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
@@ -217,6 +217,8 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
         m_search->selectAll();
     });
 
+    if (m_db)
+        connect(m_db->notifier(), &LibraryNotifier::libraryChanged, this, &DriverListWidget::refresh);
     refresh();
 }
 
@@ -363,27 +365,8 @@ void DriverListWidget::onSearch(const QString& /*text*/)
 void DriverListWidget::onDeleteClicked()
 {
     const int id = selectedId();
-    if (id < 0)
-        return;
-    // Refused before the question, which would promise a deletion.
-    if (const QString refusal = m_db->writeRefusal(); !refusal.isEmpty()) {
-        prompts::critical(this, QStringLiteral("Delete driver"),
-                          QStringLiteral("Cannot delete the driver:\n") + refusal);
-        return;
-    }
-    const DriverRecord d = m_db->loadDriver(id);
-    const QString text = QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
-                             .arg(displaytext::shownName(d.make), displaytext::shownName(d.model), QString::number(id));
-    if (prompts::question(this, QStringLiteral("Delete driver"), text, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    if (!m_db->deleteDriver(id)) {
-        prompts::critical(this, QStringLiteral("Delete driver"),
-                          QStringLiteral("Cannot delete the driver:\n") + m_db->lastError());
-        return;
-    }
-    emit deleteRequested(id);
-    refresh();
+    if (id >= 0)
+        deleteDriverAsking(this, m_db, id, DeleteQuestion::FromList);
 }
 
 void DriverListWidget::updateFilterButton()

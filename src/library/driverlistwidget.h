@@ -40,16 +40,13 @@ public:
     explicit DriverListWidget(DriverDatabase* db, QWidget* parent = nullptr);
 
     // Re-reads the drivers, applies search and filters, refills the table;
-    // the selection is cleared.
+    // the selection is cleared. Runs on every notice that the library changed.
     void refresh();
 
 signals:
     // A row was double-clicked.
     void driverSelected(int id);
     void editRequested(int id);
-    // A database-changed notice: after a deletion made here (the driver's id)
-    // or a CSV import (-1). The receiver deletes nothing.
-    void deleteRequested(int id);
     void useRequested(int id);
 
 private slots:

@@ -158,8 +158,6 @@ void DriverListWidget::onImportCsv()
         return;
     }
 
-    refresh();
-    emit deleteRequested(-1);
     Prompts::instance()->message(
         this, QMessageBox::Information, QStringLiteral("Import complete"),
         QStringLiteral("Imported <b>%1 driver%2</b> successfully.").arg(QString::number(found), plural(found)),

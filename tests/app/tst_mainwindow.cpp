@@ -175,6 +175,7 @@ private slots:
     void routing();
     void missingDriverChangesNothing();
     void deleteAsksFirst();
+    void libraryChangeRefreshesEveryPage();
     void closeAsksAboutUnsavedWork_data();
     void closeAsksAboutUnsavedWork();
     void pagesAskBeforeClearingTypedValues_data();
@@ -482,7 +483,6 @@ void TestMainWindow::routing_data()
     QTest::newRow("list driverSelected") << "list.driverSelected" << 2;
     QTest::newRow("list editRequested") << "list.editRequested" << 4;
     QTest::newRow("list useRequested") << "list.useRequested" << 0;
-    QTest::newRow("list deleteRequested") << "list.deleteRequested" << 3;
     QTest::newRow("detail editRequested") << "detail.editRequested" << 4;
     QTest::newRow("detail useRequested") << "detail.useRequested" << 0;
     QTest::newRow("detail reopenQuickRequested") << "detail.reopenQuickRequested" << 3;
@@ -516,8 +516,6 @@ void TestMainWindow::routing()
         emit list->editRequested(id);
     else if (signal == QLatin1String("list.useRequested"))
         emit list->useRequested(id);
-    else if (signal == QLatin1String("list.deleteRequested"))
-        emit list->deleteRequested(-1);
     else if (signal == QLatin1String("detail.editRequested"))
         emit detail->editRequested(id);
     else if (signal == QLatin1String("detail.useRequested"))
@@ -540,14 +538,6 @@ void TestMainWindow::routing()
     const auto text = [this](const char* name) {
         return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
     };
-    if (signal.startsWith(QLatin1String("datasheet.")) || signal == QLatin1String("list.deleteRequested")) {
-        // Database-changed notices refresh the status bar.
-        QCOMPARE(status(), QStringLiteral("Database open: %1  (2 drivers)").arg(databasePath()));
-    }
-    if (signal.startsWith(QLatin1String("datasheet.")))
-        QCOMPARE(chooser()->count(), 3);
-    if (signal == QLatin1String("list.deleteRequested"))
-        QCOMPARE(rowCount(), 2);
     switch (target) {
     case 0:
         // The chooser was refilled before the model was added for the driver.
@@ -613,6 +603,39 @@ void TestMainWindow::deleteAsksFirst()
     QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("detailModel"))->text(), QStringLiteral("–"));
     QCOMPARE(status(), QStringLiteral("Database open: %1  (1 driver)").arg(databasePath()));
     QCOMPARE(footer()->text(), QStringLiteral("Database: 1 driver\nkorvan_drivers.db"));
+}
+
+void TestMainWindow::libraryChangeRefreshesEveryPage()
+{
+    ids = seedDrivers({stubDriver(QStringLiteral("Acme"), QStringLiteral("W8")),
+                       stubDriver(QStringLiteral("Brand"), QStringLiteral("T25"))});
+    const int id = ids.at(1);
+    openWindow();
+    emit pageOf<DriverListWidget>()->editRequested(id);
+    QCOMPARE(page(), 4);
+    // Stale views, so that a refresh on the way shows.
+    chooser()->clear();
+    staleTable();
+    window->statusBar()->showMessage(QStringLiteral("stale"));
+
+    // A real save, so that the library's own notice is what refreshes.
+    window->findChild<QLineEdit*>(QStringLiteral("datasheetModel"))->setText(QStringLiteral("T26"));
+    QPushButton* save = nullptr;
+    for (QPushButton* button : pageOf<DatasheetEntryWidget>()->findChildren<QPushButton*>())
+        if (button->text().trimmed() == QLatin1String("Save to Database"))
+            save = button;
+    QVERIFY(save);
+    save->click();
+
+    QVERIFY(prompts->calls.isEmpty());
+    QCOMPARE(page(), 2);
+    QCOMPARE(status(), QStringLiteral("Database open: %1  (2 drivers)").arg(databasePath()));
+    QCOMPARE(chooser()->count(), 3);
+    QCOMPARE(rowCount(), 2);
+    QStringList models;
+    for (int row = 0; row < rowCount(); ++row)
+        models << table()->model()->index(row, 1).data().toString();
+    QVERIFY2(models.contains(QStringLiteral("T26")), qPrintable(models.join(QLatin1Char(','))));
 }
 
 void TestMainWindow::closeAsksAboutUnsavedWork_data()

@@ -588,7 +588,7 @@ void TestDriverListWidget::deleteAsksFirst()
     const int keep = store(driver(QStringLiteral("Acme"), QStringLiteral("K1"), {30.0}));
     const int id = store(driver(QStringLiteral("Ac%2me"), QStringLiteral("X%1"), {31.0}));
     openList();
-    QSignalSpy deleted(list.get(), &DriverListWidget::deleteRequested);
+    QSignalSpy deleted(db->notifier(), &LibraryNotifier::libraryChanged);
     const int row = rowOf(QStringLiteral("X%1"));
     selectRows({row});
 
@@ -613,7 +613,6 @@ void TestDriverListWidget::deleteAsksFirst()
     QCOMPARE(db->loadDriver(keep).id, keep);
     QCOMPARE(column(1), QStringList{"K1"});
     QCOMPARE(deleted.size(), 1);
-    QCOMPARE(deleted.first().first().toInt(), id);
 }
 
 void TestDriverListWidget::findShortcutFocusesSearch()
@@ -852,8 +851,7 @@ void TestDriverListWidget::importChoices()
     openList();
     // The list must show the new library by the time the page says it changed.
     QList<QStringList> shownAtSignal;
-    connect(list.get(), &DriverListWidget::deleteRequested, this, [&](int id) {
-        QCOMPARE(id, -1);
+    connect(db->notifier(), &LibraryNotifier::libraryChanged, this, [&] {
         shownAtSignal.append(models());
     });
     prompts->buttonAnswers = confirm;
@@ -946,7 +944,7 @@ void TestDriverListWidget::importRefusals()
     QFETCH(QString, text);
     store(driver(QStringLiteral("Acme"), QStringLiteral("Old"), {30.0}));
     openList();
-    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    QSignalSpy changed(db->notifier(), &LibraryNotifier::libraryChanged);
     QString path;
     if (content.isNull())
         path = dir->filePath(QStringLiteral("missing.csv"));
@@ -991,7 +989,7 @@ void TestDriverListWidget::importWarnings()
     QFETCH(QString, warning);
     const QString path = writeFile(QStringLiteral("bad.csv"), csv);
     openList();
-    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    QSignalSpy changed(db->notifier(), &LibraryNotifier::libraryChanged);
 
     prompts->buttonAnswers = {QMessageBox::Cancel};
     QVERIFY(!runImport(path));
@@ -1051,7 +1049,7 @@ void TestDriverListWidget::failedImportKeepsLibrary()
         QStringLiteral("new.csv"),
         drivercsv::exportCsv({driver("Acme", "New1", {40.0}), driver("Acme", "Bad", {41.0}), driver("Acme", "New2")}));
     openList();
-    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    QSignalSpy changed(db->notifier(), &LibraryNotifier::libraryChanged);
     prompts->buttonAnswers = {QMessageBox::Yes};
     QVERIFY(runImport(path, choice));
 
@@ -1089,7 +1087,7 @@ void TestDriverListWidget::cancelledImportKeepsLibrary()
         file.append(driver(QStringLiteral("Acme"), QStringLiteral("New %1").arg(i), {40.0}));
     const QString path = writeFile(QStringLiteral("big.csv"), drivercsv::exportCsv(file));
     openList();
-    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    QSignalSpy changed(db->notifier(), &LibraryNotifier::libraryChanged);
     prompts->buttonAnswers = {QMessageBox::Yes};
     prompts->cancelProgress = cancelled;
 
@@ -1298,7 +1296,7 @@ void TestDriverListWidget::readOnlyLibraryRefusesWrites()
                                      damaged ? QStringLiteral(" until the file is replaced") : QString());
 
     // Refused at once: no question that promises a deletion, no file chooser.
-    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    QSignalSpy changed(db->notifier(), &LibraryNotifier::libraryChanged);
     selectRows({0});
     prompts->buttonAnswers = {QMessageBox::Yes, QMessageBox::Yes};
     button(QStringLiteral("Delete"))->click();
@@ -1350,7 +1348,7 @@ void TestDriverListWidget::unreadableCountIsNotShownAsZero()
                                                         "Proceed?"));
 
     // Adding writes nothing, and says so with the reason, not "successfully".
-    QSignalSpy changed(list.get(), &DriverListWidget::deleteRequested);
+    QSignalSpy changed(db->notifier(), &LibraryNotifier::libraryChanged);
     QVERIFY(runImport(path, Add));
     QCOMPARE(prompts->calls.last().icon, QMessageBox::Critical);
     QCOMPARE(prompts->calls.last().title, QStringLiteral("Import error"));
