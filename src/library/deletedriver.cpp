@@ -15,10 +15,10 @@ bool deleteDriverAsking(QWidget* parent, DriverDatabase* db, int id, DeleteQuest
     const DriverRecord d = db->loadDriver(id);
     const QString make = displaytext::shownName(d.make);
     const QString model = displaytext::shownName(d.model);
-    const QString text = question == DeleteQuestion::FromList
-                             ? QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.")
-                                   .arg(make, model, QString::number(id))
-                             : QStringLiteral("Permanently delete  %1 %2?").arg(make, model);
+    const QString text =
+        question == DeleteQuestion::FromList
+            ? QStringLiteral("Delete  %1 %2  (id=%3)?  This cannot be undone.").arg(make, model, QString::number(id))
+            : QStringLiteral("Permanently delete  %1 %2?").arg(make, model);
     if (prompts::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
     if (!db->deleteDriver(id)) {

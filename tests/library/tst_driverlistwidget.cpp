@@ -851,9 +851,7 @@ void TestDriverListWidget::importChoices()
     openList();
     // The list must show the new library by the time the page says it changed.
     QList<QStringList> shownAtSignal;
-    connect(db->notifier(), &LibraryNotifier::libraryChanged, this, [&] {
-        shownAtSignal.append(models());
-    });
+    connect(db->notifier(), &LibraryNotifier::libraryChanged, this, [&] { shownAtSignal.append(models()); });
     prompts->buttonAnswers = confirm;
 
     QVERIFY(runImport(path, choice));
