@@ -1,5 +1,7 @@
 #include "sim/boxmodelio.h"
 
+#include "sim/boxmodelfields.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -13,46 +15,6 @@
 namespace boxmodelio {
 
 namespace {
-
-struct DoubleKey
-{
-    const char* key;
-    double BoxModel::*field;
-    double fallback; // taken when the key is absent or not a number
-};
-
-const DoubleKey kDoubleKeys[] = {
-    {"fs", &BoxModel::fs, 0},
-    {"Vas_L", &BoxModel::Vas_L, 0},
-    {"Qts", &BoxModel::Qts, 0},
-    {"Qes", &BoxModel::Qes, 0},
-    {"Qms", &BoxModel::Qms, 0},
-    {"Re", &BoxModel::Re, 0},
-    {"mms_g", &BoxModel::mms_g, 0},
-    {"BL", &BoxModel::BL, 0},
-    {"Sd_cm2", &BoxModel::Sd_cm2, 0},
-    {"volumeL", &BoxModel::volumeL, 40},
-    {"fb", &BoxModel::fb, 35},
-    {"QL", &BoxModel::QL, 7},
-    {"volumeFront_L", &BoxModel::volumeFront_L, 40},
-    {"fbFront", &BoxModel::fbFront, 60},
-    {"QLFront", &BoxModel::QLFront, 7},
-    {"portFrontWidth_mm", &BoxModel::portFrontWidth_mm, 75},
-    {"portFrontHeight_mm", &BoxModel::portFrontHeight_mm, 50},
-    {"portFrontWallThick_mm", &BoxModel::portFrontWallThick_mm, 3},
-    {"portFrontInsertDepth_mm", &BoxModel::portFrontInsertDepth_mm, 0},
-    {"portFrontExtraSurfArea_cm2", &BoxModel::portFrontExtraSurfArea_cm2, 0},
-    {"portWidth_mm", &BoxModel::portWidth_mm, 75},
-    {"portHeight_mm", &BoxModel::portHeight_mm, 50},
-    {"portWallThick_mm", &BoxModel::portWallThick_mm, 3},
-    {"portInsertDepth_mm", &BoxModel::portInsertDepth_mm, 0},
-    {"portExtraSurfArea_cm2", &BoxModel::portExtraSurfArea_cm2, 0},
-    {"xmax_mm", &BoxModel::xmax_mm, 0},
-    {"xlim_mm", &BoxModel::xlim_mm, 0},
-    {"pe_W", &BoxModel::pe_W, 0},
-    {"addedMass_g", &BoxModel::addedMass_g, 0},
-    {"hpfFreq", &BoxModel::hpfFreq, 20},
-};
 
 // Indexed by the enclosure type code.
 const char* const kEncTypeWords[] = {"sealed", "vented", "ib", "bandpass4", "bandpass6"};
@@ -109,6 +71,45 @@ int readHpfOrder(const QJsonObject& obj)
     return order >= 2 ? 2 : 0;
 }
 
+QJsonValue jsonValue(const QString& v)
+{
+    return v;
+}
+QJsonValue jsonValue(bool v)
+{
+    return v;
+}
+QJsonValue jsonValue(int v)
+{
+    return v;
+}
+QJsonValue jsonValue(double v)
+{
+    return v;
+}
+QJsonValue jsonValue(const QColor& v)
+{
+    return v.name();
+}
+
+void readPlain(const QJsonObject& o, const boxmodelfields::Field<QString>& f, QString& v)
+{
+    v = o.value(QLatin1String(f.key)).toString(v);
+}
+void readPlain(const QJsonObject& o, const boxmodelfields::Field<bool>& f, bool& v)
+{
+    v = readBool(o, f.key, v);
+}
+void readPlain(const QJsonObject& o, const boxmodelfields::Field<int>& f, int& v)
+{
+    v = std::clamp(readInt(o, f.key, v), f.least, f.most);
+}
+void readPlain(const QJsonObject& o, const boxmodelfields::Field<double>& f, double& v)
+{
+    v = o.value(QLatin1String(f.key)).toDouble(v);
+}
+void readPlain(const QJsonObject&, const boxmodelfields::Field<QColor>&, QColor&) { }
+
 bool openEnvelope(const QByteArray& bytes, const QString& kind, const QString& payloadKey, LoadResult& result,
                   QJsonObject& envelope)
 {
@@ -142,66 +143,34 @@ QJsonObject makeEnvelope(const char* kind, const char* payloadKey, const QJsonVa
 QJsonObject modelToJson(const BoxModel& m)
 {
     QJsonObject o;
-    o.insert(QLatin1String("name"), m.name);
-    o.insert(QLatin1String("autoName"), m.autoName);
-    o.insert(QLatin1String("driverId"), m.driverId);
-    for (const DoubleKey& k : kDoubleKeys)
-        o.insert(QLatin1String(k.key), m.*k.field);
-
+    boxmodelfields::forEach([&](auto field) {
+        if (field.saved != boxmodelfields::Saved::Never)
+            o.insert(QLatin1String(field.key), jsonValue(m.*field.member));
+    });
+    // The type as its word, and the two flags that older readers go by.
     const int type = int(m.encType);
     const bool known = type >= 0 && type < kEncTypeCount;
     o.insert(QLatin1String("encType"), QLatin1String(kEncTypeWords[known ? type : 0]));
     o.insert(QLatin1String("isVented"), type == 1 || type == 3 || type == 4);
     o.insert(QLatin1String("isInfiniteBaffle"), type == 2);
-
-    o.insert(QLatin1String("portFrontShape"), int(m.portFrontShape));
-    o.insert(QLatin1String("portFrontWalls"), m.portFrontWalls);
-    o.insert(QLatin1String("numPortsFront"), m.numPortsFront);
-    o.insert(QLatin1String("portFrontFlare"), int(m.portFrontFlare));
-    o.insert(QLatin1String("portShape"), int(m.portShape));
-    o.insert(QLatin1String("portWalls"), m.portWalls);
-    o.insert(QLatin1String("numPorts"), m.numPorts);
-    o.insert(QLatin1String("portFlare"), int(m.portFlare));
-    o.insert(QLatin1String("numDrivers"), m.numDrivers);
-    o.insert(QLatin1String("mounting"), int(m.mounting));
-    o.insert(QLatin1String("wiringMode"), int(m.wiringMode));
-    o.insert(QLatin1String("isDVC"), m.isDVC);
-    o.insert(QLatin1String("dvcWiring"), int(m.dvcWiring));
-    o.insert(QLatin1String("hpfOrder"), m.hpfOrder);
-    o.insert(QLatin1String("color"), m.color.name());
-    o.insert(QLatin1String("visible"), m.visible);
     return o;
 }
 
 BoxModel modelFromJson(const QJsonObject& o)
 {
+    // Absent or unreadable keys keep the values of a new model.
     BoxModel m;
-    m.name = o.value(QLatin1String("name")).toString();
+    boxmodelfields::forEach([&](auto field) {
+        if (field.saved == boxmodelfields::Saved::Plain)
+            readPlain(o, field, m.*field.member);
+    });
     // Unlike a new model, a file without the flag keeps the name it carries.
     m.autoName = readBool(o, "autoName", false);
-    m.driverId = readInt(o, "driverId", -1);
-    for (const DoubleKey& k : kDoubleKeys)
-        m.*k.field = o.value(QLatin1String(k.key)).toDouble(k.fallback);
-
     m.encType = readEncType(o);
-    m.portFrontShape = readInt(o, "portFrontShape", 0) > 0 ? 1 : 0;
-    m.portFrontWalls = std::clamp(readInt(o, "portFrontWalls", 0), 0, 3);
-    m.numPortsFront = std::max(readInt(o, "numPortsFront", 1), 1);
-    m.portFrontFlare = std::clamp(readInt(o, "portFrontFlare", 0), 0, 2);
-    m.portShape = readInt(o, "portShape", 0);
     m.portWalls = readPortWalls(o);
-    m.numPorts = std::max(readInt(o, "numPorts", 1), 1);
-    m.portFlare = std::clamp(readInt(o, "portFlare", 0), 0, 2);
-    m.numDrivers = std::max(readInt(o, "numDrivers", 1), 1);
-    m.mounting = readInt(o, "mounting", 0) > 0 ? 1 : 0;
-    m.wiringMode = std::clamp(readInt(o, "wiringMode", 0), 0, 2);
-    m.isDVC = readBool(o, "isDVC", false);
-    m.dvcWiring = readInt(o, "dvcWiring", 0);
     m.hpfOrder = readHpfOrder(o);
-
     const QString color = o.value(QLatin1String("color")).toString();
     m.color = color.isEmpty() ? QColor() : QColor::fromString(color);
-    m.visible = readBool(o, "visible", true);
     return m;
 }
 
