@@ -57,8 +57,10 @@ void warnIfBroughtIntoRange(QWidget* parent, const boxmodelio::LoadResult& resul
     for (int i = 0; i < std::min<int>(int(result.adjusted.size()), kChangesListed); ++i) {
         const boxmodelio::RangeChange& c = result.adjusted.at(i);
         const QString name = c.model < result.models.size() ? result.models.at(c.model).name : QString();
-        lines += QStringLiteral("\n• %1: %2 %3 → %4")
-                     .arg(displaytext::shownName(name), c.field, withUnit(c.from, c.unit), withUnit(c.to, c.unit));
+        const QString shown = name.isEmpty() ? QStringLiteral("model %1").arg(c.model + 1)
+                                             : displaytext::shownName(name);
+        lines +=
+            QStringLiteral("\n• %1: %2 %3 → %4").arg(shown, c.field, withUnit(c.from, c.unit), withUnit(c.to, c.unit));
     }
     if (result.adjusted.size() > kChangesListed)
         lines += QStringLiteral("\n… and %1 more.").arg(result.adjusted.size() - kChangesListed);

@@ -699,6 +699,22 @@ private slots:
                                                                   .arg(b.value(key).toVariant().toString())));
     }
 
+    // Each change names its model; one without a name by its place.
+    void rangeWarningNamesEachModel()
+    {
+        const QJsonArray models{QJsonObject{{"name", "Door"}, {"hpfFreq", 200}},
+                                QJsonObject{{"Qts", 100}, {"numPorts", 9}}};
+        PathPrompts prompts;
+        EnclosureWidget page(db.get());
+        loadDocument(page, prompts, kLoadProject, {{"type", "kvproj"}, {"version", 2}, {"models", models}});
+        QCOMPARE(messages(prompts).size(), 1);
+        QCOMPARE(messages(prompts)[0].text,
+                 QStringLiteral("These values lay outside what their fields can show and were brought into range:\n"
+                                "• Door: subsonic corner 200 Hz → 120 Hz\n• model 2: Qts 100 → 50\n"
+                                "• model 2: number of ports 9 → 8"));
+        QCOMPARE(plottedNames(&page), QStringList({"Door", ""}));
+    }
+
     void newerFormatWarnsThenLoads_data()
     {
         QTest::addColumn<QString>("button");
