@@ -92,6 +92,15 @@ FlexibleDoubleSpinBox* mkCabinSpin(const char* objectName, double lo, double hi,
     return spin;
 }
 
+QString unreadableText(const QString& which)
+{
+    return QStringLiteral("Fit failed — no data could be read from the %1 export. Each data line needs a "
+                          "frequency and a level, in columns separated by spaces, tabs or semicolons (with a "
+                          "decimal point or a decimal comma) or by commas (with a decimal point); lines "
+                          "starting with \"*\" are comments.")
+        .arg(which);
+}
+
 QString fitFailureText(cabingain::FitFailure failure)
 {
     using cabingain::FitFailure;
@@ -108,6 +117,8 @@ QString fitFailureText(cabingain::FitFailure failure)
     case FitFailure::NotANumber:
         return QStringLiteral("Fit failed — the levels of the two sweeps are too large to compare. Is a level "
                               "mistyped in one of the exports?");
+    case FitFailure::UnreadableNearfield: return unreadableText(QStringLiteral("nearfield"));
+    case FitFailure::UnreadableListening: return unreadableText(QStringLiteral("listening-position"));
     case FitFailure::NoData:
     case FitFailure::None: break;
     }

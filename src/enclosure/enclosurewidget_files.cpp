@@ -6,6 +6,7 @@
 #include "ui/theme.h"
 #include "ui/unsavedwork.h"
 #include "data/driverdb.h"
+#include "data/regularfile.h"
 #include "plots/modelplots.h"
 #include "plots/pdfreport.h"
 #include "sim/boxmodelio.h"
@@ -36,6 +37,37 @@ void warnIfNewerFormat(QWidget* parent, const boxmodelio::LoadResult& result)
                                     "Unknown settings were ignored.")
                          .arg(result.version)
                          .arg(boxmodelio::kFormatVersion));
+}
+
+// Only the first lines are listed: a project of broken models would
+// otherwise make a box taller than the screen.
+constexpr int kChangesListed = 12;
+
+QString withUnit(double value, const QString& unit)
+{
+    const QString number = QString::number(value, 'g', 6);
+    return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
+}
+
+void warnIfBroughtIntoRange(QWidget* parent, const boxmodelio::LoadResult& result)
+{
+    if (result.adjusted.isEmpty())
+        return;
+    QString lines;
+    for (int i = 0; i < std::min<int>(int(result.adjusted.size()), kChangesListed); ++i) {
+        const boxmodelio::RangeChange& c = result.adjusted.at(i);
+        const QString name = c.model < result.models.size() ? result.models.at(c.model).name : QString();
+        const QString shown = name.isEmpty() ? QStringLiteral("model %1").arg(c.model + 1)
+                                             : displaytext::shownName(name);
+        lines +=
+            QStringLiteral("\n• %1: %2 %3 → %4").arg(shown, c.field, withUnit(c.from, c.unit), withUnit(c.to, c.unit));
+    }
+    if (result.adjusted.size() > kChangesListed)
+        lines += QStringLiteral("\n… and %1 more.").arg(result.adjusted.size() - kChangesListed);
+    prompts::warning(parent, QStringLiteral("Values brought into range"),
+                     QStringLiteral("These values lay outside what their fields can show and were brought into "
+                                    "range:")
+                         + lines);
 }
 
 QString sanitizeFilename(const QString& text)
@@ -90,17 +122,31 @@ bool chooseAndLoad(QWidget* parent, const QString& caption, const QString& filte
     if (path.isEmpty())
         return false;
     const QString title = QStringLiteral("Load error");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QByteArray bytes;
+    switch (regularfile::read(path, boxmodelio::kMaxFileBytes, bytes)) {
+    case regularfile::ReadStatus::Ok: break;
+    case regularfile::ReadStatus::CannotOpen:
         prompts::critical(parent, title, QStringLiteral("Cannot open file."));
         return false;
+    case regularfile::ReadStatus::NotRegular:
+        prompts::critical(parent, title,
+                          QStringLiteral("Cannot open file: it is not a regular file but a pipe, a device or a "
+                                         "folder."));
+        return false;
+    case regularfile::ReadStatus::TooLarge:
+        prompts::critical(parent, title,
+                          QStringLiteral("Cannot open file: it is larger than %1 MiB, more than any model or "
+                                         "project file holds.")
+                              .arg(boxmodelio::kMaxFileBytes / (1024 * 1024)));
+        return false;
     }
-    result = load(file.readAll());
+    result = load(bytes);
     if (!result.ok) {
         prompts::critical(parent, title, result.error);
         return false;
     }
     warnIfNewerFormat(parent, result);
+    warnIfBroughtIntoRange(parent, result);
     return true;
 }
 

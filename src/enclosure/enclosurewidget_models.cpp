@@ -181,15 +181,11 @@ void EnclosureWidget::refreshAutoName(int i)
     BoxModel& m = models[i];
     QString driverPart;
     const int row = m.driverId >= 0 ? driverIds.indexOf(m.driverId) : -1;
-    // From the stored make and model, as the chooser's row begins, but not
-    // its text: that one may be a cut preview or carry direction marks.
-    if (row >= 0) {
-        driverPart = driverModel->driverName(row);
-        const int bracket = driverPart.indexOf(QLatin1Char('('));
-        if (bracket > 0)
-            driverPart = driverPart.left(bracket);
-        driverPart = driverPart.trimmed();
-    }
+    // From the stored make and model, not the chooser's text: that one may
+    // be a cut preview or carry direction marks, and its bracketed figures
+    // follow the name. Brackets inside a make or model are part of the name.
+    if (row >= 0)
+        driverPart = driverModel->driverName(row).trimmed();
     if (driverPart.isEmpty())
         driverPart = QStringLiteral("Driver");
 

@@ -129,6 +129,82 @@ bool openEnvelope(const QByteArray& bytes, const QString& kind, const QString& p
     return true;
 }
 
+// The ranges of the enclosure page's fields. Where two fields show one value
+// (the CHAMBERS and PORT tunings) the narrower range holds, so each of them
+// shows it.
+struct FieldRange
+{
+    double BoxModel::*field;
+    const char* label;
+    const char* unit;
+    double min, max;
+};
+
+const FieldRange kDriverRanges[] = {
+    {&BoxModel::fs, "fₛ", "Hz", 1, 2000},
+    {&BoxModel::Vas_L, "Vas", "L", 0.01, 99999},
+    {&BoxModel::Qts, "Qts", "", 0.01, 50},
+    {&BoxModel::Qes, "Qes", "", 0.01, 50},
+    {&BoxModel::Qms, "Qms", "", 0.01, 500},
+    {&BoxModel::Re, "Rₑ", "Ω", 0.01, 100},
+    {&BoxModel::mms_g, "mms", "g", 0.01, 999},
+    {&BoxModel::BL, "BL", "Tm", 0.01, 200},
+    {&BoxModel::Sd_cm2, "Sᵈ", "cm²", 0.1, 9999},
+    {&BoxModel::addedMass_g, "added mass", "g", 0, 999},
+    {&BoxModel::hpfFreq, "subsonic corner", "Hz", 5, 120},
+};
+
+const FieldRange kChamberRanges[] = {
+    {&BoxModel::volumeL, "box volume", "L", 1, 10000},
+    {&BoxModel::fb, "fb", "Hz", 1, 500},
+    {&BoxModel::volumeFront_L, "front volume", "L", 1, 10000},
+    {&BoxModel::fbFront, "front fb", "Hz", 1, 500},
+    {&BoxModel::QLFront, "front QL", "", 1, 30},
+    {&BoxModel::portHeight_mm, "port height", "mm", 10, 1000},
+    {&BoxModel::portWallThick_mm, "port wall thickness", "mm", 0.5, 50},
+    {&BoxModel::portInsertDepth_mm, "port depth into the box", "mm", 0, 1000},
+    {&BoxModel::portExtraSurfArea_cm2, "port bracing area", "cm²", 0, 10000},
+    {&BoxModel::portFrontHeight_mm, "front port height", "mm", 10, 1000},
+    {&BoxModel::portFrontWallThick_mm, "front port wall thickness", "mm", 0.5, 50},
+    {&BoxModel::portFrontInsertDepth_mm, "front port depth into the box", "mm", 0, 1000},
+    {&BoxModel::portFrontExtraSurfArea_cm2, "front port bracing area", "cm²", 0, 10000},
+};
+
+void clampValue(BoxModel& m, const FieldRange& r, int index, QList<RangeChange>& changes)
+{
+    double& v = m.*r.field;
+    const double from = v;
+    if (!(v > 0))
+        v = 0; // not given; also what a negative value means
+    else
+        v = std::clamp(v, r.min, r.max);
+    if (v != from)
+        changes.append({index, QString::fromUtf8(r.label), QString::fromUtf8(r.unit), from, v});
+}
+
+void clampCount(BoxModel& m, int BoxModel::*field, const char* label, int max, int index, QList<RangeChange>& changes)
+{
+    int& v = m.*field;
+    const int from = v;
+    v = std::clamp(v, 1, max);
+    if (v != from)
+        changes.append({index, QString::fromUtf8(label), QString(), double(from), double(v)});
+}
+
+QString jsonTypeName(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Object: return QStringLiteral("an object");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("a text");
+    case QJsonValue::Bool: return QStringLiteral("true or false");
+    case QJsonValue::Array: return QStringLiteral("a list");
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: break;
+    }
+    return QStringLiteral("null");
+}
+
 QJsonObject makeEnvelope(const char* kind, const char* payloadKey, const QJsonValue& payload)
 {
     QJsonObject doc;
@@ -174,6 +250,32 @@ BoxModel modelFromJson(const QJsonObject& o)
     return m;
 }
 
+void bringIntoRange(BoxModel& m, int index, QList<RangeChange>& changes)
+{
+    for (const FieldRange& r : kDriverRanges)
+        clampValue(m, r, index, changes);
+    for (const FieldRange& r : kChamberRanges)
+        clampValue(m, r, index, changes);
+    // A 6th-order bandpass shows its rear QL in a field of 1 to 30; the
+    // other types show QL in the vented box's field.
+    const bool bp6 = m.encType == EncType::Bandpass6;
+    clampValue(m, {&BoxModel::QL, "QL", "", bp6 ? 1.0 : 0.5, bp6 ? 30.0 : 50.0}, index, changes);
+    // Every reader takes a shape other than 0 as rectangular; the shape
+    // list shows only the two.
+    if (m.portShape != PortShape::Round && m.portShape != PortShape::Rectangular) {
+        changes.append({index, QStringLiteral("port shape"), QString(), double(m.portShape), 1.0});
+        m.portShape = PortShape::Rectangular;
+    }
+    // A round port's width is its diameter, which has a smaller field.
+    const auto widthRange = [](int shape) { return shape == PortShape::Round ? 400.0 : 1000.0; };
+    clampValue(m, {&BoxModel::portWidth_mm, "port width", "mm", 10, widthRange(m.portShape)}, index, changes);
+    clampValue(m, {&BoxModel::portFrontWidth_mm, "front port width", "mm", 10, widthRange(m.portFrontShape)}, index,
+               changes);
+    clampCount(m, &BoxModel::numDrivers, "number of drivers", 16, index, changes);
+    clampCount(m, &BoxModel::numPorts, "number of ports", 8, index, changes);
+    clampCount(m, &BoxModel::numPortsFront, "number of front ports", 8, index, changes);
+}
+
 QJsonObject kvboxDocument(const BoxModel& model)
 {
     return makeEnvelope("kvbox", "model", modelToJson(model));
@@ -193,7 +295,9 @@ LoadResult loadKvbox(const QByteArray& bytes)
     QJsonObject env;
     if (!openEnvelope(bytes, QStringLiteral("kvbox"), QStringLiteral("model"), result, env))
         return result;
-    result.models.append(modelFromJson(env.value(QLatin1String("model")).toObject()));
+    BoxModel m = modelFromJson(env.value(QLatin1String("model")).toObject());
+    bringIntoRange(m, 0, result.adjusted);
+    result.models.append(m);
     result.ok = true;
     return result;
 }
@@ -204,10 +308,36 @@ LoadResult loadKvproj(const QByteArray& bytes)
     QJsonObject env;
     if (!openEnvelope(bytes, QStringLiteral("kvproj"), QStringLiteral("models"), result, env))
         return result;
-    const QJsonArray array = env.value(QLatin1String("models")).toArray();
+    // A refusal keeps what is on screen; only the version was read.
+    const auto refuse = [&result](const QString& why) {
+        result.error = QStringLiteral("Not a valid .kvproj file: ") + why;
+        result.version = 1;
+        return result;
+    };
+    const QJsonValue payload = env.value(QLatin1String("models"));
+    if (!payload.isArray())
+        return refuse(QStringLiteral("its \"models\" is %1, not a list of models.").arg(jsonTypeName(payload)));
+    const QJsonArray array = payload.toArray();
+    if (array.size() > kMaxProjectModels) {
+        result.error = QStringLiteral("This project holds %1 models; Korvan loads at most %2 models from one "
+                                      "project.")
+                           .arg(array.size())
+                           .arg(kMaxProjectModels);
+        result.version = 1;
+        return result;
+    }
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        if (!array.at(i).isObject())
+            return refuse(QStringLiteral("entry %1 of its \"models\" is %2, not a model.")
+                              .arg(i + 1)
+                              .arg(jsonTypeName(array.at(i))));
+    }
     result.models.reserve(array.size());
-    for (const QJsonValue& v : array)
-        result.models.append(modelFromJson(v.toObject()));
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        BoxModel m = modelFromJson(array.at(i).toObject());
+        bringIntoRange(m, int(i), result.adjusted);
+        result.models.append(m);
+    }
     result.ok = true;
     return result;
 }

@@ -1,5 +1,7 @@
 #include "sim/cabingain.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -60,6 +62,64 @@ double residualRms(const std::vector<double>& f, const std::vector<double>& d, d
     return std::sqrt(sq / double(n));
 }
 
+// Data lines begin as a number does; headers and notes without a "*" do not,
+// so they cannot sway the choice of decimal mark.
+bool startsLikeNumber(const QString& line)
+{
+    const auto digitAt = [&](qsizetype i) { return i < line.size() && line.at(i).isDigit(); };
+    const QChar c = line.at(0);
+    if (c.isDigit())
+        return true;
+    if (c == QLatin1Char('.'))
+        return digitAt(1);
+    if (c == QLatin1Char('+') || c == QLatin1Char('-'))
+        return digitAt(1) || (line.size() > 1 && line.at(1) == QLatin1Char('.') && digitAt(2));
+    return false;
+}
+
+struct ExportLine
+{
+    QStringList fields;
+    bool atCommas = false; // split at commas, which may also be decimal commas
+};
+
+// Semicolons and tabs are separators wherever they appear; without them a run
+// of spaces is one (a comma just before it goes with it, as in "20.0, 85.3");
+// a line of neither is split at its commas.
+ExportLine splitLine(const QString& line)
+{
+    static const QRegularExpression semicolonOrTab(QStringLiteral("[;\\t]"));
+    static const QRegularExpression spaces(QStringLiteral(",?\\s+"));
+    ExportLine out;
+    if (line.contains(semicolonOrTab)) {
+        for (const QString& field : line.split(semicolonOrTab))
+            out.fields.append(field.trimmed());
+    } else if (line.contains(QLatin1Char(' '))) {
+        out.fields = line.split(spaces, Qt::SkipEmptyParts);
+    } else {
+        out.atCommas = true;
+        for (const QString& field : line.split(QLatin1Char(',')))
+            out.fields.append(field.trimmed());
+    }
+    return out;
+}
+
+// A finite number in the C locale; a comma counts as the decimal mark only
+// when the file writes it so.
+bool readNumber(QString field, bool decimalComma, double& value)
+{
+    if (field.contains(QLatin1Char(','))) {
+        if (!decimalComma || field.count(QLatin1Char(',')) != 1)
+            return false;
+        field.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    bool ok = false;
+    value = field.toDouble(&ok);
+    // A "nan" or "inf" column converts successfully but would poison every
+    // later sum, so only finite numbers count as data.
+    return ok && std::isfinite(value);
+}
+
 } // namespace
 
 double shapeDb(double f, double f0, double Q)
@@ -76,22 +136,30 @@ bool parseRewExport(const QString& text, QList<double>& freqs, QList<double>& le
 {
     freqs.clear();
     levels.clear();
-    std::vector<std::pair<double, double>> points;
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
-    for (const QString& raw : lines) {
+    std::vector<ExportLine> lines;
+    bool decimalPoint = false;
+    for (const QString& raw : text.split(QLatin1Char('\n'), Qt::KeepEmptyParts)) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('*')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char('*')) || !startsLikeNumber(line))
             continue;
-        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (parts.size() < 2)
+        ExportLine split = splitLine(line);
+        if (split.fields.size() < 2)
             continue;
-        bool okF = false;
-        bool okL = false;
-        const double f = parts.at(0).toDouble(&okF);
-        const double l = parts.at(1).toDouble(&okL);
-        // A "nan" or "inf" column converts successfully but would poison every
-        // later sum, so only finite numbers count as data.
-        if (!okF || !okL || !std::isfinite(f) || !std::isfinite(l) || !(f > 0.0))
+        for (const QString& field : std::as_const(split.fields))
+            decimalPoint = decimalPoint || field.contains(QLatin1Char('.'));
+        lines.push_back(std::move(split));
+    }
+    // One decimal mark for the whole file: a file that writes "20.5" anywhere
+    // does not mean 1.5 by "1,5". Without a point, commas between fields are
+    // decimal commas, and a line split at commas cannot be read either way.
+    std::vector<std::pair<double, double>> points;
+    for (const ExportLine& line : lines) {
+        if (line.atCommas && !decimalPoint)
+            continue;
+        double f = 0.0;
+        double l = 0.0;
+        if (!readNumber(line.fields.at(0), !decimalPoint, f) || !readNumber(line.fields.at(1), !decimalPoint, l)
+            || !(f > 0.0))
             continue;
         points.emplace_back(f, l);
     }
@@ -231,8 +299,10 @@ CabinFitResult fitCabin(const QList<double>& freqs, const QList<double>& diffDb)
 CabinFitResult fitFromSweepPair(const QString& nearfieldText, const QString& listeningText)
 {
     QList<double> nfF, nfL, lpF, lpL;
-    if (!parseRewExport(nearfieldText, nfF, nfL) || !parseRewExport(listeningText, lpF, lpL))
-        return failedResult();
+    if (!parseRewExport(nearfieldText, nfF, nfL))
+        return failedResult(FitFailure::UnreadableNearfield);
+    if (!parseRewExport(listeningText, lpF, lpL))
+        return failedResult(FitFailure::UnreadableListening);
 
     QList<double> gridF, nfGrid, lpGrid;
     logResample(nfF, nfL, gridF, nfGrid);

@@ -29,11 +29,13 @@ constexpr int kMaxFitEvaluations = 111 * 57 + 6000;
 // Why a fit failed; the caller words it.
 enum class FitFailure {
     None,
-    NoData,         // an export unreadable, or too few points in 10..80 Hz
-    NotANumber,     // the difference holds no finite residual
-    NoCabinGain,    // the cabin shape explains the difference no better than a flat line
-    OnRangeEdge,    // the best pair lies on the edge of the f0 or Q range
-    GainOutOfRange, // the plateau relative to the midband lies outside the gain range
+    NoData,              // too few points in 10..80 Hz
+    UnreadableNearfield, // the nearfield export holds fewer than two readable points
+    UnreadableListening, // the listening-position export holds fewer than two readable points
+    NotANumber,          // the difference holds no finite residual
+    NoCabinGain,         // the cabin shape explains the difference no better than a flat line
+    OnRangeEdge,         // the best pair lies on the edge of the f0 or Q range
+    GainOutOfRange,      // the plateau relative to the midband lies outside the gain range
 };
 
 struct CabinFitResult
@@ -49,7 +51,10 @@ struct CabinFitResult
 // Shape of the cabin rise in dB: a second-order low-pass at f0 with quality Q.
 double shapeDb(double f, double f0, double Q);
 
-// Reads a space-separated text export (frequency, level, further columns ignored).
+// Reads a text export (frequency, level, further columns ignored) whose
+// columns are separated by spaces, tabs, semicolons or commas. A decimal comma
+// is read where no field of the file holds a decimal point, except in
+// comma-separated lines, where it could not be told from a separator.
 // Unreadable lines are skipped; the points come back sorted by frequency.
 // True when more than one point was read.
 bool parseRewExport(const QString& text, QList<double>& freqs, QList<double>& levels);

@@ -307,9 +307,16 @@ private slots:
         QTest::newRow("second chooser cancelled") << QStringList{"near.txt"} << 2 << kInitialInfo;
         QTest::newRow("second file missing")
             << QStringList{"near.txt", "absent.txt"} << 2 << QStringLiteral("Could not open the selected files.");
-        QTest::newRow("not measurement exports")
-            << QStringList{"near.txt", "notes.txt"} << 2
-            << QStringLiteral("Fit failed — are these REW text exports with data below 80 Hz?");
+        const QString unreadable = QStringLiteral(
+            "Fit failed — no data could be read from the %1 export. Each data line needs a frequency and a level, in "
+            "columns separated by spaces, tabs or semicolons (with a decimal point or a decimal comma) or by commas "
+            "(with a decimal point); lines starting with \"*\" are comments.");
+        QTest::newRow("listening file no export")
+            << QStringList{"near.txt", "notes.txt"} << 2 << unreadable.arg("listening-position");
+        QTest::newRow("nearfield file no export")
+            << QStringList{"notes.txt", "near.txt"} << 2 << unreadable.arg("nearfield");
+        QTest::newRow("comma columns and decimal commas")
+            << QStringList{"ambiguous.txt", "near.txt"} << 2 << unreadable.arg("nearfield");
         QTest::newRow("same file twice")
             << QStringList{"near.txt", "near.txt"} << 2
             << QStringLiteral("Fit failed — no cabin gain found: the two sweeps differ by no more than a flat "
@@ -332,6 +339,7 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir, QStringLiteral("near.txt"), exportText([](double) { return 90.0; }));
         writeFile(dir, QStringLiteral("notes.txt"), "shopping list\nmilk\n");
+        writeFile(dir, QStringLiteral("ambiguous.txt"), "20,85,0\n30,86,0\n40,87,0\n");
         // The listening sweep with one level's decimal point lost (82.0850 read as 820850).
         const auto mistypedAt = [](double hz) {
             return exportText([hz](double f) {
@@ -358,6 +366,32 @@ private slots:
         });
         QCOMPARE(prompts.fileRequests.size(), choosers);
         QVERIFY(!QSettings().contains(QStringLiteral("cabin/envs")));
+    }
+
+    // The pair as a European spreadsheet writes it: semicolons between the
+    // columns, decimal commas. It fits as the original does.
+    void importReadsSemicolonsAndDecimalCommas()
+    {
+        QTemporaryDir dir;
+        const QByteArray nearText = exportText([](double) { return 90.0; });
+        const QByteArray listenText = exportText(listeningLevel);
+        const auto european = [](QByteArray text) { return text.replace('.', ',').replace(' ', ';'); };
+        PathPrompts prompts;
+        prompts.fileAnswers << writeFile(dir, QStringLiteral("near.txt"), european(nearText))
+                            << writeFile(dir, QStringLiteral("seat.txt"), european(listenText));
+        const cabingain::CabinFitResult fit = cabingain::fitFromSweepPair(QString::fromUtf8(nearText),
+                                                                          QString::fromUtf8(listenText));
+        QVERIFY(fit.ok);
+        EnclosureWidget page(nullptr);
+        runManager(page, [&](QDialog* dialog) {
+            Editors e(dialog);
+            press(dialog, QStringLiteral("Import && fit…"));
+            QVERIFY2(e.info->text().startsWith(
+                         QStringLiteral("Fitted f0 = %1 Hz, Q = %2,")
+                             .arg(QString::number(fit.env.f0, 'f', 1), QString::number(fit.env.Q, 'f', 2))),
+                     qPrintable(e.info->text()));
+            QCOMPARE(e.name->text(), QStringLiteral("seat"));
+        });
     }
 
     void importFitsPair()

@@ -1,6 +1,7 @@
 #include "ui/theme.h"
 #include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
+#include "enclosurepage.h"
 #include "plots/modelplots.h"
 #include "sim/boxmodelio.h"
 #include "support/modaldialog.h"
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,6 +152,15 @@ private:
     {
         prompts.fileAnswers << file;
         click(&page, kLoadModel);
+    }
+
+    // `doc` written to a file that `button` then loads.
+    void loadDocument(EnclosureWidget& page, PathPrompts& prompts, const QString& button, const QJsonObject& doc)
+    {
+        const QString file = path(QStringLiteral("document.file"));
+        QVERIFY(writeBytes(file, json(doc)));
+        prompts.fileAnswers << file;
+        click(&page, button);
     }
 
 private slots:
@@ -529,25 +540,63 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QByteArray>("content"); // null: no file at the chosen path
+        QTest::addColumn<QString>("special");    // "fifo", or a path to choose instead of the file
         QTest::addColumn<QString>("error");
         const QByteArray project = json(boxmodelio::kvprojDocument({manualModel("P")}));
         const QByteArray model = json(boxmodelio::kvboxDocument(manualModel("M")));
-        QTest::newRow("model file missing") << kLoadModel << QByteArray() << "Cannot open file.";
-        QTest::newRow("project file missing") << kLoadProject << QByteArray() << "Cannot open file.";
-        QTest::newRow("project as model") << kLoadModel << project << "Not a valid .kvbox file.";
-        QTest::newRow("model as project") << kLoadProject << model << "Not a valid .kvproj file.";
-        QTest::newRow("not JSON") << kLoadProject << QByteArray("{\"type\":") << "Not valid JSON: ";
+        QTest::newRow("model file missing") << kLoadModel << QByteArray() << ""
+                                            << "Cannot open file.";
+        QTest::newRow("project file missing") << kLoadProject << QByteArray() << ""
+                                              << "Cannot open file.";
+        QTest::newRow("project as model") << kLoadModel << project << ""
+                                          << "Not a valid .kvbox file.";
+        QTest::newRow("model as project") << kLoadProject << model << ""
+                                          << "Not a valid .kvproj file.";
+        QTest::newRow("not JSON") << kLoadProject << QByteArray("{\"type\":") << ""
+                                  << "Not valid JSON: ";
+
+        // A pipe with no writer would block the window for ever, a device
+        // such as /dev/zero be read until memory runs out.
+        const QString notRegular = QStringLiteral(
+            "Cannot open file: it is not a regular file but a pipe, a device or a folder.");
+        QTest::newRow("pipe as project") << kLoadProject << QByteArray() << "fifo" << notRegular;
+        QTest::newRow("pipe as model") << kLoadModel << QByteArray() << "fifo" << notRegular;
+        QTest::newRow("/dev/zero as project") << kLoadProject << QByteArray() << "/dev/zero" << notRegular;
+        QTest::newRow("folder as model") << kLoadModel << QByteArray() << "/" << notRegular;
+        QByteArray oversized = project;
+        oversized.append(QByteArray(8 * 1024 * 1024 + 1 - oversized.size(), ' '));
+        QTest::newRow("one byte over 8 MiB")
+            << kLoadProject << oversized << ""
+            << "Cannot open file: it is larger than 8 MiB, more than any model or project file holds.";
+
+        QList<BoxModel> many;
+        for (int i = 0; i < 10000; ++i)
+            many << manualModel(QStringLiteral("M%1").arg(i));
+        QTest::newRow("10,000 models")
+            << kLoadProject << QJsonDocument(boxmodelio::kvprojDocument(many)).toJson(QJsonDocument::Compact) << ""
+            << "This project holds 10000 models; Korvan loads at most 200 models from one project.";
+        QTest::newRow("models an object")
+            << kLoadProject << QByteArray(R"({"type":"kvproj","version":2,"models":{"name":"P"}})") << ""
+            << "Not a valid .kvproj file: its \"models\" is an object, not a list of models.";
+        QTest::newRow("a model not an object")
+            << kLoadProject << QByteArray(R"({"type":"kvproj","version":2,"models":[{"name":"P"},7]})") << ""
+            << "Not a valid .kvproj file: entry 2 of its \"models\" is a number, not a model.";
     }
 
     void loadFailures()
     {
         QFETCH(QString, button);
         QFETCH(QByteArray, content);
+        QFETCH(QString, special);
         QFETCH(QString, error);
-        const QString file = path(QStringLiteral("bad.file"));
+        QString file = path(QStringLiteral("bad.file"));
         QFile::remove(file);
         if (!content.isNull())
             QVERIFY(writeBytes(file, content));
+        if (special == QLatin1String("fifo"))
+            QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (!special.isEmpty())
+            file = special;
 
         PathPrompts prompts;
         EnclosureWidget page(db.get());
@@ -581,6 +630,91 @@ private slots:
         QCOMPARE(plottedNames(&page), before);
     }
 
+    // A file whose every value is far beyond what its field can show loads
+    // with each value brought into range, says so, and the model then holds
+    // exactly what its fields show: reading every field back into it (as any
+    // edit does) changes nothing that is saved.
+    void loadedValuesAreWhatTheFieldsShow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("shape");
+        QTest::newRow("vented model, round port") << kLoadModel << "vented" << 0;
+        QTest::newRow("vented project, rectangular port") << kLoadProject << "vented" << 1;
+        QTest::newRow("sealed model") << kLoadModel << "sealed" << 0;
+        QTest::newRow("bandpass-4 project") << kLoadProject << "bandpass4" << 0;
+        QTest::newRow("bandpass-6 model, rectangular ports") << kLoadModel << "bandpass6" << 1;
+    }
+
+    void loadedValuesAreWhatTheFieldsShow()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, type);
+        QFETCH(int, shape);
+        QJsonObject model = boxmodelio::modelToJson(manualModel("Huge"));
+        for (const QString& key : model.keys()) {
+            if (model.value(key).isDouble() && key != "driverId" && key != "portShape" && key != "portFrontShape")
+                model[key] = 1e308; // whole-number keys take their defaults, the others their tops
+        }
+        model["encType"] = type;
+        model["portShape"] = shape;
+        model["portFrontShape"] = shape;
+        const QJsonObject doc = button == kLoadModel
+                                    ? QJsonObject{{"type", "kvbox"}, {"version", 2}, {"model", model}}
+                                    : QJsonObject{{"type", "kvproj"}, {"version", 2}, {"models", QJsonArray{model}}};
+        PathPrompts prompts;
+        EnclosureWidget page(db.get());
+        loadDocument(page, prompts, button, doc);
+        const auto shown = messages(prompts);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(shown[0].title, QStringLiteral("Values brought into range"));
+        QVERIFY2(shown[0].text.startsWith(
+                     QStringLiteral("These values lay outside what their fields can show and were brought into "
+                                    "range:\n• Huge: fₛ 1e+308 Hz → 2000 Hz\n• Huge: Vas 1e+308 L → 99999 L\n")),
+                 qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.endsWith(QStringLiteral(" more.")), qPrintable(shown[0].text));
+        QCOMPARE(plottedNames(&page), QStringList{"Huge"});
+
+        const auto saved = [&](const QString& name) {
+            prompts.fileAnswers << path(name);
+            click(&page, kSaveModel);
+            return boxmodelio::loadKvbox(readBytes(path(name)));
+        };
+        const boxmodelio::LoadResult before = saved(QStringLiteral("before.kvbox"));
+        QDoubleSpinBox* fs = encpage::field(&page, QStringLiteral("fₛ:"));
+        QVERIFY(fs);
+        QCOMPARE(fs->value(), 2000.0);
+        fs->setValue(1999);
+        fs->setValue(2000);
+        const boxmodelio::LoadResult after = saved(QStringLiteral("after.kvbox"));
+        QVERIFY(before.ok && after.ok);
+        QVERIFY(before.adjusted.isEmpty()); // what the page saves is in range
+        const QJsonObject a = boxmodelio::modelToJson(before.models.first());
+        const QJsonObject b = boxmodelio::modelToJson(after.models.first());
+        for (const QString& key : a.keys())
+            QVERIFY2(a.value(key) == b.value(key), qPrintable(QStringLiteral("%1: %2 shown as %3")
+                                                                  .arg(key)
+                                                                  .arg(a.value(key).toVariant().toString())
+                                                                  .arg(b.value(key).toVariant().toString())));
+    }
+
+    // Each change names its model; one without a name by its place.
+    void rangeWarningNamesEachModel()
+    {
+        const QJsonArray models{QJsonObject{{"name", "Door"}, {"hpfFreq", 200}},
+                                QJsonObject{{"Qts", 100}, {"numPorts", 9}}};
+        PathPrompts prompts;
+        EnclosureWidget page(db.get());
+        loadDocument(page, prompts, kLoadProject, {{"type", "kvproj"}, {"version", 2}, {"models", models}});
+        QCOMPARE(messages(prompts).size(), 1);
+        QCOMPARE(messages(prompts)[0].text,
+                 QStringLiteral("These values lay outside what their fields can show and were brought into range:\n"
+                                "• Door: subsonic corner 200 Hz → 120 Hz\n• model 2: Qts 100 → 50\n"
+                                "• model 2: number of ports 9 → 8"));
+        QCOMPARE(plottedNames(&page), QStringList({"Door", ""}));
+    }
+
     void newerFormatWarnsThenLoads_data()
     {
         QTest::addColumn<QString>("button");
@@ -597,13 +731,9 @@ private slots:
         QJsonObject doc = button == kLoadModel ? boxmodelio::kvboxDocument(manualModel("Future"))
                                                : boxmodelio::kvprojDocument({manualModel("Future")});
         doc[QStringLiteral("version")] = version;
-        const QString file = path(QStringLiteral("future.file"));
-        QVERIFY(writeBytes(file, json(doc)));
-
         PathPrompts prompts;
         EnclosureWidget page(db.get());
-        prompts.fileAnswers << file;
-        click(&page, button);
+        loadDocument(page, prompts, button, doc);
         const auto shown = messages(prompts);
         if (version > 2) {
             QCOMPARE(shown.size(), 1);

@@ -117,9 +117,9 @@ private slots:
         QCOMPARE(list(&page)->item(1)->text(), QStringLiteral("Acme W12 / 40 L / sealed  [Fc=52.0, Qtc=0.693]"));
         QCOMPARE(list(&page)->currentRow(), 1);
 
-        // Only the text before a "(" in the driver row names the driver.
+        // A bracket in a make is part of the name, not the chooser's figures.
         page.addDriverModel(store.ids["W10"]);
-        QVERIFY(list(&page)->item(2)->text().startsWith("Zed / 40 L / sealed  ["));
+        QVERIFY(list(&page)->item(2)->text().startsWith("Zed(X) W10 / 40 L / sealed  ["));
 
         // A driver gone from the database names a later copy "Driver".
         DriverRecord w10 = store.db->loadDriver(store.ids["W10"]);
@@ -130,6 +130,28 @@ private slots:
         QVERIFY(list(&page)->item(3)->text().startsWith("Driver / 40 L / sealed  ["));
         w10.Vas = 0.05;
         QVERIFY(store.db->saveDriver(w10));
+    }
+
+    // Brackets in a stored make or model belong to the name: the automatic
+    // name keeps them whole in the list and the legends.
+    void automaticNameKeepsBrackets()
+    {
+        DriverRecord peerless = driver("Peerless (Tymphany)", "SDS-P830657", 33, 0.45, 60);
+        QVERIFY(store.db->saveDriver(peerless));
+        QString listed;
+        QStringList legend;
+        {
+            EnclosureWidget page(store.db.get());
+            page.addDriverModel(peerless.id);
+            field(&page, "BOX VOL")->setValue(23);
+            listed = list(&page)->item(0)->text();
+            for (const LegendEntry& e : page.findChild<ResponsePlot*>()->legendEntries())
+                legend << e.label;
+        }
+        QVERIFY(store.db->deleteDriver(peerless.id));
+        const QString name = QStringLiteral("Peerless (Tymphany) SDS-P830657 / 23 L / sealed");
+        QVERIFY2(listed.startsWith(name + "  ["), qPrintable(listed));
+        QVERIFY2(legend.contains(name), qPrintable(legend.join(" | ")));
     }
 
     void rename_data()

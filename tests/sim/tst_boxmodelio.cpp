@@ -43,7 +43,7 @@ BoxModel everyFieldSet()
     m.portFrontInsertDepth_mm = 4;
     m.portFrontExtraSurfArea_cm2 = 12.5;
     m.portFrontFlare = PortFlare::BothEndsFlared;
-    m.portShape = 5; // any code other than 0 is rectangular and is kept as stored
+    m.portShape = PortShape::Rectangular;
     m.portWidth_mm = 101.6;
     m.portHeight_mm = 44;
     m.portWalls = 3;
@@ -203,11 +203,16 @@ private slots:
     void readingRules();
     void envelope_data();
     void envelope();
+    void rangesOnLoad_data();
+    void rangesOnLoad();
+    void savedModelNeedsNoChange();
 };
 
 void TestBoxModelIo::writtenKeys()
 {
-    const QJsonObject o = boxmodelio::modelToJson(everyFieldSet());
+    BoxModel shaped = everyFieldSet();
+    shaped.portShape = 5; // written as stored
+    const QJsonObject o = boxmodelio::modelToJson(shaped);
     QStringList expected{"name",
                          "autoName",
                          "driverId",
@@ -485,11 +490,29 @@ void TestBoxModelIo::envelope_data()
         << false << QByteArray(R"({"type":"kvbox","version":2,"model":7})") << "" << 2 << 1;
     QTest::newRow("empty project") << true << QByteArray(R"({"type":"kvproj","version":2,"models":[]})") << "" << 2
                                    << 0;
-    QTest::newRow("models not an array") << true << QByteArray(R"({"type":"kvproj","version":2,"models":{"a":1}})")
-                                         << "" << 2 << 0;
-    QTest::newRow("non-object elements") << true
-                                         << QByteArray(R"({"type":"kvproj","version":2,"models":[1,"x",null,{}]})")
-                                         << "" << 2 << 4;
+    QTest::newRow("models an object") << true << QByteArray(R"({"type":"kvproj","version":2,"models":{"a":1}})")
+                                      << "Not a valid .kvproj file: its \"models\" is an object, not a list of models."
+                                      << 1 << 0;
+    QTest::newRow("models a number") << true << QByteArray(R"({"type":"kvproj","version":2,"models":3})")
+                                     << "Not a valid .kvproj file: its \"models\" is a number, not a list of models."
+                                     << 1 << 0;
+    QTest::newRow("non-object element") << true
+                                        << QByteArray(R"({"type":"kvproj","version":2,"models":[{},{},"x",{}]})")
+                                        << "Not a valid .kvproj file: entry 3 of its \"models\" is a text, not a model."
+                                        << 1 << 0;
+    QTest::newRow("null element") << true << QByteArray(R"({"type":"kvproj","version":2,"models":[null]})")
+                                  << "Not a valid .kvproj file: entry 1 of its \"models\" is null, not a model." << 1
+                                  << 0;
+    const auto projectOf = [](int count) {
+        QJsonArray models;
+        for (int i = 0; i < count; ++i)
+            models.append(QJsonObject());
+        return QJsonDocument(QJsonObject{{"type", "kvproj"}, {"version", 2}, {"models", models}}).toJson();
+    };
+    QTest::newRow("models at the limit") << true << projectOf(200) << "" << 2 << 200;
+    QTest::newRow("one model too many")
+        << true << projectOf(201) << "This project holds 201 models; Korvan loads at most 200 models from one project."
+        << 1 << 0;
     QTest::newRow("newer version") << false << QByteArray(R"({"type":"kvbox","version":3,"model":{},"extra":1})") << ""
                                    << 3 << 1;
     QTest::newRow("version as text") << false << QByteArray(R"({"type":"kvbox","version":"2","model":{}})") << "" << 1
@@ -521,6 +544,68 @@ void TestBoxModelIo::envelope()
         QCOMPARE(m.fb, 35.0);
         QCOMPARE(m.numDrivers, 1);
     }
+}
+
+// Each value a field of the enclosure page shows lies in that field's range
+// once loaded; the rows name the field as the warning does.
+void TestBoxModelIo::rangesOnLoad_data()
+{
+    QTest::addColumn<QByteArray>("model"); // the model object's keys
+    QTest::addColumn<QString>("field");    // the key read back
+    QTest::addColumn<double>("loaded");
+    QTest::addColumn<QString>("change"); // "label from→to", empty: none
+
+    QTest::newRow("fs far too high") << QByteArray(R"("fs":1e308)") << "fs" << 2000.0 << "fₛ 1e+308→2000 Hz";
+    QTest::newRow("fs at its top") << QByteArray(R"("fs":2000)") << "fs" << 2000.0 << "";
+    QTest::newRow("fs 0 is not given") << QByteArray(R"("fs":0)") << "fs" << 0.0 << "";
+    QTest::newRow("negative fs is not given") << QByteArray(R"("fs":-5)") << "fs" << 0.0 << "fₛ -5→0 Hz";
+    QTest::newRow("Vas below its bottom") << QByteArray(R"("Vas_L":0.001)") << "Vas_L" << 0.01 << "Vas 0.001→0.01 L";
+    QTest::newRow("box volume") << QByteArray(R"("volumeL":20000)") << "volumeL" << 10000.0
+                                << "box volume 20000→10000 L";
+    QTest::newRow("fb over the PORT field") << QByteArray(R"("fb":800)") << "fb" << 500.0 << "fb 800→500 Hz";
+    QTest::newRow("vented QL 0.7 kept") << QByteArray(R"("encType":"vented","QL":0.7)") << "QL" << 0.7 << "";
+    QTest::newRow("bandpass-6 QL 0.7") << QByteArray(R"("encType":"bandpass6","QL":0.7)") << "QL" << 1.0 << "QL 0.7→1";
+    QTest::newRow("round port 450 mm") << QByteArray(R"("portWidth_mm":450)") << "portWidth_mm" << 400.0
+                                       << "port width 450→400 mm";
+    QTest::newRow("rectangular port 450 mm kept")
+        << QByteArray(R"("portShape":1,"portWidth_mm":450)") << "portWidth_mm" << 450.0 << "";
+    QTest::newRow("subsonic corner") << QByteArray(R"("hpfFreq":1)") << "hpfFreq" << 5.0 << "subsonic corner 1→5 Hz";
+    QTest::newRow("100 drivers") << QByteArray(R"("numDrivers":100)") << "numDrivers" << 16.0
+                                 << "number of drivers 100→16";
+    QTest::newRow("port shape 5") << QByteArray(R"("portShape":5)") << "portShape" << 1.0 << "port shape 5→1";
+}
+
+void TestBoxModelIo::rangesOnLoad()
+{
+    QFETCH(QByteArray, model);
+    QFETCH(QString, field);
+    QFETCH(double, loaded);
+    QFETCH(QString, change);
+    const QByteArray box = R"({"type":"kvbox","version":2,"model":{)" + model + "}}";
+    const QByteArray project = R"({"type":"kvproj","version":2,"models":[{},{)" + model + "}]}";
+    for (const LoadResult& r : {boxmodelio::loadKvbox(box), boxmodelio::loadKvproj(project)}) {
+        QVERIFY(r.ok);
+        const int index = int(r.models.size()) - 1;
+        const QJsonValue back = boxmodelio::modelToJson(r.models.at(index)).value(field);
+        QCOMPARE(back.toDouble(), loaded);
+        QStringList changes;
+        for (const boxmodelio::RangeChange& c : r.adjusted) {
+            QCOMPARE(c.model, index);
+            changes << QStringLiteral("%1 %2→%3%4")
+                           .arg(c.field, QString::number(c.from, 'g', 6), QString::number(c.to, 'g', 6),
+                                c.unit.isEmpty() ? QString() : QStringLiteral(" ") + c.unit);
+        }
+        QCOMPARE(changes, change.isEmpty() ? QStringList() : QStringList{change});
+    }
+}
+
+// A model the page wrote, every value in range, loads with nothing changed.
+void TestBoxModelIo::savedModelNeedsNoChange()
+{
+    BoxModel m = everyFieldSet();
+    const LoadResult r = boxmodelio::loadKvproj(asFile(boxmodelio::kvprojDocument({m, BoxModel()})));
+    QVERIFY(r.ok);
+    QCOMPARE(r.adjusted.size(), 0);
 }
 
 SIM_TEST_MAIN(TestBoxModelIo)

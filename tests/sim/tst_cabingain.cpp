@@ -99,6 +99,8 @@ private slots:
     void fitWithoutAcceptedCandidateFails();
     void unreadableExportFails_data();
     void unreadableExportFails();
+    void separatorVariants_data();
+    void separatorVariants();
 };
 
 void TestCabinGain::parse_data()
@@ -113,14 +115,24 @@ void TestCabinGain::parse_data()
         << QList<double>{20.0, 25.0} << QList<double>{85.3, 86.1};
     QTest::newRow("CRLF line ends and exponent") << QStringLiteral("2.0e1 85\r\n3e1 8.6e1\r\n") << true
                                                  << QList<double>{20.0, 30.0} << QList<double>{85.0, 86.0};
-    QTest::newRow("tab-separated line skipped")
-        << QStringLiteral("20\t85\n30 86\n40 87\n") << true << QList<double>{30.0, 40.0} << QList<double>{86.0, 87.0};
+    QTest::newRow("tab, semicolon, comma and space lines")
+        << QStringLiteral("20.5\t85\n30 ; 86\n40.0,87\n50.0, 88, 1\n") << true << QList<double>{20.5, 30.0, 40.0, 50.0}
+        << QList<double>{85.0, 86.0, 87.0, 88.0};
+    QTest::newRow("empty field between semicolons is no level")
+        << QStringLiteral("20;;85\n30;86\n40;87\n") << true << QList<double>{30.0, 40.0} << QList<double>{86.0, 87.0};
     QTest::newRow("zero and negative frequency skipped") << QStringLiteral("0 85\n-5 80\n30 86\n40 87\n") << true
                                                          << QList<double>{30.0, 40.0} << QList<double>{86.0, 87.0};
-    QTest::newRow("decimal comma skipped")
-        << QStringLiteral("20,5 85\n30 86\n40 87\n") << true << QList<double>{30.0, 40.0} << QList<double>{86.0, 87.0};
-    QTest::newRow("comma-separated export unreadable")
+    QTest::newRow("decimal comma read") << QStringLiteral("20,5 85\n30 86,25\n40 87\n") << true
+                                        << QList<double>{20.5, 30.0, 40.0} << QList<double>{85.0, 86.25, 87.0};
+    QTest::newRow("comma skipped in a file of decimal points")
+        << QStringLiteral("20,5 85\n30.0 86\n40 87\n") << true << QList<double>{30.0, 40.0}
+        << QList<double>{86.0, 87.0};
+    QTest::newRow("comma-separated without a decimal point is ambiguous")
         << QStringLiteral("20,85,0\n30,86,0\n") << false << QList<double>{} << QList<double>{};
+    QTest::newRow("comma-separated with a decimal point")
+        << QStringLiteral("20,85,0\n30.5,86,0\n") << true << QList<double>{20.0, 30.5} << QList<double>{85.0, 86.0};
+    QTest::newRow("a header without a star sways nothing") << QStringLiteral("Freq. SPL\n20,5 85\n30 86\n") << true
+                                                           << QList<double>{20.5, 30.0} << QList<double>{85.0, 86.0};
     QTest::newRow("one data line is not enough")
         << QStringLiteral("* h\n20 85\n") << false << QList<double>{20.0} << QList<double>{85.0};
     QTest::newRow("non-finite values skipped")
@@ -241,7 +253,7 @@ void TestCabinGain::brokenPairsFail_data()
     QTest::newRow("mistyped listening level at 50 Hz") << nf << mistyped(lp, 50.0) << FitFailure::OnRangeEdge;
     QTest::newRow("mistyped nearfield level at 28 Hz") << mistyped(nf, 28.0) << lp << FitFailure::OnRangeEdge;
     QTest::newRow("mistyped listening level at 160 Hz") << nf << mistyped(lp, 160.0) << FitFailure::GainOutOfRange;
-    QTest::newRow("unreadable nearfield") << QStringLiteral("20,85\n30,86\n") << lp << FitFailure::NoData;
+    QTest::newRow("unreadable nearfield") << QStringLiteral("20,85\n30,86\n") << lp << FitFailure::UnreadableNearfield;
 }
 
 void TestCabinGain::brokenPairsFail()
@@ -390,23 +402,70 @@ void TestCabinGain::unreadableExportFails_data()
 {
     QTest::addColumn<QString>("nearfield");
     QTest::addColumn<QString>("listening");
+    QTest::addColumn<FitFailure>("failure");
     const QString good = makeExport(nearfield);
-    QTest::newRow("tab-separated nearfield") << QString(good).replace(QLatin1Char(' '), QLatin1Char('\t')) << good;
-    QTest::newRow("empty listening") << good << QString();
-    QTest::newRow("decimal commas") << good << QString(good).replace(QLatin1Char('.'), QLatin1Char(','));
+    QString ambiguous = good;
+    ambiguous.replace(QLatin1Char('.'), QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char(','));
+    QTest::newRow("comma-separated with decimal commas") << ambiguous << good << FitFailure::UnreadableNearfield;
+    QTest::newRow("empty listening") << good << QString() << FitFailure::UnreadableListening;
+    QTest::newRow("no data line") << QStringLiteral("* only\nFreq SPL\n") << good << FitFailure::UnreadableNearfield;
 }
 
 void TestCabinGain::unreadableExportFails()
 {
     QFETCH(QString, nearfield);
     QFETCH(QString, listening);
+    QFETCH(FitFailure, failure);
     const CabinFitResult r = fitFromSweepPair(nearfield, listening);
     QVERIFY(!r.ok);
+    QCOMPARE(r.failure, failure);
     QCOMPARE(r.env.f0, 30.0);
     QCOMPARE(r.env.Q, 3.0);
     QCOMPARE(r.env.gain, 6.0);
     QCOMPARE(r.rmsDb, 0.0);
     QCOMPARE(r.levelDb, 0.0);
+}
+
+// Exports from other systems: the same measurements with other separators
+// and, where the columns are not commas, decimal commas. Each reads the
+// same points and fits the same cabin as the space-separated original.
+void TestCabinGain::separatorVariants_data()
+{
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<bool>("decimalComma");
+    QTest::newRow("comma") << QChar(',') << false;
+    QTest::newRow("tab") << QChar('\t') << false;
+    QTest::newRow("semicolon") << QChar(';') << false;
+    QTest::newRow("space, decimal comma") << QChar(' ') << true;
+    QTest::newRow("semicolon, decimal comma") << QChar(';') << true;
+    QTest::newRow("tab, decimal comma") << QChar('\t') << true;
+}
+
+void TestCabinGain::separatorVariants()
+{
+    QFETCH(QChar, separator);
+    QFETCH(bool, decimalComma);
+    const auto variant = [&](QString text) {
+        if (decimalComma)
+            text.replace(QLatin1Char('.'), QLatin1Char(','));
+        return text.replace(QLatin1Char(' '), separator);
+    };
+    const QString nf = makeExport(nearfield);
+    const QString lp = makeExport(listening);
+    QList<double> f0, l0, f1, l1;
+    QVERIFY(parseRewExport(lp, f0, l0));
+    QVERIFY(parseRewExport(variant(lp), f1, l1));
+    QCOMPARE(f1, f0);
+    QCOMPARE(l1, l0);
+    QVERIFY(f1.first() < 10.0); // the data from below 10 Hz is there
+
+    const CabinFitResult original = fitFromSweepPair(nf, lp);
+    const CabinFitResult r = fitFromSweepPair(variant(nf), variant(lp));
+    QVERIFY(original.ok);
+    QVERIFY(r.ok);
+    QCOMPARE(r.env.f0, original.env.f0);
+    QCOMPARE(r.env.Q, original.env.Q);
+    QCOMPARE(r.env.gain, original.env.gain);
 }
 
 int main(int argc, char** argv)
