@@ -37,7 +37,9 @@ void DriverListWidget::onImportCsv()
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Not as text: that drops every CR, so lone-CR line ends and the CR LF
+    // inside a quoted note would read otherwise than in importCsv.
+    if (!file.open(QIODevice::ReadOnly)) {
         prompts::critical(this, QStringLiteral("Import error"), QStringLiteral("Cannot open file for reading."));
         return;
     }

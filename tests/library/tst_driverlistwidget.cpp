@@ -273,6 +273,9 @@ private slots:
     void failedImportKeepsLibrary();
     void cancelledImportKeepsLibrary_data();
     void cancelledImportKeepsLibrary();
+    void importReadsAsImportCsv_data();
+    void importReadsAsImportCsv();
+    void dvcDriverSurvivesExportAndImport();
     void exportWritesWholeLibrary();
     void exportOfManyDriversKeepsTheirOrder();
     void exportErrors_data();
@@ -1105,6 +1108,82 @@ void TestDriverListWidget::cancelledImportKeepsLibrary()
     // Cancel is the user's own answer: no box follows it.
     for (const ScriptedPrompts::Call& call : prompts->calls)
         QVERIFY(call.title != QStringLiteral("Import complete") && call.title != QStringLiteral("Import error"));
+}
+
+void TestDriverListWidget::importReadsAsImportCsv_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("drivers"); // make|model|notes, sorted
+    const QByteArray head("make,model,re,fs,qts,notes");
+    QTest::newRow("lone CR line ends") << head + "\rA,W1,6,30,0.4,x\rA,W2,6,30,0.4,y\r"
+                                       << QStringList{"A|W1|x", "A|W2|y"};
+    QTest::newRow("CR LF inside a quoted note") << head + "\r\nA,W1,6,30,0.4,\"one\r\ntwo\"\r\n"
+                                                << QStringList{"A|W1|one\r\ntwo"};
+    QTest::newRow("invalid bytes beside a quote") << head + "\nA,\xD5\"\xBC\",6,30,0.4\n"
+                                                  << QStringList{QStringLiteral("A|\uFFFD\uFFFD|")};
+    QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + head + "\nA,W1,6,30,0.4\n"
+                                          << QStringList{"A|W1|"};
+}
+
+// The command reads the file's bytes as importCsv reads their text.
+void TestDriverListWidget::importReadsAsImportCsv()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, drivers);
+    const QString path = dir->filePath(QStringLiteral("in.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    openList();
+
+    QVERIFY(runImport(path, Add));
+    QStringList stored, read;
+    for (const DriverRecord& d : db->allDrivers())
+        stored.append(d.make + '|' + d.model + '|' + d.notes);
+    for (const DriverRecord& d : drivercsv::importCsv(QString::fromUtf8(bytes)).records)
+        read.append(d.make + '|' + d.model + '|' + d.notes);
+    stored.sort();
+    read.sort();
+    QCOMPARE(stored, drivers);
+    QCOMPARE(read, drivers);
+}
+
+void TestDriverListWidget::dvcDriverSurvivesExportAndImport()
+{
+    DriverRecord sub = driver(QStringLiteral("Zed Audio"), QStringLiteral("CS12 D2"), {31.5, 0.48, 42.5, 1.8});
+    sub.date_measured = QDate(2024, 6, 3);
+    sub.v_meas = 0.5;
+    sub.r_series = 100;
+    sub.voltage_mode = int(VoltageMode::PeakToPeak);
+    sub.fs_verify = 31.2;
+    sub.spl = 86.5;
+    sub.is_dvc = true;
+    sub.dvc_wiring = int(DvcWiring::Parallel);
+    sub.field_origins = 0xdfe;
+    sub.user_entered_fields = 0x201;
+    store(sub);
+    openList();
+    const QString path = dir->filePath(QStringLiteral("backup.csv"));
+    prompts->fileAnswers = {path};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Export complete"));
+
+    QVERIFY(runImport(path, Add));
+    const QList<DriverRecord> all = db->allDrivers();
+    QCOMPARE(all.size(), 2);
+    for (const DriverRecord& d : all) {
+        QCOMPARE(d.is_dvc, true);
+        QCOMPARE(d.dvc_wiring, int(DvcWiring::Parallel));
+        QCOMPARE(d.spl, 86.5);
+        QCOMPARE(d.v_meas, 0.5);
+        QCOMPARE(d.r_series, 100.0);
+        QCOMPARE(d.voltage_mode, int(VoltageMode::PeakToPeak));
+        QCOMPARE(d.fs_verify, 31.2);
+        QCOMPARE(d.field_origins, qint64(0xdfe));
+        QCOMPARE(d.user_entered_fields, qint64(0x201));
+        QCOMPARE(d.Vas, 0.0425);
+    }
 }
 
 void TestDriverListWidget::exportWritesWholeLibrary()
