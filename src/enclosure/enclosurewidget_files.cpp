@@ -5,6 +5,7 @@
 #include "ui/prompts.h"
 #include "ui/theme.h"
 #include "ui/unsavedwork.h"
+#include "ui/wholefile.h"
 #include "data/driverdb.h"
 #include "plots/modelplots.h"
 #include "plots/pdfreport.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -59,7 +59,7 @@ QString sanitizeFilename(const QString& text)
 bool writeJsonFile(QWidget* parent, const QString& path, const QJsonObject& document)
 {
     const QString title = QStringLiteral("Save error");
-    QSaveFile file(path);
+    WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         prompts::critical(parent, title, QStringLiteral("Cannot open file for writing."));
         return false;
@@ -71,7 +71,7 @@ bool writeJsonFile(QWidget* parent, const QString& path, const QJsonObject& docu
     };
     for (qint64 done = 0; done < bytes.size();) {
         // A short write sets no error; the next attempt reports why.
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        const qint64 n = file.device().write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0)
             return fail(file.errorString());
         done += n;

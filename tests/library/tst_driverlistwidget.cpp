@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +33,12 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <memory>
 
@@ -282,6 +289,9 @@ private slots:
     void exportErrors();
     void exportKeepsEarlierFile_data();
     void exportKeepsEarlierFile();
+    void exportTwiceUnderLongestName();
+    void exportOntoPipe_data();
+    void exportOntoPipe();
 
     void readOnlyLibraryRefusesWrites_data();
     void readOnlyLibraryRefusesWrites();
@@ -1334,6 +1344,80 @@ void TestDriverListWidget::exportKeepsEarlierFile()
     } else {
         QCOMPARE(prompts->calls.size(), 1); // the file chooser only
         QCOMPARE(prompts->progressTitles, QStringList{"Export to CSV"});
+    }
+}
+
+// A name of 255 bytes leaves no room for the temporary file's suffix.
+void TestDriverListWidget::exportTwiceUnderLongestName()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W8"), {28.0}));
+    openList();
+    const QString path = dir->filePath(QString(251, QLatin1Char('d')) + QStringLiteral(".csv"));
+    for (int run = 0; run < 2; ++run) {
+        prompts->fileAnswers = {path};
+        QMetaObject::invokeMethod(list.get(), "onExportCsv");
+        QCOMPARE(prompts->calls.last().text, QStringLiteral("Exported 1 drivers to:\n") + path);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), drivercsv::exportCsv(db->allDrivers()));
+}
+
+void TestDriverListWidget::exportOntoPipe_data()
+{
+    QTest::addColumn<bool>("reader");
+    QTest::newRow("no program reading") << false;
+    QTest::newRow("a program reading") << true;
+}
+
+void TestDriverListWidget::exportOntoPipe()
+{
+    QFETCH(bool, reader);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W8"), {28.0}));
+    openList();
+    const QString path = dir->filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // The read end, opened without waiting for a writer; a pipe's buffer
+    // holds the export of one driver.
+    const int readEnd = reader ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK) : -1;
+    QVERIFY(!reader || readEnd >= 0);
+    // Should the export wait for a reader, one comes after two seconds, so
+    // the test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 40 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (done)
+            return;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        char sink[4096];
+        while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
+        }
+        ::close(fd);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    prompts->fileAnswers = {path};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+    done = true;
+    const qint64 took = clock.elapsed();
+    rescue.join();
+
+    QVERIFY2(took < 1500, qPrintable(QString::number(took)));
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile()); // still the pipe
+    if (reader) {
+        QCOMPARE(prompts->calls.last().title, QStringLiteral("Export complete"));
+        QByteArray got(65536, '\0');
+        const ssize_t n = ::read(readEnd, got.data(), got.size());
+        ::close(readEnd);
+        QVERIFY(n > 0);
+        got.truncate(n);
+        QCOMPARE(QString::fromUtf8(got), drivercsv::exportCsv(db->allDrivers()));
+    } else {
+        QCOMPARE(prompts->calls.last().title, QStringLiteral("Export error"));
+        QCOMPARE(prompts->calls.last().text, QStringLiteral("Cannot open file for writing.\nNo program is reading "
+                                                            "from the pipe “%1”.")
+                                                 .arg(path));
     }
 }
 
