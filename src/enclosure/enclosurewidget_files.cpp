@@ -115,7 +115,7 @@ QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models
             continue;
         seen.insert(m.driverId);
         const DriverRecord d = db->loadDriver(m.driverId);
-        if (d.make.isEmpty())
+        if (d.make.isEmpty() || !linkedTo(m, d.make, d.model))
             continue;
         // "-" joins the makers, so it may not appear inside one.
         const QString maker = sanitizeFilename(d.make).replace(QLatin1Char('-'), QLatin1Char('_'));

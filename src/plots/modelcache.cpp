@@ -27,7 +27,7 @@ bool same(const QColor& a, const QColor& b)
 
 // A field added to BoxModel must be added here too, or a kept curve would
 // outlive a change of it: the size check below fails until it is.
-static_assert(sizeof(void*) != 8 || sizeof(BoxModel) == 456, "compare every BoxModel field in sameModel");
+static_assert(sizeof(void*) != 8 || sizeof(BoxModel) == 504, "compare every BoxModel field in sameModel");
 
 bool sameModel(const BoxModel& a, const BoxModel& b)
 {
@@ -37,6 +37,8 @@ bool sameModel(const BoxModel& a, const BoxModel& b)
     KORVAN_SAME(name);
     KORVAN_SAME(autoName);
     KORVAN_SAME(driverId);
+    KORVAN_SAME(driverMake);
+    KORVAN_SAME(driverModel);
     KORVAN_SAME(fs);
     KORVAN_SAME(Vas_L);
     KORVAN_SAME(Qts);

@@ -145,6 +145,11 @@ QJsonObject modelToJson(const BoxModel& m)
     o.insert(QLatin1String("name"), m.name);
     o.insert(QLatin1String("autoName"), m.autoName);
     o.insert(QLatin1String("driverId"), m.driverId);
+    // Only when known: a file of a hand-entered model stays as it was.
+    if (!m.driverMake.isEmpty() || !m.driverModel.isEmpty()) {
+        o.insert(QLatin1String("driverMake"), m.driverMake);
+        o.insert(QLatin1String("driverModel"), m.driverModel);
+    }
     for (const DoubleKey& k : kDoubleKeys)
         o.insert(QLatin1String(k.key), m.*k.field);
 
@@ -180,6 +185,8 @@ BoxModel modelFromJson(const QJsonObject& o)
     // Unlike a new model, a file without the flag keeps the name it carries.
     m.autoName = readBool(o, "autoName", false);
     m.driverId = readInt(o, "driverId", -1);
+    m.driverMake = o.value(QLatin1String("driverMake")).toString();
+    m.driverModel = o.value(QLatin1String("driverModel")).toString();
     for (const DoubleKey& k : kDoubleKeys)
         m.*k.field = o.value(QLatin1String(k.key)).toDouble(k.fallback);
 
