@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the driver CSV import. Besides crashes and
-// sanitizer reports it checks that whatever was imported survives an export
-// and a second import unchanged, since that is how a user moves drivers
-// between databases.
+// sanitizer reports it checks that the import page's reading of the bytes
+// and importCsv's reading of their text agree, and that whatever was imported
+// survives an export and a second import unchanged, since that is how a user
+// moves drivers between databases.
 #include "data/drivercsv.h"
 
 #include <cstdint>
@@ -12,6 +13,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const drivercsv::ImportResult first = drivercsv::importCsv(text);
+
+    // The export holds every field, so equal exports are equal records.
+    drivercsv::DriverReader reader(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    QList<DriverRecord> records;
+    QList<drivercsv::ParseIssue> issues;
+    for (DriverRecord r; reader.next(r, &issues); r = DriverRecord())
+        records.append(r);
+    bool agree = reader.error() == first.error && issues.size() == first.issues.size()
+                 && drivercsv::exportCsv(records) == drivercsv::exportCsv(first.records);
+    for (qsizetype i = 0; agree && i < issues.size(); ++i)
+        agree = issues.at(i).row == first.issues.at(i).row && issues.at(i).column == first.issues.at(i).column
+                && issues.at(i).text == first.issues.at(i).text;
+    if (!agree) {
+        std::fprintf(stderr, "the bytes and their text read differently\n");
+        std::abort();
+    }
     if (!first.ok)
         return 0;
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace drivercsv {
@@ -38,14 +39,65 @@ const NumberColumn kNumberColumns[] = {
     {"Pe", &DriverRecord::Pe},      {"Hg_mm", &DriverRecord::Hg},     {"Vd_cm3", &DriverRecord::Vd},
 };
 
+// The rest of what a record stores, written after "notes" so that a reader
+// of the original 36 columns still finds everything where it was. A file
+// without them reads as a new record's set-up: an empty cell keeps the
+// record's default.
+struct StoredColumn
+{
+    enum Kind { Real, Choice, Flag, Mask };
+    const char* header;
+    Kind kind;
+    double DriverRecord::*real;
+    int DriverRecord::*choice; // 0 or 1, the values its enumeration names
+    bool DriverRecord::*flag;
+    qint64 DriverRecord::*mask; // every one of the 64 bits kept
+};
+
+constexpr StoredColumn realColumn(const char* header, double DriverRecord::*field)
+{
+    return {header, StoredColumn::Real, field, nullptr, nullptr, nullptr};
+}
+
+constexpr StoredColumn choiceColumn(const char* header, int DriverRecord::*field)
+{
+    return {header, StoredColumn::Choice, nullptr, field, nullptr, nullptr};
+}
+
+constexpr StoredColumn flagColumn(const char* header, bool DriverRecord::*field)
+{
+    return {header, StoredColumn::Flag, nullptr, nullptr, field, nullptr};
+}
+
+constexpr StoredColumn maskColumn(const char* header, qint64 DriverRecord::*field)
+{
+    return {header, StoredColumn::Mask, nullptr, nullptr, nullptr, field};
+}
+
+const StoredColumn kStoredColumns[] = {
+    realColumn("v_meas", &DriverRecord::v_meas),
+    realColumn("r_series", &DriverRecord::r_series),
+    choiceColumn("voltage_mode", &DriverRecord::voltage_mode),
+    realColumn("fs_verify", &DriverRecord::fs_verify),
+    realColumn("spl", &DriverRecord::spl),
+    flagColumn("is_dvc", &DriverRecord::is_dvc),
+    choiceColumn("dvc_wiring", &DriverRecord::dvc_wiring),
+    maskColumn("field_origins", &DriverRecord::field_origins),
+    maskColumn("user_entered_fields", &DriverRecord::user_entered_fields),
+};
+
 const char kDateFormat[] = "yyyy-MM-dd";
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 QString headerLine()
 {
     QString line = QStringLiteral("id,make,model,date,measured_by");
     for (const NumberColumn& c : kNumberColumns)
         line += QLatin1Char(',') + QLatin1String(c.header);
-    line += QStringLiteral(",notes\n");
+    line += QStringLiteral(",notes");
+    for (const StoredColumn& c : kStoredColumns)
+        line += QLatin1Char(',') + QLatin1String(c.header);
+    line += QLatin1Char('\n');
     return line;
 }
 
@@ -79,7 +131,7 @@ QByteArrayView trimmedAscii(QByteArrayView cell)
 // input, which in a cell is part of the stored text, not a byte-order mark.
 QString decoded(QByteArrayView cell)
 {
-    if (!cell.startsWith("\xEF\xBB\xBF"))
+    if (!cell.startsWith(kByteOrderMark))
         return QString::fromUtf8(cell);
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
@@ -91,6 +143,13 @@ QString decoded(QByteArrayView cell)
 QString cellText(QByteArrayView cell)
 {
     return cell.isEmpty() ? QString() : decoded(cell);
+}
+
+bool isBlank(QByteArrayView cell)
+{
+    if (isAscii(cell))
+        return trimmedAscii(cell).isEmpty();
+    return decoded(cell).trimmed().isEmpty();
 }
 
 QString trimmedText(QByteArrayView cell)
@@ -113,10 +172,11 @@ public:
     explicit Tokenizer(QByteArrayView text)
         : m_text(text)
     {
-        // Spreadsheet programs often save UTF-8 with a byte-order mark; it
-        // must not become part of the first header name.
-        if (m_text.startsWith("\xEF\xBB\xBF"))
-            m_pos = 3;
+        // Spreadsheet programs often save UTF-8 with a byte-order mark, and
+        // a program that adds one to text that had one leaves two; none may
+        // become part of the first header name.
+        while (m_text.sliced(m_pos).startsWith(kByteOrderMark))
+            m_pos += 3;
     }
 
     // The next row that is not blank (a blank line, or one of spaces only,
@@ -137,13 +197,6 @@ public:
     qsizetype position() const { return m_pos; }
 
 private:
-    static bool isBlank(QByteArrayView cell)
-    {
-        if (isAscii(cell))
-            return trimmedAscii(cell).isEmpty();
-        return decoded(cell).trimmed().isEmpty();
-    }
-
     QByteArrayView cellAt(std::size_t i) const
     {
         return QByteArrayView(m_cells.data() + m_bounds[i], m_bounds[i + 1] - m_bounds[i]);
@@ -226,15 +279,60 @@ bool parseNumber(QByteArrayView cell, double& value)
     return true;
 }
 
-bool parseNumber(QStringView cell, double& value)
+// A whole number with an optional sign, as the export writes the set-up
+// codes and the 64-bit origin masks.
+bool parseInteger(QByteArrayView cell, qint64& value)
 {
+    const char* first = cell.data();
+    const char* last = first + cell.size();
+    if (cell.size() > 1 && cell[0] == '+' && cell[1] != '-' && cell[1] != '+')
+        ++first;
+    qint64 v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last)
+        return false;
+    value = v;
+    return true;
+}
+
+enum class CellRead { Empty, Read, Unreadable };
+
+// Hands the trimmed cell to `parse` as ASCII bytes; `text` receives the
+// trimmed cell for the issue when it does not read.
+template <typename Parse>
+CellRead readCell(QByteArrayView cell, Parse&& parse, QString& text)
+{
+    if (isAscii(cell)) {
+        const QByteArrayView t = trimmedAscii(cell);
+        if (t.isEmpty())
+            return CellRead::Empty;
+        if (parse(t))
+            return CellRead::Read;
+        text = QString::fromLatin1(t.data(), t.size());
+        return CellRead::Unreadable;
+    }
+    text = decoded(cell).trimmed();
+    if (text.isEmpty())
+        return CellRead::Empty;
     QVarLengthArray<char, 64> buf;
-    for (QChar ch : cell) {
+    for (QChar ch : std::as_const(text)) {
         if (ch.unicode() > 0x7f)
-            return false;
+            return CellRead::Unreadable;
         buf.append(char(ch.unicode()));
     }
-    return parseNumber(QByteArrayView(buf.constData(), buf.size()), value);
+    return parse(QByteArrayView(buf.constData(), buf.size())) ? CellRead::Read : CellRead::Unreadable;
+}
+
+// The program's own id, when the cell holds one: a positive whole number
+// an int can hold; -1 otherwise.
+int positiveId(QByteArrayView cell)
+{
+    const QByteArrayView t = trimmedAscii(cell);
+    if (t.isEmpty() || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    int id = -1;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), id);
+    return ec == std::errc() && end == t.data() + t.size() && id > 0 ? id : -1;
 }
 
 // "yyyy-MM-dd" as QDate::fromString reads it; the common exact form is
@@ -376,6 +474,15 @@ QByteArray exportRowsUtf8(const QList<DriverRecord>& records, qsizetype from, qs
             appendNumber(out, r.*c.field);
         }
         text(r.notes);
+        for (const StoredColumn& c : kStoredColumns) {
+            out += ',';
+            switch (c.kind) {
+            case StoredColumn::Real: appendNumber(out, r.*c.real); break;
+            case StoredColumn::Choice: out += QByteArray::number(r.*c.choice); break;
+            case StoredColumn::Flag: out += r.*c.flag ? '1' : '0'; break;
+            case StoredColumn::Mask: out += QByteArray::number(r.*c.mask); break;
+            }
+        }
         out += '\n';
     }
     return out;
@@ -408,8 +515,17 @@ QList<QStringList> parseCsv(const QString& text)
 
 struct DriverReader::State
 {
+    // Bytes that are not UTF-8 are read as the whole file decoded would give
+    // them, each invalid byte one U+FFFD: a byte beside a quote must not be
+    // joined with the byte after the quote into a character of its own. So
+    // the reading of the bytes and of the text they decode to are one.
     explicit State(QByteArrayView text)
-        : tokenizer(text)
+        : State(text, text.isValidUtf8())
+    { }
+    State(QByteArrayView text, bool valid)
+        : size(text.size())
+        , repaired(valid ? QByteArray() : QString::fromUtf8(text).toUtf8())
+        , tokenizer(valid ? text : QByteArrayView(repaired))
     { }
 
     struct NumberCell
@@ -419,13 +535,39 @@ struct DriverReader::State
         double DriverRecord::*field;
     };
 
+    struct StoredCell
+    {
+        QString key;
+        int column;
+        const StoredColumn* stored;
+    };
+
+    bool isDriverRow(const std::vector<QByteArrayView>& row) const;
+    QByteArrayView cellAt(const std::vector<QByteArrayView>& row, int column) const;
+
+    qsizetype size;
+    QByteArray repaired;
     Tokenizer tokenizer;
     std::vector<QByteArrayView> cells;
     QString error;
     int row = 0; // of the last row read; the header is row 0
-    int makeColumn = -1, modelColumn = -1, measuredByColumn = -1, notesColumn = -1, dateColumn = -1;
+    int idColumn = -1, makeColumn = -1, modelColumn = -1, measuredByColumn = -1, notesColumn = -1, dateColumn = -1;
     std::vector<NumberCell> numberCells;
+    std::vector<StoredCell> storedCells;
+    // How many driver rows carry each id; only an id carried once is kept.
+    QHash<int, int> idCount;
 };
+
+// A column the header lacks, or a row too short to reach it, is empty.
+QByteArrayView DriverReader::State::cellAt(const std::vector<QByteArrayView>& row, int column) const
+{
+    return (column >= 0 && column < int(row.size())) ? row[std::size_t(column)] : QByteArrayView();
+}
+
+bool DriverReader::State::isDriverRow(const std::vector<QByteArrayView>& row) const
+{
+    return !isBlank(cellAt(row, makeColumn)) || !isBlank(cellAt(row, modelColumn));
+}
 
 DriverReader::DriverReader(QByteArrayView utf8)
     : d(std::make_unique<State>(utf8))
@@ -446,6 +588,7 @@ DriverReader::DriverReader(QByteArrayView utf8)
         }
     }
     auto column = [&](const char* key) { return columnOf.value(QLatin1String(key), -1); };
+    d->idColumn = column("id");
     d->makeColumn = column("make");
     d->modelColumn = column("model");
     d->measuredByColumn = column("measured_by");
@@ -454,6 +597,21 @@ DriverReader::DriverReader(QByteArrayView utf8)
     for (const NumberColumn& c : kNumberColumns) {
         const QString key = QString::fromLatin1(c.header).toLower();
         d->numberCells.push_back({key, columnOf.value(key, -1), c.field});
+    }
+    for (const StoredColumn& c : kStoredColumns) {
+        const QString key = QString::fromLatin1(c.header);
+        d->storedCells.push_back({key, columnOf.value(key, -1), &c});
+    }
+    // Whether an id is unique is known only at the end of the file.
+    if (d->idColumn >= 0) {
+        Tokenizer scan = d->tokenizer;
+        std::vector<QByteArrayView> row;
+        while (scan.nextRow(row)) {
+            if (!d->isDriverRow(row))
+                continue;
+            if (const int id = positiveId(d->cellAt(row, d->idColumn)); id > 0)
+                ++d->idCount[id];
+        }
     }
 }
 
@@ -471,28 +629,26 @@ QString DriverReader::error() const
 
 qsizetype DriverReader::position() const
 {
-    return d->tokenizer.position();
+    return std::min(d->tokenizer.position(), d->size);
 }
 
 bool DriverReader::next(DriverRecord& rec, QList<ParseIssue>* issues)
 {
     if (!ok())
         return false;
-    const std::vector<QByteArrayView>& cells = d->cells;
-    // A column the header lacks, or a row too short to reach it, is empty.
-    auto cellAt = [&cells](int i) {
-        return (i >= 0 && i < int(cells.size())) ? cells[std::size_t(i)] : QByteArrayView();
-    };
+    auto cellAt = [this](int column) { return d->cellAt(d->cells, column); };
     auto issue = [&](const QString& key, const QString& text) {
         if (issues)
             issues->append({d->row, key, text});
     };
     while (d->tokenizer.nextRow(d->cells)) {
         ++d->row;
+        if (!d->isDriverRow(d->cells))
+            continue;
         rec.make = nonNull(trimmedText(cellAt(d->makeColumn)));
         rec.model = nonNull(trimmedText(cellAt(d->modelColumn)));
-        if (rec.make.isEmpty() && rec.model.isEmpty())
-            continue;
+        const int id = positiveId(cellAt(d->idColumn));
+        rec.id = id > 0 && d->idCount.value(id) == 1 ? id : -1;
         rec.measured_by = trimmedText(cellAt(d->measuredByColumn));
         rec.notes = cellText(cellAt(d->notesColumn));
 
@@ -504,21 +660,40 @@ bool DriverReader::next(DriverRecord& rec, QList<ParseIssue>* issues)
                 issue(QStringLiteral("date"), dateText);
         }
 
+        QString text;
         for (const State::NumberCell& n : d->numberCells) {
-            const QByteArrayView cell = cellAt(n.column);
-            if (isAscii(cell)) {
-                const QByteArrayView t = trimmedAscii(cell);
-                if (t.isEmpty())
-                    continue;
-                if (!parseNumber(t, rec.*n.field))
-                    issue(n.key, QString::fromLatin1(t.data(), t.size()));
-                continue;
-            }
-            const QString text = decoded(cell).trimmed();
-            if (text.isEmpty())
-                continue;
-            if (!parseNumber(QStringView(text), rec.*n.field))
+            auto parse = [&](QByteArrayView t) { return parseNumber(t, rec.*n.field); };
+            if (readCell(cellAt(n.column), parse, text) == CellRead::Unreadable)
                 issue(n.key, text);
+        }
+        for (const State::StoredCell& c : d->storedCells) {
+            const StoredColumn& s = *c.stored;
+            auto parse = [&](QByteArrayView t) {
+                if (s.kind == StoredColumn::Real)
+                    return parseNumber(t, rec.*s.real);
+                qint64 v = 0;
+                if (!parseInteger(t, v))
+                    return false;
+                if (s.kind == StoredColumn::Mask)
+                    rec.*s.mask = v;
+                else if (v != 0 && v != 1)
+                    return false;
+                else if (s.kind == StoredColumn::Flag)
+                    rec.*s.flag = v != 0;
+                else
+                    rec.*s.choice = int(v);
+                return true;
+            };
+            if (readCell(cellAt(c.column), parse, text) != CellRead::Unreadable)
+                continue;
+            // As the question says: what does not read is imported as 0.
+            switch (s.kind) {
+            case StoredColumn::Real: rec.*s.real = 0; break;
+            case StoredColumn::Choice: rec.*s.choice = 0; break;
+            case StoredColumn::Flag: rec.*s.flag = false; break;
+            case StoredColumn::Mask: rec.*s.mask = 0; break;
+            }
+            issue(c.key, text);
         }
         return true;
     }

@@ -31,7 +31,8 @@ struct ImportResult
 // Quotes a text only when it holds a comma, a double quote, LF or CR.
 QString csvField(const QString& text);
 
-// The fixed 36-column file, header included, every line ending in LF.
+// The fixed 36-column file, header included, every line ending in LF, and
+// after it the columns of the other stored fields.
 QString exportCsv(const QList<DriverRecord>& records);
 // The parts of that file, for writing it piece by piece: the header line,
 // and the lines of records [from, to).
@@ -45,12 +46,16 @@ QByteArray exportRowsUtf8(const QList<DriverRecord>& records, qsizetype from, qs
 QList<QStringList> parseCsv(const QString& text);
 
 // Reads drivers by header name; unreadable cells become 0 (or today's date)
-// and are listed in the result's issues.
+// and are listed in the result's issues. A record's id is the file's "id"
+// when that is a positive whole number no other driver row of the file
+// carries, -1 otherwise. A text that starts with byte-order marks reads as
+// the text after them.
 ImportResult importCsv(const QString& text);
 
 // The reading of importCsv, one driver at a time, straight from the bytes of
 // a UTF-8 file: a library of a hundred thousand drivers is never held as
-// rows of texts or as records.
+// rows of texts or as records. For any bytes it reads what importCsv reads
+// of QString::fromUtf8 of them.
 class DriverReader
 {
 public:

@@ -41,6 +41,11 @@ QString DriverChooserModel::driverName(int row) const
     return d.make + QLatin1Char(' ') + d.model;
 }
 
+const DriverSummary* DriverChooserModel::driverAt(int row) const
+{
+    return (row < 1 || row > int(m_drivers.size())) ? nullptr : &m_drivers.at(row - 1);
+}
+
 QList<int> DriverChooserModel::longestRows(int count) const
 {
     // The text is make, model and the two numbers around a fixed frame; the

@@ -26,6 +26,8 @@ public:
     // The make and model of a row's driver as stored, without the marks and
     // cuts of the shown text; empty for "(manual entry)".
     QString driverName(int row) const;
+    // The stored driver a row lists; null for "(manual entry)".
+    const DriverSummary* driverAt(int row) const;
     // Up to `count` rows whose texts are the longest, without making the
     // texts of the others.
     QList<int> longestRows(int count) const;

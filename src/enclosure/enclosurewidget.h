@@ -113,6 +113,9 @@ private:
     // Model list and driver selection.
     QColor nextColor() const;
     void refreshAutoName(int i);
+    // The chooser row of the driver a model is linked to; -1 when its id is
+    // not listed or now names a driver of another make or model.
+    int linkedDriverRow(const BoxModel& m) const;
     void updateModelList();
     // Gives the driver chooser the width its widest row asks for.
     void fitDriverChooser();

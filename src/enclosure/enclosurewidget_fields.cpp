@@ -124,7 +124,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
 
     {
         const QSignalBlocker blocker(driverCombo);
-        const int row = m.driverId >= 0 ? driverIds.indexOf(m.driverId) : -1;
+        const int row = linkedDriverRow(m);
         driverCombo->setCurrentIndex(row >= 0 ? row : 0);
     }
     viewParamsButton->setEnabled(m.driverId >= 0);

@@ -5,6 +5,7 @@
 #include "ui/prompts.h"
 #include "ui/theme.h"
 #include "ui/unsavedwork.h"
+#include "ui/wholefile.h"
 #include "data/driverdb.h"
 #include "data/regularfile.h"
 #include "plots/modelplots.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -91,7 +91,7 @@ QString sanitizeFilename(const QString& text)
 bool writeJsonFile(QWidget* parent, const QString& path, const QJsonObject& document)
 {
     const QString title = QStringLiteral("Save error");
-    QSaveFile file(path);
+    WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         prompts::critical(parent, title, QStringLiteral("Cannot open file for writing."));
         return false;
@@ -103,7 +103,7 @@ bool writeJsonFile(QWidget* parent, const QString& path, const QJsonObject& docu
     };
     for (qint64 done = 0; done < bytes.size();) {
         // A short write sets no error; the next attempt reports why.
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        const qint64 n = file.device().write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0)
             return fail(file.errorString());
         done += n;
@@ -161,7 +161,7 @@ QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models
             continue;
         seen.insert(m.driverId);
         const DriverRecord d = db->loadDriver(m.driverId);
-        if (d.make.isEmpty())
+        if (d.make.isEmpty() || !linkedTo(m, d.make, d.model))
             continue;
         // "-" joins the makers, so it may not appear inside one.
         const QString maker = sanitizeFilename(d.make).replace(QLatin1Char('-'), QLatin1Char('_'));

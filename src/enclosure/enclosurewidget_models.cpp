@@ -51,6 +51,8 @@ void copyDriverInto(BoxModel& m, const DriverRecord& d)
     m.pe_W = d.Pe;
     m.isDVC = d.is_dvc;
     m.dvcWiring = d.dvc_wiring;
+    m.driverMake = d.make;
+    m.driverModel = d.model;
 }
 
 QString numberOrDash(double v, int decimals)
@@ -108,7 +110,6 @@ QIcon swatchIcon(const BoxModel& m)
 void EnclosureWidget::refreshDriverList()
 {
     const QSignalBlocker blocker(driverCombo);
-    const int keep = (currentIndex >= 0 && currentIndex < models.size()) ? models[currentIndex].driverId : -1;
     // Filled again only when the library changed since: switching to the
     // page must not cost a pass over every driver.
     const bool open = db && db->isOpen();
@@ -119,8 +120,15 @@ void EnclosureWidget::refreshDriverList()
         driverRevision = revision;
         fitDriverChooser();
     }
-    const int row = keep >= 0 ? driverIds.indexOf(keep) : -1;
+    const int row = (currentIndex >= 0 && currentIndex < models.size()) ? linkedDriverRow(models[currentIndex]) : -1;
     driverCombo->setCurrentIndex(row >= 0 ? row : 0);
+}
+
+int EnclosureWidget::linkedDriverRow(const BoxModel& m) const
+{
+    const int row = m.driverId >= 0 ? driverIds.indexOf(m.driverId) : -1;
+    const DriverSummary* listed = driverModel->driverAt(row);
+    return listed && linkedTo(m, listed->make, listed->model) ? row : -1;
 }
 
 void EnclosureWidget::emptyDriverList()
@@ -180,7 +188,7 @@ void EnclosureWidget::refreshAutoName(int i)
         return;
     BoxModel& m = models[i];
     QString driverPart;
-    const int row = m.driverId >= 0 ? driverIds.indexOf(m.driverId) : -1;
+    const int row = linkedDriverRow(m);
     // From the stored make and model, not the chooser's text: that one may
     // be a cut preview or carry direction marks, and its bracketed figures
     // follow the name. Brackets inside a make or model are part of the name.
@@ -426,8 +434,7 @@ void EnclosureWidget::onResetToDriver()
 {
     if (currentIndex < 0 || currentIndex >= models.size())
         return;
-    const int id = models[currentIndex].driverId;
-    const int row = id >= 0 ? driverIds.indexOf(id) : -1;
+    const int row = linkedDriverRow(models[currentIndex]);
     if (row < 0)
         return;
     {
@@ -442,7 +449,7 @@ void EnclosureWidget::onViewDriverParams()
     if (currentIndex < 0 || currentIndex >= models.size() || models[currentIndex].driverId < 0 || !db)
         return;
     const DriverRecord d = db->loadDriver(models[currentIndex].driverId);
-    if (d.make.isEmpty() || d.model.isEmpty() || d.fs <= 0)
+    if (d.make.isEmpty() || d.model.isEmpty() || d.fs <= 0 || !linkedTo(models[currentIndex], d.make, d.model))
         return;
 
     QDialog dialog(this);

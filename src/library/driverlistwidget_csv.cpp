@@ -1,16 +1,21 @@
 #include "library/driverlistwidget.h"
 
 #include "ui/prompts.h"
+#include "ui/wholefile.h"
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QMessageBox>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <thread>
 #include <vector>
@@ -22,6 +27,33 @@ const char* const kCsvFilter = "CSV files (*.csv)";
 constexpr int kIssueLinesShown = 12;
 // Drivers read or written between two looks at the progress dialog.
 constexpr int kRowsPerStep = 500;
+
+// Why the file could not be opened; a null text when it could.
+QString openWhole(WholeFile& file)
+{
+    return file.open(QIODevice::WriteOnly | QIODevice::Text) ? QString() : file.errorString();
+}
+
+// A pipe that no program reads would block the window for ever on opening,
+// so a device or a pipe is opened without waiting, and then written to as
+// a file is.
+QString openSpecialFile(QFile& file, const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENXIO)
+            return QStringLiteral("No program is reading from the pipe “%1”.").arg(path);
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0
+        || !file.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return reason;
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -37,7 +69,9 @@ void DriverListWidget::onImportCsv()
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Not as text: that drops every CR, so lone-CR line ends and the CR LF
+    // inside a quoted note would read otherwise than in importCsv.
+    if (!file.open(QIODevice::ReadOnly)) {
         prompts::critical(this, QStringLiteral("Import error"), QStringLiteral("Cannot open file for reading."));
         return;
     }
@@ -176,12 +210,13 @@ void DriverListWidget::onExportCsv()
     // is written to as it is; putting a file in its place would remove it.
     const QFileInfo target(path);
     const bool special = target.exists() && !target.isFile();
-    QSaveFile saved(path);
-    QFile direct(path);
-    QFileDevice& file = special ? static_cast<QFileDevice&>(direct) : saved;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    WholeFile saved(path);
+    QFile direct;
+    QFileDevice& file = special ? static_cast<QFileDevice&>(direct) : saved.device();
+    const QString refusal = special ? openSpecialFile(direct, path) : openWhole(saved);
+    if (!refusal.isNull()) {
         prompts::critical(this, QStringLiteral("Export error"),
-                          QStringLiteral("Cannot open file for writing.\n") + file.errorString());
+                          QStringLiteral("Cannot open file for writing.\n") + refusal);
         return;
     }
     const QList<DriverRecord> records = m_db->allDrivers();

@@ -2,6 +2,7 @@
 
 #include "ui/displaytext.h"
 #include "ui/prompts.h"
+#include "ui/wholefile.h"
 #include "plots/modelplots.h"
 
 #include <QBuffer>
@@ -17,7 +18,6 @@
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -137,7 +137,7 @@ bool PdfReport::writeReport(const QString& path, const QList<BoxModel>& selected
         document.print(&writer);
     }
 
-    QSaveFile file(path);
+    WholeFile file(path);
     const auto fail = [&file, error] {
         if (error)
             *error = file.errorString();
@@ -147,7 +147,7 @@ bool PdfReport::writeReport(const QString& path, const QList<BoxModel>& selected
         return fail();
     for (qint64 done = 0; done < pdf.size();) {
         // A short write sets no error; the next attempt reports why.
-        const qint64 n = file.write(pdf.constData() + done, pdf.size() - done);
+        const qint64 n = file.device().write(pdf.constData() + done, pdf.size() - done);
         if (n <= 0)
             return fail();
         done += n;

@@ -53,6 +53,11 @@ struct BoxModel
     QString name;
     bool autoName = true;
     int driverId = -1; // -1: parameters typed in by hand
+    // The stored driver the parameters were copied from, so that an id that
+    // has come to name another driver is not taken for it; empty when not
+    // known (typed in by hand, or read from a file that predates them).
+    QString driverMake;
+    QString driverModel;
     double fs = 0.0;
     double Vas_L = 0.0;
     double Qts = 0.0;
@@ -125,3 +130,11 @@ struct BoxModel
     QColor color; // invalid until the designer assigns a palette colour
     bool visible = true;
 };
+
+// Whether the stored driver of this make and model may be the one the
+// model's parameters came from: the same make and model, or a model that
+// does not know them.
+inline bool linkedTo(const BoxModel& m, const QString& make, const QString& model)
+{
+    return (m.driverMake.isEmpty() && m.driverModel.isEmpty()) || (m.driverMake == make && m.driverModel == model);
+}

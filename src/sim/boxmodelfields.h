@@ -63,6 +63,8 @@ constexpr int forEach(Visit&& visit)
     v(plain("name", &B::name));
     v(ownRule("autoName", &B::autoName)); // a file without it keeps its name
     v(plain("driverId", &B::driverId));
+    v(ownRule("driverMake", &B::driverMake)); // only when known
+    v(ownRule("driverModel", &B::driverModel));
     v(plain("fs", &B::fs));
     v(plain("Vas_L", &B::Vas_L));
     v(plain("Qts", &B::Qts));

@@ -220,9 +220,18 @@ QJsonObject modelToJson(const BoxModel& m)
 {
     QJsonObject o;
     boxmodelfields::forEach([&](auto field) {
-        if (field.saved != boxmodelfields::Saved::Never)
+        if (field.saved == boxmodelfields::Saved::Plain)
             o.insert(QLatin1String(field.key), jsonValue(m.*field.member));
     });
+    o.insert(QLatin1String("autoName"), m.autoName);
+    // Only when known: a file of a hand-entered model stays as it was.
+    if (!m.driverMake.isEmpty() || !m.driverModel.isEmpty()) {
+        o.insert(QLatin1String("driverMake"), m.driverMake);
+        o.insert(QLatin1String("driverModel"), m.driverModel);
+    }
+    o.insert(QLatin1String("portWalls"), m.portWalls);
+    o.insert(QLatin1String("hpfOrder"), m.hpfOrder);
+    o.insert(QLatin1String("color"), m.color.name());
     // The type as its word, and the two flags that older readers go by.
     const int type = int(m.encType);
     const bool known = type >= 0 && type < kEncTypeCount;
@@ -242,6 +251,8 @@ BoxModel modelFromJson(const QJsonObject& o)
     });
     // Unlike a new model, a file without the flag keeps the name it carries.
     m.autoName = readBool(o, "autoName", false);
+    m.driverMake = o.value(QLatin1String("driverMake")).toString();
+    m.driverModel = o.value(QLatin1String("driverModel")).toString();
     m.encType = readEncType(o);
     m.portWalls = readPortWalls(o);
     m.hpfOrder = readHpfOrder(o);

@@ -1,11 +1,13 @@
 #include "data/drivercsv.h"
 
+#include "recordcompare.h"
 #include "testmain.h"
 
 #include <QtTest>
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 using drivercsv::ImportResult;
 using drivercsv::ParseIssue;
@@ -14,7 +16,8 @@ namespace {
 
 const QString kHeader = QStringLiteral(
     "id,make,model,date,measured_by,Re,fs,Zmax,f1,f2,deltaM_kg,fo,Dd_m,Zmin,f3,Z12,R0,Qms,Qes,Qts,"
-    "mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes");
+    "mms_kg,Rms,BL,Cms,Sd_m2,Vas_m3,Le,Znom,fLe,KLe,Xmax_mm,Xlim_mm,Pe,Hg_mm,Vd_cm3,notes,"
+    "v_meas,r_series,voltage_mode,fs_verify,spl,is_dvc,dvc_wiring,field_origins,user_entered_fields");
 
 const QString kEmptyFile = QStringLiteral("File is empty.");
 
@@ -34,8 +37,8 @@ QList<double DriverRecord::*> fileNumbers()
             &DriverRecord::Xmax,    &DriverRecord::Xlim, &DriverRecord::Pe,   &DriverRecord::Hg,   &DriverRecord::Vd};
 }
 
-// Non-default values for every field the file does not carry.
-void setFieldsNotInFile(DriverRecord& r)
+// Non-default values for every field beyond the file's first 36 columns.
+void setStoredFields(DriverRecord& r)
 {
     r.spl = 91.2;
     r.fs_verify = 30.1;
@@ -82,6 +85,13 @@ private slots:
     void numberCells_data();
     void numberCells();
     void roundTrip();
+    void dvcSubwooferRoundTrip();
+    void storedColumns_data();
+    void storedColumns();
+    void ids_data();
+    void ids();
+    void bytesAndTextReadAlike_data();
+    void bytesAndTextReadAlike();
 };
 
 // Every number cell is %.15g in the C locale, whatever way it is made.
@@ -188,7 +198,7 @@ void TestDriverCsv::exportLayout()
     dated.Sd = 0.031416;
     dated.Vas = 0.11094;
     dated.Xmax = 12.5;
-    setFieldsNotInFile(dated);
+    setStoredFields(dated);
 
     DriverRecord undated;
     undated.make = "B";
@@ -230,9 +240,18 @@ void TestDriverCsv::exportLayout()
                                            "0",
                                            "0",
                                            "0",
-                                           "\"a \"\"b\"\"\""}
+                                           "\"a \"\"b\"\"\"",
+                                           "2.5",
+                                           "10",
+                                           "1",
+                                           "30.1",
+                                           "91.2",
+                                           "1",
+                                           "1",
+                                           "3582",
+                                           "513"}
                                    .join(',')
-                             + "\n" + "-1,B,C,,," + QStringList(30, "0").join(',') + ",\n";
+                             + "\n" + "-1,B,C,,," + QStringList(30, "0").join(',') + ",,1,50,0,0,0,0,0,0,0\n";
     const QString actual = drivercsv::exportCsv({dated, undated});
     QLocale::setDefault(QLocale::c());
     QCOMPARE(actual, expected);
@@ -442,7 +461,7 @@ void TestDriverCsv::roundTrip()
     const QList<double DriverRecord::*> numbers = fileNumbers();
     for (int i = 0; i < numbers.size(); ++i)
         awkward.*numbers.at(i) = std::pow(10.0, i % 9 - 5) * (1.0 + 1.0 / (i + 3));
-    setFieldsNotInFile(awkward);
+    setStoredFields(awkward);
 
     DriverRecord dated;
     dated.make = "Plain";
@@ -455,7 +474,7 @@ void TestDriverCsv::roundTrip()
     QCOMPARE(r.records.size(), 2);
 
     const DriverRecord& back = r.records.at(0);
-    QCOMPARE(back.id, -1);
+    QCOMPARE(back.id, 12);
     QCOMPARE(back.make, awkward.make);
     QCOMPARE(back.model, awkward.model);
     QCOMPARE(back.measured_by, QStringLiteral("lab, bench 2"));
@@ -469,18 +488,194 @@ void TestDriverCsv::roundTrip()
             std::abs(got - want) <= 5e-15 * std::abs(want),
             qPrintable(QStringLiteral("column %1: %2 vs %3").arg(i + 6).arg(got, 0, 'g', 17).arg(want, 0, 'g', 17)));
     }
-    // Fields the file does not carry come back as a new record's.
-    QCOMPARE(back.spl, 0.0);
-    QCOMPARE(back.fs_verify, 0.0);
-    QCOMPARE(back.v_meas, 1.0);
-    QCOMPARE(back.r_series, 50.0);
-    QCOMPARE(back.voltage_mode, 0);
-    QCOMPARE(back.is_dvc, false);
-    QCOMPARE(back.dvc_wiring, 0);
-    QCOMPARE(back.field_origins, qint64(0));
-    QCOMPARE(back.user_entered_fields, qint64(0));
+    QCOMPARE(back.spl, 91.2);
+    QCOMPARE(back.fs_verify, 30.1);
+    QCOMPARE(back.v_meas, 2.5);
+    QCOMPARE(back.r_series, 10.0);
+    QCOMPARE(back.voltage_mode, 1);
+    QCOMPARE(back.is_dvc, true);
+    QCOMPARE(back.dvc_wiring, 1);
+    QCOMPARE(back.field_origins, qint64(0xdfe));
+    QCOMPARE(back.user_entered_fields, qint64(0x201));
 
     QCOMPARE(r.records.at(1).date_measured, QDate(1999, 12, 31));
+    QCOMPARE(r.records.at(1).id, -1);
+}
+
+// A dual-voice-coil car subwoofer as the library holds it comes back field
+// for field.
+void TestDriverCsv::dvcSubwooferRoundTrip()
+{
+    DriverRecord sub;
+    sub.id = 41;
+    sub.make = QStringLiteral("Zed Audio");
+    sub.model = QStringLiteral("CS12 D2");
+    sub.date_measured = QDate(2024, 6, 3);
+    sub.measured_by = QStringLiteral("datasheet");
+    sub.notes = QStringLiteral("dual 2 Ω coils, wired in parallel");
+    sub.v_meas = 0.5;
+    sub.r_series = 100;
+    sub.voltage_mode = int(VoltageMode::PeakToPeak);
+    sub.Re = 1.8;
+    sub.fs = 31.5;
+    sub.Zmax = 22.4;
+    sub.fs_verify = 31.2;
+    sub.Qms = 6.2;
+    sub.Qes = 0.52;
+    sub.Qts = 0.48;
+    sub.mms = 0.221;
+    sub.BL = 14.8;
+    sub.Sd = 0.0507;
+    sub.Vas = 0.0425;
+    sub.Le = 0.0031;
+    sub.Znom = 1;
+    sub.Xmax = 14.5;
+    sub.Pe = 600;
+    sub.spl = 86.5;
+    sub.is_dvc = true;
+    sub.dvc_wiring = int(DvcWiring::Parallel);
+    sub.field_origins = 0xdfe;
+    // Bits the program does not use yet are kept all the same, the sign bit
+    // included.
+    sub.user_entered_fields = qint64(0x201) | std::numeric_limits<qint64>::min();
+
+    const ImportResult r = drivercsv::importCsv(drivercsv::exportCsv({sub}));
+    QCOMPARE(issueTexts(r), QStringList());
+    QCOMPARE(r.records.size(), 1);
+    QCOMPARE(recordDifference(r.records.first(), sub), QString());
+}
+
+void TestDriverCsv::storedColumns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("issues");
+    QTest::addColumn<QString>("setUp"); // v_meas r_series voltage_mode fs_verify spl is_dvc dvc_wiring masks
+
+    const QString head = QStringLiteral("make,model,re,fs,qts");
+    const QString stored = QStringLiteral(",v_meas,r_series,voltage_mode,fs_verify,spl,is_dvc,dvc_wiring,"
+                                          "field_origins,user_entered_fields\n");
+    // An older file carries none of the set-up; a new one may leave cells
+    // empty (or a row short): both read as a new record's set-up.
+    QTest::newRow("original columns only") << kHeader.section(',', 0, 35) + "\n-1,A,B,,,6,30\n"
+                                           << QStringList() << "1 50 0 0 0 0 0 0 0";
+    QTest::newRow("empty cells") << head + stored + "A,B,6,30,0.4,,, ,,,,,,\n" << QStringList() << "1 50 0 0 0 0 0 0 0";
+    QTest::newRow("short row") << head + stored + "A,B,6,30,0.4,2\n" << QStringList() << "2 50 0 0 0 0 0 0 0";
+    QTest::newRow("every value") << head + stored + "A,B,6,30,0.4,2,10,1,29.5,88.5,1,1,-1,+4096\n"
+                                 << QStringList() << "2 10 1 29.5 88.5 1 1 -1 4096";
+    // What does not read is reported and imported as 0, as the question
+    // about it says.
+    QTest::newRow("unreadable")
+        << head + stored + "A,B,6,30,0.4,abc,1e999,2,x,inf,yes,-1,1.5,9223372036854775808\n"
+        << QStringList{"1|v_meas|abc",    "1|r_series|1e999",    "1|voltage_mode|2",
+                       "1|fs_verify|x",   "1|spl|inf",           "1|is_dvc|yes",
+                       "1|dvc_wiring|-1", "1|field_origins|1.5", "1|user_entered_fields|9223372036854775808"}
+        << "0 0 0 0 0 0 0 0 0";
+}
+
+void TestDriverCsv::storedColumns()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, issues);
+    QFETCH(QString, setUp);
+    const ImportResult r = drivercsv::importCsv(text);
+    QCOMPARE(r.error, QString());
+    QCOMPARE(r.records.size(), 1);
+    QCOMPARE(issueTexts(r), issues);
+    const DriverRecord& d = r.records.first();
+    QCOMPARE(QStringList({QString::number(d.v_meas), QString::number(d.r_series), QString::number(d.voltage_mode),
+                          QString::number(d.fs_verify), QString::number(d.spl), QString::number(int(d.is_dvc)),
+                          QString::number(d.dvc_wiring), QString::number(d.field_origins),
+                          QString::number(d.user_entered_fields)})
+                 .join(' '),
+             setUp);
+}
+
+void TestDriverCsv::ids_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("ids");
+
+    QTest::newRow("the program's own ids") << "id,make,model,re,fs,qts\n3,A,B\n1,C,D\n 12 ,E,F\n"
+                                           << QList<int>{3, 1, 12};
+    QTest::newRow("an id twice is nobody's") << "id,make,model,re,fs,qts\n3,A,B\n4,C,D\n3,E,F\n"
+                                             << QList<int>{-1, 4, -1};
+    QTest::newRow("a skipped row holds no id") << "id,make,model,re,fs,qts\n3,A,B\n3,,\n" << QList<int>{3};
+    QTest::newRow("not a positive whole number")
+        << "id,make,model,re,fs,qts\n0,A,B\n-1,A,B\n7.0,A,B\n+7,A,B\nx,A,B\n,A,B\n2147483648,A,B\n"
+        << QList<int>{-1, -1, -1, -1, -1, -1, -1};
+    QTest::newRow("largest id") << "id,make,model,re,fs,qts\n2147483647,A,B\n" << QList<int>{2147483647};
+    QTest::newRow("no id column") << "make,model,re,fs,qts\nA,B\n" << QList<int>{-1};
+}
+
+void TestDriverCsv::ids()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, ids);
+    QList<int> got;
+    for (const DriverRecord& d : drivercsv::importCsv(text).records)
+        got.append(d.id);
+    QCOMPARE(got, ids);
+}
+
+void TestDriverCsv::bytesAndTextReadAlike_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("models");
+
+    const QByteArray head("make,model,re,fs,qts\n");
+    // A byte that is not UTF-8 is a U+FFFD of its own, never joined with the
+    // byte after a quote.
+    QTest::newRow("invalid bytes beside a quote") << head + "A,\xD5\"\xBC\",6,30,0.4\n"
+                                                  << QString() << QStringList{QStringLiteral("\uFFFD\uFFFD")};
+    QTest::newRow("cut sequence before a comma") << head + "A,W\xE2\x82,6,30,0.4\n"
+                                                 << QString() << QStringList{QStringLiteral("W\uFFFD\uFFFD")};
+    QTest::newRow("cut sequence at the end")
+        << head + "A,W\xF0\x9F\x98" << QString() << QStringList{QStringLiteral("W\uFFFD\uFFFD\uFFFD")};
+    QTest::newRow("invalid byte in a number") << head + "A,B,6\xFF,30,0.4\n" << QString() << QStringList{"B"};
+    QTest::newRow("one byte-order mark") << "\xEF\xBB\xBF" + head + "A,B\n" << QString() << QStringList{"B"};
+    QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + head + "A,B\n"
+                                          << QString() << QStringList{"B"};
+    QTest::newRow("byte-order marks and an invalid byte") << "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" + head + "A,\xC3\n"
+                                                          << QString() << QStringList{QStringLiteral("\uFFFD")};
+    QTest::newRow("a mark inside a cell is text") << head
+                                                         + "A,\xEF\xBB\xBF"
+                                                           "B\n"
+                                                  << QString() << QStringList{QStringLiteral("\uFEFFB")};
+    QTest::newRow("invalid byte in the header")
+        << QByteArray("make,mod\xE9l,re,fs,qts\nA,B\n") << missingColumn("model") << QStringList();
+    QTest::newRow("only marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\n") << kEmptyFile << QStringList();
+}
+
+// The import page reads the file's bytes; importCsv the text they decode to.
+void TestDriverCsv::bytesAndTextReadAlike()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QFETCH(QStringList, models);
+
+    const ImportResult fromText = drivercsv::importCsv(QString::fromUtf8(bytes));
+    QCOMPARE(fromText.error, error);
+    QStringList shown;
+    for (const DriverRecord& d : fromText.records)
+        shown.append(d.model);
+    QCOMPARE(shown, models);
+
+    drivercsv::DriverReader reader(bytes);
+    QCOMPARE(reader.error(), fromText.error);
+    QList<ParseIssue> issues;
+    QList<DriverRecord> records;
+    for (DriverRecord d; reader.next(d, &issues); d = DriverRecord())
+        records.append(d);
+    QCOMPARE(records.size(), fromText.records.size());
+    for (int i = 0; i < records.size(); ++i) {
+        // Both readers are run on the same day.
+        QCOMPARE(recordDifference(records.at(i), fromText.records.at(i)), QString());
+    }
+    QStringList issueLines;
+    for (const ParseIssue& i : issues)
+        issueLines.append(issueText(i));
+    QCOMPARE(issueLines, issueTexts(fromText));
 }
 
 KORVAN_DATA_TEST_MAIN(TestDriverCsv)

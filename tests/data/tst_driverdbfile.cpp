@@ -401,8 +401,11 @@ void TstDriverDbFile::byteOrderMarkSurvivesExportAndImport()
     DriverDatabase copy(m_dir->filePath(QStringLiteral("copy.db")));
     db.close();
     QVERIFY(copy.open());
-    for (DriverRecord r : back.records)
+    // Added as new drivers, as "Add to database" does with the file's ids.
+    for (DriverRecord r : back.records) {
+        r.id = -1;
         QVERIFY2(copy.saveDriver(r), qPrintable(copy.lastError()));
+    }
     const QList<DriverRecord> stored = copy.allDrivers();
     QCOMPARE(stored.size(), 2);
     // Newest first: driver 2, then driver 1.

@@ -6,12 +6,15 @@
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
 #include "support/modaldialog.h"
+#include "support/pathprompts.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -419,6 +422,83 @@ private slots:
         click(&page, "Reset");
         QCOMPARE(combo->currentIndex(), w12);
         QCOMPARE(field(&page, "fₛ:")->value(), 30.0);
+    }
+
+    // After the library was replaced, the id a model links to names another
+    // driver: the model is shown as not found in the library, and keeps the
+    // values of the driver it was made for.
+    void idNowNamingAnotherDriver_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("selecting the model") << "select";
+        QTest::newRow("Reset") << "reset";
+        QTest::newRow("View Parameters") << "view";
+        QTest::newRow("loading a project") << "project";
+    }
+
+    void idNowNamingAnotherDriver()
+    {
+        QFETCH(QString, how);
+        // One library is open at a time: the driver joins the shared one for
+        // this test only.
+        DriverRecord made = driver("Acme", "W15", 30, 0.4, 80);
+        QVERIFY(store.db->saveDriver(made));
+        const int id = made.id;
+        struct Forget
+        {
+            DriverDatabase* db;
+            int id;
+            ~Forget() { db->deleteDriver(id); }
+        } forget{store.db.get(), id};
+        PathPrompts prompts;
+        const QString project = store.dir.filePath(QStringLiteral("design.kvproj"));
+        auto page = std::make_unique<EnclosureWidget>(store.db.get());
+        page->addDriverModel(id);
+        click(page.get(), "+ ADD");
+        if (how == QLatin1String("project")) {
+            prompts.fileAnswers << project;
+            click(page.get(), "Save Project  ·  .kvproj");
+        }
+
+        // Another program put a driver of its own under that id.
+        {
+            QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            side.setDatabaseName(store.db->path());
+            QVERIFY(side.open());
+            QSqlQuery query(side);
+            QVERIFY(query.exec(QStringLiteral("UPDATE drivers SET make='Zed', model='Z15', fs=22, Qts=0.3, Vas=0.15 "
+                                              "WHERE id=%1")
+                                   .arg(id)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        page->refreshDriverList();
+        QComboBox* combo = driverCombo(page.get());
+        const int other = combo->findText(QStringLiteral("Zed Z15  (fₛ=22.0, Qts=0.300)"));
+        QVERIFY(other > 0);
+
+        if (how == QLatin1String("project")) {
+            page = std::make_unique<EnclosureWidget>(store.db.get());
+            combo = driverCombo(page.get());
+            prompts.fileAnswers << project;
+            click(page.get(), "Load Project  ·  .kvproj");
+            QCOMPARE(list(page.get())->count(), 2);
+        }
+        list(page.get())->setCurrentRow(1);
+        list(page.get())->setCurrentRow(0);
+        QCOMPARE(combo->currentIndex(), 0); // "(manual entry)", as for a deleted driver
+        if (how == QLatin1String("reset") || how == QLatin1String("project"))
+            click(page.get(), "Reset");
+        if (how == QLatin1String("view")) {
+            NextModal dialog([](QDialog* d) { d->reject(); }, NextModal::MayCome);
+            click(page.get(), "View Parameters…");
+            QVERIFY(!dialog.seen());
+        }
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(field(page.get(), "fₛ:")->value(), 30.0);
+        QCOMPARE(field(page.get(), "Vas:")->value(), 80.0);
+        QCOMPARE(field(page.get(), "Qts:")->value(), 0.4);
+        QVERIFY(list(page.get())->item(0)->text().startsWith("Acme W15 / 40 L / sealed  ["));
+        QCOMPARE(page->findChild<ResponsePlot*>()->modelList().at(0).fs, 30.0);
     }
 
     void closedDatabase()

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +33,12 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <memory>
 
@@ -273,12 +280,18 @@ private slots:
     void failedImportKeepsLibrary();
     void cancelledImportKeepsLibrary_data();
     void cancelledImportKeepsLibrary();
+    void importReadsAsImportCsv_data();
+    void importReadsAsImportCsv();
+    void dvcDriverSurvivesExportAndImport();
     void exportWritesWholeLibrary();
     void exportOfManyDriversKeepsTheirOrder();
     void exportErrors_data();
     void exportErrors();
     void exportKeepsEarlierFile_data();
     void exportKeepsEarlierFile();
+    void exportTwiceUnderLongestName();
+    void exportOntoPipe_data();
+    void exportOntoPipe();
 
     void readOnlyLibraryRefusesWrites_data();
     void readOnlyLibraryRefusesWrites();
@@ -1103,6 +1116,82 @@ void TestDriverListWidget::cancelledImportKeepsLibrary()
         QVERIFY(call.title != QStringLiteral("Import complete") && call.title != QStringLiteral("Import error"));
 }
 
+void TestDriverListWidget::importReadsAsImportCsv_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("drivers"); // make|model|notes, sorted
+    const QByteArray head("make,model,re,fs,qts,notes");
+    QTest::newRow("lone CR line ends") << head + "\rA,W1,6,30,0.4,x\rA,W2,6,30,0.4,y\r"
+                                       << QStringList{"A|W1|x", "A|W2|y"};
+    QTest::newRow("CR LF inside a quoted note") << head + "\r\nA,W1,6,30,0.4,\"one\r\ntwo\"\r\n"
+                                                << QStringList{"A|W1|one\r\ntwo"};
+    QTest::newRow("invalid bytes beside a quote") << head + "\nA,\xD5\"\xBC\",6,30,0.4\n"
+                                                  << QStringList{QStringLiteral("A|\uFFFD\uFFFD|")};
+    QTest::newRow("two byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + head + "\nA,W1,6,30,0.4\n"
+                                          << QStringList{"A|W1|"};
+}
+
+// The command reads the file's bytes as importCsv reads their text.
+void TestDriverListWidget::importReadsAsImportCsv()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, drivers);
+    const QString path = dir->filePath(QStringLiteral("in.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    openList();
+
+    QVERIFY(runImport(path, Add));
+    QStringList stored, read;
+    for (const DriverRecord& d : db->allDrivers())
+        stored.append(d.make + '|' + d.model + '|' + d.notes);
+    for (const DriverRecord& d : drivercsv::importCsv(QString::fromUtf8(bytes)).records)
+        read.append(d.make + '|' + d.model + '|' + d.notes);
+    stored.sort();
+    read.sort();
+    QCOMPARE(stored, drivers);
+    QCOMPARE(read, drivers);
+}
+
+void TestDriverListWidget::dvcDriverSurvivesExportAndImport()
+{
+    DriverRecord sub = driver(QStringLiteral("Zed Audio"), QStringLiteral("CS12 D2"), {31.5, 0.48, 42.5, 1.8});
+    sub.date_measured = QDate(2024, 6, 3);
+    sub.v_meas = 0.5;
+    sub.r_series = 100;
+    sub.voltage_mode = int(VoltageMode::PeakToPeak);
+    sub.fs_verify = 31.2;
+    sub.spl = 86.5;
+    sub.is_dvc = true;
+    sub.dvc_wiring = int(DvcWiring::Parallel);
+    sub.field_origins = 0xdfe;
+    sub.user_entered_fields = 0x201;
+    store(sub);
+    openList();
+    const QString path = dir->filePath(QStringLiteral("backup.csv"));
+    prompts->fileAnswers = {path};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Export complete"));
+
+    QVERIFY(runImport(path, Add));
+    const QList<DriverRecord> all = db->allDrivers();
+    QCOMPARE(all.size(), 2);
+    for (const DriverRecord& d : all) {
+        QCOMPARE(d.is_dvc, true);
+        QCOMPARE(d.dvc_wiring, int(DvcWiring::Parallel));
+        QCOMPARE(d.spl, 86.5);
+        QCOMPARE(d.v_meas, 0.5);
+        QCOMPARE(d.r_series, 100.0);
+        QCOMPARE(d.voltage_mode, int(VoltageMode::PeakToPeak));
+        QCOMPARE(d.fs_verify, 31.2);
+        QCOMPARE(d.field_origins, qint64(0xdfe));
+        QCOMPARE(d.user_entered_fields, qint64(0x201));
+        QCOMPARE(d.Vas, 0.0425);
+    }
+}
+
 void TestDriverListWidget::exportWritesWholeLibrary()
 {
     DriverRecord d = driver(QStringLiteral("Acme"), QStringLiteral("W8, \"Pro\""), {28.0, 0.38, 45.2, 5.6});
@@ -1251,6 +1340,80 @@ void TestDriverListWidget::exportKeepsEarlierFile()
     } else {
         QCOMPARE(prompts->calls.size(), 1); // the file chooser only
         QCOMPARE(prompts->progressTitles, QStringList{"Export to CSV"});
+    }
+}
+
+// A name of 255 bytes leaves no room for the temporary file's suffix.
+void TestDriverListWidget::exportTwiceUnderLongestName()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W8"), {28.0}));
+    openList();
+    const QString path = dir->filePath(QString(251, QLatin1Char('d')) + QStringLiteral(".csv"));
+    for (int run = 0; run < 2; ++run) {
+        prompts->fileAnswers = {path};
+        QMetaObject::invokeMethod(list.get(), "onExportCsv");
+        QCOMPARE(prompts->calls.last().text, QStringLiteral("Exported 1 drivers to:\n") + path);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), drivercsv::exportCsv(db->allDrivers()));
+}
+
+void TestDriverListWidget::exportOntoPipe_data()
+{
+    QTest::addColumn<bool>("reader");
+    QTest::newRow("no program reading") << false;
+    QTest::newRow("a program reading") << true;
+}
+
+void TestDriverListWidget::exportOntoPipe()
+{
+    QFETCH(bool, reader);
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W8"), {28.0}));
+    openList();
+    const QString path = dir->filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // The read end, opened without waiting for a writer; a pipe's buffer
+    // holds the export of one driver.
+    const int readEnd = reader ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK) : -1;
+    QVERIFY(!reader || readEnd >= 0);
+    // Should the export wait for a reader, one comes after two seconds, so
+    // the test fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 40 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (done)
+            return;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        char sink[4096];
+        while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
+        }
+        ::close(fd);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    prompts->fileAnswers = {path};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+    done = true;
+    const qint64 took = clock.elapsed();
+    rescue.join();
+
+    QVERIFY2(took < 1500, qPrintable(QString::number(took)));
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile()); // still the pipe
+    if (reader) {
+        QCOMPARE(prompts->calls.last().title, QStringLiteral("Export complete"));
+        QByteArray got(65536, '\0');
+        const ssize_t n = ::read(readEnd, got.data(), got.size());
+        ::close(readEnd);
+        QVERIFY(n > 0);
+        got.truncate(n);
+        QCOMPARE(QString::fromUtf8(got), drivercsv::exportCsv(db->allDrivers()));
+    } else {
+        QCOMPARE(prompts->calls.last().title, QStringLiteral("Export error"));
+        QCOMPARE(prompts->calls.last().text, QStringLiteral("Cannot open file for writing.\nNo program is reading "
+                                                            "from the pipe “%1”.")
+                                                 .arg(path));
     }
 }
 

@@ -206,7 +206,29 @@ private slots:
     void rangesOnLoad_data();
     void rangesOnLoad();
     void savedModelNeedsNoChange();
+    void linkedDriverNames();
 };
+
+// The make and model of the linked driver travel with the model when known;
+// a model typed in by hand writes no such keys.
+void TestBoxModelIo::linkedDriverNames()
+{
+    BoxModel linked;
+    linked.driverId = 7;
+    linked.driverMake = QStringLiteral("Zed \"Pro\", Ltd");
+    linked.driverModel = QStringLiteral("CS12 D2");
+    const QJsonObject o = boxmodelio::modelToJson(linked);
+    QCOMPARE(o.value("driverMake").toString(), linked.driverMake);
+    QCOMPARE(o.value("driverModel").toString(), linked.driverModel);
+    const BoxModel back = boxmodelio::modelFromJson(o);
+    QCOMPARE(back.driverMake, linked.driverMake);
+    QCOMPARE(back.driverModel, linked.driverModel);
+
+    const QJsonObject manual = boxmodelio::modelToJson(BoxModel());
+    QVERIFY(!manual.contains("driverMake") && !manual.contains("driverModel"));
+    const BoxModel older = boxmodelio::modelFromJson(manual);
+    QVERIFY(older.driverMake.isEmpty() && older.driverModel.isEmpty());
+}
 
 void TestBoxModelIo::writtenKeys()
 {
