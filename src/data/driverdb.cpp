@@ -329,10 +329,10 @@ bool isDamage(int code)
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
-// Failed look-ups a damaged library may cost one whole-table read. Each is a
-// seek that stops at the damaged page; this bounds the time a library whose
-// every page of rows is unreachable takes to show as empty.
-constexpr int kMaxProbes = 1 << 14;
+// Look-ups a damaged library may cost one whole-table read. Each is a seek
+// that stops at the damaged page, or past it; this bounds the time a library
+// damaged all through takes to show what it can.
+constexpr int kMaxProbes = 1 << 13;
 
 } // namespace
 
@@ -341,69 +341,80 @@ struct ReadableRows
 {
     int failedCode = SQLITE_OK; // a failure that is not damage; the read stopped there
     QString failure;
-    bool damage = false;      // some rows could not be read
-    qint64 unreadableIds = 0; // ids within the damage whose look-up failed
-    bool gaveUp = false;      // kMaxProbes ran out: not every id was tried
+    bool damage = false; // some rows could not be read
+    // The id ranges that could not be read, each bounded by ids that could.
+    std::vector<std::pair<qint64, qint64>> gaps;
+    bool gaveUp = false; // kMaxProbes ran out: the rest of the ids were not tried
 };
 
 namespace {
 
 // Steps `query`, a SELECT of rows with :lo <= id <= :hi in id order, through
 // every row SQLite can still read, handing each to `row` once. A damaged page
-// ends a scan with an error, not with the end of the table: the reading goes
-// on past it by id ranges, halved around the damage until the ranges that
-// fail hold single ids.
+// ends a scan with an error, not with the end of the table. The rows of one
+// page have neighbouring ids, so the reading goes on from the lowest id past
+// the damage from which a scan starts again: found by seeking ever further
+// on, then by halving back.
 template <class Row>
 ReadableRows readReadable(SqliteRows& query, int idColumn, Row&& row)
 {
+    constexpr qint64 kLast = std::numeric_limits<qint64>::max();
     ReadableRows result;
     const int lo = query.parameterIndex(":lo");
-    const int hi = query.parameterIndex(":hi");
-    std::vector<std::pair<qint64, qint64>> ranges{
-        {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}};
+    query.bindAt(query.parameterIndex(":hi"), kLast);
     int probes = 0;
-    while (!ranges.empty()) {
-        const auto [from, to] = ranges.back();
-        ranges.pop_back();
+    // Whether a scan from `from` gets past its first step.
+    auto startsAt = [&](qint64 from) {
+        ++probes;
         query.reset();
         query.bindAt(lo, from);
-        query.bindAt(hi, to);
-        qint64 next = from; // the lowest id not read yet
-        bool any = false, done = false;
+        return query.next() || !isDamage(query.errorCode());
+    };
+    qint64 next = std::numeric_limits<qint64>::min(); // the lowest id not read yet
+    for (;;) {
+        query.reset();
+        query.bindAt(lo, next);
+        bool any = false;
         while (query.next()) {
             const qint64 id = query.integer(idColumn);
             // A damaged page may hand out rows out of order; each is read once.
-            if (id < next || id > to)
+            if (id < next)
                 continue;
             row(query);
             any = true;
-            if (id == to) {
-                done = true;
-                break;
-            }
+            if (id == kLast)
+                return result;
             next = id + 1;
         }
-        if (done || query.errorCode() == SQLITE_OK)
-            continue;
+        if (query.errorCode() == SQLITE_OK)
+            return result;
         if (!isDamage(query.errorCode())) {
             result.failedCode = query.errorCode();
             result.failure = query.error();
             return result;
         }
         result.damage = true;
-        if (any) {
-            ranges.emplace_back(next, to);
-        } else if (next == to) {
-            ++result.unreadableIds;
-        } else if (++probes > kMaxProbes) {
-            result.gaveUp = true;
-        } else {
-            const qint64 middle = next + qint64((quint64(to) - quint64(next)) / 2);
-            ranges.emplace_back(middle + 1, to);
-            ranges.emplace_back(next, middle);
+        if (any)
+            continue; // a seek to the first id not read may get past the damage
+        qint64 failed = next, passed = next;
+        for (quint64 step = 1;; step *= 2) {
+            if (probes >= kMaxProbes || step > quint64(kLast) - quint64(failed)) {
+                result.gaveUp = probes >= kMaxProbes;
+                result.gaps.emplace_back(next, kLast);
+                return result;
+            }
+            passed = qint64(quint64(failed) + step);
+            if (startsAt(passed))
+                break;
+            failed = passed;
         }
+        while (quint64(passed) - quint64(failed) > 1 && probes < kMaxProbes) {
+            const qint64 middle = qint64(quint64(failed) + (quint64(passed) - quint64(failed)) / 2);
+            (startsAt(middle) ? passed : failed) = middle;
+        }
+        result.gaps.emplace_back(next, passed - 1);
+        next = passed;
     }
-    return result;
 }
 
 } // namespace
@@ -934,6 +945,8 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
     const quint64 now = revision();
     if (now == m_summariesRevision)
         return m_summaries;
+    if (isDamaged())
+        return summariesOfRecords(now);
 
     SqliteRows query(m_db, QStringLiteral("SELECT id, make, model, date_measured, measured_by, fs, Qts, Vas, BL, Re "
                                           "FROM drivers WHERE id BETWEEN :lo AND :hi ORDER BY id"));
@@ -985,6 +998,8 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
         m_summariesRevision = ~quint64(0);
         return {};
     }
+    if (read.damage)
+        return summariesOfRecords(now);
     // A date of another form is compared as text, also with the usual ones.
     if (std::find(keys.begin(), keys.end(), -1) != keys.end()) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -1003,6 +1018,23 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
     m_summaries = summaries;
     m_summariesRevision = now;
     return summaries;
+}
+
+QList<DriverSummary> DriverDatabase::summariesOfRecords(quint64 revision) const
+{
+    // Of a damaged file a row may read in part: the columns of a summary but
+    // not the rest. Made of the rows that read whole, the list shows exactly
+    // what an export writes.
+    const QList<DriverRecord> records = readOrdered(QString(), QString(), true);
+    m_summaries.clear();
+    m_summariesRevision = ~quint64(0);
+    if (!m_readError.isEmpty())
+        return {};
+    m_summaries.reserve(records.size());
+    for (const DriverRecord& r : records)
+        m_summaries.append({r.id, r.make, r.model, r.measured_by, r.date_measured, r.fs, r.Qts, r.Vas, r.BL, r.Re});
+    m_summariesRevision = revision;
+    return m_summaries;
 }
 
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
@@ -1103,12 +1135,27 @@ bool DriverDatabase::noteRead(const ReadableRows& read, qsizetype rowsRead, bool
         m_damageFound = true;
     if (!wholeTable || !isDamaged())
         return true;
-    // The count of a damaged table may still be read where its rows cannot;
-    // failing that, the ids that could not be looked up are what is known.
+    // The count of a damaged table may still be read where its rows cannot.
     SqliteRows count(m_db, QStringLiteral("SELECT COUNT(*) FROM drivers"));
-    if (count.next() && count.integer(0) >= rowsRead)
-        m_unreadable = int(count.integer(0) - rowsRead);
-    else
-        m_unreadable = read.gaveUp ? -1 : int(read.unreadableIds);
+    if (count.next() && count.integer(0) >= rowsRead) {
+        m_unreadable = int(std::min<qint64>(count.integer(0) - rowsRead, std::numeric_limits<int>::max()));
+        return true;
+    }
+    // Failing that, the ids between those read: ids count from 1 and, as the
+    // table hands them out, never pass the highest one it has given.
+    SqliteRows sequence(m_db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='drivers'"));
+    const qint64 top = sequence.next() ? sequence.integer(0) : std::numeric_limits<qint64>::max();
+    qint64 missing = 0;
+    bool known = !read.gaveUp;
+    for (const auto& [first, last] : read.gaps) {
+        const qint64 from = std::max<qint64>(first, 1);
+        const qint64 to = std::min(last, top);
+        known = known && to < std::numeric_limits<qint64>::max();
+        if (known && to >= from) {
+            known = to - from < std::numeric_limits<int>::max() - missing;
+            missing += known ? to - from + 1 : 0;
+        }
+    }
+    m_unreadable = known ? int(missing) : -1;
     return true;
 }

@@ -148,6 +148,8 @@ private:
     // isDamaged(); false when the read failed.
     bool noteRead(const ReadableRows& read, qsizetype rowsRead, bool wholeTable) const;
     void noteFailedRead(int code, const QString& detail) const;
+    // The summaries of a damaged file, made from whole records.
+    QList<DriverSummary> summariesOfRecords(quint64 revision) const;
     // Called after every write that went through.
     void changed();
     bool bindRecord(SqliteRows& query, const DriverRecord& record) const;
