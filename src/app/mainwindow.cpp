@@ -191,9 +191,12 @@ void MainWindow::updateStatusBar()
         sidebarFooter->setText((count < 0 ? QStringLiteral("Database: count unknown") : "Database: " + drivers)
                                + (state.isEmpty() ? QString() : QStringLiteral("\n(%1)").arg(state)) + QLatin1Char('\n')
                                + fileName);
+        const QString missing = database->unreadableText();
         databaseStatus = QStringLiteral("Database open%1: %2  (%3)")
                              .arg(state.isEmpty() ? QString() : QStringLiteral(", ") + state, database->path(),
-                                  count < 0 ? QStringLiteral("driver count unknown") : drivers);
+                                  count < 0           ? QStringLiteral("driver count unknown")
+                                  : missing.isEmpty() ? drivers
+                                                      : drivers + QStringLiteral("; ") + missing);
     }
     statusBar()->showMessage(databaseStatus);
 }

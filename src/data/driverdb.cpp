@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 #include <string>
@@ -140,6 +141,7 @@ enum FieldIndex {
     kDate = 2,
     kMeasuredBy = 3,
     kNotes = 4,
+    kVMeas = 5,
     kRSeries = 6,
     kVoltageMode = 7,
     kIsDvc = 39,
@@ -240,6 +242,9 @@ void readRow(const SqliteRows& row, const ColumnIndex& columns, DriverRecord& r,
     // A NULL series resistor means the usual 50 Ω, not a short circuit.
     if (row.isNull(at(kRSeries)))
         r.r_series = 50.0;
+    // An older file shown without its upgrade reads as the upgrade would fill it.
+    if (at(kVMeas) < 0)
+        r.v_meas = 1.0;
 }
 
 // SQLite's default (BINARY) order of two stored texts: NULL first, then the
@@ -319,6 +324,99 @@ std::vector<int> listOrder(const std::vector<qint64>& keys, const std::vector<QS
     return order;
 }
 
+bool isDamage(int code)
+{
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// Look-ups a damaged library may cost one whole-table read. Each is a seek
+// that stops at the damaged page, or past it; this bounds the time a library
+// damaged all through takes to show what it can.
+constexpr int kMaxProbes = 1 << 13;
+
+} // namespace
+
+// What one whole read of the table met, beside its rows.
+struct ReadableRows
+{
+    int failedCode = SQLITE_OK; // a failure that is not damage; the read stopped there
+    QString failure;
+    bool damage = false; // some rows could not be read
+    // The id ranges that could not be read, each bounded by ids that could.
+    std::vector<std::pair<qint64, qint64>> gaps;
+    bool gaveUp = false; // kMaxProbes ran out: the rest of the ids were not tried
+};
+
+namespace {
+
+// Steps `query`, a SELECT of rows with :lo <= id <= :hi in id order, through
+// every row SQLite can still read, handing each to `row` once. A damaged page
+// ends a scan with an error, not with the end of the table. The rows of one
+// page have neighbouring ids, so the reading goes on from the lowest id past
+// the damage from which a scan starts again: found by seeking ever further
+// on, then by halving back.
+template <class Row>
+ReadableRows readReadable(SqliteRows& query, int idColumn, Row&& row)
+{
+    constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+    ReadableRows result;
+    const int lo = query.parameterIndex(":lo");
+    query.bindAt(query.parameterIndex(":hi"), kLast);
+    int probes = 0;
+    // Whether a scan from `from` gets past its first step.
+    auto startsAt = [&](qint64 from) {
+        ++probes;
+        query.reset();
+        query.bindAt(lo, from);
+        return query.next() || !isDamage(query.errorCode());
+    };
+    qint64 next = std::numeric_limits<qint64>::min(); // the lowest id not read yet
+    for (;;) {
+        query.reset();
+        query.bindAt(lo, next);
+        bool any = false;
+        while (query.next()) {
+            const qint64 id = query.integer(idColumn);
+            // A damaged page may hand out rows out of order; each is read once.
+            if (id < next)
+                continue;
+            row(query);
+            any = true;
+            if (id == kLast)
+                return result;
+            next = id + 1;
+        }
+        if (query.errorCode() == SQLITE_OK)
+            return result;
+        if (!isDamage(query.errorCode())) {
+            result.failedCode = query.errorCode();
+            result.failure = query.error();
+            return result;
+        }
+        result.damage = true;
+        if (any)
+            continue; // a seek to the first id not read may get past the damage
+        qint64 failed = next, passed = next;
+        for (quint64 step = 1;; step *= 2) {
+            if (probes >= kMaxProbes || step > quint64(kLast) - quint64(failed)) {
+                result.gaveUp = probes >= kMaxProbes;
+                result.gaps.emplace_back(next, kLast);
+                return result;
+            }
+            passed = qint64(quint64(failed) + step);
+            if (startsAt(passed))
+                break;
+            failed = passed;
+        }
+        while (quint64(passed) - quint64(failed) > 1 && probes < kMaxProbes) {
+            const qint64 middle = qint64(quint64(failed) + (quint64(passed) - quint64(failed)) / 2);
+            (startsAt(middle) ? passed : failed) = middle;
+        }
+        result.gaps.emplace_back(next, passed - 1);
+        next = passed;
+    }
+}
+
 } // namespace
 
 DriverDatabase::DriverDatabase(const QString& path)
@@ -364,6 +462,13 @@ bool DriverDatabase::open()
                       + unchanged;
         return false;
     case DriverFileCheck::Incomplete:
+        if (file.idNotRowId) {
+            m_lastError = QStringLiteral("The file %1 is not a usable driver database: the id column of its drivers "
+                                         "table does not number the rows (it is not an INTEGER PRIMARY KEY).")
+                              .arg(name)
+                          + unchanged;
+            return false;
+        }
         m_lastError = QStringLiteral("The file %1 is not a usable driver database: its drivers table lacks the "
                                      "column%2 %3.")
                           .arg(name, file.missingColumns.size() == 1 ? QString() : QStringLiteral("s"),
@@ -396,20 +501,27 @@ bool DriverDatabase::open()
     }
     if (!openConnection(false, false))
         return false;
-
-    // Write-ahead logging so readers are not blocked by a writer.
     {
         QSqlQuery pragma(m_db);
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     }
-
-    // A half-upgraded table must not be used: the reads and writes expect
-    // every column, so the rest of the program should see a closed database.
-    if (!createSchema()) {
+    // The upgrade comes before anything else that writes: it is all or
+    // nothing, so a file it cannot be done to is left as it was and shown
+    // read-only, as a damaged one is.
+    bool damaged = false;
+    if (!createSchema(damaged)) {
+        const QString why = m_lastError;
         close();
-        return false;
+        if (!openConnection(true, file.immutable))
+            return false;
+        m_readOnly = true;
+        m_damaged = damaged;
+        m_upgradeFailure = why;
+        return true;
     }
+    // Write-ahead logging so readers are not blocked by a writer.
+    QSqlQuery pragma(m_db);
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     return true;
 }
 
@@ -457,6 +569,10 @@ void DriverDatabase::close()
         m_db.close();
     m_readOnly = false;
     m_damaged = false;
+    m_damageFound = false;
+    m_upgradeFailure.clear();
+    m_unreadable = 0;
+    m_readError.clear();
     if (!m_db.isValid())
         return;
     // The handle must be gone before the connection can be removed cleanly.
@@ -472,12 +588,12 @@ bool DriverDatabase::isOpen() const
 
 bool DriverDatabase::isReadOnly() const
 {
-    return isOpen() && m_readOnly;
+    return isOpen() && (m_readOnly || m_damageFound);
 }
 
 bool DriverDatabase::isDamaged() const
 {
-    return isOpen() && m_damaged;
+    return isOpen() && (m_damaged || m_damageFound);
 }
 
 QString DriverDatabase::writeRefusal() const
@@ -485,10 +601,14 @@ QString DriverDatabase::writeRefusal() const
     const QString name = quotedPath(m_path);
     if (!isOpen())
         return QStringLiteral("The driver database %1 is not open, so nothing can be saved or deleted.").arg(name);
-    if (m_damaged)
+    if (isDamaged())
         return QStringLiteral("The driver database %1 is damaged, so nothing can be saved or deleted until the file "
                               "is replaced.")
             .arg(name);
+    if (!m_upgradeFailure.isEmpty())
+        return QStringLiteral("The driver database %1 is shown read-only and was left unchanged: it is of an older "
+                              "version and could not be upgraded. %2 Nothing can be saved or deleted.")
+            .arg(name, m_upgradeFailure);
     if (m_readOnly)
         return QStringLiteral("The driver database %1 is read-only, so nothing can be saved or deleted.").arg(name);
     return QString();
@@ -527,7 +647,7 @@ QString DriverDatabase::lastError() const
     return m_lastError;
 }
 
-bool DriverDatabase::createSchema()
+bool DriverDatabase::createSchema(bool& damaged)
 {
     QSqlQuery query(m_db);
     if (!query.exec(QLatin1String(kCreateTable))) {
@@ -543,21 +663,38 @@ bool DriverDatabase::createSchema()
     QSet<QString> existing;
     while (query.next())
         existing.insert(query.value(1).toString().toLower());
-
+    std::vector<const Migration*> missing;
     for (const Migration& m : kMigrations) {
-        const QString column = QLatin1String(m.column);
-        if (existing.contains(column.toLower()))
-            continue;
-        QSqlQuery alter(m_db);
-        if (!alter.exec(
-                QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, QLatin1String(m.definition)))) {
-            const QSqlError error = alter.lastError();
-            m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2.")
-                              .arg(column, sqliteCause(error.nativeErrorCode().toInt(), m_path, error.databaseText()));
-            return false;
-        }
+        if (!existing.contains(QString::fromLatin1(m.column).toLower()))
+            missing.push_back(&m);
     }
-    return true;
+    if (missing.empty())
+        return true;
+
+    // The quick check at open does not compare indexes with their tables;
+    // a file is changed only once it is known to be sound throughout.
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")) || !query.next()
+        || query.value(0).toString() != QLatin1String("ok")) {
+        damaged = true;
+        m_lastError = QStringLiteral("The driver database %1 is damaged.").arg(quotedPath(m_path));
+        return false;
+    }
+    return inTransaction([&] {
+        for (const Migration* m : missing) {
+            QSqlQuery alter(m_db);
+            const QString column = QLatin1String(m->column);
+            if (!alter.exec(
+                    QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, QLatin1String(m->definition)))) {
+                const QSqlError error = alter.lastError();
+                const int code = error.nativeErrorCode().toInt();
+                damaged = isDamage(code);
+                m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2.")
+                                  .arg(column, sqliteCause(code, m_path, error.databaseText()));
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 // Bound on SQLite's handle as UTF-8: Qt's driver binds text as UTF-16,
@@ -591,20 +728,26 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
 {
     if (!isOpen())
         return {};
-    SqliteRows query(m_db, QStringLiteral("SELECT * FROM drivers%1 ORDER BY id").arg(filter));
-    if (!query.isPrepared() || (!pattern.isNull() && !query.bind(":p", pattern)))
+    SqliteRows query(m_db,
+                     QStringLiteral("SELECT * FROM drivers WHERE id BETWEEN :lo AND :hi%1 ORDER BY id").arg(filter));
+    if (!query.isPrepared() || (!pattern.isNull() && !query.bind(":p", pattern))) {
+        noteFailedRead(query.errorCode(), query.error());
         return {};
+    }
 
     // Records are large; growing the lists row by row would move every one
     // of them several times over.
-    const int expected = std::max(0, driverCount());
+    const int expected = isDamaged() ? 0 : std::max(0, driverCount());
     QList<DriverRecord> rows;
     rows.reserve(expected);
     std::vector<QString> dates;
     dates.reserve(std::size_t(expected));
     const ColumnIndex columns(query);
-    while (query.next())
-        readRow(query, columns, rows.emplaceBack(), &dates.emplace_back());
+    const ReadableRows read = readReadable(query, columns.id, [&](const SqliteRows& row) {
+        readRow(row, columns, rows.emplaceBack(), &dates.emplace_back());
+    });
+    if (!noteRead(read, rows.size(), filter.isEmpty()))
+        return {};
 
     std::vector<qint64> keys(dates.size());
     for (std::size_t i = 0; i < dates.size(); ++i)
@@ -667,7 +810,7 @@ QList<DriverRecord> DriverDatabase::allDrivers() const
 
 QList<DriverRecord> DriverDatabase::searchDrivers(const QString& text) const
 {
-    return readOrdered(QStringLiteral(" WHERE make LIKE :p OR model LIKE :p OR measured_by LIKE :p"),
+    return readOrdered(QStringLiteral(" AND (make LIKE :p OR model LIKE :p OR measured_by LIKE :p)"),
                        QString(QLatin1Char('%') + text + QLatin1Char('%')), false);
 }
 
@@ -808,11 +951,15 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
     const quint64 now = revision();
     if (now == m_summariesRevision)
         return m_summaries;
+    if (isDamaged())
+        return summariesOfRecords(now);
 
     SqliteRows query(m_db, QStringLiteral("SELECT id, make, model, date_measured, measured_by, fs, Qts, Vas, BL, Re "
-                                          "FROM drivers ORDER BY id"));
-    if (!query.isPrepared())
+                                          "FROM drivers WHERE id BETWEEN :lo AND :hi ORDER BY id"));
+    if (!query.isPrepared()) {
+        noteFailedRead(query.errorCode(), query.error());
         return {};
+    }
     std::vector<DriverSummary> rows;
     std::vector<qint64> keys;
     std::vector<QString> dates; // only those that do not have the usual form
@@ -830,7 +977,7 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
             found = shared.emplace(key, query.text(column)).first;
         return found->second;
     };
-    while (query.next()) {
+    const ReadableRows read = readReadable(query, 0, [&](const SqliteRows& query) {
         DriverSummary& d = rows.emplace_back();
         d.id = query.isNull(0) ? -1 : int(query.integer(0));
         d.make = intern(1);
@@ -851,7 +998,14 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
         d.Vas = query.number(7);
         d.BL = query.number(8);
         d.Re = query.number(9);
+    });
+    if (!noteRead(read, qsizetype(rows.size()), true)) {
+        m_summaries.clear();
+        m_summariesRevision = ~quint64(0);
+        return {};
     }
+    if (read.damage)
+        return summariesOfRecords(now);
     // A date of another form is compared as text, also with the usual ones.
     if (std::find(keys.begin(), keys.end(), -1) != keys.end()) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -870,6 +1024,23 @@ QList<DriverSummary> DriverDatabase::driverSummaries() const
     m_summaries = summaries;
     m_summariesRevision = now;
     return summaries;
+}
+
+QList<DriverSummary> DriverDatabase::summariesOfRecords(quint64 revision) const
+{
+    // Of a damaged file a row may read in part: the columns of a summary but
+    // not the rest. Made of the rows that read whole, the list shows exactly
+    // what an export writes.
+    const QList<DriverRecord> records = readOrdered(QString(), QString(), true);
+    m_summaries.clear();
+    m_summariesRevision = ~quint64(0);
+    if (!m_readError.isEmpty())
+        return {};
+    m_summaries.reserve(records.size());
+    for (const DriverRecord& r : records)
+        m_summaries.append({r.id, r.make, r.model, r.measured_by, r.date_measured, r.fs, r.Qts, r.Vas, r.BL, r.Re});
+    m_summariesRevision = revision;
+    return m_summaries;
 }
 
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
@@ -914,12 +1085,83 @@ int DriverDatabase::driverCount() const
 {
     if (!isOpen())
         return -1;
-    // Counting reads the whole table; the summaries already know, unless
-    // the file is damaged and they hold only what could be read.
-    if (!m_damaged && m_summariesRevision == revision())
-        return int(m_summaries.size());
-    QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM drivers")) || !query.next())
+    // Counting reads the whole table; the summaries already know. A damaged
+    // file is counted by what can be read of it, so that every count shown
+    // is the number of drivers listed.
+    if (isDamaged() || m_summariesRevision == revision()) {
+        const qsizetype listed = driverSummaries().size();
+        return m_readError.isEmpty() ? int(listed) : -1;
+    }
+    SqliteRows query(m_db, QStringLiteral("SELECT COUNT(*) FROM drivers"));
+    if (!query.next()) {
+        noteFailedRead(query.errorCode(), query.error());
         return -1;
-    return query.value(0).toInt();
+    }
+    return int(query.integer(0));
+}
+
+int DriverDatabase::unreadableCount() const
+{
+    if (!isDamaged())
+        return 0;
+    driverSummaries();
+    return m_unreadable;
+}
+
+QString DriverDatabase::unreadableText() const
+{
+    const int missing = unreadableCount();
+    if (missing == 0)
+        return QString();
+    if (missing < 0)
+        return QStringLiteral("some drivers could not be read");
+    return QStringLiteral("%1 driver%2 could not be read")
+        .arg(QString::number(missing), missing == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString DriverDatabase::readError() const
+{
+    return m_readError;
+}
+
+void DriverDatabase::noteFailedRead(int code, const QString& detail) const
+{
+    m_readError = QStringLiteral("The drivers could not be read: %1.").arg(sqliteCause(code, m_path, detail));
+}
+
+bool DriverDatabase::noteRead(const ReadableRows& read, qsizetype rowsRead, bool wholeTable) const
+{
+    if (read.failedCode != SQLITE_OK) {
+        noteFailedRead(read.failedCode, read.failure);
+        return false;
+    }
+    m_readError.clear();
+    // Damage the quick check did not see makes the file read-only as well.
+    if (read.damage)
+        m_damageFound = true;
+    if (!wholeTable || !isDamaged())
+        return true;
+    // The count of a damaged table may still be read where its rows cannot.
+    SqliteRows count(m_db, QStringLiteral("SELECT COUNT(*) FROM drivers"));
+    if (count.next() && count.integer(0) >= rowsRead) {
+        m_unreadable = int(std::min<qint64>(count.integer(0) - rowsRead, std::numeric_limits<int>::max()));
+        return true;
+    }
+    // Failing that, the ids between those read: ids count from 1 and, as the
+    // table hands them out, never pass the highest one it has given.
+    SqliteRows sequence(m_db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='drivers'"));
+    const qint64 top = sequence.next() ? sequence.integer(0) : std::numeric_limits<qint64>::max();
+    qint64 missing = 0;
+    bool known = !read.gaveUp;
+    for (const auto& [first, last] : read.gaps) {
+        const qint64 from = std::max<qint64>(first, 1);
+        const qint64 to = std::min(last, top);
+        known = known && to < std::numeric_limits<qint64>::max();
+        if (known && to >= from) {
+            known = to - from < std::numeric_limits<int>::max() - missing;
+            missing += known ? to - from + 1 : 0;
+        }
+    }
+    m_unreadable = known ? int(missing) : -1;
+    return true;
 }

@@ -14,6 +14,7 @@
 class QSqlError;
 class QSqlQuery;
 class SqliteRows;
+struct ReadableRows;
 
 // What the driver list and the enclosure page's chooser show of a driver.
 struct DriverSummary
@@ -108,9 +109,21 @@ public:
     // As addDrivers, but every earlier row is deleted first (ids from 1).
     bool replaceAllDrivers(const RecordFeed& feed, int* failedIndex = nullptr);
 
-    // The number of rows, or -1 when it cannot be read (a closed or damaged
-    // database), which must never be shown as 0.
+    // The number of rows, or -1 when it cannot be read (a closed database, or
+    // a read that failed), which must never be shown as 0. Of a damaged file,
+    // the number of rows that can be read: the number every list shows.
     int driverCount() const;
+    // Of a damaged file, how many rows could not be read: the table's own
+    // count less the rows read, or, where even that count cannot be read, the
+    // ids that failed; -1 when not even that is known. 0 for a sound file.
+    int unreadableCount() const;
+    // Why the last read of the drivers failed, naming the file; empty after a
+    // read that went through. Damage is not a failure: what can still be read
+    // is returned. Any other failure returns no rows at all, never a part.
+    QString readError() const;
+    // unreadableCount() in words, e.g. "12 drivers could not be read"; empty
+    // when none is missing.
+    QString unreadableText() const;
 
     // Every row's summary in the order of allDrivers(). Kept between calls
     // and read again only after the library changed, through this object or
@@ -122,7 +135,9 @@ public:
 
 private:
     bool openConnection(bool readOnly, bool immutable);
-    bool createSchema();
+    // Creates the table or adds the columns an older file lacks, all or
+    // nothing; `damaged` tells whether damage was the cause of a failure.
+    bool createSchema(bool& damaged);
     // Sets lastError to writeRefusal() and returns true when writes are refused.
     bool refuseWrite();
     // Sets lastError to the cause of a failed statement, naming the file.
@@ -133,6 +148,12 @@ private:
     bool inTransaction(const std::function<bool()>& body);
     bool deleteAllRows();
     bool insertAll(const RecordFeed& feed, bool replace, int* failedIndex);
+    // Keep what a read met for readError(), unreadableCount() and
+    // isDamaged(); false when the read failed.
+    bool noteRead(const ReadableRows& read, qsizetype rowsRead, bool wholeTable) const;
+    void noteFailedRead(int code, const QString& detail) const;
+    // The summaries of a damaged file, made from whole records.
+    QList<DriverSummary> summariesOfRecords(quint64 revision) const;
     // Called after every write that went through.
     void changed();
     bool bindRecord(SqliteRows& query, const DriverRecord& record) const;
@@ -149,6 +170,12 @@ private:
     quint64 m_writes = 0;
     mutable LibraryNotifier m_notifier;
     int m_batchDepth = 0;
+    // Found by a read, where SQLite's quick check at open saw none.
+    mutable bool m_damageFound = false;
+    // Why an older file could not be upgraded, which left it read-only.
+    QString m_upgradeFailure;
+    mutable int m_unreadable = 0;
+    mutable QString m_readError;
     // The summaries as last read, with the revision they belong to.
     mutable QList<DriverSummary> m_summaries;
     mutable quint64 m_summariesRevision = ~quint64(0);

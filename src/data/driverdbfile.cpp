@@ -79,6 +79,27 @@ DriverFileCheck failedRead(DriverFileCheck check, const ReadOnlyConnection& db)
     return check;
 }
 
+// SQLite makes a column the row id only when it is declared exactly
+// INTEGER PRIMARY KEY (not DESC, and in a table with row ids); every other
+// primary key is kept in an index of origin "pk".
+bool idIsRowId(const QList<QStringList>& columns, const QList<QStringList>& indexes)
+{
+    int keyColumns = 0;
+    bool idIsKey = false;
+    for (const QStringList& column : columns) {
+        if (column.value(5) == QLatin1String("0"))
+            continue;
+        ++keyColumns;
+        idIsKey = column.value(1).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0
+                  && column.value(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    }
+    for (const QStringList& index : indexes) {
+        if (index.value(3) == QLatin1String("pk"))
+            return false;
+    }
+    return keyColumns == 1 && idIsKey;
+}
+
 } // namespace
 
 const QStringList& requiredDriverColumns()
@@ -181,6 +202,18 @@ DriverFileCheck checkDriverFile(const QString& path)
     }
     if (!check.missingColumns.isEmpty()) {
         check.kind = DriverFileCheck::Incomplete;
+        return check;
+    }
+    // A driver is known by its id, which must be the row id: any other `id`
+    // (a hand-made or foreign table) reads as no id, and a saved driver
+    // could not be found again.
+    QList<QStringList> indexes;
+    if (!db.rows("PRAGMA index_list(drivers)", indexes)) {
+        return failedRead(check, db);
+    }
+    if (!idIsRowId(columns, indexes)) {
+        check.kind = DriverFileCheck::Incomplete;
+        check.idNotRowId = true;
         return check;
     }
 

@@ -26,6 +26,7 @@ struct DriverFileCheck
     // file: SQLite reads it only when told that nothing else writes to it.
     bool immutable = false;
     QStringList missingColumns; // Incomplete only
+    bool idNotRowId = false;    // Incomplete: every column, but `id` is not the row id
     QString detail;             // SQLite's own words for Damaged and Unreadable
 };
 

@@ -93,6 +93,9 @@ bool SqliteRows::next()
 {
     if (!m_statement)
         return false;
+    // So that a false after the last row tells the end from a failure.
+    m_errorCode = SQLITE_OK;
+    m_error.clear();
     const int result = sqlite3_step(m_statement);
     if (result == SQLITE_ROW)
         return true;

@@ -40,7 +40,8 @@ public:
     bool bindAt(int index, qint64 value);
     bool bindAt(int index, double value);
 
-    // Steps to the next row; false at the end and on an error.
+    // Steps to the next row; false at the end and on an error (errorCode()
+    // then tells which).
     bool next();
     // Runs a statement that returns no rows; false on an error.
     bool exec();

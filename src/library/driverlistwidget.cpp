@@ -251,10 +251,16 @@ void DriverListWidget::refresh()
     populate(m_search->text().trimmed(), filter);
     if (boundCount(filter) > 0)
         m_countLabel->setText(m_countLabel->text() + QStringLiteral("  (filtered)"));
-    if (m_db && m_db->isDamaged())
-        m_countLabel->setText(m_countLabel->text()
-                              + QStringLiteral("  (damaged database: only the drivers that "
-                                               "could be read)"));
+    if (m_db && !m_db->readError().isEmpty()) {
+        // No rows rather than some, and why.
+        m_countLabel->setText(m_db->readError());
+    } else if (m_db && m_db->isDamaged()) {
+        const QString missing = m_db->unreadableText();
+        m_countLabel->setText(
+            m_countLabel->text()
+            + QStringLiteral("  (damaged database: %1)")
+                  .arg(missing.isEmpty() ? QStringLiteral("only the drivers that could be read") : missing));
+    }
     updateFilterButton();
 }
 

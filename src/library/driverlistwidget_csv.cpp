@@ -156,11 +156,11 @@ void DriverListWidget::onImportCsv()
     bool canceled = false;
     int failedIndex = -1;
     bool written = false;
+    int fed = 0; // every driver fed is written, or none
     {
         const std::unique_ptr<Progress> progress = Prompts::instance()->progress(
             this, QStringLiteral("Import CSV"), QStringLiteral("Importing drivers…"), steps);
         drivercsv::DriverReader reader(bytes);
-        int fed = 0;
         const DriverDatabase::RecordFeed feed = [&](DriverRecord& record) {
             if (!reader.next(record))
                 return DriverDatabase::Feed::End;
@@ -194,7 +194,7 @@ void DriverListWidget::onImportCsv()
 
     Prompts::instance()->message(
         this, QMessageBox::Information, QStringLiteral("Import complete"),
-        QStringLiteral("Imported <b>%1 driver%2</b> successfully.").arg(QString::number(found), plural(found)),
+        QStringLiteral("Imported <b>%1 driver%2</b> successfully.").arg(QString::number(fed), plural(fed)),
         QMessageBox::Ok, QMessageBox::NoButton, Qt::RichText);
 }
 
@@ -220,6 +220,14 @@ void DriverListWidget::onExportCsv()
         return;
     }
     const QList<DriverRecord> records = m_db->allDrivers();
+    // A read that failed gives no rows; writing the header alone would pass
+    // for an empty library.
+    if (!m_db->readError().isEmpty()) {
+        if (!special)
+            saved.cancelWriting();
+        prompts::critical(this, QStringLiteral("Export error"), m_db->readError());
+        return;
+    }
     const std::unique_ptr<Progress> progress = Prompts::instance()->progress(
         this, QStringLiteral("Export to CSV"), QStringLiteral("Exporting drivers…"), int(records.size()));
     // Each piece is flushed at once, so a failing write is seen, with its
@@ -260,9 +268,8 @@ void DriverListWidget::onExportCsv()
         prompts::critical(this, QStringLiteral("Export error"), QStringLiteral("Cannot write the file:\n") + failure);
         return;
     }
-    // A damaged database cannot count its rows; what was written is known.
-    const int count = m_db->driverCount();
-    prompts::information(
-        this, QStringLiteral("Export complete"),
-        QStringLiteral("Exported %1 drivers to:\n%2").arg(QString::number(count < 0 ? records.size() : count), path));
+    // What was written, not what the table says it holds: of a damaged file
+    // they differ.
+    prompts::information(this, QStringLiteral("Export complete"),
+                         QStringLiteral("Exported %1 drivers to:\n%2").arg(QString::number(records.size()), path));
 }

@@ -286,11 +286,18 @@ void TestMainWindow::damagedOrReadOnlyDatabase()
                                 "and can be exported to CSV, but nothing can be saved or deleted until the file is "
                                 "replaced.")
                      .arg(path));
-        QVERIFY(rowCount() > 0);
-        QVERIFY(rowCount() < 300);
-        QCOMPARE(status(),
-                 QStringLiteral("Database open, damaged, read-only: %1  (driver count unknown)").arg(databasePath()));
-        QCOMPARE(footer()->text(), QStringLiteral("Database: count unknown\n(damaged, read-only)\nkorvan_drivers.db"));
+        // Every count shown is of the drivers listed, and the rest are counted.
+        const int shown = rowCount();
+        QVERIFY(shown > 0);
+        QVERIFY(shown < 300);
+        const int missing = 300 - shown;
+        QCOMPARE(status(), QStringLiteral("Database open, damaged, read-only: %1  (%2 drivers; %3 drivers could not be "
+                                          "read)")
+                               .arg(databasePath())
+                               .arg(shown)
+                               .arg(missing));
+        QCOMPARE(footer()->text(),
+                 QStringLiteral("Database: %1 drivers\n(damaged, read-only)\nkorvan_drivers.db").arg(shown));
     } else {
         QVERIFY(prompts->calls.isEmpty());
         QCOMPARE(rowCount(), 2);

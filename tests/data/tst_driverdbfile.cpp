@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <memory>
 
@@ -106,6 +109,8 @@ private slots:
     void refusedFilesAreLeftUnchanged_data();
     void refusedFilesAreLeftUnchanged();
     void damagedFileIsShownButNeverWritten();
+    void olderFileThatCannotBeUpgradedIsLeftUnchanged_data();
+    void olderFileThatCannotBeUpgradedIsLeftUnchanged();
     void readOnlyDatabaseIsShownButNeverWritten_data();
     void readOnlyDatabaseIsShownButNeverWritten();
     void byteOrderMarkIsKept_data();
@@ -159,6 +164,31 @@ void TstDriverDbFile::refusedFilesAreLeftUnchanged_data()
                        "fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, Qts REAL, mms REAL, Rms REAL, BL REAL, "
                        "Cms REAL, Sd REAL, Vas REAL)"}
         << "The file %1 is not a usable driver database: its drivers table lacks the column Le." + unchanged;
+
+    // Every column, but the id does not number the rows.
+    const QString columns = QStringLiteral(
+        "make TEXT NOT NULL, model TEXT NOT NULL, date_measured TEXT, measured_by TEXT, notes TEXT, Re REAL, fs REAL, "
+        "Zmax REAL, f1 REAL, f2 REAL, delta_m REAL, fo REAL, Dd REAL, Zmin REAL, f3 REAL, Z12 REAL, fs_verify REAL, "
+        "R0 REAL, Qms REAL, Qes REAL, Qts REAL, mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL");
+    const QString notRowId = "The file %1 is not a usable driver database: the id column of its drivers table does "
+                             "not number the rows (it is not an INTEGER PRIMARY KEY)."
+                             + unchanged;
+    const QString row = QStringLiteral("INSERT INTO drivers (id, make, model, fs) VALUES (7, 'Acme', 'W8', 30)");
+    QTest::newRow("id without a key") << QStringList{"CREATE TABLE drivers (id INTEGER, " + columns + ")", row}
+                                      << notRowId;
+    QTest::newRow("id an INT key") << QStringList{"CREATE TABLE drivers (id INT PRIMARY KEY, " + columns + ")", row}
+                                   << notRowId;
+    QTest::newRow("id a text key") << QStringList{"CREATE TABLE drivers (id TEXT PRIMARY KEY, " + columns + ")", row}
+                                   << notRowId;
+    QTest::newRow("id a descending key") << QStringList{
+        "CREATE TABLE drivers (id INTEGER PRIMARY KEY DESC, " + columns + ")",
+        row} << notRowId;
+    QTest::newRow("no row ids") << QStringList{
+        "CREATE TABLE drivers (id INTEGER PRIMARY KEY, " + columns + ") WITHOUT ROWID",
+        row} << notRowId;
+    QTest::newRow("key of two columns") << QStringList{
+        "CREATE TABLE drivers (id INTEGER, " + columns + ", PRIMARY KEY (id, make))",
+        row} << notRowId;
 }
 
 void TstDriverDbFile::refusedFilesAreLeftUnchanged()
@@ -216,16 +246,31 @@ void TstDriverDbFile::damagedFileIsShownButNeverWritten()
                                     .arg(path);
         QCOMPARE(db.writeRefusal(), refusal);
 
-        // What can be read is shown, each driver whole; the count is not known.
+        // Every driver that can be read on its own is shown, each whole, and
+        // the rest are counted: the damage does not end the list.
         const QList<DriverRecord> shown = db.allDrivers();
-        QVERIFY(!shown.isEmpty());
-        QVERIFY(shown.size() < 500);
+        QList<int> readable;
+        for (int id = 1; id <= 500; ++id) {
+            if (db.loadDriver(id).id == id)
+                readable.append(id);
+        }
+        QVERIFY(readable.size() < 500);
+        QList<int> shownIds, summaryIds;
         for (const DriverRecord& r : shown) {
-            DriverRecord expected = driver(r.fs > 20.0 ? int(std::lround(r.fs - 20.0)) : 0);
+            DriverRecord expected = driver(r.id);
             expected.id = r.id;
             QCOMPARE(recordDifference(r, expected), QString());
+            shownIds.append(r.id);
         }
-        QCOMPARE(db.driverCount(), -1);
+        for (const DriverSummary& s : db.driverSummaries())
+            summaryIds.append(s.id);
+        std::sort(shownIds.begin(), shownIds.end());
+        std::sort(summaryIds.begin(), summaryIds.end());
+        QCOMPARE(shownIds, readable);
+        QCOMPARE(summaryIds, readable);
+        QCOMPARE(db.driverCount(), readable.size());
+        QCOMPARE(db.unreadableCount(), 500 - readable.size());
+        QCOMPARE(db.readError(), QString());
 
         DriverRecord fresh = driver(501);
         QVERIFY(!db.saveDriver(fresh));
@@ -253,6 +298,73 @@ void TstDriverDbFile::damagedFileIsShownButNeverWritten()
     QVERIFY(!replaced.isReadOnly());
     QVERIFY(replaced.writeRefusal().isEmpty());
     QCOMPARE(replaced.driverCount(), 2);
+}
+
+void TstDriverDbFile::olderFileThatCannotBeUpgradedIsLeftUnchanged_data()
+{
+    QTest::addColumn<bool>("damagedIndex"); // else the disk takes no more bytes
+    QTest::newRow("index that disagrees with its table") << true;
+    QTest::newRow("no room for the upgrade") << false;
+}
+
+void TstDriverDbFile::olderFileThatCannotBeUpgradedIsLeftUnchanged()
+{
+    QFETCH(bool, damagedIndex);
+    // A file from before the upgrade columns.
+    QStringList fixture{
+        "CREATE TABLE drivers (id INTEGER PRIMARY KEY AUTOINCREMENT, make TEXT NOT NULL, model TEXT NOT NULL, "
+        "date_measured TEXT, measured_by TEXT, notes TEXT, Re REAL, fs REAL, Zmax REAL, f1 REAL, f2 REAL, "
+        "delta_m REAL, fo REAL, Dd REAL, Zmin REAL, f3 REAL, Z12 REAL, fs_verify REAL, R0 REAL, Qms REAL, Qes REAL, "
+        "Qts REAL, mms REAL, Rms REAL, BL REAL, Cms REAL, Sd REAL, Vas REAL, Le REAL)",
+        "INSERT INTO drivers (make, model, fs) VALUES ('Acme', 'W8', 30), ('Acme', 'W10', 25)",
+    };
+    // SQLite's quick check does not compare an index with its table.
+    if (damagedIndex)
+        fixture << "CREATE INDEX byMake ON drivers(make)"
+                << "PRAGMA writable_schema=ON"
+                << "UPDATE sqlite_master SET sql='CREATE INDEX byMake ON drivers(model)' WHERE name='byMake'";
+    execRaw(dbPath(), fixture);
+    const QByteArray before = fileHash(dbPath());
+    const QStringList entries = folderEntries(m_dir->path());
+
+    struct rlimit unlimited
+    { };
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (!damagedIndex) {
+        struct rlimit limit = unlimited;
+        limit.rlim_cur = 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    {
+        DriverDatabase db(dbPath());
+        const bool opened = db.open();
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY2(opened, qPrintable(db.lastError()));
+        QVERIFY(db.isReadOnly());
+        QCOMPARE(db.isDamaged(), damagedIndex);
+        QCOMPARE(db.driverCount(), 2);
+        QCOMPARE(db.loadDriver(2).model, QStringLiteral("W10"));
+        QCOMPARE(db.loadDriver(2).v_meas, 1.0);
+        DriverRecord r = driver(3);
+        QVERIFY(!db.saveDriver(r));
+        if (damagedIndex) {
+            QCOMPARE(db.lastError(), QStringLiteral("The driver database %1 is damaged, so nothing can be saved or "
+                                                    "deleted until the file is replaced.")
+                                         .arg(quoted(dbPath())));
+        } else {
+            QVERIFY2(db.lastError().startsWith(QStringLiteral("The driver database %1 is shown read-only and was left "
+                                                              "unchanged: it is of an older version and could not be "
+                                                              "upgraded. Schema migration failed (adding column "
+                                                              "'v_meas'): ")
+                                                   .arg(quoted(dbPath()))),
+                     qPrintable(db.lastError()));
+        }
+    }
+    // Not a column added, not even the journal mode switched.
+    QCOMPARE(fileHash(dbPath()), before);
+    QCOMPARE(folderEntries(m_dir->path()), entries);
 }
 
 void TstDriverDbFile::readOnlyDatabaseIsShownButNeverWritten_data()

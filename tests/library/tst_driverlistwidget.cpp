@@ -1449,9 +1449,10 @@ void TestDriverListWidget::readOnlyLibraryRefusesWrites()
     const int shown = rowCount();
     QVERIFY(shown > 0);
     QVERIFY(damaged ? shown < drivers : shown == drivers);
-    QCOMPARE(countText(),
-             damaged ? QStringLiteral("%1 drivers  (damaged database: only the drivers that could be read)").arg(shown)
-                     : QStringLiteral("3 drivers"));
+    QCOMPARE(countText(), damaged ? QStringLiteral("%1 drivers  (damaged database: %2 drivers could not be read)")
+                                        .arg(shown)
+                                        .arg(drivers - shown)
+                                  : QStringLiteral("3 drivers"));
     const QString refusal = QStringLiteral("The driver database “%1” is %2, so nothing can be saved or deleted%3.")
                                 .arg(path, damaged ? QStringLiteral("damaged") : QStringLiteral("read-only"),
                                      damaged ? QStringLiteral(" until the file is replaced") : QString());
@@ -1518,6 +1519,17 @@ void TestDriverListWidget::unreadableCountIsNotShownAsZero()
                             "reported: no such table: drivers.")
                  .arg(db->path()));
     QCOMPARE(changed.size(), 0);
+
+    // Nor is the failed read exported as an empty library.
+    const QString out = dir->filePath(QStringLiteral("out.csv"));
+    prompts->fileAnswers = {out};
+    QMetaObject::invokeMethod(list.get(), "onExportCsv");
+    QCOMPARE(prompts->calls.last().title, QStringLiteral("Export error"));
+    QCOMPARE(prompts->calls.last().text,
+             QStringLiteral("The drivers could not be read: “%1” reported: no such table: drivers.").arg(db->path()));
+    QVERIFY(!QFile::exists(out));
+    list->refresh();
+    QCOMPARE(countText(), prompts->calls.last().text);
 }
 
 KORVAN_TEST_MAIN(TestDriverListWidget)
