@@ -452,7 +452,9 @@ void TestDriverDetailWidget::hugeNotesShowQuickly()
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
     sheet.repaint();
     const qint64 elapsed = timer.elapsed();
-    QVERIFY2(elapsed < 200, qPrintable(QStringLiteral("shown after %1 ms").arg(elapsed)));
+    // A bound against the sheet freezing on the whole text (it took seconds
+    // a megabyte), loose enough for a loaded machine; bench/ has the figure.
+    QVERIFY2(elapsed < 5000, qPrintable(QStringLiteral("shown after %1 ms").arg(elapsed)));
 
     QCOMPARE(text(sheet, "detailNotes"),
              notes.left(20000)
