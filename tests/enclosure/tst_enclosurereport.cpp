@@ -39,6 +39,26 @@ QList<QByteArray> plotImages(const QString& pdf)
     return images;
 }
 
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The cells after a row label in the report's text, spaces made single.
+QString rowText(const QString& text, const QString& label)
+{
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString simple = line.simplified();
+        if (simple.startsWith(label + QLatin1Char(' ')))
+            return simple.mid(label.size() + 1);
+    }
+    return {};
+}
+
 double largestDifferenceDb(const QList<double>& a, const QList<double>& b)
 {
     double most = 0.0;
@@ -133,6 +153,37 @@ private slots:
             QVERIFY(!fromPage[i].isEmpty());
             QVERIFY2(fromPage[i] == fromScreen[i], qPrintable(QStringLiteral("plot %1").arg(i + 1)));
         }
+    }
+
+    // A bandpass's reference level and passband edges in the report are the
+    // ones the CHAMBERS tab shows, to the report's one decimal.
+    void reportShowsTheTabsBandpassResults_data()
+    {
+        QTest::addColumn<int>("typeRow");
+        QTest::newRow("4th order") << 2;
+        QTest::newRow("6th order") << 3;
+    }
+
+    void reportShowsTheTabsBandpassResults()
+    {
+        QFETCH(int, typeRow);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+        PathPrompts prompts;
+        EnclosureWidget page(store.db.get());
+        page.addDriverModel(store.ids[QStringLiteral("W10")]);
+        typeCombo(&page)->setCurrentIndex(typeRow);
+        const QString tabSpl = result(&page, QStringLiteral("SPL:"))->text();
+        const QString tabEdges = result(&page, QStringLiteral("f₋₃:"))->text();
+        QVERIFY2(tabEdges.contains(QStringLiteral(" – ")), qPrintable(tabEdges));
+
+        const QString pdf = dir.filePath(QStringLiteral("bandpass.pdf"));
+        prompts.fileAnswers << pdf;
+        NextModal answer([](QDialog* dialog) { buttonNamed(dialog, QStringLiteral("OK"))->click(); });
+        button(&page, kExportPdf)->click();
+        const QString text = pdfText(pdf);
+        QCOMPARE(rowText(text, QStringLiteral("Ref SPL 1W/1m (dB)")), QString::number(tabSpl.toDouble(), 'f', 1));
+        QCOMPARE(rowText(text, QStringLiteral("f3 (Hz)")), tabEdges);
     }
 };
 
