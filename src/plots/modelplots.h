@@ -32,8 +32,9 @@ public:
     // empty for a model that fails its data check.
     QList<double> mainCurve(int modelIndex);
     // Where the f-3 marker stands: the lowest frequency at which the current
-    // model's drawn curve rises to 3 dB below the level it is referred to;
-    // 0 (no marker) when it does not cross that level between 10 Hz and 1 kHz.
+    // model's drawn curve rises to 3 dB below the level it is referred to
+    // (a bandpass: below its drawn peak); 0 (no marker) when it does not
+    // cross that level between 10 Hz and 1 kHz.
     double f3Marker();
     QList<CursorEntry> cursorEntries(const QRectF& plot);
 

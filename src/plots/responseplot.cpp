@@ -284,12 +284,22 @@ void ResponsePlot::ensureComputed()
     }
     cache.axis = dbAxis(yMin, yMax, anyRange, lo, hi, 70.0, 100.0);
     // The f-3 marker reads the curve as drawn, at the drive power and with
-    // the filter and cabin terms: 3 dB below the level the curve is referred
-    // to, which for sealed and vented boxes is the "-3 dB" reference line.
+    // the filter and cabin terms: for sealed and vented boxes where it rises
+    // to the "-3 dB" reference line, for a bandpass 3 dB below its drawn
+    // peak, which port losses at the drive power may hold well below the
+    // small-signal peak.
     if (currentIndex >= 0 && currentIndex < models.size()) {
         const ModelCurves& c = cache.curves.at(currentIndex);
-        if (c.drawn)
-            cache.f3Marker = risesToHz(c.main, curveFrequencies(), c.baseDb + c.p - 3.0);
+        if (c.drawn) {
+            double top = c.baseDb + c.p;
+            if (c.kind == Kind::Bandpass4 || c.kind == Kind::Bandpass6) {
+                top = -std::numeric_limits<double>::infinity();
+                for (double v : c.main)
+                    if (std::isfinite(v))
+                        top = std::max(top, v);
+            }
+            cache.f3Marker = risesToHz(c.main, curveFrequencies(), top - 3.0);
+        }
     }
 
     for (int i = 0; i < models.size(); ++i) {

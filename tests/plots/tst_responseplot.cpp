@@ -517,15 +517,17 @@ void TestResponsePlot::f3MarkerOnDrawnCurve_data()
     QTest::addColumn<double>("watts");
     QTest::addColumn<double>("port_mm");
     QTest::addColumn<int>("hpfOrder");
-    QTest::addColumn<bool>("smallSignal"); // the drawn curve is the small-signal one
-    QTest::newRow("sealed, 1 W") << int(EncType::Sealed) << 1.0 << 100.0 << 0 << true;
-    QTest::newRow("sealed, 100 W") << int(EncType::Sealed) << 100.0 << 100.0 << 0 << true;
-    QTest::newRow("vented, 1 mW") << int(EncType::Vented) << 1e-3 << 100.0 << 0 << true;
-    QTest::newRow("vented, 100 W") << int(EncType::Vented) << 100.0 << 75.0 << 0 << false;
-    QTest::newRow("vented, subsonic filter") << int(EncType::Vented) << 1e-3 << 100.0 << 2 << false;
-    QTest::newRow("4th-order bandpass, 1 mW") << int(EncType::Bandpass4) << 1e-3 << 100.0 << 0 << true;
-    QTest::newRow("4th-order bandpass, 100 W") << int(EncType::Bandpass4) << 100.0 << 75.0 << 0 << false;
-    QTest::newRow("6th-order bandpass, 100 W") << int(EncType::Bandpass6) << 100.0 << 100.0 << 0 << false;
+    QTest::addColumn<QString>("against"); // against the small-signal f3: "same", "above" or either
+    QTest::newRow("sealed, 1 W") << int(EncType::Sealed) << 1.0 << 100.0 << 0 << "same";
+    QTest::newRow("sealed, 100 W") << int(EncType::Sealed) << 100.0 << 100.0 << 0 << "same";
+    QTest::newRow("vented, 1 mW") << int(EncType::Vented) << 1e-3 << 100.0 << 0 << "same";
+    QTest::newRow("vented, 100 W") << int(EncType::Vented) << 100.0 << 75.0 << 0 << "above";
+    QTest::newRow("vented, subsonic filter") << int(EncType::Vented) << 1e-3 << 100.0 << 2 << "above";
+    QTest::newRow("4th-order bandpass, 1 mW") << int(EncType::Bandpass4) << 1e-3 << 100.0 << 0 << "same";
+    QTest::newRow("6th-order bandpass, 1 mW") << int(EncType::Bandpass6) << 1e-3 << 100.0 << 0 << "same";
+    // Compressed by more than 3 dB at its peak: still a marker on the curve.
+    QTest::newRow("4th-order bandpass, 100 W, narrow port") << int(EncType::Bandpass4) << 100.0 << 50.0 << 0 << "";
+    QTest::newRow("6th-order bandpass, 100 W") << int(EncType::Bandpass6) << 100.0 << 75.0 << 0 << "";
 }
 
 void TestResponsePlot::f3MarkerOnDrawnCurve()
@@ -534,7 +536,7 @@ void TestResponsePlot::f3MarkerOnDrawnCurve()
     QFETCH(double, watts);
     QFETCH(double, port_mm);
     QFETCH(int, hpfOrder);
-    QFETCH(bool, smallSignal);
+    QFETCH(QString, against);
     BoxModel m = makeModel(type, QStringLiteral("M"), kPink);
     m.portWidth_mm = port_mm;
     m.portFrontWidth_mm = port_mm;
@@ -547,18 +549,19 @@ void TestResponsePlot::f3MarkerOnDrawnCurve()
     QVERIFY2(f3 > 10.0 && f3 < 1000.0, qPrintable(QString::number(f3)));
 
     // The marker stands where the drawn curve is 3 dB below the level it is
-    // referred to (the sensitivity, or a bandpass's passband peak, at the
-    // drive power), to 0.01 dB.
-    const double reference = (EncType::isBandpass(type) ? m.bpRefSplDb : m.sensitivityDb) + 10.0 * std::log10(watts);
+    // referred to (the sensitivity at the drive power; a bandpass's drawn
+    // peak), to 0.01 dB.
     const QList<double> curve = plot.mainCurve(0);
+    const double reference = EncType::isBandpass(type) ? *std::max_element(curve.begin(), curve.end())
+                                                       : m.sensitivityDb + 10.0 * std::log10(watts);
     QVERIFY2(qAbs(curveValueAt(curve, f3) - (reference - 3.0)) < 0.01,
              qPrintable(QStringLiteral("%1 dB at %2 Hz").arg(curveValueAt(curve, f3)).arg(f3)));
     // Where the drawn curve is the small-signal one, so is the marker's
     // value (0.3 %, a third of the step between drawn points); at a power
     // with port losses, or behind the filter, the -3 dB point moves up.
-    if (smallSignal)
+    if (against == QLatin1String("same"))
         QVERIFY2(qAbs(f3 / m.f3dB - 1.0) < 3e-3, qPrintable(QStringLiteral("%1 against %2").arg(f3).arg(m.f3dB)));
-    else
+    else if (against == QLatin1String("above"))
         QVERIFY2(f3 > m.f3dB * 1.01, qPrintable(QStringLiteral("%1 against %2").arg(f3).arg(m.f3dB)));
 
     // A model that is not current gets no marker.
