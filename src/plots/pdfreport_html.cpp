@@ -78,22 +78,31 @@ QString portSizeText(const portcalc::ModelPort& port)
     return QStringLiteral("%1 x %2").arg(fixed(port.width_mm, 1), fixed(port.height_mm, 1));
 }
 
-// The length of each port as the port panel shows it, in whole mm.
-QString portLengthText(const portcalc::ModelPort& port)
+// The length of each port in mm as the port panel computes it; 0 without
+// a chamber or tuning, not above 0 when the port does not fit.
+double portLength_mm(const portcalc::ModelPort& port)
 {
     if (!(port.volume_L > 0) || !(port.tuning_Hz > 0))
+        return 0.0;
+    const double length = portcalc::compute(portcalc::portInput(port, pp::g_C)).length_m;
+    return length > 0 ? 1000.0 * length : -1.0;
+}
+
+// The length as the port panel shows it, in whole mm.
+QString portLengthText(const portcalc::ModelPort& port)
+{
+    const double mm = portLength_mm(port);
+    if (mm == 0.0)
         return kDash;
-    const portcalc::PortResult r = portcalc::compute(portcalc::portInput(port, pp::g_C));
-    if (!(r.length_m > 0))
-        return QStringLiteral("too large");
-    const QString mm = fixed(1000.0 * r.length_m, 0);
-    return port.count > 1 ? mm + QStringLiteral(" each") : mm;
+    if (mm < 0)
+        return QStringLiteral("Too large");
+    return port.count > 1 ? fixed(mm, 0) + QStringLiteral(" each") : fixed(mm, 0);
 }
 
 // The port panel's words for a flared port; a straight one is the rule.
-QString flareText(int flare)
+QString flareText(const portcalc::ModelPort& port)
 {
-    switch (flare) {
+    switch (port.flare) {
     case PortFlare::OneEndFlared: return QStringLiteral("One end flared");
     case PortFlare::BothEndsFlared: return QStringLiteral("Both ends flared");
     default: return kDash;
@@ -104,12 +113,10 @@ QString flareText(int flare)
 // further than the tube is long.
 QString insertText(const portcalc::ModelPort& port)
 {
-    if (port.shape != PortShape::Round || !(port.insertDepth_mm > 0) || !(port.volume_L > 0) || !(port.tuning_Hz > 0))
+    const double mm = portLength_mm(port);
+    if (port.shape != PortShape::Round || !(port.insertDepth_mm > 0) || !(mm > 0))
         return kDash;
-    const portcalc::PortResult r = portcalc::compute(portcalc::portInput(port, pp::g_C));
-    if (!(r.length_m > 0))
-        return kDash;
-    return fixed(std::min(port.insertDepth_mm, 1000.0 * r.length_m), 1);
+    return fixed(std::min(port.insertDepth_mm, mm), 1);
 }
 
 // The rows of one port: the main port (`front` false) of every ported type,
@@ -130,10 +137,7 @@ QList<CmpRow> portRows(bool front)
          cell([](const portcalc::ModelPort& p) {
              return p.shape != PortShape::Round ? QString::number(p.walls) : kDash;
          })},
-        {prefix + QStringLiteral(" flare"),
-         [front, applies](const BoxModel& m) {
-             return applies(m) ? flareText(front ? m.portFrontFlare : m.portFlare) : kDash;
-         }},
+        {prefix + QStringLiteral(" flare"), cell(flareText)},
         {front ? QStringLiteral("Front # ports") : QStringLiteral("# ports"),
          cell([](const portcalc::ModelPort& p) { return QString::number(p.count); })},
         {prefix + QStringLiteral(" length (mm)"), cell(portLengthText)},

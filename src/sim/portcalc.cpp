@@ -47,7 +47,8 @@ ModelPort modelPort(const BoxModel& m, bool front)
                 m.portFrontShape,        m.portFrontWidth_mm,
                 m.portFrontHeight_mm,    m.portFrontWalls,
                 m.numPortsFront,         m.portFrontInsertDepth_mm,
-                m.portFrontWallThick_mm, m.portFrontExtraSurfArea_cm2};
+                m.portFrontWallThick_mm, m.portFrontExtraSurfArea_cm2,
+                m.portFrontFlare};
     const bool bp4 = m.encType == EncType::Bandpass4;
     return {bp4 ? m.volumeFront_L : m.volumeL,
             bp4 ? m.fbFront : m.fb,
@@ -58,7 +59,8 @@ ModelPort modelPort(const BoxModel& m, bool front)
             m.numPorts,
             m.portInsertDepth_mm,
             m.portWallThick_mm,
-            m.portExtraSurfArea_cm2};
+            m.portExtraSurfArea_cm2,
+            m.portFlare};
 }
 
 PortInput portInput(const ModelPort& port, double c)

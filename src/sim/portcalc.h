@@ -60,6 +60,7 @@ struct ModelPort
     double insertDepth_mm = 0;
     double wallThick_mm = 0;
     double extraSurface_cm2 = 0;
+    int flare = 0; // PortFlare; no part of the length
 };
 ModelPort modelPort(const BoxModel& m, bool front);
 

@@ -500,7 +500,8 @@ void TestPdfReport::tableCells_data()
     // B 6th-order bandpass (rectangular port), 4 the same as a 4th-order
     // bandpass, I an infinite baffle with an Xlim, U an unknown type code,
     // P the sealed box with isobaric pairs and 40 g added to each cone, F the
-    // vented box with a port flared at both ends.
+    // vented box with a port flared at both ends, T the vented box tuned so
+    // high that its port does not fit.
     // An empty expectation means the row is left out.
     QTest::addColumn<QString>("set");
     QTest::addColumn<double>("power");
@@ -567,6 +568,8 @@ void TestPdfReport::tableCells_data()
     // two 120 x 40 mm ports against 2 walls.
     QTest::newRow("port length") << "SVB4" << 1.0 << "Port length (mm)"
                                  << "&mdash;|102|323 each|126 each";
+    QTest::newRow("port that does not fit") << "VT" << 1.0 << "Port length (mm)"
+                                            << "102|Too large";
     QTest::newRow("4th-order port") << "4" << 1.0 << "Port size (mm)"
                                     << "120.0 x 40.0";
     QTest::newRow("front port of a 6th order") << "VB4" << 1.0 << "Front port size (mm)"
@@ -653,7 +656,11 @@ void TestPdfReport::tableCells()
             models << ventedModel();
         else if (c == 'B')
             models << bandpass6Model();
-        else if (c == 'F') {
+        else if (c == 'T') {
+            BoxModel t = ventedModel();
+            t.fb = 120.0; // the end corrections of a 75 mm tube exceed its acoustic length
+            models << t;
+        } else if (c == 'F') {
             BoxModel f = ventedModel();
             f.portFlare = PortFlare::BothEndsFlared;
             models << f;
