@@ -23,39 +23,6 @@ QString fixed(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
-// The stored fields of one port: the main port, or the front port of a
-// 6th-order bandpass.
-struct PortFields
-{
-    int shape;
-    int walls;
-    int count;
-    double insert;
-    double wallThick;
-    double extra;
-    double volume;
-    double tuning;
-};
-
-PortFields portFields(const BoxModel& m, bool front)
-{
-    if (front)
-        return {m.portFrontShape,        m.portFrontWalls,
-                m.numPortsFront,         m.portFrontInsertDepth_mm,
-                m.portFrontWallThick_mm, m.portFrontExtraSurfArea_cm2,
-                m.volumeFront_L,         m.fbFront};
-    // A 4th-order bandpass ports its front chamber through the main-port fields.
-    const bool bp4 = m.encType == EncType::Bandpass4;
-    return {m.portShape,
-            m.portWalls,
-            m.numPorts,
-            m.portInsertDepth_mm,
-            m.portWallThick_mm,
-            m.portExtraSurfArea_cm2,
-            bp4 ? m.volumeFront_L : m.volumeL,
-            bp4 ? m.fbFront : m.fb};
-}
-
 } // namespace
 
 void EnclosureWidget::updatePortLength()
@@ -84,22 +51,15 @@ void EnclosureWidget::updatePortLength()
 bool EnclosureWidget::showPort(PortControls& pc, bool front)
 {
     BoxModel& m = models[currentIndex];
-    const PortFields f = portFields(m, front);
-    if (!(f.volume > 0) || !(f.tuning > 0))
+    const portcalc::ModelPort f = portcalc::modelPort(m, front);
+    if (!(f.volume_L > 0) || !(f.tuning_Hz > 0))
         return false;
 
-    portcalc::PortInput in;
-    in.volume_L = f.volume;
-    in.tuning_Hz = f.tuning;
-    in.rectangular = f.shape != PortShape::Round;
+    portcalc::PortInput in = portcalc::portInput(f, pp::g_C);
     // The dimension fields show the model's values whenever this runs.
     in.diameter_mm = pc.diameterSpin->value();
     in.width_mm = pc.widthSpin->value();
     in.height_mm = pc.heightSpin->value();
-    in.walls = f.walls;
-    in.numPorts = f.count;
-    in.insertDepth_mm = f.insert;
-    in.c = pp::g_C;
     const portcalc::PortResult r = portcalc::compute(in);
     const int n = std::max(1, f.count);
     const bool fits = r.length_m > 0;
@@ -113,7 +73,7 @@ bool EnclosureWidget::showPort(PortControls& pc, bool front)
     {
         const QSignalBlocker blocker(pc.insertSpin);
         pc.insertSpin->setMaximum(fits ? 1000.0 * r.length_m : 0.0);
-        pc.insertSpin->setValue(std::min(f.insert, pc.insertSpin->maximum()));
+        pc.insertSpin->setValue(std::min(f.insertDepth_mm, pc.insertSpin->maximum()));
         insert = pc.insertSpin->value();
     }
     const int percent = portcalc::insertPercent(insert, pc.insertSpin->maximum());
@@ -125,9 +85,9 @@ bool EnclosureWidget::showPort(PortControls& pc, bool front)
     (front ? m.portFrontInsertDepth_mm : m.portInsertDepth_mm) = insert;
 
     if (fits) {
-        QString surface = QStringLiteral("%1 cm²").arg(fixed(r.perimeter_m * r.length_m * 1e4 + f.extra, 1));
-        if (f.extra > 0)
-            surface += QStringLiteral(" (+%1)").arg(fixed(f.extra, 1));
+        QString surface = QStringLiteral("%1 cm²").arg(fixed(r.perimeter_m * r.length_m * 1e4 + f.extraSurface_cm2, 1));
+        if (f.extraSurface_cm2 > 0)
+            surface += QStringLiteral(" (+%1)").arg(fixed(f.extraSurface_cm2, 1));
         pc.surfaceValue->setText(surface);
         pc.airVolValue->setText(QStringLiteral("%1 L").arg(fixed(r.area_m2 * n * r.length_m * 1000.0, 3)));
     } else {
@@ -140,7 +100,7 @@ bool EnclosureWidget::showPort(PortControls& pc, bool front)
         pc.volInBoxValue->hide();
     } else {
         pc.volInBoxValue->setText(insert > 0 ? QStringLiteral("%1 L").arg(
-                                      fixed(portcalc::volumeInBox_L(in.diameter_mm, f.wallThick, insert, n), 3))
+                                      fixed(portcalc::volumeInBox_L(in.diameter_mm, f.wallThick_mm, insert, n), 3))
                                              : QStringLiteral("0 L"));
         pc.volInBoxValue->show();
     }

@@ -31,6 +31,11 @@ public:
     // Main-curve levels at curveFrequencies() (NaN where no point is drawn);
     // empty for a model that fails its data check.
     QList<double> mainCurve(int modelIndex);
+    // Where the f-3 marker stands: the lowest frequency at which the current
+    // model's drawn curve rises to 3 dB below the level it is referred to
+    // (a bandpass: below its drawn peak); 0 (no marker) when it does not
+    // cross that level between 10 Hz and 1 kHz.
+    double f3Marker();
     QList<CursorEntry> cursorEntries(const QRectF& plot);
 
     // dB added to every level of m at f: the subsonic high-pass and the cabin term.
@@ -73,6 +78,7 @@ private:
         YAxis axis;
         QList<ModelCurves> curves;
         QList<LegendEntry> legend;
+        double f3Marker = 0.0;
         QRectF pathRect;
         bool pathsValid = false;
         QList<Paths> paths;

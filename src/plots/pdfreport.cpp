@@ -4,6 +4,7 @@
 #include "ui/prompts.h"
 #include "ui/wholefile.h"
 #include "plots/modelplots.h"
+#include "sim/modelcalc.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -56,8 +57,14 @@ QPixmap renderPlot(std::unique_ptr<PlotBase> plot, const QList<BoxModel>& select
 
 // The plot images in report order, keyed as the document's image resources
 // name them.
-QList<QPair<QString, QPixmap>> renderPlots(const QList<BoxModel>& selected, const PdfReportOptions& options)
+QList<QPair<QString, QPixmap>> renderPlots(const QList<BoxModel>& models, const PdfReportOptions& options)
 {
+    // The curves are drawn from the effective models, as on the enclosure
+    // page: added cone mass and isobaric pairs change the response. The
+    // tables show the models as stored, with the mass and mounting.
+    QList<BoxModel> selected;
+    for (const BoxModel& m : models)
+        selected << effectiveModel(m);
     // The group-delay plot takes no drive power and no per-driver mode.
     return {
         {QStringLiteral("spl"), renderPlot(std::make_unique<ResponsePlot>(), selected, options, true)},

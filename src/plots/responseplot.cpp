@@ -115,6 +115,34 @@ Raw rawAt(const BoxModel& m, int encType, double f, double watts)
     return r;
 }
 
+// A bandpass curve is referred to its small-signal peak over the given
+// frequencies: referred to its own peak at the drive power, the port losses
+// at that peak would lift every other frequency above the linear level.
+double smallSignalPeak(const BoxModel& m, const QList<double>& freqs)
+{
+    double peak = 0.0;
+    for (double f : freqs)
+        peak = std::max(peak, rawAt(m, m.encType, f, 0.0).main);
+    return peak;
+}
+
+// Where a drawn curve first rises to `level`, going up from its lowest
+// frequency, interpolated in log frequency between the drawn points; 0 when
+// it starts at or above that level or never reaches it.
+double risesToHz(const QList<double>& levels, const QList<double>& freqs, double level)
+{
+    for (int i = 0; i < levels.size(); ++i) {
+        if (!(levels[i] >= level))
+            continue;
+        if (i == 0 || !std::isfinite(levels[i - 1]))
+            return 0.0;
+        const double t = (level - levels[i - 1]) / (levels[i] - levels[i - 1]);
+        const double lo = std::log10(freqs[i - 1]);
+        return std::pow(10.0, lo + t * (std::log10(freqs[i]) - lo));
+    }
+    return 0.0;
+}
+
 } // namespace
 
 double ResponsePlot::baseLevel(const BoxModel& m, const ModelCurves& c, double f) const
@@ -161,15 +189,12 @@ ResponsePlot::ModelCurves ResponsePlot::computeCurves(const BoxModel& m) const
     } else {
         if (!pp::hasBandpassData(m))
             return c;
-        raws.resize(n);
-        double peak = 0.0;
-        for (int i = 0; i < n; ++i) {
-            raws[i] = rawAt(m, m.encType, freqs[i], watts);
-            peak = std::max(peak, raws[i].main);
-        }
-        if (!(peak > 0.0))
+        c.ref = smallSignalPeak(m, freqs);
+        if (!(c.ref > 0.0))
             return c;
-        c.ref = peak;
+        raws.resize(n);
+        for (int i = 0; i < n; ++i)
+            raws[i] = rawAt(m, m.encType, freqs[i], watts);
         c.baseDb = m.bpRefSplDb > 0.0 ? m.bpRefSplDb : 100.0;
     }
     c.drawn = true;
@@ -198,7 +223,6 @@ void ResponsePlot::rangePass(const BoxModel& m, const ModelCurves& c, double& lo
         return;
     static const QList<double> freqs = logFrequencies(kRangeSteps);
     const double watts = modelPower(m);
-    const int n = int(freqs.size());
 
     auto enter = [&](double v, double floorDb) {
         if (!std::isfinite(v) || !(v > floorDb))
@@ -222,16 +246,11 @@ void ResponsePlot::rangePass(const BoxModel& m, const ModelCurves& c, double& lo
         return;
     }
     // The bandpass range is referred to its peak over the range points.
-    QList<double> raws(n);
-    double peak = 0.0;
-    for (int i = 0; i < n; ++i) {
-        raws[i] = rawAt(m, m.encType, freqs[i], watts).main;
-        peak = std::max(peak, raws[i]);
-    }
+    const double peak = smallSignalPeak(m, freqs);
     if (!(peak > 0.0))
         return;
-    for (int i = 0; i < n; ++i)
-        enter(levelFromRaw(raws[i], peak, baseLevel(m, c, freqs[i])), -100.0);
+    for (double f : freqs)
+        enter(levelFromRaw(rawAt(m, m.encType, f, watts).main, peak, baseLevel(m, c, f)), -100.0);
     any = true;
 }
 
@@ -264,6 +283,24 @@ void ResponsePlot::ensureComputed()
         anyRange = anyRange || r.any;
     }
     cache.axis = dbAxis(yMin, yMax, anyRange, lo, hi, 70.0, 100.0);
+    // The f-3 marker reads the curve as drawn, at the drive power and with
+    // the filter and cabin terms: for sealed and vented boxes where it rises
+    // to the "-3 dB" reference line, for a bandpass 3 dB below its drawn
+    // peak, which port losses at the drive power may hold well below the
+    // small-signal peak.
+    if (currentIndex >= 0 && currentIndex < models.size()) {
+        const ModelCurves& c = cache.curves.at(currentIndex);
+        if (c.drawn) {
+            double top = c.baseDb + c.p;
+            if (c.kind == Kind::Bandpass4 || c.kind == Kind::Bandpass6) {
+                top = -std::numeric_limits<double>::infinity();
+                for (double v : c.main)
+                    if (std::isfinite(v))
+                        top = std::max(top, v);
+            }
+            cache.f3Marker = risesToHz(c.main, curveFrequencies(), top - 3.0);
+        }
+    }
 
     for (int i = 0; i < models.size(); ++i) {
         const BoxModel& m = models.at(i);
@@ -351,6 +388,12 @@ QList<double> ResponsePlot::mainCurve(int modelIndex)
     return cache.curves.at(modelIndex).main;
 }
 
+double ResponsePlot::f3Marker()
+{
+    ensureComputed();
+    return cache.f3Marker;
+}
+
 QList<CursorEntry> ResponsePlot::cursorEntries(const QRectF& plot)
 {
     ensureComputed();
@@ -436,8 +479,8 @@ QList<QRectF> ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const B
         tuning, 180, Qt::DashLine, 1.2,
         QStringLiteral("%1 = %2 Hz").arg(vented ? QStringLiteral("fb") : QStringLiteral("Fc")).arg(tuning, 0, 'f', 1),
         plot.y() + 4.0);
-    marker(m.f3dB, 140, Qt::DashLine, 1.2, QStringLiteral("f\u208B\u2083 = %1 Hz").arg(m.f3dB, 0, 'f', 1),
-           plot.y() + 22.0);
+    marker(cache.f3Marker, 140, Qt::DashLine, 1.2,
+           QStringLiteral("f\u208B\u2083 = %1 Hz").arg(cache.f3Marker, 0, 'f', 1), plot.y() + 22.0);
     if (vented)
         marker(m.portF2H, 110, Qt::DotLine, 1.0, QStringLiteral("f\u2082H = %1 Hz").arg(m.portF2H, 0, 'f', 1),
                plot.y() + 40.0);

@@ -1,5 +1,7 @@
 #include "sim/portcalc.h"
 
+#include "sim/boxmodel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,45 @@ PortResult compute(const PortInput& in)
     r.length_m = r.effLength_m - r.endCorr_m;
     r.f2H_Hz = r.effLength_m > 0 ? in.c / r.effLength_m : 0.0;
     return r;
+}
+
+ModelPort modelPort(const BoxModel& m, bool front)
+{
+    if (front)
+        return {m.volumeFront_L,         m.fbFront,
+                m.portFrontShape,        m.portFrontWidth_mm,
+                m.portFrontHeight_mm,    m.portFrontWalls,
+                m.numPortsFront,         m.portFrontInsertDepth_mm,
+                m.portFrontWallThick_mm, m.portFrontExtraSurfArea_cm2,
+                m.portFrontFlare};
+    const bool bp4 = m.encType == EncType::Bandpass4;
+    return {bp4 ? m.volumeFront_L : m.volumeL,
+            bp4 ? m.fbFront : m.fb,
+            m.portShape,
+            m.portWidth_mm,
+            m.portHeight_mm,
+            m.portWalls,
+            m.numPorts,
+            m.portInsertDepth_mm,
+            m.portWallThick_mm,
+            m.portExtraSurfArea_cm2,
+            m.portFlare};
+}
+
+PortInput portInput(const ModelPort& port, double c)
+{
+    PortInput in;
+    in.volume_L = port.volume_L;
+    in.tuning_Hz = port.tuning_Hz;
+    in.rectangular = port.shape != PortShape::Round;
+    in.diameter_mm = port.width_mm;
+    in.width_mm = port.width_mm;
+    in.height_mm = port.height_mm;
+    in.walls = port.walls;
+    in.numPorts = port.count;
+    in.insertDepth_mm = port.insertDepth_mm;
+    in.c = c;
+    return in;
 }
 
 double volumeInBox_L(double diameter_mm, double wallThick_mm, double insert_mm, int numPorts)

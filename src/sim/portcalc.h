@@ -2,6 +2,8 @@
 
 #include "data/physconst.h"
 
+struct BoxModel;
+
 // Port sizing of the enclosure page: the tube length a chamber and tuning
 // require, less the end corrections of the port's geometry. Pure functions.
 namespace portcalc {
@@ -40,6 +42,30 @@ struct PortResult
 
 // Callers check volume and tuning first: both must be above 0.
 PortResult compute(const PortInput& in);
+
+// The chamber and the stored port fields of one port of a model, as the
+// port panel sizes it: the main port is the box port of a vented design,
+// the front-chamber port of a 4th-order bandpass (held in the main-port
+// fields) and the rear port of a 6th-order bandpass; `front` asks for the
+// front port of a 6th-order bandpass.
+struct ModelPort
+{
+    double volume_L = 0;
+    double tuning_Hz = 0;
+    int shape = 0;
+    double width_mm = 0; // diameter when round
+    double height_mm = 0;
+    int walls = 0;
+    int count = 1;
+    double insertDepth_mm = 0;
+    double wallThick_mm = 0;
+    double extraSurface_cm2 = 0;
+    int flare = 0; // PortFlare; no part of the length
+};
+ModelPort modelPort(const BoxModel& m, bool front);
+
+// The calculator's input for that port at the speed of sound c.
+PortInput portInput(const ModelPort& port, double c);
 
 // Air inside the box taken up by round tubes of wall thickness t pushed in
 // by `insert` (litres); 0 without insert.

@@ -1,6 +1,9 @@
 #include "plots/pdfreport.h"
 
 #include "ui/theme.h"
+#include "sim/modelcalc.h"
+#include "sim/portcalc.h"
+#include "sim/pp.h"
 #include "support/modaldialog.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
@@ -90,6 +93,9 @@ BoxModel bandpass6Model()
     m.numPorts = 2;
     m.portF2H = 410.34;
     m.xmax_mm = 12.5;
+    m.bpFLow = 38.04;
+    m.bpFHigh = 121.63;
+    m.bpRefSplDb = 92.47;
     m.color = QColor(QStringLiteral("#1010e0"));
     return m;
 }
@@ -240,6 +246,122 @@ QList<BoxModel> manyModels(int n)
     return models;
 }
 
+// A driver from its fs, Qts, Vas and cone: Qms 5, Re 6 ohm, BL from Qes
+// and mms from Vas, so that the solvers see parameters that agree.
+BoxModel builderDriver(double fs, double qts, double vas_L, double sd_cm2)
+{
+    BoxModel m;
+    m.fs = fs;
+    m.Qts = qts;
+    m.Qms = 5.0;
+    m.Qes = 1.0 / (1.0 / qts - 1.0 / 5.0);
+    m.Vas_L = vas_L;
+    m.Sd_cm2 = sd_cm2;
+    m.Re = 6.0;
+    // Vas = rho c^2 Sd^2 Cms, Cms = 1 / ((2 pi fs)^2 mms)
+    const double sd = sd_cm2 * 1e-4;
+    m.mms_g = 1000.0 * 1.2 * 344.0 * 344.0 * sd * sd / (vas_L * 1e-3 * std::pow(2 * M_PI * fs, 2));
+    m.BL = std::sqrt(2 * M_PI * fs * m.mms_g * 1e-3 * m.Re / m.Qes);
+    m.xmax_mm = 8.0;
+    m.pe_W = 200.0;
+    return m;
+}
+
+BoxModel builderBox(BoxModel m, const char* name, int type, const char* colour)
+{
+    m.name = QString::fromUtf8(name);
+    m.encType = type;
+    m.color = QColor(QString::fromLatin1(colour));
+    recalculateModel(m);
+    return m;
+}
+
+// Nine boxes for three drivers, every type with a port among them, as a
+// builder hands them on.
+QList<BoxModel> nineBoxes()
+{
+    const BoxModel w8 = builderDriver(38, 0.36, 28, 220);
+    const BoxModel w10 = builderDriver(28, 0.33, 55, 340);
+    const BoxModel w12 = builderDriver(24, 0.40, 95, 500);
+    QList<BoxModel> boxes;
+    BoxModel m = w8;
+    m.volumeL = 18;
+    boxes << builderBox(m, "Acme W8 / 18 L / sealed", EncType::Sealed, "#f59e0b");
+    m = w8;
+    m.volumeL = 30;
+    m.fb = 36;
+    m.portWidth_mm = 63;
+    boxes << builderBox(m, "Acme W8 / 30 L / vented", EncType::Vented, "#5eead4");
+    m = w8;
+    // Tuned as a vented box first: the rear tuning stays in the fields.
+    m.volumeL = 14;
+    m.fb = 44;
+    m.QL = 9;
+    m.volumeFront_L = 12;
+    m.fbFront = 70;
+    m.portWidth_mm = 70;
+    boxes << builderBox(m, "Acme W8 / 14 L / bandpass4", EncType::Bandpass4, "#f472b6");
+    m = w10;
+    m.volumeL = 60;
+    m.fb = 30;
+    m.portShape = PortShape::Rectangular;
+    m.portWidth_mm = 150;
+    m.portHeight_mm = 50;
+    m.portWalls = 2;
+    m.numPorts = 2;
+    boxes << builderBox(m, "Zed W10 / 60 L / vented", EncType::Vented, "#a3e635");
+    m = w10;
+    m.volumeL = 40;
+    m.fb = 38;
+    m.volumeFront_L = 30;
+    m.fbFront = 75;
+    m.portWidth_mm = 90;
+    m.portFrontWidth_mm = 80;
+    m.portFrontInsertDepth_mm = 40;
+    boxes << builderBox(m, "Zed W10 / 40 L / bandpass6", EncType::Bandpass6, "#60a5fa");
+    m = w10;
+    m.volumeL = 35;
+    m.mounting = Mounting::Isobaric;
+    boxes << builderBox(m, "Zed W10 / 35 L / sealed, isobaric", EncType::Sealed, "#c084fc");
+    m = w12;
+    m.volumeL = 40;
+    m.volumeFront_L = 35;
+    m.fbFront = 60;
+    m.portWidth_mm = 100;
+    m.numPorts = 2;
+    boxes << builderBox(m, "Peer W12 / 40 L / bandpass4", EncType::Bandpass4, "#fb7185");
+    m = w12;
+    m.volumeL = 110;
+    m.fb = 26;
+    m.portWidth_mm = 110;
+    m.addedMass_g = 40;
+    boxes << builderBox(m, "Peer W12 / 110 L / vented, 40 g", EncType::Vented, "#fbbf24");
+    m = w12;
+    m.volumeL = 70;
+    m.fb = 30;
+    m.volumeFront_L = 45;
+    m.fbFront = 62;
+    m.portWidth_mm = 110;
+    m.portFrontShape = PortShape::Rectangular;
+    m.portFrontWidth_mm = 160;
+    m.portFrontHeight_mm = 40;
+    m.portFrontWalls = 1;
+    boxes << builderBox(m, "Peer W12 / 70 L / bandpass6", EncType::Bandpass6, "#34d399");
+    return boxes;
+}
+
+// The line of `text` (pdftotext -layout) that begins with the row label,
+// spaces made single; empty when there is none.
+QString tableLine(const QString& text, const QString& label)
+{
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString simple = line.simplified();
+        if (simple.startsWith(label + QLatin1Char(' ')))
+            return simple;
+    }
+    return {};
+}
+
 } // namespace
 
 class TestPdfReport : public QObject
@@ -256,6 +378,8 @@ private slots:
     void tableCells();
 
     void writesReadablePdf();
+    void builderCanBuildEachBox();
+    void columnsLineUpAcrossTables();
     void overrideInOneNameKeepsOthersInOrder();
     void longNameIsCut();
     void plotsTakeReportPower();
@@ -325,20 +449,21 @@ void TestPdfReport::sectionsInPageOrder()
         else
             seen << m.captured(1);
     }
+    // The heading shares its page with the SPL plot; the other plots follow
+    // two to a page.
     const QStringList expected = {
         QStringLiteral("Test box"),
-        QStringLiteral("break"),
         QStringLiteral("legend"),
         QStringLiteral("SPL Response"),
         QStringLiteral("img spl"),
+        QStringLiteral("break"),
         QStringLiteral("Group Delay"),
         QStringLiteral("img gd"),
-        QStringLiteral("break"),
         QStringLiteral("Voltage Demand"),
         QStringLiteral("img volt"),
+        QStringLiteral("break"),
         QStringLiteral("Cone Excursion"),
         QStringLiteral("img exc"),
-        QStringLiteral("break"),
         QStringLiteral("Port Velocity"),
         QStringLiteral("img pv"),
         QStringLiteral("break"),
@@ -373,7 +498,10 @@ void TestPdfReport::tableCells_data()
 {
     // Models by letter: S sealed, V vented (round port, no second harmonic),
     // B 6th-order bandpass (rectangular port), 4 the same as a 4th-order
-    // bandpass, I an infinite baffle with an Xlim, U an unknown type code.
+    // bandpass, I an infinite baffle with an Xlim, U an unknown type code,
+    // P the sealed box with isobaric pairs and 40 g added to each cone, F the
+    // vented box with a port flared at both ends, T the vented box tuned so
+    // high that its port does not fit.
     // An empty expectation means the row is left out.
     QTest::addColumn<QString>("set");
     QTest::addColumn<double>("power");
@@ -401,17 +529,19 @@ void TestPdfReport::tableCells_data()
     QTest::newRow("driver count") << "S" << 1.0 << "# drivers"
                                   << "1";
     QTest::newRow("type words") << "SVBU" << 1.0 << "Type"
-                                << "Sealed|Vented|Bandpass (6th order)|Unknown";
+                                << "Sealed|Vented|Bandpass (6th&nbsp;order)|Unknown";
     QTest::newRow("more type words") << "I4" << 1.0 << "Type"
-                                     << "Infinite Baffle|Bandpass (4th order)";
-    QTest::newRow("volume always") << "SVI" << 1.0 << "Volume (L)"
-                                   << "50.00|80.00|50.00";
+                                     << "Infinite Baffle|Bandpass (4th&nbsp;order)";
+    QTest::newRow("volume of a box") << "SVI" << 1.0 << "Volume (L)"
+                                     << "50.00|80.00|&mdash;";
     QTest::newRow("fb ported only") << "SVB" << 1.0 << "fb (Hz)"
                                     << "&mdash;|32.5|35.0";
-    QTest::newRow("4th order is ported") << "I4" << 1.0 << "fb (Hz)"
-                                         << "&mdash;|35.0";
+    QTest::newRow("4th order: no rear tuning") << "I4" << 1.0 << "fb (Hz)"
+                                               << "";
     QTest::newRow("QL ported only") << "SVB" << 1.0 << "QL"
                                     << "&mdash;|7.00|7.00";
+    QTest::newRow("4th order: no rear QL") << "4" << 1.0 << "QL"
+                                           << "";
     QTest::newRow("front chamber") << "SVB" << 1.0 << "Front vol (L)"
                                    << "&mdash;|&mdash;|30.00";
     QTest::newRow("front tuning") << "SVB" << 1.0 << "Front fb (Hz)"
@@ -432,14 +562,49 @@ void TestPdfReport::tableCells_data()
                                             << "&mdash;|&mdash;|2";
     QTest::newRow("port count") << "SVB" << 1.0 << "# ports"
                                 << "&mdash;|1|2";
+    // Lengths as the port panel computes them at 344 m/s (by hand, see
+    // the port calculator): 80 L at 32.5 Hz through one 75 mm tube; the 60 L
+    // rear chamber at 35 Hz and a 4th order's 30 L front at 70.26 Hz through
+    // two 120 x 40 mm ports against 2 walls.
+    QTest::newRow("port length") << "SVB4" << 1.0 << "Port length (mm)"
+                                 << "&mdash;|102|323 each|126 each";
+    QTest::newRow("port that does not fit") << "VT" << 1.0 << "Port length (mm)"
+                                            << "102|Too large";
+    QTest::newRow("4th-order port") << "4" << 1.0 << "Port size (mm)"
+                                    << "120.0 x 40.0";
+    QTest::newRow("front port of a 6th order") << "VB4" << 1.0 << "Front port size (mm)"
+                                               << "&mdash;|D 75.0|&mdash;";
+    QTest::newRow("front port length") << "VB" << 1.0 << "Front port length (mm)"
+                                       << "&mdash;|35";
+    QTest::newRow("front port count") << "B" << 1.0 << "Front # ports"
+                                      << "1";
+    QTest::newRow("no front port without a 6th order") << "SV4" << 1.0 << "Front port shape"
+                                                       << "";
+    QTest::newRow("flared ports") << "VF" << 1.0 << "Port flare"
+                                  << "&mdash;|Both ends flared";
+    QTest::newRow("straight ports: no flare row") << "VB" << 1.0 << "Port flare"
+                                                  << "";
+    QTest::newRow("isobaric mounting") << "SP" << 1.0 << "Mounting"
+                                       << "&mdash;|isobaric";
+    QTest::newRow("isobaric drivers in pairs") << "SP" << 1.0 << "# drivers"
+                                               << "1|1 pair";
+    QTest::newRow("added mass") << "SP" << 1.0 << "Added mass (g)"
+                                << "&mdash;|40.00";
+    QTest::newRow("no mounting row without pairs") << "SV" << 1.0 << "Mounting"
+                                                   << "";
     QTest::newRow("second harmonic") << "SVB" << 1.0 << "2nd harmonic (Hz)"
                                      << "&mdash;|&mdash;|410.3";
     QTest::newRow("f3 1 decimal") << "S" << 1.0 << "f3 (Hz)"
                                   << "41.3";
-    QTest::newRow("efficiency in percent") << "S" << 1.0 << "eta0 (%)"
-                                           << "0.450";
-    QTest::newRow("reference level") << "S" << 1.0 << "Ref SPL 1W/1m (dB)"
-                                     << "88.6";
+    QTest::newRow("both passband edges") << "SB" << 1.0 << "f3 (Hz)"
+                                         << "41.3|38.0 &ndash; 121.6";
+    QTest::newRow("efficiency in percent") << "SB" << 1.0 << "eta0 (%)"
+                                           << "0.450|&mdash;";
+    // A bandpass is referred to its passband peak, as the CHAMBERS tab shows it.
+    QTest::newRow("reference level") << "SB" << 1.0 << "Ref SPL 1W/1m (dB)"
+                                     << "88.6|92.5";
+    QTest::newRow("bandpass passband at 100 W") << "B" << 100.0 << "Passband SPL (dB)"
+                                                << "112.5";
     QTest::newRow("xmax where given") << "SB" << 1.0 << "Xmax (mm)"
                                       << "&mdash;|12.50";
     QTest::newRow("xlim where given") << "SI" << 1.0 << "Xlim (mm)"
@@ -491,7 +656,20 @@ void TestPdfReport::tableCells()
             models << ventedModel();
         else if (c == 'B')
             models << bandpass6Model();
-        else if (c == '4') {
+        else if (c == 'T') {
+            BoxModel t = ventedModel();
+            t.fb = 120.0; // the end corrections of a 75 mm tube exceed its acoustic length
+            models << t;
+        } else if (c == 'F') {
+            BoxModel f = ventedModel();
+            f.portFlare = PortFlare::BothEndsFlared;
+            models << f;
+        } else if (c == 'P') {
+            BoxModel p = sealedModel();
+            p.mounting = Mounting::Isobaric;
+            p.addedMass_g = 40.0;
+            models << p;
+        } else if (c == '4') {
             BoxModel b = bandpass6Model();
             b.encType = EncType::Bandpass4;
             models << b;
@@ -509,7 +687,8 @@ void TestPdfReport::tableCells()
     const QString html = PdfReport::buildHtml(options(QString(), power), models, nullptr);
     const QStringList expected = cells.isEmpty() ? QStringList() : cells.split(QLatin1Char('|'));
     QCOMPARE(rowCells(html, label), expected);
-    QVERIFY(html.contains(QStringLiteral("<td style='background:#eee;'><b>M%1</b></td></tr>").arg(models.size())));
+    QVERIFY(html.contains(QRegularExpression(
+        QStringLiteral("<td width='[0-9.]+%' style='background:#eee;'><b>M%1</b></td></tr>").arg(models.size()))));
 }
 
 void TestPdfReport::writesReadablePdf()
@@ -530,17 +709,17 @@ void TestPdfReport::writesReadablePdf()
         QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
 
     const QString info = runTool(QStringLiteral("pdfinfo"), {path});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+5\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:.*\\(A4\\)"))), qPrintable(info));
 
     const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     for (const char* expected :
          {"Test box", "3 model(s): Sealed <b>12</b> & co, (unnamed), BP6", "SPL Response", "Group Delay",
           "Voltage Demand", "Cone Excursion", "Port Velocity", "Model Comparison", "Driver T/S", "Enclosure & Port",
-          "Results & Output", "Bandpass (6th order)", "D 75.0", "120.0 x 40.0", "0.450", "410.3"})
+          "Results & Output", "(6th order)", "D 75.0", "120.0 x 40.0", "0.450", "410.3"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 
-    // Two plots on each of pages 2 and 3, the last one on page 4.
+    // The SPL plot on the first page, two plots on each of pages 2 and 3.
     const QString images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
     QList<int> pages;
     for (const QString& line : images.split(QLatin1Char('\n')).mid(2)) {
@@ -553,7 +732,7 @@ void TestPdfReport::writesReadablePdf()
             QCOMPARE(f.at(13), QStringLiteral("300"));
         }
     }
-    QCOMPARE(pages, (QList<int>{2, 2, 3, 3, 4}));
+    QCOMPARE(pages, (QList<int>{1, 2, 2, 3, 3}));
 
     // The heading starts at the 20 mm (56.7 pt) margins, plus the document's
     // own 4-unit margin and the glyph's side bearing (about 2.4 pt here).
@@ -591,8 +770,8 @@ void TestPdfReport::writesReadablePdf()
     const QString prefix = dir.filePath(QStringLiteral("page"));
     runTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
-             QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("5"), path, prefix});
-    const QImage page(prefix + QStringLiteral("-5.png"));
+             QStringLiteral("4"), QStringLiteral("-l"), QStringLiteral("4"), path, prefix});
+    const QImage page(prefix + QStringLiteral("-4.png"));
     QVERIFY(!page.isNull());
     for (const BoxModel& m : threeTypes()) {
         int hits = 0;
@@ -601,6 +780,103 @@ void TestPdfReport::writesReadablePdf()
                 hits += near(page.pixelColor(x, y), m.color, 8);
             }
         QVERIFY2(hits >= 9, qPrintable(m.color.name())); // at least a 3 x 3 block
+    }
+}
+
+void TestPdfReport::builderCanBuildEachBox()
+{
+    if (!haveTool(QStringLiteral("pdftotext")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+    QTemporaryDir dir;
+    const QList<BoxModel> boxes = nineBoxes();
+    const auto reportText = [&](const QList<BoxModel>& models) {
+        const QString path = dir.filePath(QStringLiteral("boxes.pdf"));
+        if (!PdfReport::writeReport(path, models, options(), nullptr))
+            return QString();
+        return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    };
+    const QString text = reportText(boxes);
+    QVERIFY(!text.isEmpty());
+
+    // Each ported box with the length the port panel gives it, after its
+    // shape, size and count, in model order; a 6th-order bandpass's front
+    // port too.
+    QStringList lengths, frontLengths;
+    for (const BoxModel& m : boxes) {
+        const auto length = [](const portcalc::ModelPort& p) {
+            const double mm = portcalc::compute(portcalc::portInput(p, pp::g_C)).length_m * 1000.0;
+            return QString::number(mm, 'f', 0) + (p.count > 1 ? QStringLiteral(" each") : QString());
+        };
+        lengths << (EncType::isPorted(m.encType) ? length(portcalc::modelPort(m, false)) : QStringLiteral("—"));
+        frontLengths << (m.encType == EncType::Bandpass6 ? length(portcalc::modelPort(m, true)) : QStringLiteral("—"));
+    }
+    QCOMPARE(tableLine(text, QStringLiteral("Port length (mm)")),
+             QStringLiteral("Port length (mm) ") + lengths.join(QLatin1Char(' ')));
+    QCOMPARE(tableLine(text, QStringLiteral("Front port length (mm)")),
+             QStringLiteral("Front port length (mm) ") + frontLengths.join(QLatin1Char(' ')));
+    QCOMPARE(tableLine(text, QStringLiteral("Port shape")),
+             QStringLiteral("Port shape — Round Round Rectangular Round — Round Round Round"));
+    QCOMPARE(tableLine(text, QStringLiteral("Port size (mm)")),
+             QStringLiteral("Port size (mm) — D 63.0 D 70.0 150.0 x 50.0 D 90.0 — D 100.0 D 110.0 D 110.0"));
+    QCOMPARE(tableLine(text, QStringLiteral("# ports")), QStringLiteral("# ports — 1 1 2 1 — 2 1 1"));
+    QCOMPARE(tableLine(text, QStringLiteral("Front port size (mm)")),
+             QStringLiteral("Front port size (mm) — — — — D 80.0 — — — 160.0 x 40.0"));
+    // 40 mm asked for, kept inside the 23.6 mm tube as the port panel keeps it.
+    QCOMPARE(tableLine(text, QStringLiteral("Front extends into box (mm)")),
+             QStringLiteral("Front extends into box (mm) — — — — 23.6 — — — —"));
+
+    // Both passband edges of each bandpass, its passband peak as the
+    // reference level, and the tunings of the types that have them.
+    QStringList f3, reference;
+    for (const BoxModel& m : boxes) {
+        const bool bandpass = EncType::isBandpass(m.encType);
+        QVERIFY(!bandpass || (m.bpFLow > 10 && m.bpFHigh > m.bpFLow));
+        f3 << (bandpass ? QStringLiteral("%1 – %2").arg(m.bpFLow, 0, 'f', 1).arg(m.bpFHigh, 0, 'f', 1)
+                        : QString::number(m.f3dB, 'f', 1));
+        reference << QString::number(bandpass ? m.bpRefSplDb : m.sensitivityDb, 'f', 1);
+    }
+    QCOMPARE(tableLine(text, QStringLiteral("f3 (Hz)")), QStringLiteral("f3 (Hz) ") + f3.join(QLatin1Char(' ')));
+    QCOMPARE(tableLine(text, QStringLiteral("Ref SPL 1W/1m (dB)")),
+             QStringLiteral("Ref SPL 1W/1m (dB) ") + reference.join(QLatin1Char(' ')));
+    QCOMPARE(tableLine(text, QStringLiteral("fb (Hz)")), QStringLiteral("fb (Hz) — 36.0 — 30.0 38.0 — — 26.0 30.0"));
+    QCOMPARE(tableLine(text, QStringLiteral("Mounting")), QStringLiteral("Mounting — — — — — isobaric — — —"));
+    QCOMPARE(tableLine(text, QStringLiteral("# drivers")), QStringLiteral("# drivers 1 1 1 1 1 1 pair 1 1 1"));
+    QCOMPARE(tableLine(text, QStringLiteral("Added mass (g)")), QStringLiteral("Added mass (g) — — — — — — — 40.00 —"));
+
+    // A report of 4th-order bandpass boxes alone holds no field of another
+    // type: no rear tuning or QL, no sealed-box results, no second port.
+    const QString bp4 = reportText({boxes[2], boxes[6]});
+    QVERIFY(!tableLine(bp4, QStringLiteral("Front fb (Hz)")).isEmpty());
+    QCOMPARE(tableLine(bp4, QStringLiteral("Port length (mm)")),
+             QStringLiteral("Port length (mm) %1 %2").arg(lengths[2], lengths[6]));
+    for (const char* absent : {"fb (Hz)", "QL", "alpha", "Fc (Hz)", "Qtc", "eta0 (%)", "Front port shape",
+                               "Front port size (mm)", "Front port length (mm)", "Mounting", "Added mass (g)"})
+        QVERIFY2(tableLine(bp4, QString::fromLatin1(absent)).isEmpty(), absent);
+}
+
+void TestPdfReport::columnsLineUpAcrossTables()
+{
+    if (!haveTool(QStringLiteral("pdftotext")))
+        QSKIP("poppler-utils are not installed (scripts/setup-deps.sh installs them)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("columns.pdf"));
+    QVERIFY(PdfReport::writeReport(path, nineBoxes(), options(), nullptr));
+    const QString boxes = runTool(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("4"),
+                                   QStringLiteral("-l"), QStringLiteral("4"), path, QStringLiteral("-")});
+    // The column heads of the three tables (the legend's M labels stand at
+    // the left margin), each model's at one place on the page to 0.5 pt.
+    for (int i = 1; i <= 9; ++i) {
+        const QRegularExpression head(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>M%1</word>").arg(i));
+        QList<double> xs;
+        for (auto it = head.globalMatch(boxes); it.hasNext();) {
+            const double x = it.next().captured(1).toDouble();
+            if (x > 100.0)
+                xs << x;
+        }
+        QCOMPARE(xs.size(), 3);
+        QVERIFY2(qAbs(xs[1] - xs[0]) < 0.5 && qAbs(xs[2] - xs[0]) < 0.5,
+                 qPrintable(QStringLiteral("M%1 at %2, %3, %4").arg(i).arg(xs[0]).arg(xs[1]).arg(xs[2])));
     }
 }
 

@@ -2,8 +2,10 @@
 #include "plots/modelplots.h"
 #include "plotfixtures.h"
 #include "plottesting.h"
+#include "sim/pp.h"
 #include "support/testmain.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace plottest;
@@ -70,6 +72,10 @@ private slots:
     void harmonicMarker_data();
     void harmonicMarker();
     void tuningAndCutoffMarkers();
+    void bandpassAtPowerReferredToSmallSignal_data();
+    void bandpassAtPowerReferredToSmallSignal();
+    void f3MarkerOnDrawnCurve_data();
+    void f3MarkerOnDrawnCurve();
     void referenceLinesAtSensitivity_data();
     void referenceLinesAtSensitivity();
     void cursorReadout();
@@ -225,12 +231,13 @@ void TestResponsePlot::bandpassWithoutReferenceStillDrawn()
     BoxModel bp = makeModel(EncType::Bandpass4, QStringLiteral("BP4"), kPink);
     bp.bpRefSplDb = 0.0;
     ResponsePlot plot;
+    plot.setPower(0.0); // small signal: no port loss lowers the peak
     plot.setModels({bp}, 0);
     QVERIFY(plot.hasData());
     QVERIFY(plot.legendEntries().isEmpty());
     const QList<double> c = plot.mainCurve(0);
     const double peak = *std::max_element(c.begin(), c.end());
-    QVERIFY(qAbs(peak - 100.0) < 1e-9); // 100 dB fallback at 1 W, no offset
+    QVERIFY(qAbs(peak - 100.0) < 1e-9); // 100 dB fallback, no power term, no offset
 }
 
 void TestResponsePlot::autoRangeCoversTheCurves()
@@ -391,38 +398,175 @@ void TestResponsePlot::tuningAndCutoffMarkers()
     m.sensitivityDb = 0.0; // no reference lines
     plot.setModels({m}, 0);
     const QImage without = render(plot, 800, 400);
-    // Frequencies whose lines sit on pixel centres, x = 300.5 and 350.5
-    // (x(f) = 58 + (log10 f - 1) * 363), so the pixel under a dash is fully covered.
+    // A frequency whose line sits on a pixel centre, x = 300.5
+    // (x(f) = 58 + (log10 f - 1) * 363), so the pixel under a dash is fully
+    // covered. The -3 dB marker comes from the curve, the same in both renders.
     m.systemFc = std::pow(10.0, 1.0 + 242.5 / 363.0);
-    m.f3dB = std::pow(10.0, 1.0 + 292.5 / 363.0);
     plot.setModels({m}, 0);
     const QImage with = render(plot, 800, 400);
 
     // Dashed lines from the top of the rectangle (y 16), in the model colour at
     // alpha 180 (resonance) and 140 (-3 dB); rows 17..19 lie inside the first dash.
     QVERIFY(near(with.pixelColor(300, 18), over(kPink, 180, theme->plotBg()), 3));
-    QVERIFY(near(with.pixelColor(350, 18), over(kPink, 140, theme->plotBg()), 3));
     QVERIFY(with.pixel(300, 300) != without.pixel(300, 300) || with.pixel(300, 302) != without.pixel(300, 302));
+    const double x3 = frequencyX(plot.plotRect(QRectF(0, 0, 800, 400)), plot.f3Marker());
+    QVERIFY(x3 > 60.0 && std::abs(x3 - 300.5) > 3.0);
+    QVERIFY(isBlend(with.pixelColor(int(x3), 18), theme->plotBg(), over(kPink, 140, theme->plotBg())));
 
-    // Everything else that changed is a label: 4 px right of its line, the
-    // resonance label from rect.y + 4 = 20, the -3 dB label from rect.y + 22 = 38.
+    // Everything else that changed is the resonance label: 4 px right of its
+    // line, from rect.y + 4 = 20.
     const int labelH = QFontMetrics(plotFont(8.0, true)).height() + 2;
-    int inFirst = 0, inSecond = 0, elsewhere = 0;
+    int inFirst = 0, elsewhere = 0;
     for (const QPoint& pt : changedPixels(with, without)) {
         if (pt.x() >= 299 && pt.x() <= 302)
             continue;
-        if (pt.x() >= 349 && pt.x() <= 352)
-            continue;
         if (pt.x() >= 304 && pt.x() < 420 && pt.y() >= 20 && pt.y() < 20 + labelH)
             ++inFirst;
-        else if (pt.x() >= 354 && pt.x() < 470 && pt.y() >= 38 && pt.y() < 38 + labelH)
-            ++inSecond;
         else
             ++elsewhere;
     }
     QVERIFY(inFirst > 20);
-    QVERIFY(inSecond > 20);
     QCOMPARE(elsewhere, 0);
+}
+
+namespace {
+
+// A bandpass whose narrow ports lose enough at 100 W to show in the curve.
+BoxModel narrowPortBandpass(int type)
+{
+    BoxModel m = makeModel(type, QStringLiteral("BP"), kPink);
+    m.portWidth_mm = 75.0;
+    m.portFrontWidth_mm = 75.0;
+    return m;
+}
+
+// The main curve of m at the given drive power, m the current model.
+QList<double> curveAt(const BoxModel& m, double watts)
+{
+    ResponsePlot plot;
+    plot.setPower(watts);
+    plot.setModels({m}, 0);
+    return plot.mainCurve(0);
+}
+
+// Linear interpolation of a drawn curve in log frequency.
+double curveValueAt(const QList<double>& curve, double f)
+{
+    const QList<double>& freqs = curveFrequencies();
+    for (int i = 0; i + 1 < freqs.size(); ++i) {
+        if (f >= freqs[i] && f <= freqs[i + 1]) {
+            const double t = std::log10(f / freqs[i]) / std::log10(freqs[i + 1] / freqs[i]);
+            return curve[i] + t * (curve[i + 1] - curve[i]);
+        }
+    }
+    return std::nan("");
+}
+
+} // namespace
+
+void TestResponsePlot::bandpassAtPowerReferredToSmallSignal_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("4th order") << int(EncType::Bandpass4);
+    QTest::newRow("6th order") << int(EncType::Bandpass6);
+}
+
+void TestResponsePlot::bandpassAtPowerReferredToSmallSignal()
+{
+    QFETCH(int, type);
+    const BoxModel m = narrowPortBandpass(type);
+    const QList<double> oneWatt = curveAt(m, 1.0);
+    const QList<double> loud = curveAt(m, 100.0);
+    QCOMPARE(loud.size(), 501);
+    // Port losses only take level away: 100 W is nowhere above 1 W + 20 dB
+    // (0.01 dB for the loss the 1 W curve itself carries), and near the
+    // peak, where the port air is fastest, it falls clearly below.
+    double deepest = 0.0;
+    for (int i = 0; i < loud.size(); ++i) {
+        QVERIFY2(loud[i] <= oneWatt[i] + 20.0 + 0.01, qPrintable(QStringLiteral("%1 Hz: %2 dB against %3 dB")
+                                                                     .arg(curveFrequencies()[i])
+                                                                     .arg(loud[i])
+                                                                     .arg(oneWatt[i] + 20.0)));
+        deepest = std::min(deepest, loud[i] - oneWatt[i] - 20.0);
+    }
+    QVERIFY2(deepest < -0.5, qPrintable(QString::number(deepest)));
+
+    // At 1 mW the curve is the one referred to its peak at the drive power,
+    // as it was before (computed here from the solver), to 0.02 dB: what the
+    // 100 mm ports of the fixture lose at 1 mW near the peak.
+    const BoxModel wide = makeModel(type, QStringLiteral("BP"), kPink);
+    const QList<double> quiet = curveAt(wide, 1e-3);
+    QList<double> raw;
+    for (double f : curveFrequencies()) {
+        const pp::BandpassResult s = pp::bandpassSolve(wide, f, 1e-3);
+        raw << 2.0 * M_PI * f * std::abs(type == EncType::Bandpass6 ? s.uFront - s.uRear : s.uFront);
+    }
+    const double peak = *std::max_element(raw.begin(), raw.end());
+    for (int i = 0; i < quiet.size(); ++i) {
+        const double before = wide.bpRefSplDb - 30.0 + 20.0 * std::log10(raw[i] / peak);
+        QVERIFY2(
+            qAbs(quiet[i] - before) < 0.02,
+            qPrintable(
+                QStringLiteral("%1 Hz: %2 dB against %3 dB").arg(curveFrequencies()[i]).arg(quiet[i]).arg(before)));
+    }
+}
+
+void TestResponsePlot::f3MarkerOnDrawnCurve_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("watts");
+    QTest::addColumn<double>("port_mm");
+    QTest::addColumn<int>("hpfOrder");
+    QTest::addColumn<QString>("against"); // against the small-signal f3: "same", "above" or either
+    QTest::newRow("sealed, 1 W") << int(EncType::Sealed) << 1.0 << 100.0 << 0 << "same";
+    QTest::newRow("sealed, 100 W") << int(EncType::Sealed) << 100.0 << 100.0 << 0 << "same";
+    QTest::newRow("vented, 1 mW") << int(EncType::Vented) << 1e-3 << 100.0 << 0 << "same";
+    QTest::newRow("vented, 100 W") << int(EncType::Vented) << 100.0 << 75.0 << 0 << "above";
+    QTest::newRow("vented, subsonic filter") << int(EncType::Vented) << 1e-3 << 100.0 << 2 << "above";
+    QTest::newRow("4th-order bandpass, 1 mW") << int(EncType::Bandpass4) << 1e-3 << 100.0 << 0 << "same";
+    QTest::newRow("6th-order bandpass, 1 mW") << int(EncType::Bandpass6) << 1e-3 << 100.0 << 0 << "same";
+    // Compressed by more than 3 dB at its peak: still a marker on the curve.
+    QTest::newRow("4th-order bandpass, 100 W, narrow port") << int(EncType::Bandpass4) << 100.0 << 50.0 << 0 << "";
+    QTest::newRow("6th-order bandpass, 100 W") << int(EncType::Bandpass6) << 100.0 << 75.0 << 0 << "";
+}
+
+void TestResponsePlot::f3MarkerOnDrawnCurve()
+{
+    QFETCH(int, type);
+    QFETCH(double, watts);
+    QFETCH(double, port_mm);
+    QFETCH(int, hpfOrder);
+    QFETCH(QString, against);
+    BoxModel m = makeModel(type, QStringLiteral("M"), kPink);
+    m.portWidth_mm = port_mm;
+    m.portFrontWidth_mm = port_mm;
+    m.hpfOrder = hpfOrder;
+    m.hpfFreq = 25.0;
+    ResponsePlot plot;
+    plot.setPower(watts);
+    plot.setModels({m}, 0);
+    const double f3 = plot.f3Marker();
+    QVERIFY2(f3 > 10.0 && f3 < 1000.0, qPrintable(QString::number(f3)));
+
+    // The marker stands where the drawn curve is 3 dB below the level it is
+    // referred to (the sensitivity at the drive power; a bandpass's drawn
+    // peak), to 0.01 dB.
+    const QList<double> curve = plot.mainCurve(0);
+    const double reference = EncType::isBandpass(type) ? *std::max_element(curve.begin(), curve.end())
+                                                       : m.sensitivityDb + 10.0 * std::log10(watts);
+    QVERIFY2(qAbs(curveValueAt(curve, f3) - (reference - 3.0)) < 0.01,
+             qPrintable(QStringLiteral("%1 dB at %2 Hz").arg(curveValueAt(curve, f3)).arg(f3)));
+    // Where the drawn curve is the small-signal one, so is the marker's
+    // value (0.3 %, a third of the step between drawn points); at a power
+    // with port losses, or behind the filter, the -3 dB point moves up.
+    if (against == QLatin1String("same"))
+        QVERIFY2(qAbs(f3 / m.f3dB - 1.0) < 3e-3, qPrintable(QStringLiteral("%1 against %2").arg(f3).arg(m.f3dB)));
+    else if (against == QLatin1String("above"))
+        QVERIFY2(f3 > m.f3dB * 1.01, qPrintable(QStringLiteral("%1 against %2").arg(f3).arg(m.f3dB)));
+
+    // A model that is not current gets no marker.
+    plot.setModels({m}, -1);
+    QCOMPARE(plot.f3Marker(), 0.0);
 }
 
 void TestResponsePlot::referenceLinesAtSensitivity_data()
