@@ -177,14 +177,14 @@ void EnclosureWidget::showCabinManager()
     auto* gainSpin = mkCabinSpin("cabinGain", cabingain::kGainMinDb, cabingain::kGainMaxDb, 1, 6,
                                  QStringLiteral(" dB"));
     gainSpin->setToolTip(QStringLiteral("Pressure-zone floor relative to the 150–400 Hz midband\n"
-                                        "average — measured automatically by Import && fit."));
+                                        "average — measured automatically by Import & fit."));
     form->addRow(QStringLiteral("Name:"), nameEdit);
     form->addRow(QStringLiteral("Resonance f0:"), f0Spin);
     form->addRow(QStringLiteral("Damping Q:"), qSpin);
     form->addRow(QStringLiteral("Gain (vs midband):"), gainSpin);
     layout->addLayout(form);
 
-    auto* info = new QLabel(QStringLiteral("Import && fit reads a nearfield + listening-position REW text-export "
+    auto* info = new QLabel(QStringLiteral("Import & fit reads a nearfield + listening-position REW text-export "
                                            "pair from the same session and level — power, chain and crossover "
                                            "cancel in the pairing."));
     info->setObjectName(QStringLiteral("cabinInfo"));
@@ -267,7 +267,7 @@ void EnclosureWidget::showCabinManager()
         if (nearPath.isEmpty())
             return;
         const QString listenPath = prompts->openFileName(
-            &dialog, QStringLiteral("Listening-position sweep (same session && level)"),
+            &dialog, QStringLiteral("Listening-position sweep (same session & level)"),
             QFileInfo(nearPath).absolutePath(), kTextFilter);
         if (listenPath.isEmpty())
             return;

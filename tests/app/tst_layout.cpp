@@ -1,21 +1,94 @@
+#include "app/aboutdialog.h"
 #include "app/advancedsettingsdialog.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "ui/screenfit.h"
 #include "ui/theme.h"
 #include "enclosure/enclosurewidget.h"
 #include "entry/tswizard.h"
+#include "support/modaldialog.h"
 #include "support/overlap.h"
 #include "support/scriptedprompts.h"
 #include "support/storeddriver.h"
 #include "support/testmain.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QWizard>
+
+namespace {
+
+// Room for the window manager's title bar above a window, as the windows
+// allow for it.
+constexpr int kTitleBar = 32;
+
+// Visible buttons of `window` that lie outside it and cannot be scrolled to.
+QStringList unreachableButtons(QWidget* window)
+{
+    QStringList out;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible())
+            continue;
+        bool scrolls = false;
+        for (QWidget* p = b->parentWidget(); p && p != window; p = p->parentWidget())
+            scrolls = scrolls || qobject_cast<QScrollArea*>(p);
+        const QRect inWindow(b->mapTo(window, QPoint(0, 0)), b->size());
+        if (!scrolls && !window->rect().contains(inWindow))
+            out << QStringLiteral("\"%1\" at %2,%3 outside %4x%5")
+                       .arg(b->text())
+                       .arg(inWindow.x())
+                       .arg(inWindow.y())
+                       .arg(window->width())
+                       .arg(window->height());
+    }
+    return out;
+}
+
+// The window, fitted to the screen of the current row, inside the screen's
+// free area with its title bar, its buttons reachable and its controls clear
+// of each other.
+QStringList faultsOnScreen(QWidget* window)
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, available);
+    screenfit::fit(window, screen, available);
+    if (!window->isVisible()) {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return {QStringLiteral("not shown")};
+    }
+    QCoreApplication::processEvents();
+    QStringList faults;
+    if (window->width() > available.width() || window->height() + kTitleBar > available.height())
+        faults << QStringLiteral("%1x%2 does not fit %3x%4 with its title bar")
+                      .arg(window->width())
+                      .arg(window->height())
+                      .arg(available.width())
+                      .arg(available.height());
+    faults += unreachableButtons(window);
+    faults += layoutFaults(window);
+    return faults;
+}
+
+void screenRows()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("available");
+    // A top bar or a bottom panel takes its share; 150 % scaling of a
+    // 1920×1080 screen and 2× of a 2560×1600 one leave these logical sizes.
+    QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << QRect(0, 27, 1366, 741);
+    QTest::newRow("1280x720 (1920x1080 at 150 %)") << QRect(0, 0, 1280, 720) << QRect(0, 0, 1280, 688);
+    QTest::newRow("2560x1600 at 2x") << QRect(0, 0, 1280, 800) << QRect(0, 27, 1280, 773);
+    QTest::newRow("1920x1200") << QRect(0, 0, 1920, 1200) << QRect(0, 27, 1920, 1173);
+}
+
+} // namespace
 
 class TestLayout : public QObject
 {
@@ -105,6 +178,79 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QStringList faults = layoutFaults(&dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void mainWindowOnScreen_data() { screenRows(); }
+    void mainWindowOnScreen()
+    {
+        QFETCH(QRect, available);
+        QSettings().clear();
+        ScriptedPrompts prompts;
+        MainWindow window;
+        const int id = storeOneDriver();
+        QVERIFY(id >= 0);
+        auto* enclosure = window.findChild<EnclosureWidget*>();
+        enclosure->refreshDriverList();
+        enclosure->addDriverModel(id);
+        QStringList faults = faultsOnScreen(&window);
+        if (available.width() >= 1440) {
+            // Where the usual sizes fit, nothing changes.
+            QCOMPARE(window.size(), QSize(1440, 900));
+            QCOMPARE(window.minimumSize(), QSize(1280, 800));
+        }
+        auto* stack = window.findChild<QStackedWidget*>();
+        for (int page = 1; page < stack->count(); ++page) {
+            stack->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            for (const QString& fault : unreachableButtons(&window) + layoutFaults(&window))
+                faults << QStringLiteral("page %1: ").arg(page) + fault;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void dialogsOnScreen_data() { screenRows(); }
+    void dialogsOnScreen()
+    {
+        QFETCH(QRect, available);
+        QStringList faults;
+        {
+            AdvancedSettingsDialog dialog({});
+            for (const QString& fault : faultsOnScreen(&dialog))
+                faults << QStringLiteral("Advanced Settings: ") + fault;
+        }
+        {
+            AboutDialog dialog;
+            for (const QString& fault : faultsOnScreen(&dialog))
+                faults << QStringLiteral("About: ") + fault;
+        }
+        {
+            ScriptedPrompts prompts;
+            TSWizard wizard;
+            for (const QString& fault : faultsOnScreen(&wizard))
+                faults << QStringLiteral("wizard: ") + fault;
+            if (available.height() >= 1000)
+                QCOMPARE(wizard.minimumSize(), QSize(760, 800));
+            for (int id : wizard.pageIds()) {
+                wizard.setStartId(id);
+                wizard.restart();
+                QCoreApplication::processEvents();
+                for (const QString& fault : unreachableButtons(&wizard) + layoutFaults(&wizard))
+                    faults << QStringLiteral("wizard page %1: ").arg(id) + fault;
+            }
+        }
+        {
+            ScriptedPrompts prompts;
+            EnclosureWidget page(nullptr);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            auto* cabin = page.findChild<QComboBox*>(QStringLiteral("cabinCombo"));
+            NextModal answer([&faults](QDialog* dialog) {
+                for (const QString& fault : faultsOnScreen(dialog))
+                    faults << QStringLiteral("cabin environments: ") + fault;
+            });
+            cabin->setCurrentIndex(cabin->count() - 1);
+        }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
