@@ -2,6 +2,7 @@
 
 #include "ui/flexibledoublespinbox.h"
 #include "ui/prompts.h"
+#include "ui/screenfit.h"
 #include "ui/theme.h"
 #include "enclosure/namedcabinenv.h"
 #include "plots/modelplots.h"
@@ -293,5 +294,6 @@ void EnclosureWidget::showCabinManager()
                                QString::number(fit.env.gain, 'f', 1), QString::number(fit.rmsDb, 'f', 2)));
     });
 
+    screenfit::fit(&dialog);
     dialog.exec();
 }

@@ -1,6 +1,7 @@
 #include "library/driverlistwidget.h"
 
 #include "ui/displaytext.h"
+#include "ui/screenfit.h"
 #include "ui/theme.h"
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
@@ -153,6 +154,7 @@ void DriverListWidget::onCompareClicked()
     for (int r = 0; r < rowCount; ++r)
         height += table->rowHeight(r);
     dialog->resize(230 + 130 * n, height);
+    screenfit::fit(dialog);
 
     dialog->exec();
     dialog->deleteLater();

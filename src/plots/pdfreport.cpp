@@ -2,6 +2,7 @@
 
 #include "ui/displaytext.h"
 #include "ui/prompts.h"
+#include "ui/screenfit.h"
 #include "plots/modelplots.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QStyle>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -89,6 +91,7 @@ bool chooseModels(QWidget* parent, const QList<BoxModel>& modelList, const QList
         auto* item = new QListWidgetItem(name.isEmpty() ? QStringLiteral("Model %1").arg(i + 1)
                                                         : displaytext::preview(name, displaytext::kNameChars),
                                          list);
+        item->setToolTip(item->text());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(preChecked.contains(i) ? Qt::Checked : Qt::Unchecked);
     }
@@ -100,6 +103,17 @@ bool chooseModels(QWidget* parent, const QList<BoxModel>& modelList, const QList
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+
+    // Wide enough for the longest name, so two models of one driver can be
+    // told apart; only a screen too narrow for it scrolls the list.
+    dialog.setSizeGripEnabled(true);
+    dialog.ensurePolished();
+    const int listWidth = list->sizeHintForColumn(0) + 2 * list->frameWidth()
+                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const QMargins margins = layout->contentsMargins();
+    dialog.resize(qMax(dialog.sizeHint().width(), listWidth + margins.left() + margins.right()),
+                  dialog.sizeHint().height());
+    screenfit::fit(&dialog);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;
