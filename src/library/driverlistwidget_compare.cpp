@@ -79,6 +79,9 @@ void DriverListWidget::onCompareClicked()
 
     auto* table = new QTableWidget(rowCount, n, dialog);
     table->setCornerButtonEnabled(false);
+    // The rows are symbols with their units, the columns stored names: both
+    // as written, not in the capitals of other table headers.
+    table->setStyleSheet(QStringLiteral("QHeaderView::section { text-transform: none; }"));
     QStringList columnTitles;
     for (const DriverRecord& d : drivers)
         columnTitles.append(displaytext::shownName(d.make) + QLatin1Char('\n') + displaytext::shownName(d.model));

@@ -5,11 +5,13 @@
 #include "ui/screenfit.h"
 #include "ui/theme.h"
 #include "enclosure/enclosurewidget.h"
+#include "library/driverlistwidget.h"
 #include "entry/tswizard.h"
 #include "support/modaldialog.h"
 #include "support/overlap.h"
 #include "support/scriptedprompts.h"
 #include "support/storeddriver.h"
+#include "support/textrecorder.h"
 #include "support/testmain.h"
 
 #include <QAbstractButton>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTabWidget>
 #include <QWizard>
 
@@ -179,6 +182,47 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QStringList faults = layoutFaults(&dialog);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Symbols, units and stored names in places the style sheet sets in
+    // capitals come out as written.
+    void captionsAsDrawn()
+    {
+        QSettings().clear();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        QVERIFY(storeOneDriver() >= 0);
+        const int id = storeOneDriver();
+        ScriptedPrompts prompts;
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* enclosure = window.findChild<EnclosureWidget*>();
+        enclosure->addDriverModel(id);
+        QCoreApplication::processEvents();
+        const auto drawn = [](QWidget* w) {
+            TextRecorder screen;
+            w->render(&screen);
+            return QLatin1Char('|') + screen.texts().join(QLatin1Char('|')) + QLatin1Char('|');
+        };
+        QString page;
+        auto* tabs = enclosure->findChild<QTabWidget*>(QStringLiteral("encParamTabs"));
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            page += drawn(enclosure);
+        }
+        for (const char* expected : {"|Fc:|", "|Qtc:|", "|SPL:|", "|PORT V|", "|DRIVER|"})
+            QVERIFY2(page.contains(QString::fromUtf8(expected)),
+                     qPrintable(QString::fromUtf8(expected) + " in " + page));
+
+        auto* list = window.findChild<DriverListWidget*>();
+        list->refresh();
+        list->findChild<QTableView*>(QStringLiteral("driverTable"))->selectAll();
+        QString compare;
+        NextModal answer([&](QDialog* dialog) { compare = drawn(dialog); });
+        QMetaObject::invokeMethod(list, "onCompareClicked");
+        for (const char* expected : {"|Acme|", "|W8|", "|fs (Hz)|", "|mms (g)|", "|Znom (", "|BL (Tm)|", "|Close|"})
+            QVERIFY2(compare.contains(QString::fromUtf8(expected)),
+                     qPrintable(QString::fromUtf8(expected) + " in " + compare));
     }
 
     void mainWindowOnScreen_data() { screenRows(); }
