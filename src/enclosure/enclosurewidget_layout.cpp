@@ -251,8 +251,9 @@ void EnclosureWidget::buildUi()
     keepChildrenOpen(inner);
     inner->setSizes({540, 380});
 
-    outer->setStretchFactor(0, 0);
-    outer->setStretchFactor(1, 1);
+    // The model list takes a share of a wider window, up to its maximum.
+    outer->setStretchFactor(0, 1);
+    outer->setStretchFactor(1, 5);
     keepChildrenOpen(outer);
     outer->setSizes({200, 900});
 
@@ -278,7 +279,9 @@ QWidget* EnclosureWidget::buildLeftPanel()
     modelList->setDragDropMode(QAbstractItemView::InternalMove);
     modelList->setDefaultDropAction(Qt::MoveAction);
     modelList->setSelectionMode(QAbstractItemView::SingleSelection);
-    modelList->setTextElideMode(Qt::ElideMiddle);
+    // Cut at the end: models of one driver differ after the driver's name,
+    // which a cut in the middle would take away. The tooltip has it whole.
+    modelList->setTextElideMode(Qt::ElideRight);
     modelList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     modelList->setWordWrap(false);
     layout->addWidget(modelList, 1);
