@@ -334,8 +334,19 @@ QWidget* EnclosureWidget::buildLeftPanel()
     warningsLabel->setWordWrap(true);
     warningsLabel->setStyleSheet(
         themed(QStringLiteral("color:%warn%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    warningsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The warnings have their room from the start, so the list and its
+    // buttons stay where they are when a driver's values draw some; more
+    // than fit scroll.
+    QScrollArea* warningsBox = mkScroll(warningsLabel);
+    warningsBox->setObjectName(QStringLiteral("encWarningsBox"));
+    warningsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    warningsBox->setFocusPolicy(Qt::NoFocus);
     warningsLabel->hide();
-    layout->addWidget(warningsLabel);
+    warningsLabel->ensurePolished();
+    warningsBox->setFixedHeight(7 * warningsLabel->fontMetrics().lineSpacing() + 4);
+    warningsBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(warningsBox);
 
     connect(addButton, &QPushButton::clicked, this, &EnclosureWidget::onAddModel);
     connect(duplicateButton, &QPushButton::clicked, this, &EnclosureWidget::onDuplicateModel);
