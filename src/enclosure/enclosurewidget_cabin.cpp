@@ -192,6 +192,11 @@ void EnclosureWidget::showCabinManager()
     info->setTextFormat(Qt::PlainText); // it repeats names the user typed
     info->setWordWrap(true);
     info->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8.5pt;")));
+    // Room for the longest message from the start, so a new one moves no
+    // button and does not grow the dialog.
+    info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    info->ensurePolished();
+    info->setMinimumHeight(4 * info->fontMetrics().lineSpacing());
     layout->addWidget(info);
 
     auto* actions = new QHBoxLayout;

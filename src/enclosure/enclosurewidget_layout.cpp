@@ -530,6 +530,14 @@ QWidget* EnclosureWidget::buildDriverPanel()
     sealedHint->setWordWrap(true);
     sealedHint->setStyleSheet(
         themed(QStringLiteral("color:%accentLt%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    // Its line stays when hidden, so the alignment buttons below never move.
+    QSizePolicy hintPolicy = sealedHint->sizePolicy();
+    hintPolicy.setRetainSizeWhenHidden(true);
+    sealedHint->setSizePolicy(hintPolicy);
+    sealedHint->ensurePolished();
+    sealedHint->setText(QStringLiteral("Closed Qtc 0.707: 0.0 L"));
+    sealedHint->setMinimumHeight(sealedHint->sizeHint().height());
+    sealedHint->clear();
     sealedHint->hide();
     col1->addWidget(sealedHint);
 

@@ -2,6 +2,7 @@
 #include "app/advancedsettingsdialog.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "data/driverdb.h"
 #include "ui/screenfit.h"
 #include "ui/theme.h"
 #include "enclosure/enclosurewidget.h"
@@ -15,8 +16,11 @@
 #include "support/testmain.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QPushButton>
 #include <QSettings>
@@ -223,6 +227,124 @@ private slots:
         for (const char* expected : {"|Acme|", "|W8|", "|fs (Hz)|", "|mms (g)|", "|Znom (", "|BL (Tm)|", "|Close|"})
             QVERIFY2(compare.contains(QString::fromUtf8(expected)),
                      qPrintable(QString::fromUtf8(expected) + " in " + compare));
+    }
+
+    // A hint or a message that comes up moves no control: a click aimed
+    // before it lands where it was aimed.
+    void hintsMoveNothing()
+    {
+        QSettings().clear();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        const int lowQ = storeOneDriver(); // Qts 0.4: the closed-box hint shows
+        int highQ = -1;
+        {
+            DriverDatabase db(QString{});
+            QVERIFY(db.open());
+            DriverRecord d = db.loadDriver(lowQ);
+            d.id = -1;
+            d.model = QStringLiteral("W8 high Q");
+            d.Qts = 0.9;
+            d.Qes = 1.2;
+            QVERIFY(db.saveDriver(d));
+            highQ = d.id;
+        }
+        ScriptedPrompts prompts;
+        QStringList faults;
+        const auto placeOf = [](QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); };
+        const auto places = [&](const QList<QWidget*>& controls) {
+            QList<QRect> out;
+            for (QWidget* w : controls)
+                out << placeOf(w);
+            return out;
+        };
+
+        // The DRIVER tab's alignment buttons under "Closed Qtc …".
+        {
+            MainWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto* enclosure = window.findChild<EnclosureWidget*>();
+            enclosure->addDriverModel(highQ);
+            QCoreApplication::processEvents();
+            QList<QWidget*> buttons;
+            for (QPushButton* b : enclosure->findChildren<QPushButton*>()) {
+                if (b->text() == QStringLiteral("Bessel") || b->text() == QStringLiteral("Butterworth"))
+                    buttons << b;
+            }
+            QCOMPARE(buttons.size(), 2);
+            const QList<QRect> before = places(buttons);
+            enclosure->addDriverModel(lowQ);
+            QCoreApplication::processEvents();
+            bool hint = false;
+            for (QLabel* l : enclosure->findChildren<QLabel*>())
+                hint = hint || (l->isVisible() && l->text().startsWith(QStringLiteral("Closed Qtc 0.707: ")));
+            QVERIFY(hint);
+            if (places(buttons) != before)
+                faults << QStringLiteral("the alignment buttons move under the closed-box hint");
+        }
+
+        // The wizard's step 4 as the readings are typed.
+        {
+            TSWizard wizard;
+            wizard.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+            wizard.setField(QStringLiteral("Re"), 6.0);
+            wizard.setField(QStringLiteral("rs"), 50.0);
+            wizard.setField(QStringLiteral("vmeas"), 1.0);
+            wizard.setField(QStringLiteral("Dd_mm"), 150.0);
+            while (wizard.currentId() < 4)
+                wizard.next();
+            QCOMPARE(wizard.currentId(), 4);
+            QWizardPage* page = wizard.currentPage();
+            QCoreApplication::processEvents();
+            QList<QWidget*> controls;
+            for (QWidget* w : page->findChildren<QWidget*>()) {
+                if (qobject_cast<QAbstractSpinBox*>(w) || w->inherits("ImpedanceDiagram"))
+                    controls << w;
+            }
+            QCOMPARE(controls.size(), 5);
+            const QList<QRect> before = places(controls);
+            // The fields' column, which would take room from the diagram
+            // in a larger font than the test's.
+            QWidget* column = controls.last()->parentWidget();
+            const QSize needs = column->minimumSizeHint();
+            wizard.setField(QStringLiteral("fs"), 50.0);
+            wizard.setField(QStringLiteral("Vpeak"), 0.9999); // the longest results: Zmax 499 950 Ω
+            wizard.setField(QStringLiteral("f1"), 40.0);
+            wizard.setField(QStringLiteral("f2"), 62.5);
+            QCoreApplication::processEvents();
+            if (places(controls) != before || column->minimumSizeHint() != needs)
+                faults << QStringLiteral("the step-4 diagram or fields move as the readings are typed");
+        }
+
+        // The cabin dialog when a message replaces its note.
+        {
+            EnclosureWidget page(nullptr);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            auto* cabin = page.findChild<QComboBox*>(QStringLiteral("cabinCombo"));
+            NextModal answer([&](QDialog* dialog) {
+                QCoreApplication::processEvents();
+                QList<QWidget*> controls;
+                for (QWidget* w : dialog->findChildren<QWidget*>()) {
+                    if (qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w))
+                        controls << w;
+                }
+                const QList<QRect> before = places(controls);
+                const QSize size = dialog->size();
+                for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                    if (b->text() == QStringLiteral("Add / update"))
+                        b->click(); // no name yet: says so
+                }
+                QCoreApplication::processEvents();
+                QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("cabinInfo"))->text(),
+                         QStringLiteral("Give the environment a name first."));
+                if (places(controls) != before || dialog->size() != size)
+                    faults << QStringLiteral("the cabin dialog moves when its note changes");
+            });
+            cabin->setCurrentIndex(cabin->count() - 1);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void mainWindowOnScreen_data() { screenRows(); }
