@@ -18,6 +18,9 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,6 +348,49 @@ private slots:
             cabin->setCurrentIndex(cabin->count() - 1);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Under a comma-decimal desktop the fields write numbers as the results,
+    // the plots and the report do, with a point, and still read a typed comma.
+    void oneDecimalSeparator()
+    {
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        configureApplication(*qApp);
+        QSettings().clear();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        const int id = storeOneDriver();
+        ScriptedPrompts prompts;
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* enclosure = window.findChild<EnclosureWidget*>();
+        enclosure->addDriverModel(id);
+        QCoreApplication::processEvents();
+        QStringList texts;
+        auto* tabs = enclosure->findChild<QTabWidget*>(QStringLiteral("encParamTabs"));
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            TextRecorder screen;
+            enclosure->render(&screen);
+            texts += screen.texts();
+        }
+        const QRegularExpression comma(QStringLiteral("\\d,\\d"));
+        const QRegularExpression point(QStringLiteral("\\d\\.\\d"));
+        QVERIFY2(texts.filter(comma).isEmpty(), qPrintable(texts.filter(comma).join(QLatin1Char('|'))));
+        QVERIFY(texts.contains(QStringLiteral("30.00 L"))); // Vas, a field
+        QVERIFY(!texts.filter(point).isEmpty());
+
+        QDoubleSpinBox* box = nullptr; // BOX VOL, 40 L for a new model
+        for (QDoubleSpinBox* spin : enclosure->findChildren<QDoubleSpinBox*>()) {
+            if (spin->suffix() == QStringLiteral(" L") && spin->value() == 40 && !spin->isReadOnly())
+                box = spin;
+        }
+        QVERIFY(box);
+        tabs->setCurrentIndex(1);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("55,5"));
+        QCOMPARE(box->value(), 55.5);
     }
 
     void mainWindowOnScreen_data() { screenRows(); }
