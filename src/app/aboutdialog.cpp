@@ -1,6 +1,7 @@
 #include "app/aboutdialog.h"
 
 #include "app/projectlinks.h"
+#include "ui/screenfit.h"
 
 #include <QDialogButtonBox>
 #include <QStringList>
@@ -29,6 +30,7 @@ AboutDialog::AboutDialog(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Korvan – About"));
     resize(580, 540);
+    screenfit::fit(this);
 
     auto* layout = new QVBoxLayout(this);
     auto* tabs = new QTabWidget;

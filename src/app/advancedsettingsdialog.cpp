@@ -3,6 +3,7 @@
 #include "ui/flexibledoublespinbox.h"
 #include "ui/measurementdefaults.h"
 #include "ui/prompts.h"
+#include "ui/screenfit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -89,7 +90,10 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& ranges, 
     setWindowTitle(QStringLiteral("Advanced Settings"));
     setMinimumWidth(420);
 
-    auto* layout = new QVBoxLayout(this);
+    // The settings scroll on a short screen; the buttons stay in view.
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildAppearanceGroup());
     layout->addWidget(buildAirGroup());
     layout->addWidget(makeCaption(
@@ -103,7 +107,10 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& ranges, 
     connect(reset, &QPushButton::clicked, this, &AdvancedSettingsDialog::resetToDefaults);
     connect(buttons, &QDialogButtonBox::accepted, this, &AdvancedSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &AdvancedSettingsDialog::reject);
-    layout->addWidget(buttons);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(new FittingScrollArea(content));
+    outer->addWidget(buttons);
+    screenfit::fit(this);
 }
 
 QWidget* AdvancedSettingsDialog::buildAppearanceGroup()

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "ui/prompts.h"
+#include "ui/screenfit.h"
 #include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
 #include "entry/datasheetentrywidget.h"
@@ -40,6 +41,7 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Korvan – Thiele/Small Parameter Manager"));
     setMinimumSize(1280, 800);
     resize(1440, 900);
+    screenfit::fit(this);
 
     // The window is built while the database file is checked: the pages
     // built before the first paint do not read it.

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLibrary>
+#include <QLocale>
 #include <QStyleFactory>
 
 namespace {
@@ -64,6 +65,11 @@ void configureApplication(QApplication& app)
     QApplication::setApplicationVersion(QStringLiteral("1.4.0"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Korvan.ico")));
     QApplication::setStyle(new CaptionStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    // One decimal separator on every screen: results, plot labels, the
+    // report and the files all write numbers with a point, so the fields do
+    // too, whatever the desktop's locale. A comma typed into a field is
+    // still read as the decimal separator.
+    QLocale::setDefault(QLocale::c());
 
     // First use of the theme: the names above choose the settings store that
     // keeps the colour mode.

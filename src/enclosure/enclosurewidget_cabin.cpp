@@ -2,6 +2,7 @@
 
 #include "ui/flexibledoublespinbox.h"
 #include "ui/prompts.h"
+#include "ui/screenfit.h"
 #include "ui/theme.h"
 #include "enclosure/namedcabinenv.h"
 #include "plots/modelplots.h"
@@ -188,20 +189,25 @@ void EnclosureWidget::showCabinManager()
     auto* gainSpin = mkCabinSpin("cabinGain", cabingain::kGainMinDb, cabingain::kGainMaxDb, 1, 6,
                                  QStringLiteral(" dB"));
     gainSpin->setToolTip(QStringLiteral("Pressure-zone floor relative to the 150–400 Hz midband\n"
-                                        "average — measured automatically by Import && fit."));
+                                        "average — measured automatically by Import & fit."));
     form->addRow(QStringLiteral("Name:"), nameEdit);
     form->addRow(QStringLiteral("Resonance f0:"), f0Spin);
     form->addRow(QStringLiteral("Damping Q:"), qSpin);
     form->addRow(QStringLiteral("Gain (vs midband):"), gainSpin);
     layout->addLayout(form);
 
-    auto* info = new QLabel(QStringLiteral("Import && fit reads a nearfield + listening-position REW text-export "
+    auto* info = new QLabel(QStringLiteral("Import & fit reads a nearfield + listening-position REW text-export "
                                            "pair from the same session and level — power, chain and crossover "
                                            "cancel in the pairing."));
     info->setObjectName(QStringLiteral("cabinInfo"));
     info->setTextFormat(Qt::PlainText); // it repeats names the user typed
     info->setWordWrap(true);
     info->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8.5pt;")));
+    // Room for the longest message from the start, so a new one moves no
+    // button and does not grow the dialog.
+    info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    info->ensurePolished();
+    info->setMinimumHeight(4 * info->fontMetrics().lineSpacing());
     layout->addWidget(info);
 
     auto* actions = new QHBoxLayout;
@@ -278,7 +284,7 @@ void EnclosureWidget::showCabinManager()
         if (nearPath.isEmpty())
             return;
         const QString listenPath = prompts->openFileName(
-            &dialog, QStringLiteral("Listening-position sweep (same session && level)"),
+            &dialog, QStringLiteral("Listening-position sweep (same session & level)"),
             QFileInfo(nearPath).absolutePath(), kTextFilter);
         if (listenPath.isEmpty())
             return;
@@ -304,5 +310,6 @@ void EnclosureWidget::showCabinManager()
                                QString::number(fit.env.gain, 'f', 1), QString::number(fit.rmsDb, 'f', 2)));
     });
 
+    screenfit::fit(&dialog);
     dialog.exec();
 }

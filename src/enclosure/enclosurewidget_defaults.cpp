@@ -47,6 +47,7 @@ void EnclosureWidget::clearFields()
 
     setTabShown(paramTabs, 2, false);
     setTabShown(plotTabs, 4, false);
+    plotTabs->setTabToolTip(4, QString());
 
     resFcCaption->setText(QStringLiteral("Fc:"));
     resQtcCaption->setText(QStringLiteral("Qtc:"));

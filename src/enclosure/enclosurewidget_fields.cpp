@@ -184,6 +184,13 @@ void EnclosureWidget::applyTypeTabs(int type)
 {
     setTabShown(paramTabs, 2, EncType::isPorted(type));
     setTabShown(plotTabs, 4, EncType::isPorted(type));
+    // A disabled tab says nothing by itself; the tip says why it is off.
+    QString why;
+    if (type == EncType::Sealed)
+        why = QStringLiteral("A sealed box has no port: there is no port air velocity to plot.");
+    else if (type == EncType::InfiniteBaffle)
+        why = QStringLiteral("An infinite baffle has no port: there is no port air velocity to plot.");
+    plotTabs->setTabToolTip(4, why);
 }
 
 void EnclosureWidget::applyResultCaptions(int type)

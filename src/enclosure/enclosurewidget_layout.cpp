@@ -251,8 +251,9 @@ void EnclosureWidget::buildUi()
     keepChildrenOpen(inner);
     inner->setSizes({540, 380});
 
-    outer->setStretchFactor(0, 0);
-    outer->setStretchFactor(1, 1);
+    // The model list takes a share of a wider window, up to its maximum.
+    outer->setStretchFactor(0, 1);
+    outer->setStretchFactor(1, 5);
     keepChildrenOpen(outer);
     outer->setSizes({200, 900});
 
@@ -278,7 +279,9 @@ QWidget* EnclosureWidget::buildLeftPanel()
     modelList->setDragDropMode(QAbstractItemView::InternalMove);
     modelList->setDefaultDropAction(Qt::MoveAction);
     modelList->setSelectionMode(QAbstractItemView::SingleSelection);
-    modelList->setTextElideMode(Qt::ElideMiddle);
+    // Cut at the end: models of one driver differ after the driver's name,
+    // which a cut in the middle would take away. The tooltip has it whole.
+    modelList->setTextElideMode(Qt::ElideRight);
     modelList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     modelList->setWordWrap(false);
     layout->addWidget(modelList, 1);
@@ -331,8 +334,19 @@ QWidget* EnclosureWidget::buildLeftPanel()
     warningsLabel->setWordWrap(true);
     warningsLabel->setStyleSheet(
         themed(QStringLiteral("color:%warn%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    warningsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The warnings have their room from the start, so the list and its
+    // buttons stay where they are when a driver's values draw some; more
+    // than fit scroll.
+    QScrollArea* warningsBox = mkScroll(warningsLabel);
+    warningsBox->setObjectName(QStringLiteral("encWarningsBox"));
+    warningsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    warningsBox->setFocusPolicy(Qt::NoFocus);
     warningsLabel->hide();
-    layout->addWidget(warningsLabel);
+    warningsLabel->ensurePolished();
+    warningsBox->setFixedHeight(7 * warningsLabel->fontMetrics().lineSpacing() + 4);
+    warningsBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(warningsBox);
 
     connect(addButton, &QPushButton::clicked, this, &EnclosureWidget::onAddModel);
     connect(duplicateButton, &QPushButton::clicked, this, &EnclosureWidget::onDuplicateModel);
@@ -516,6 +530,14 @@ QWidget* EnclosureWidget::buildDriverPanel()
     sealedHint->setWordWrap(true);
     sealedHint->setStyleSheet(
         themed(QStringLiteral("color:%accentLt%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    // Its line stays when hidden, so the alignment buttons below never move.
+    QSizePolicy hintPolicy = sealedHint->sizePolicy();
+    hintPolicy.setRetainSizeWhenHidden(true);
+    sealedHint->setSizePolicy(hintPolicy);
+    sealedHint->ensurePolished();
+    sealedHint->setText(QStringLiteral("Closed Qtc 0.707: 0.0 L"));
+    sealedHint->setMinimumHeight(sealedHint->sizeHint().height());
+    sealedHint->clear();
     sealedHint->hide();
     col1->addWidget(sealedHint);
 

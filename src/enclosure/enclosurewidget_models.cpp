@@ -4,6 +4,7 @@
 
 #include "ui/displaytext.h"
 #include "ui/prompts.h"
+#include "ui/screenfit.h"
 #include "ui/theme.h"
 #include "data/driverdb.h"
 #include "library/driverdetailwidget.h"
@@ -477,5 +478,6 @@ void EnclosureWidget::onViewDriverParams()
         dialog.accept();
         emit editDriverRequested(id);
     });
+    screenfit::fit(&dialog);
     dialog.exec();
 }

@@ -1,11 +1,13 @@
 #include "entry/tswizard.h"
 
+#include "ui/screenfit.h"
 #include "ui/unsavedwork.h"
 #include "entry/tswizardpages.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QVBoxLayout>
 
 TSWizard::TSWizard(QWidget* parent)
     : QWizard(parent)
@@ -15,14 +17,16 @@ TSWizard::TSWizard(QWidget* parent)
     setMinimumSize(760, 800);
 
     // Pages are added without a parent; addPage takes ownership.
-    addPage(new IntroPage);
-    addPage(new PistonPage);
-    addPage(new DCResistancePage);
-    addPage(new MeasurementSetupPage);
-    addPage(new FreeAirPage);
-    addPage(new PhysicalPage);
-    addPage(new AddedMassPage);
-    addPage(new IdentityPage);
+    // On a short screen a page scrolls under the fixed title and buttons
+    // (the results page scrolls by itself).
+    addPage(scrolling(new IntroPage));
+    addPage(scrolling(new PistonPage));
+    addPage(scrolling(new DCResistancePage));
+    addPage(scrolling(new MeasurementSetupPage));
+    addPage(scrolling(new FreeAirPage));
+    addPage(scrolling(new PhysicalPage));
+    addPage(scrolling(new AddedMassPage));
+    addPage(scrolling(new IdentityPage));
     resultsPage = new ResultsPage;
     addPage(resultsPage);
 
@@ -50,6 +54,20 @@ TSWizard::TSWizard(QWidget* parent)
     unsavedwork::watchInputs(this, [this] { unsaved = true; });
     // QWizard::done has already run the results page's check when this fires.
     connect(this, &QDialog::accepted, this, &TSWizard::emitRecord);
+    screenfit::fit(this);
+}
+
+QWizardPage* TSWizard::scrolling(QWizardPage* page)
+{
+    // Setting the page's layout on a new widget moves the layout and every
+    // widget in it there. Done before the page joins the wizard, so its
+    // fields keep their order in the wizard's Tab chain.
+    auto* content = new QWidget;
+    content->setLayout(page->layout());
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new FittingScrollArea(content));
+    return page;
 }
 
 void TSWizard::reject()

@@ -29,6 +29,7 @@ signals:
 
 private:
     void emitRecord();
+    static QWizardPage* scrolling(QWizardPage* page);
 
     ResultsPage* resultsPage = nullptr;
     bool unsaved = false;

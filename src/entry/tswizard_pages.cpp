@@ -22,6 +22,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include <cmath>
 
 namespace {
@@ -281,6 +283,14 @@ FreeAirPage::FreeAirPage(QWidget* parent)
     m_f2 = makeSpin(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
     m_zLabel = makeResultLbl();
     m_verifyLabel = makeResultLbl();
+    // Wrapped, and as high as their longer results from the start: the
+    // results that come as the readings are typed neither widen the column
+    // (which would shrink the diagram) nor push the fields below down.
+    for (const auto& [result, lines] : {std::pair{m_zLabel, 3}, std::pair{m_verifyLabel, 2}}) {
+        result->setWordWrap(true);
+        result->ensurePolished();
+        result->setMinimumHeight(lines * result->fontMetrics().lineSpacing());
+    }
     m_targetHint = makeHintLbl();
 
     auto* live = new QGroupBox(QStringLiteral("Live calculation"));

@@ -1,6 +1,7 @@
 #include "library/driverlistwidget.h"
 
 #include "ui/displaytext.h"
+#include "ui/screenfit.h"
 #include "ui/theme.h"
 #include "data/drivercsv.h"
 #include "data/driverdb.h"
@@ -78,6 +79,9 @@ void DriverListWidget::onCompareClicked()
 
     auto* table = new QTableWidget(rowCount, n, dialog);
     table->setCornerButtonEnabled(false);
+    // The rows are symbols with their units, the columns stored names: both
+    // as written, not in the capitals of other table headers.
+    table->setStyleSheet(QStringLiteral("QHeaderView::section { text-transform: none; }"));
     QStringList columnTitles;
     for (const DriverRecord& d : drivers)
         columnTitles.append(displaytext::shownName(d.make) + QLatin1Char('\n') + displaytext::shownName(d.model));
@@ -153,6 +157,7 @@ void DriverListWidget::onCompareClicked()
     for (int r = 0; r < rowCount; ++r)
         height += table->rowHeight(r);
     dialog->resize(230 + 130 * n, height);
+    screenfit::fit(dialog);
 
     dialog->exec();
     dialog->deleteLater();

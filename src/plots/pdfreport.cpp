@@ -3,6 +3,7 @@
 #include "ui/displaytext.h"
 #include "ui/prompts.h"
 #include "ui/wholefile.h"
+#include "ui/screenfit.h"
 #include "plots/modelplots.h"
 #include "sim/modelcalc.h"
 
@@ -19,6 +20,7 @@
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -96,6 +98,7 @@ bool chooseModels(QWidget* parent, const QList<BoxModel>& modelList, const QList
         auto* item = new QListWidgetItem(name.isEmpty() ? QStringLiteral("Model %1").arg(i + 1)
                                                         : displaytext::preview(name, displaytext::kNameChars),
                                          list);
+        item->setToolTip(item->text());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(preChecked.contains(i) ? Qt::Checked : Qt::Unchecked);
     }
@@ -107,6 +110,17 @@ bool chooseModels(QWidget* parent, const QList<BoxModel>& modelList, const QList
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+
+    // Wide enough for the longest name, so two models of one driver can be
+    // told apart; only a screen too narrow for it scrolls the list.
+    dialog.setSizeGripEnabled(true);
+    dialog.ensurePolished();
+    const int listWidth = list->sizeHintForColumn(0) + 2 * list->frameWidth()
+                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const QMargins margins = layout->contentsMargins();
+    dialog.resize(qMax(dialog.sizeHint().width(), listWidth + margins.left() + margins.right()),
+                  dialog.sizeHint().height());
+    screenfit::fit(&dialog);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;

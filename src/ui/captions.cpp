@@ -25,13 +25,14 @@ const QSet<QString>& unitWords()
 const QSet<QString>& symbolWords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("fs"),   QStringLiteral("Fs"),   QStringLiteral("fb"),    QStringLiteral("fc"),
-        QStringLiteral("f3"),   QStringLiteral("Qts"),  QStringLiteral("Qes"),   QStringLiteral("Qms"),
-        QStringLiteral("Qtc"),  QStringLiteral("Vas"),  QStringLiteral("Vb"),    QStringLiteral("Vd"),
-        QStringLiteral("Re"),   QStringLiteral("Le"),   QStringLiteral("Sd"),    QStringLiteral("Dd"),
-        QStringLiteral("Mms"),  QStringLiteral("Cms"),  QStringLiteral("Rms"),   QStringLiteral("Bl"),
-        QStringLiteral("Xmax"), QStringLiteral("Xlim"), QStringLiteral("Xmech"), QStringLiteral("Pe"),
-        QStringLiteral("Hg"),   QStringLiteral("Rs"),   QStringLiteral("Zmax"),  QStringLiteral("QL"),
+        QStringLiteral("fs"),   QStringLiteral("Fs"),    QStringLiteral("fb"),  QStringLiteral("fc"),
+        QStringLiteral("f3"),   QStringLiteral("Qts"),   QStringLiteral("Qes"), QStringLiteral("Qms"),
+        QStringLiteral("Qtc"),  QStringLiteral("Vas"),   QStringLiteral("Vb"),  QStringLiteral("Vd"),
+        QStringLiteral("Re"),   QStringLiteral("Le"),    QStringLiteral("mms"), QStringLiteral("Znom"),
+        QStringLiteral("Fc"),   QStringLiteral("Sd"),    QStringLiteral("Dd"),  QStringLiteral("Mms"),
+        QStringLiteral("Cms"),  QStringLiteral("Rms"),   QStringLiteral("Bl"),  QStringLiteral("Xmax"),
+        QStringLiteral("Xlim"), QStringLiteral("Xmech"), QStringLiteral("Pe"),  QStringLiteral("Hg"),
+        QStringLiteral("Rs"),   QStringLiteral("Zmax"),  QStringLiteral("QL"),
     };
     return words;
 }

@@ -192,7 +192,7 @@ QTableWidget#driverTable { border: 1px solid %BORDER%; border-radius: 4px; backg
 QTableWidget#driverTable::item { padding: 4px 8px; color: %TEXT_PRIMARY%; background: %PANEL_BG%; }
 QTableWidget#driverTable::item:selected { background: %ACCENT_HOVER%; color: %TEXT_ON_ACCENT%; }
 QLabel#ResultValue { color: %ACCENT_LIGHT%; font-family: "IBM Plex Mono", monospace; font-size: 16pt; font-weight: 300; letter-spacing: 0.5px; background: transparent; }
-QLabel#ResultLabel { color: %TEXT_MUTED%; font-family: "IBM Plex Sans", sans-serif; font-size: 8.5pt; font-weight: 500; letter-spacing: 1.5px; text-transform: uppercase; background: transparent; }
+QLabel#ResultLabel { color: %TEXT_MUTED%; font-family: "IBM Plex Sans", sans-serif; font-size: 8.5pt; font-weight: 500; letter-spacing: 1.5px; background: transparent; }
 QLabel#ResultUnit { color: %TEXT_UNIT%; font-family: "IBM Plex Serif", serif; font-size: 9pt; font-style: italic; background: transparent; }
 QLabel#FormCaption { color: %TEXT_MUTED%; font-family: "IBM Plex Sans", sans-serif; font-size: 9pt; background: transparent; }
 )QSS"

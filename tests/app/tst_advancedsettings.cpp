@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -251,7 +252,12 @@ void TestAdvancedSettings::textsAsShown()
     AdvancedSettingsDialog dialog({});
     QCOMPARE(dialog.minimumWidth(), 420);
     QStringList shown;
-    QLayout* layout = dialog.layout();
+    // The settings scroll above the buttons, which stay outside.
+    QCOMPARE(dialog.layout()->count(), 2);
+    auto* scroll = qobject_cast<QScrollArea*>(dialog.layout()->itemAt(0)->widget());
+    QVERIFY(scroll);
+    QVERIFY(qobject_cast<QDialogButtonBox*>(dialog.layout()->itemAt(1)->widget()));
+    QLayout* layout = scroll->widget()->layout();
     for (int i = 0; i < layout->count(); ++i) {
         QWidget* widget = layout->itemAt(i)->widget();
         if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -273,8 +279,7 @@ void TestAdvancedSettings::textsAsShown()
                 shown << QStringLiteral("= ") + line->text();
             }
         } else {
-            QVERIFY(qobject_cast<QDialogButtonBox*>(widget));
-            QCOMPARE(i, layout->count() - 1);
+            QFAIL("a control outside the groups");
         }
     }
     const QStringList expected{

@@ -23,7 +23,7 @@
 namespace {
 
 const QString kInitialInfo = QStringLiteral(
-    "Import && fit reads a nearfield + listening-position REW text-export pair from the same session and "
+    "Import & fit reads a nearfield + listening-position REW text-export pair from the same session and "
     "level — power, chain and crossover cancel in the pairing.");
 
 void storeEnvs(const QByteArray& json, const QString& active = QString())
@@ -439,7 +439,7 @@ private slots:
         QCOMPARE(prompts.fileRequests[0].caption, QStringLiteral("Nearfield sweep (REW text export)"));
         QCOMPARE(prompts.fileRequests[0].dir, QDir::homePath());
         QCOMPARE(prompts.fileRequests[0].filter, QStringLiteral("Text files (*.txt)"));
-        QCOMPARE(prompts.fileRequests[1].caption, QStringLiteral("Listening-position sweep (same session && level)"));
+        QCOMPARE(prompts.fileRequests[1].caption, QStringLiteral("Listening-position sweep (same session & level)"));
         QCOMPARE(prompts.fileRequests[1].dir, dir.path());
         QCOMPARE(prompts.fileRequests[1].filter, QStringLiteral("Text files (*.txt)"));
     }

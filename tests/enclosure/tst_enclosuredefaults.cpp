@@ -149,7 +149,20 @@ private slots:
         auto* shown = page.findChild<QLabel*>(QStringLiteral("encWarnings"));
         QVERIFY(shown->isHidden());
 
+        page.resize(1280, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.addDriverModel(store.ids["Clean"]);
+        QCoreApplication::processEvents();
+        // Where a click meant for the list or "+ ADD" lands.
+        const auto placeOf = [&page](QWidget* w) { return QRect(w->mapTo(&page, QPoint(0, 0)), w->size()); };
+        const QRect listBefore = placeOf(list(&page));
+        const QRect addBefore = placeOf(button(&page, "+ ADD"));
         page.addDriverModel(store.ids["Odd"]);
+        QCoreApplication::processEvents();
+        QVERIFY(shown->isVisible());
+        QCOMPARE(placeOf(list(&page)), listBefore);
+        QCOMPARE(placeOf(button(&page, "+ ADD")), addBefore);
         // By hand for the odd driver (Rₑ 0.2 Ω, fs 30 Hz, mms 40 g, BL 10, Sd
         // 500 cm², Qes 0.44, Vas 20 L): Qes implied 0.2·2π·30·0.04/10² = 0.0151,
         // Vas implied 1.2·344²·0.05²/((2π·30)²·0.04) = 249.79 L.
@@ -166,7 +179,7 @@ private slots:
         QVERIFY(shown->isHidden());
         QVERIFY(shown->text().isEmpty());
 
-        list(&page)->setCurrentRow(0);
+        list(&page)->setCurrentRow(1); // the odd one, after the clean one
         QVERIFY(!shown->isHidden());
         list(&page)->setCurrentRow(-1);
         QVERIFY(shown->isHidden());

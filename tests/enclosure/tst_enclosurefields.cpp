@@ -68,21 +68,24 @@ private slots:
         QTest::addColumn<QString>("secondCaption");
         QTest::addColumn<QString>("thirdCaption"); // empty: row hidden
         QTest::addColumn<QStringList>("alignments");
+        QTest::addColumn<QString>("portVTip"); // why PORT V is off
         QTest::newRow("sealed") << 0 << 0 << "Driver / 40 L / sealed"
                                 << "BOX VOL" << false << "Fc:"
-                                << "Qtc:" << QStringList{"Bessel", "Butterworth"};
+                                << "Qtc:" << QStringList{"Bessel", "Butterworth"}
+                                << "A sealed box has no port: there is no port air velocity to plot.";
         QTest::newRow("vented") << 1 << 1 << "Driver / 40 L / vented"
                                 << "BOX VOL" << true << "fb:"
-                                << "" << QStringList{"B4 vented"};
+                                << "" << QStringList{"B4 vented"} << "";
         QTest::newRow("bp4") << 2 << 3 << "Driver / 40+40 L / BP4"
                              << "REAR (sealed)" << true << "fb_f:"
-                             << "Ripple:" << QStringList{"BP4 flat"};
+                             << "Ripple:" << QStringList{"BP4 flat"} << "";
         QTest::newRow("bp6") << 3 << 4 << "Driver / 40+40 L / BP6"
                              << "REAR" << true << "fb_f:"
-                             << "Ripple:" << QStringList{"BP6 flat"};
+                             << "Ripple:" << QStringList{"BP6 flat"} << "";
         QTest::newRow("infinite baffle") << 4 << 2 << "Driver / IB / IB"
                                          << "" << false << "Fc:"
-                                         << "" << QStringList{};
+                                         << "" << QStringList{}
+                                         << "An infinite baffle has no port: there is no port air velocity to plot.";
     }
 
     // The type chosen is stored, presented, and presented the same way when
@@ -97,6 +100,7 @@ private slots:
         QFETCH(QString, secondCaption);
         QFETCH(QString, thirdCaption);
         QFETCH(QStringList, alignments);
+        QFETCH(QString, portVTip);
         EnclosureWidget page(store.db.get());
         button(&page, "+ ADD")->click();
         button(&page, "+ ADD")->click(); // a sealed neighbour to switch away to
@@ -109,6 +113,7 @@ private slots:
             QCOMPARE(typeCombo(&page)->currentIndex(), row);
             QCOMPARE(paramTabs(&page)->isTabEnabled(2), ported);
             QCOMPARE(plotTabs(&page)->isTabEnabled(4), ported);
+            QCOMPARE(plotTabs(&page)->tabToolTip(4), portVTip);
             // The PORT tab has an "fb:" caption of its own; this is the results one.
             QLabel* second = nullptr;
             for (QLabel* l : page.findChildren<QLabel*>()) {

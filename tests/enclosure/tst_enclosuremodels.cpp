@@ -5,6 +5,7 @@
 #include "plots/modelplots.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
+#include "support/textrecorder.h"
 #include "support/modaldialog.h"
 #include "support/pathprompts.h"
 #include "support/scriptedprompts.h"
@@ -155,6 +156,39 @@ private slots:
         const QString name = QStringLiteral("Peerless (Tymphany) SDS-P830657 / 23 L / sealed");
         QVERIFY2(listed.startsWith(name + "  ["), qPrintable(listed));
         QVERIFY2(legend.contains(name), qPrintable(legend.join(" | ")));
+    }
+
+    // A long line is cut at its end, so models of one driver still differ
+    // where their names begin; the list widens with the page.
+    void longNamesCutAtTheEnd()
+    {
+        EnclosureWidget page(store.db.get());
+        page.addDriverModel(store.ids["W12"]);
+        page.addDriverModel(store.ids["W12"]);
+        typeCombo(&page)->setCurrentIndex(1); // the second one vented
+        page.resize(1100, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QListWidget* models = list(&page);
+        const int narrow = models->width();
+        TextRecorder screen;
+        models->viewport()->render(&screen);
+        QStringList drawn;
+        for (const QString& t : screen.texts()) {
+            if (t.startsWith(QStringLiteral("Acme")))
+                drawn << t;
+        }
+        QCOMPARE(drawn.size(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QString whole = models->item(row)->text();
+            QVERIFY2(drawn[row].endsWith(QChar(0x2026)), qPrintable(drawn[row]));
+            QVERIFY2(whole.startsWith(drawn[row].chopped(1)), qPrintable(drawn[row] + " from " + whole));
+            QVERIFY(models->item(row)->toolTip().startsWith(whole + QLatin1Char('\n')));
+        }
+        QVERIFY(drawn[0] != drawn[1]);
+        page.resize(1800, 800);
+        QCoreApplication::processEvents();
+        QVERIFY2(models->width() > narrow, qPrintable(QStringLiteral("%1 -> %2").arg(narrow).arg(models->width())));
     }
 
     void rename_data()

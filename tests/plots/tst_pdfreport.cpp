@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -388,6 +389,7 @@ private slots:
 
     void refusesWithoutModels();
     void selectionDialog();
+    void selectionShowsWholeNames();
     void cancelledSelectionAsksNothing();
     void noModelChosenAsksNothing();
     void moreThanTenRefused();
@@ -1027,6 +1029,31 @@ void TestPdfReport::selectionDialog()
     QVERIFY(!answer.rowsSelectable);
     QVERIFY(!answer.listEnabledAtFirst);
     QVERIFY(answer.listEnabledAfterChoice); // "Selected models" enables it
+}
+
+// Two models of one driver differ only at the end of their names.
+void TestPdfReport::selectionShowsWholeNames()
+{
+    ScriptedPrompts prompts;
+    QList<BoxModel> models = manyModels(2);
+    models[0].name = QStringLiteral("Acme W10 Long-Throw Subwoofer Vented 45.0 L [Qb=7.0, fb=30.0 Hz, F3=31.5]");
+    models[1].name = QStringLiteral("Acme W10 Long-Throw Subwoofer Vented 45.0 L [Qb=7.0, fb=30.0 Hz, F3=33.0]");
+    QStringList tips;
+    bool cut = true;
+    bool resizable = false;
+    const NextModal modal([&](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>();
+        QCoreApplication::processEvents();
+        cut = list->horizontalScrollBar()->isVisible() || list->viewport()->width() < list->sizeHintForColumn(0);
+        for (int i = 0; i < list->count(); ++i)
+            tips << list->item(i)->toolTip();
+        resizable = dialog->isSizeGripEnabled() && dialog->maximumWidth() > dialog->width();
+    });
+    QVERIFY(!PdfReport::exportToFile(nullptr, models, options(), nullptr));
+    QVERIFY(modal.seen());
+    QVERIFY(!cut);
+    QVERIFY(resizable);
+    QCOMPARE(tips, (QStringList{models[0].name, models[1].name}));
 }
 
 void TestPdfReport::cancelledSelectionAsksNothing()

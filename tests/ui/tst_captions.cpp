@@ -46,6 +46,8 @@ private slots:
                                       << "BL (Tm)";
         QTest::newRow("T/S symbols") << "Vas (L) / Qts / Mms (g)"
                                      << "Vas (L) / Qts / Mms (g)";
+        QTest::newRow("compare rows") << "mms (g) Znom (Ω) Fc:"
+                                      << "mms (g) Znom (Ω) Fc:";
         QTest::newRow("subscripts") << "Fₛ (Hz) Rₑ (Ω) f₋₃: η₀:"
                                     << "Fₛ (Hz) Rₑ (Ω) f₋₃: η₀:";
         QTest::newRow("plain words") << "Integrity check results"
@@ -78,7 +80,8 @@ private slots:
         auto* table = new QTableWidget(1, 2);
         table->setHorizontalHeaderLabels({QStringLiteral("SPL (dB)"), QStringLiteral("fs (Hz)")});
         layout->addWidget(table);
-        auto* result = new QLabel(QStringLiteral("α: alignment"));
+        // Result captions are symbols: not set in capitals.
+        auto* result = new QLabel(QStringLiteral("Fc: Ripple:"));
         result->setObjectName(QStringLiteral("ResultLabel"));
         layout->addWidget(result);
         page.resize(600, 500);
@@ -88,11 +91,9 @@ private slots:
         TextRecorder screen;
         page.render(&screen);
         // Text in two scripts comes in two runs, so the runs are read together.
-        const QString drawn =
-            QLatin1Char('|')
-            + screen.texts().join(QLatin1Char('|')).replace(QStringLiteral("α: |"), QStringLiteral("α: "));
+        const QString drawn = QLatin1Char('|') + screen.texts().join(QLatin1Char('|')) + QLatin1Char('|');
         for (const char* expected :
-             {"|Voice coil Le (mH)|", "|Mms (g)|", "|PORT Ø mm|", "|SPL (dB)|", "|fs (Hz)|", "|α: ALIGNMENT"})
+             {"|Voice coil Le (mH)|", "|Mms (g)|", "|PORT Ø mm|", "|SPL (dB)|", "|fs (Hz)|", "|Fc: Ripple:|"})
             QVERIFY2(drawn.contains(QString::fromUtf8(expected)),
                      qPrintable(QString::fromUtf8(expected) + " not in " + drawn));
     }
