@@ -92,8 +92,8 @@ void MaxSplPlot::compute(Computed& out)
         m_contexts << d.ctx;
 
         const bool hl = i == currentIndex;
-        out.legend << LegendEntry{m.color, m.name, Qt::SolidLine, hl, false};
-        out.lines << Line{i, 0, c.limit, mainPen(m.color, hl)};
+        out.legend << LegendEntry{m.color, m.name, modelStyle(m), hl, false};
+        out.lines << Line{i, 0, c.limit, mainPen(m.color, hl, modelStyle(m))};
         if (c.thermal.isEmpty())
             continue;
         const QString label = m.numDrivers > 1

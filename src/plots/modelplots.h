@@ -257,6 +257,8 @@ protected:
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
 
 private:
+    static Qt::PenStyle styleOf(const PVCurve& c, const BoxModel& m);
+
     struct Speeds
     {
         double rangeMax = 0.0;

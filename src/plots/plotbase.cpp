@@ -776,6 +776,11 @@ void PlotBase::drawNoDataMessage(QPainter& p, const QRectF& plot, const QString&
     p.drawText(plot, Qt::AlignCenter, message);
 }
 
+Qt::PenStyle PlotBase::modelStyle(const BoxModel& m)
+{
+    return Theme::instance()->curveStyle(m.color);
+}
+
 QPen PlotBase::mainPen(const QColor& c, bool current, Qt::PenStyle style)
 {
     return current ? plotPen(c, 3.0, style) : plotPen(withAlpha(c, 100), 1.8, style);

@@ -183,6 +183,9 @@ protected:
     // The frame's main-curve pen: the model colour at 3 px for the current
     // model, faded to alpha 100 at 1.8 px for the others.
     static QPen mainPen(const QColor& c, bool current, Qt::PenStyle style = Qt::SolidLine);
+    // The line style of a model's main curve: solid, or the palette's second
+    // cue for a colour that colour-blind eyes take for another.
+    static Qt::PenStyle modelStyle(const BoxModel& m);
 
     QList<BoxModel> models;
     int currentIndex = -1;

@@ -71,6 +71,12 @@ QList<double> PortVelocityPlot::limitLines() const
     return limits;
 }
 
+// The rear port keeps its dashes; the other ports are the model's main line.
+Qt::PenStyle PortVelocityPlot::styleOf(const PVCurve& c, const BoxModel& m)
+{
+    return c.style == Qt::SolidLine ? modelStyle(m) : c.style;
+}
+
 void PortVelocityPlot::compute(Computed& out)
 {
     const QList<PVCurve> list = curveList();
@@ -97,14 +103,15 @@ void PortVelocityPlot::compute(Computed& out)
     double maxSpeed = 0.0;
     for (const PVCurve& c : list) {
         const BoxModel& m = models.at(c.modelIndex);
-        out.legend << LegendEntry{m.color, m.name + c.suffix, c.style, c.modelIndex == currentIndex, false};
+        out.legend << LegendEntry{m.color, m.name + c.suffix, styleOf(c, m), c.modelIndex == currentIndex, false};
         maxSpeed = std::max(maxSpeed, m_cache.at(c.modelIndex).kinds[int(c.kind)].rangeMax);
     }
     out.axes[0] = magnitudeAxis(yMin, yMax, maxSpeed, kRules);
 
     const QList<double>& freqs = curveFrequencies();
     for (const PVCurve& c : list) {
-        Line line{c.modelIndex, 0, {}, mainPen(models.at(c.modelIndex).color, c.modelIndex == currentIndex, c.style)};
+        const BoxModel& m = models.at(c.modelIndex);
+        Line line{c.modelIndex, 0, {}, mainPen(m.color, c.modelIndex == currentIndex, styleOf(c, m))};
         const QList<double>& values = m_cache.at(c.modelIndex).kinds[int(c.kind)].values;
         line.points.reserve(freqs.size());
         for (int k = 0; k < freqs.size(); ++k)

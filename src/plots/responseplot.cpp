@@ -278,7 +278,7 @@ void ResponsePlot::ensureComputed()
         if (!listed)
             continue;
         const bool hl = i == currentIndex;
-        cache.legend << LegendEntry{m.color, m.name, Qt::SolidLine, hl, false};
+        cache.legend << LegendEntry{m.color, m.name, modelStyle(m), hl, false};
         if (c.kind == Kind::Vented) {
             cache.legend << LegendEntry{m.color, QStringLiteral("Cone"), Qt::DashLine, hl, true};
             cache.legend << LegendEntry{m.color, QStringLiteral("Port"), Qt::DotLine, hl, true};
@@ -399,7 +399,7 @@ QList<ResponsePlot::Stroke> ResponsePlot::strokesOf(int index, bool current) con
     QList<Stroke> strokes;
     if (!c.drawn)
         return strokes;
-    strokes << Stroke{&paths.main, mainPen(m.color, current)};
+    strokes << Stroke{&paths.main, mainPen(m.color, current, modelStyle(m))};
     if (c.kind == Kind::Vented || c.kind == Kind::Bandpass6) {
         const QColor col = withAlpha(m.color, current ? 160 : 70);
         const double w = current ? 1.8 : 1.2;
