@@ -56,11 +56,13 @@ void ExcursionPlot::compute(Computed& out)
         const bool hl = i == currentIndex;
         out.legend << LegendEntry{m.color, m.name, modelStyle(m), hl, false};
         if (m.xmax_mm > 0.0)
-            out.legend << LegendEntry{m.color, QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1), Qt::DashLine, hl,
-                                      true};
+            out.legend << LegendEntry{m.color,      QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1),
+                                      Qt::DashLine, hl,
+                                      true,         QStringLiteral("Xmax")};
         if (m.xlim_mm > 0.0)
-            out.legend << LegendEntry{m.color, QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1), Qt::DotLine, hl,
-                                      true};
+            out.legend << LegendEntry{m.color,     QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1),
+                                      Qt::DotLine, hl,
+                                      true,        QStringLiteral("Xlim")};
     }
     out.axes[0] = magnitudeAxis(yMin, yMax, maxMm, kRules);
 

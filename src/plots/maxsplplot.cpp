@@ -99,7 +99,7 @@ void MaxSplPlot::compute(Computed& out)
         const QString label = m.numDrivers > 1
                                   ? QStringLiteral("Pe %1\u00D7%2 W (thermal)").arg(m.numDrivers).arg(m.pe_W, 0, 'f', 0)
                                   : QStringLiteral("Pe %1 W (thermal)").arg(m.pe_W, 0, 'f', 0);
-        out.legend << LegendEntry{m.color, label, Qt::DashLine, hl, true};
+        out.legend << LegendEntry{m.color, label, Qt::DashLine, hl, true, QStringLiteral("Pe (thermal)")};
         out.lines << Line{i, 0, c.thermal,
                           hl ? plotPen(withAlpha(m.color, 170), 1.8, Qt::DashLine)
                              : plotPen(withAlpha(m.color, 70), 1.2, Qt::DashLine)};

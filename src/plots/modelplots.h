@@ -43,6 +43,10 @@ protected:
     void paintUnder(QPainter& p, const QRectF& area) override;
     void paintOver(QPainter& p, const QRectF& area) override;
     void paintCursor(QPainter& p, const QRectF& area) override;
+    const QList<LegendEntry>& legendRows() override { return legendEntries(); }
+
+public:
+    PixelCurves curvePixels(const QRectF& plot) override;
 
 private:
     enum class Kind { Closed, Vented, Bandpass4, Bandpass6 };
@@ -76,6 +80,7 @@ private:
         QRectF pathRect;
         bool pathsValid = false;
         QList<Paths> paths;
+        PixelCurves all; // every drawn path, for keeping labels clear of them
     };
 
     void ensureComputed();
@@ -92,10 +97,11 @@ private:
     };
     QList<Stroke> strokesOf(int index, bool current) const;
     void drawModel(QPainter& p, const QRectF& plot, int index, bool current) const;
-    // Draws the marker lines and their labels, the labels clear of the
-    // legend and each other; returns where the labels went.
-    QList<QRectF> drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m, const QRectF& legend) const;
-    void drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m) const;
+    // Draws the marker lines and their labels, the labels in a row above
+    // the plot, clear of each other; adds where the labels went to `placed`.
+    void drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m, QList<QRectF>& placed) const;
+    // The labels where no curve runs.
+    void drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m, QList<QRectF>& placed) const;
 
     // One model's curves and its share of the range pass.
     struct ModelResult
@@ -108,9 +114,6 @@ private:
 
     std::optional<cabingain::CabinEnv> cabinEnv;
     Cache cache;
-    // The legend and the marker labels of the last painted plot, which the
-    // cursor read-out keeps clear of.
-    QList<QRectF> labelAreas;
     ModelCache<ModelResult> m_modelCache;
 };
 
@@ -171,9 +174,9 @@ protected:
     void compute(Computed& out) override;
     QString yTitle() const override;
     QString noDataMessage() const override;
-    bool legendRightAligned() const override { return false; }
     void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
     void addBeforeCurvesKey(QByteArray& key) const override;
+    void drawLabels(QPainter& p, const QRectF& plot, const PixelCurves& curves, QList<QRectF>& placed) override;
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
     double rightMargin() const override { return 88.0; }
 
@@ -254,6 +257,7 @@ protected:
     QString noDataMessage() const override;
     void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
     void addBeforeCurvesKey(QByteArray& key) const override;
+    void drawLabels(QPainter& p, const QRectF& plot, const PixelCurves& curves, QList<QRectF>& placed) override;
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
 
 private:

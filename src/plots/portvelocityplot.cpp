@@ -103,7 +103,10 @@ void PortVelocityPlot::compute(Computed& out)
     double maxSpeed = 0.0;
     for (const PVCurve& c : list) {
         const BoxModel& m = models.at(c.modelIndex);
-        out.legend << LegendEntry{m.color, m.name + c.suffix, styleOf(c, m), c.modelIndex == currentIndex, false};
+        out.legend << LegendEntry{
+            m.color,       m.name + c.suffix,
+            styleOf(c, m), c.modelIndex == currentIndex,
+            false,         c.kind == PVKind::BandpassRear ? QStringLiteral("Rear port") : QString()};
         maxSpeed = std::max(maxSpeed, m_cache.at(c.modelIndex).kinds[int(c.kind)].rangeMax);
     }
     out.axes[0] = magnitudeAxis(yMin, yMax, maxSpeed, kRules);
@@ -155,10 +158,25 @@ void PortVelocityPlot::drawBeforeCurves(QPainter& p, const QRectF&, const QRectF
         const double y = valueY(plot, axis, limit);
         p.setPen(plotPen(error, 1.0, Qt::DashLine));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        p.drawText(QRectF(plot.left() + 4.0, y - 13.0, 90.0, 12.0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("%1 m/s limit").arg(std::llround(limit)));
     }
-    p.setFont(plotFont(8.0));
+}
+
+void PortVelocityPlot::drawLabels(QPainter& p, const QRectF& plot, const PixelCurves& curves, QList<QRectF>& placed)
+{
+    const YAxis& axis = computed().axes[0];
+    p.save();
+    p.setFont(plotFont(7.0));
+    p.setPen(plotPen(Theme::instance()->statusError(), 1.0));
+    for (double limit : limitLines()) {
+        if (limit < axis.bottom || limit > axis.top)
+            continue;
+        const double y = valueY(plot, axis, limit);
+        // Above its line, at the left end where it can, else where no curve runs.
+        const QRectF box = placeOnRow(QRectF(plot.left() + 4.0, y - 13.0, 60.0, 12.0), plot, curves, placed);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("%1 m/s limit").arg(std::llround(limit)));
+        placed << box;
+    }
+    p.restore();
 }
 
 void PortVelocityPlot::addBeforeCurvesKey(QByteArray& key) const

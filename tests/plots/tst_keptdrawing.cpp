@@ -207,6 +207,10 @@ void TestKeptDrawing::keptEqualsFromScratch()
     for (const auto& [name, step] : steps) {
         step();
         const QImage kept = render(*plot, kW, kH);
+        if (kept != fromScratch(kind, in)) {
+            kept.save(QStringLiteral("/tmp/24plots/kept.png"));
+            fromScratch(kind, in).save(QStringLiteral("/tmp/24plots/fresh.png"));
+        }
         if (kept != fromScratch(kind, in))
             QFAIL(qPrintable(QStringLiteral("differs after: %1").arg(QLatin1String(name))));
     }
