@@ -132,8 +132,11 @@ void CurvePlot::paintOver(QPainter& p, const QRectF& area)
             if (line.modelIndex == currentIndex)
                 strokeCurve(p, m_paths.at(i), line.pen, plot);
         }
+        QList<QRectF> labels;
+        drawLabels(p, plot, m_paths, labels);
         m_drawnLabels.clear();
-        drawLabels(p, plot, m_paths, m_drawnLabels);
+        for (const QRectF& r : std::as_const(labels))
+            m_drawnLabels << r.translated(-area.topLeft());
         drawLegendColumn(p, area);
     } else {
         m_drawnLabels.clear();

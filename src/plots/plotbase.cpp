@@ -521,16 +521,21 @@ QRectF drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, c
         texts.push_back(std::move(line));
     };
     QList<CursorEntry> shown = entries;
-    // nameWidth < 0: names whole.
+    // nameWidth < 0: names whole; too short for a few letters: values only,
+    // told apart by their colours.
     auto layOutAll = [&](double nameWidth) {
         texts.clear();
         widest = 0;
         layOut({{header, false}}, bold);
+        const bool names = nameWidth < 0.0 || nameWidth >= fm.horizontalAdvance(QStringLiteral("Mmmm\u2026"));
         for (const CursorEntry& e : shown) {
             QString name = displaytext::shownName(e.name);
             if (nameWidth >= 0.0)
                 name = fm.elidedText(name, Qt::ElideRight, int(nameWidth));
-            layOut({{QStringLiteral("  %1: ").arg(name), true}, {e.value, false}}, regular);
+            if (names)
+                layOut({{QStringLiteral("  %1: ").arg(name), true}, {e.value, false}}, regular);
+            else
+                layOut({{QStringLiteral("  "), true}, {e.value, false}}, regular);
         }
     };
     layOutAll(-1.0);
@@ -587,7 +592,9 @@ QRectF drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, c
                 boxW = std::max(widest + 16, int(room.fallback.width()));
             }
             left = int(room.fallback.right()) - boxW;
-            top = int(std::ceil(room.fallback.top()));
+            // Below the legend where the column has room, else over it.
+            const double below = room.legend.isNull() ? room.fallback.top() : room.legend.bottom() + 4.0;
+            top = int(std::ceil(below + boxH <= room.fallback.bottom() ? below : room.fallback.top()));
         }
     } else if (!room.avoid.isEmpty()) {
         // Clear of the legend and the marker labels: beside the line on the
@@ -797,16 +804,21 @@ void PlotBase::drawLegendColumn(QPainter& p, const QRectF& area)
         return;
     p.save();
     p.setClipRect(column.adjusted(-1.0, -1.0, 1.0, 1.0));
-    m_drawnLegend = drawLegend(p, column, shownLegend(area), false).intersected(column.adjusted(-1, -1, 1, 1));
+    const QRectF panel = drawLegend(p, column, shownLegend(area), false).intersected(column.adjusted(-1, -1, 1, 1));
+    m_drawnLegend = panel.translated(-area.topLeft());
     p.restore();
 }
 
 void PlotBase::drawReadOut(QPainter& p, const QRectF& area, const QList<CursorEntry>& entries,
                            const PixelCurves& curves)
 {
+    // What the kept layer placed may have been drawn for an area elsewhere.
     const QRectF plot = plotRect(area);
-    ReadOutRoom room{m_drawnLabels, &curves, legendColumn(area)};
-    m_drawnReadOut = drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, entries, room, shapedTexts());
+    ReadOutRoom room{{}, &curves, legendColumn(area), m_drawnLegend.translated(area.topLeft())};
+    for (const QRectF& r : std::as_const(m_drawnLabels))
+        room.avoid << r.translated(area.topLeft());
+    const QRectF box = drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, entries, room, shapedTexts());
+    m_drawnReadOut = box.isNull() ? box : box.translated(-area.topLeft());
 }
 
 void PlotBase::inputsChanged()

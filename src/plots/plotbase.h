@@ -132,13 +132,14 @@ bool clearOfCurves(const QRectF& box, const PixelCurves& curves);
 QRectF placeOnRow(const QRectF& box, const QRectF& plot, const PixelCurves& curves, const QList<QRectF>& taken);
 
 // Where the cursor read-out may go: beside the cursor line where no curve
-// and none of `avoid` lies, else in `fallback` (the legend's column), on a
-// panel of its own over what is there.
+// and none of `avoid` lies, else in `fallback` (the legend's column), below
+// the legend or on a panel of its own over it.
 struct ReadOutRoom
 {
     QList<QRectF> avoid;
     const PixelCurves* curves = nullptr;
     QRectF fallback;
+    QRectF legend; // in `fallback`: the read-out goes below it when there is room
 };
 // Texts of the read-out shaped before: the names stay while the pointer moves.
 struct ShapedTextCache
@@ -197,8 +198,8 @@ public:
     // one does not fit.
     QList<LegendEntry> shownLegend(const QRectF& area) const;
 
-    // What the last paint placed over the data, in the coordinates of its
-    // area: the legend's panel, the labels and the read-out box.
+    // What the last paint placed over the data, relative to the top left of
+    // its area: the legend's panel, the labels and the read-out box.
     QRectF drawnLegend() const { return m_drawnLegend; }
     QList<QRectF> drawnLabels() const { return m_drawnLabels; }
     QRectF drawnReadOut() const { return m_drawnReadOut; }
@@ -247,7 +248,7 @@ protected:
     void drawReadOut(QPainter& p, const QRectF& area, const QList<CursorEntry>& entries, const PixelCurves& curves);
 
     QRectF m_drawnLegend;
-    QList<QRectF> m_drawnLabels; // set by the plots that draw labels
+    QList<QRectF> m_drawnLabels; // set by the plots that draw labels, relative to the area
     QRectF m_drawnReadOut;
 
     // Every input a plot's curves depend on passes through here, so a cached

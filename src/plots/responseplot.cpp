@@ -563,11 +563,14 @@ void ResponsePlot::paintOver(QPainter& p, const QRectF& area)
         if (hasCurrent)
             drawModel(p, plot, currentIndex, true);
 
-        m_drawnLabels.clear();
+        QList<QRectF> labels;
         if (hasCurrent) {
-            drawMarkers(p, plot, models.at(currentIndex), m_drawnLabels);
-            drawReferenceLines(p, plot, models.at(currentIndex), m_drawnLabels);
+            drawMarkers(p, plot, models.at(currentIndex), labels);
+            drawReferenceLines(p, plot, models.at(currentIndex), labels);
         }
+        m_drawnLabels.clear();
+        for (const QRectF& r : std::as_const(labels))
+            m_drawnLabels << r.translated(-area.topLeft());
         drawLegendColumn(p, area);
     } else {
         m_drawnLabels.clear();

@@ -65,7 +65,7 @@ public:
             drawCursorOverlay(
                 p, plotRect(area), cursorX, 500.0,
                 {CursorEntry{QColor(Qt::blue), true, QStringLiteral("A"), 100.0, QStringLiteral("90.0 dB")}},
-                ReadOutRoom{labels, nullptr, QRectF()});
+                ReadOutRoom{labels, nullptr, QRectF(), QRectF()});
     }
 };
 
