@@ -71,13 +71,14 @@ void EnclosureWidget::unlockTsFields()
 
 void EnclosureWidget::applyTsLock(bool locked)
 {
-    const QString sheet =
-        locked ? QStringLiteral("QDoubleSpinBox{  background:%sunken%; color:%disabled%;  border:1px solid "
-                                "%border%; border-radius:0px;  font-family:'IBM Plex Mono',monospace; "
-                                "padding:4px 8px;}")
-               : QStringLiteral("QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid "
-                                "%border%; border-bottom:2px solid %accent%;  border-radius:0px;  "
-                                "font-family:'IBM Plex Mono',monospace; padding:4px 8px;}");
+    const QString sheet = locked
+                              ? QStringLiteral("QDoubleSpinBox{  background:%sunken%; color:%text2%;  border:1px solid "
+                                               "%border%; border-radius:0px;  font-family:'IBM Plex Mono',monospace; "
+                                               "padding:4px 8px;}")
+                              : QStringLiteral(
+                                  "QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid "
+                                  "%border%; border-bottom:2px solid %accent%;  border-radius:0px;  "
+                                  "font-family:'IBM Plex Mono',monospace; padding:4px 8px;}");
     const QString styled = themed(sheet);
     for (QDoubleSpinBox* spin : std::as_const(tsSpins)) {
         spin->setReadOnly(locked);

@@ -275,8 +275,12 @@ void EnclosureWidget::onLoadProject()
     models = result.models;
     const QList<QColor> palette = Theme::instance()->curvePalette();
     for (int i = 0; i < models.size(); ++i) {
+        // A palette colour saved in the other theme would all but vanish on
+        // this one's plot; a colour the user picked stays as saved.
         if (!models[i].color.isValid())
             models[i].color = palette.isEmpty() ? QColor(QStringLiteral("#D97706")) : palette[i % palette.size()];
+        else
+            models[i].color = Theme::instance()->followingCurveColor(models[i].color);
     }
     currentIndex = models.isEmpty() ? -1 : 0;
     for (int i = 0; i < models.size(); ++i)

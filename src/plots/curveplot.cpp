@@ -54,6 +54,12 @@ void CurvePlot::ensureComputed()
     m_pathsValid = false;
 }
 
+PixelCurves CurvePlot::curvePixels(const QRectF& plot)
+{
+    ensurePaths(plot);
+    return m_computed.hasData ? m_paths : PixelCurves();
+}
+
 void CurvePlot::ensurePaths(const QRectF& plot)
 {
     ensureComputed();
@@ -126,9 +132,15 @@ void CurvePlot::paintOver(QPainter& p, const QRectF& area)
             if (line.modelIndex == currentIndex)
                 strokeCurve(p, m_paths.at(i), line.pen, plot);
         }
-        const QRectF legend = drawLegend(p, plot, m_computed.legend, legendRightAligned());
-        m_legendArea = legend.isNull() ? legend : legend.translated(-plot.topLeft());
+        QList<QRectF> labels;
+        drawLabels(p, plot, m_paths, labels);
+        m_drawnLabels.clear();
+        for (const QRectF& r : std::as_const(labels))
+            m_drawnLabels << r.translated(-area.topLeft());
+        drawLegendColumn(p, area);
     } else {
+        m_drawnLabels.clear();
+        m_drawnLegend = QRectF();
         drawNoDataMessage(p, plot, noDataMessage());
     }
     p.restore();
@@ -136,6 +148,7 @@ void CurvePlot::paintOver(QPainter& p, const QRectF& area)
 
 void CurvePlot::paintCursor(QPainter& p, const QRectF& area)
 {
+    m_drawnReadOut = QRectF();
     if (!(cursorHz > 0.0))
         return;
     ensureComputed();
@@ -144,7 +157,7 @@ void CurvePlot::paintCursor(QPainter& p, const QRectF& area)
     const QRectF plot = plotRect(area);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot),
-                      {m_legendArea.isNull() ? m_legendArea : m_legendArea.translated(plot.topLeft())}, shapedTexts());
+    ensurePaths(plot);
+    drawReadOut(p, area, cursorEntries(plot), m_paths);
     p.restore();
 }

@@ -48,18 +48,26 @@ protected:
     virtual void compute(Computed& out) = 0;
     virtual QString yTitle() const = 0;
     virtual QString noDataMessage() const = 0;
-    virtual bool legendRightAligned() const { return true; }
     // Drawn after the frame and before the curves, unclipped; its key holds
     // everything it reads besides the axes.
     virtual void drawBeforeCurves(QPainter&, const QRectF& /*area*/, const QRectF& /*plot*/) { }
     virtual void addBeforeCurvesKey(QByteArray& /*key*/) const { }
+    // Labels of the lines drawn before the curves, drawn over the curves
+    // where none runs; each adds where it went to `placed`.
+    virtual void drawLabels(QPainter&, const QRectF& /*plot*/, const PixelCurves& /*curves*/, QList<QRectF>& /*placed*/)
+    { }
     virtual QList<CursorEntry> readOut(double hz, const QRectF& plot) const = 0;
 
     QByteArray underKey(const QRectF& area) override;
     void paintUnder(QPainter& p, const QRectF& area) override;
     void paintOver(QPainter& p, const QRectF& area) override;
     void paintCursor(QPainter& p, const QRectF& area) override;
+    const QList<LegendEntry>& legendRows() override { return legendEntries(); }
 
+public:
+    PixelCurves curvePixels(const QRectF& plot) override;
+
+protected:
     // Valid after ensureComputed(); painting and the accessors call it.
     const Computed& computed() const { return m_computed; }
     void ensureComputed();
@@ -72,7 +80,4 @@ private:
     QRectF m_pathRect;
     bool m_pathsValid = false;
     QList<QPolygonF> m_paths; // pixel points of each line
-    // The legend's panel as last painted, relative to the plot: the cursor
-    // read-out keeps clear of it.
-    QRectF m_legendArea;
 };

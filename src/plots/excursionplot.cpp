@@ -54,13 +54,15 @@ void ExcursionPlot::compute(Computed& out)
             maxMm = std::max(maxMm, m.xlim_mm);
 
         const bool hl = i == currentIndex;
-        out.legend << LegendEntry{m.color, m.name, Qt::SolidLine, hl, false};
+        out.legend << LegendEntry{m.color, m.name, modelStyle(m), hl, false};
         if (m.xmax_mm > 0.0)
-            out.legend << LegendEntry{m.color, QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1), Qt::DashLine, hl,
-                                      true};
+            out.legend << LegendEntry{m.color,      QStringLiteral("Xmax %1 mm").arg(m.xmax_mm, 0, 'f', 1),
+                                      Qt::DashLine, hl,
+                                      true,         QStringLiteral("Xmax")};
         if (m.xlim_mm > 0.0)
-            out.legend << LegendEntry{m.color, QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1), Qt::DotLine, hl,
-                                      true};
+            out.legend << LegendEntry{m.color,     QStringLiteral("Xlim %1 mm").arg(m.xlim_mm, 0, 'f', 1),
+                                      Qt::DotLine, hl,
+                                      true,        QStringLiteral("Xlim")};
     }
     out.axes[0] = magnitudeAxis(yMin, yMax, maxMm, kRules);
 
@@ -71,7 +73,7 @@ void ExcursionPlot::compute(Computed& out)
         const ModelExcursion& d = m_cache.at(i);
         if (!d.drawn)
             continue;
-        Line line{i, 0, {}, mainPen(m.color, i == currentIndex)};
+        Line line{i, 0, {}, mainPen(m.color, i == currentIndex, modelStyle(m))};
         line.points.reserve(freqs.size());
         for (int k = 0; k < freqs.size(); ++k) {
             const double e = d.mm.at(k);

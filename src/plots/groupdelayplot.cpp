@@ -111,7 +111,7 @@ void GroupDelayPlot::compute(Computed& out)
             continue;
         out.hasData = true;
         maxMs = std::max(maxMs, m_cache.at(i).rangeMax);
-        out.legend << LegendEntry{m.color, m.name, Qt::SolidLine, i == currentIndex, false};
+        out.legend << LegendEntry{m.color, m.name, modelStyle(m), i == currentIndex, false};
     }
     out.axes[0] = magnitudeAxis(yMin, yMax, maxMs, kRules);
 
@@ -124,7 +124,7 @@ void GroupDelayPlot::compute(Computed& out)
         const ModelDelay& d = m_cache.at(i);
         if (!d.drawn)
             continue;
-        Line line{i, 0, {}, mainPen(m.color, i == currentIndex)};
+        Line line{i, 0, {}, mainPen(m.color, i == currentIndex, modelStyle(m))};
         line.points.reserve(freqs.size());
         for (int k = 0; k < freqs.size(); ++k) {
             const double tau = d.ms.at(k);

@@ -92,14 +92,14 @@ void MaxSplPlot::compute(Computed& out)
         m_contexts << d.ctx;
 
         const bool hl = i == currentIndex;
-        out.legend << LegendEntry{m.color, m.name, Qt::SolidLine, hl, false};
-        out.lines << Line{i, 0, c.limit, mainPen(m.color, hl)};
+        out.legend << LegendEntry{m.color, m.name, modelStyle(m), hl, false};
+        out.lines << Line{i, 0, c.limit, mainPen(m.color, hl, modelStyle(m))};
         if (c.thermal.isEmpty())
             continue;
         const QString label = m.numDrivers > 1
                                   ? QStringLiteral("Pe %1\u00D7%2 W (thermal)").arg(m.numDrivers).arg(m.pe_W, 0, 'f', 0)
                                   : QStringLiteral("Pe %1 W (thermal)").arg(m.pe_W, 0, 'f', 0);
-        out.legend << LegendEntry{m.color, label, Qt::DashLine, hl, true};
+        out.legend << LegendEntry{m.color, label, Qt::DashLine, hl, true, QStringLiteral("Pe (thermal)")};
         out.lines << Line{i, 0, c.thermal,
                           hl ? plotPen(withAlpha(m.color, 170), 1.8, Qt::DashLine)
                              : plotPen(withAlpha(m.color, 70), 1.2, Qt::DashLine)};

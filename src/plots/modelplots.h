@@ -48,6 +48,10 @@ protected:
     void paintUnder(QPainter& p, const QRectF& area) override;
     void paintOver(QPainter& p, const QRectF& area) override;
     void paintCursor(QPainter& p, const QRectF& area) override;
+    const QList<LegendEntry>& legendRows() override { return legendEntries(); }
+
+public:
+    PixelCurves curvePixels(const QRectF& plot) override;
 
 private:
     enum class Kind { Closed, Vented, Bandpass4, Bandpass6 };
@@ -82,6 +86,7 @@ private:
         QRectF pathRect;
         bool pathsValid = false;
         QList<Paths> paths;
+        PixelCurves all; // every drawn path, for keeping labels clear of them
     };
 
     void ensureComputed();
@@ -98,10 +103,11 @@ private:
     };
     QList<Stroke> strokesOf(int index, bool current) const;
     void drawModel(QPainter& p, const QRectF& plot, int index, bool current) const;
-    // Draws the marker lines and their labels, the labels clear of the
-    // legend and each other; returns where the labels went.
-    QList<QRectF> drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m, const QRectF& legend) const;
-    void drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m) const;
+    // Draws the marker lines and their labels, the labels in a row above
+    // the plot, clear of each other; adds where the labels went to `placed`.
+    void drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m, QList<QRectF>& placed) const;
+    // The labels where no curve runs.
+    void drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m, QList<QRectF>& placed) const;
 
     // One model's curves and its share of the range pass.
     struct ModelResult
@@ -114,9 +120,6 @@ private:
 
     std::optional<cabingain::CabinEnv> cabinEnv;
     Cache cache;
-    // The legend and the marker labels of the last painted plot, which the
-    // cursor read-out keeps clear of.
-    QList<QRectF> labelAreas;
     ModelCache<ModelResult> m_modelCache;
 };
 
@@ -177,9 +180,9 @@ protected:
     void compute(Computed& out) override;
     QString yTitle() const override;
     QString noDataMessage() const override;
-    bool legendRightAligned() const override { return false; }
     void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
     void addBeforeCurvesKey(QByteArray& key) const override;
+    void drawLabels(QPainter& p, const QRectF& plot, const PixelCurves& curves, QList<QRectF>& placed) override;
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
     double rightMargin() const override { return 88.0; }
 
@@ -260,9 +263,12 @@ protected:
     QString noDataMessage() const override;
     void drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot) override;
     void addBeforeCurvesKey(QByteArray& key) const override;
+    void drawLabels(QPainter& p, const QRectF& plot, const PixelCurves& curves, QList<QRectF>& placed) override;
     QList<CursorEntry> readOut(double hz, const QRectF& plot) const override;
 
 private:
+    static Qt::PenStyle styleOf(const PVCurve& c, const BoxModel& m);
+
     struct Speeds
     {
         double rangeMax = 0.0;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,8 @@ namespace {
 constexpr double kLeftMargin = 58.0;
 constexpr double kTopMargin = 16.0;
 constexpr double kBottomMargin = 42.0;
+// Between the legend's column and the widget's right edge.
+constexpr double kKeyMargin = 4.0;
 
 const double kGridHz[] = {20, 30, 50, 70, 100, 200, 300, 500, 700, 1000};
 
@@ -225,8 +228,8 @@ struct LegendLayout
     double height = 0.0;
 };
 
-LegendLayout legendLayout(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries,
-                          const QStringList& labels, bool rightAligned)
+// The rows' natural width and height.
+QSizeF rowsSize(const QPaintDevice* device, const QList<LegendEntry>& entries, const QStringList& labels)
 {
     double widest = 0.0;
     double height = 0.0;
@@ -236,11 +239,20 @@ LegendLayout legendLayout(const QPaintDevice* device, const QRectF& plot, const 
         widest = std::max(widest, fm.horizontalAdvance(labels.at(i)) + (e.sub ? 28.0 : 24.0));
         height += legendRowHeight(e);
     }
+    return QSizeF(widest, height);
+}
+
+// At the top of the box, inside a margin of 4 px; a name too long for it is
+// shortened.
+LegendLayout legendLayout(const QPaintDevice* device, const QRectF& box, const QList<LegendEntry>& entries,
+                          const QStringList& labels, bool rightAligned)
+{
+    const QSizeF size = rowsSize(device, entries, labels);
     LegendLayout l;
-    l.width = std::min(widest, 0.45 * plot.width());
-    l.left = rightAligned ? plot.right() - l.width - 6.0 : plot.x() + 8.0;
-    l.top = plot.y() + 8.0;
-    l.height = height;
+    l.width = std::max(0.0, std::min(size.width(), box.width() - 8.0));
+    l.left = rightAligned ? box.right() - l.width - 4.0 : box.x() + 4.0;
+    l.top = box.y() + 3.0;
+    l.height = size.height();
     return l;
 }
 
@@ -252,20 +264,44 @@ QRectF panelOf(const LegendLayout& l)
 
 } // namespace
 
-QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned)
+QRectF legendRect(const QPaintDevice* device, const QRectF& box, const QList<LegendEntry>& entries, bool rightAligned)
 {
     if (entries.isEmpty())
         return QRectF();
-    return panelOf(legendLayout(device, plot, entries, legendLabels(entries), rightAligned));
+    return panelOf(legendLayout(device, box, entries, legendLabels(entries), rightAligned));
 }
 
-QRectF drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned)
+QSizeF legendSize(const QPaintDevice* device, const QList<LegendEntry>& entries)
+{
+    if (entries.isEmpty())
+        return QSizeF();
+    return rowsSize(device, entries, legendLabels(entries)) + QSizeF(8.0, 6.0);
+}
+
+QList<LegendEntry> compactLegend(const QList<LegendEntry>& entries)
+{
+    QList<LegendEntry> rows;
+    QList<LegendEntry> keys;
+    for (const LegendEntry& e : entries) {
+        if (e.shared.isEmpty()) {
+            rows << e;
+            continue;
+        }
+        const bool known = std::any_of(keys.cbegin(), keys.cend(),
+                                       [&](const LegendEntry& k) { return k.label == e.shared && k.style == e.style; });
+        if (!known)
+            keys << LegendEntry{Theme::instance()->plotTickLabel(), e.shared, e.style, false, true, QString()};
+    }
+    return rows + keys;
+}
+
+QRectF drawLegend(QPainter& p, const QRectF& box, const QList<LegendEntry>& entries, bool rightAligned)
 {
     if (entries.isEmpty())
         return QRectF();
     const Theme* theme = Theme::instance();
     const QStringList labels = legendLabels(entries);
-    const LegendLayout layout = legendLayout(p.device(), plot, entries, labels, rightAligned);
+    const LegendLayout layout = legendLayout(p.device(), box, entries, labels, rightAligned);
     const double left = layout.left;
     const double w = layout.width;
     double top = layout.top;
@@ -353,11 +389,98 @@ QRectF placeBeside(const QRectF& first, const QRectF& other, const QRectF& plot,
 
 } // namespace
 
-void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, const QList<CursorEntry>& entries,
-                       const QList<QRectF>& avoid, ShapedTextCache* kept)
+namespace {
+
+// y range [lo, hi] that the curves take between x0 and x1, pen width included.
+struct Span
+{
+    double lo;
+    double hi;
+};
+
+constexpr double kPenRoom = 2.0;
+
+// Adds the y spans that each curve covers between x0 and x1.
+void curveSpans(const PixelCurves& curves, double x0, double x1, std::vector<Span>& out)
+{
+    for (const QPolygonF& c : curves) {
+        if (c.isEmpty() || c.last().x() < x0 || c.first().x() > x1)
+            continue;
+        auto it = std::lower_bound(c.cbegin(), c.cend(), x0, [](const QPointF& pt, double x) { return pt.x() < x; });
+        qsizetype i = std::max<qsizetype>(0, (it - c.cbegin()) - 1);
+        for (; i < c.size(); ++i) {
+            const QPointF a = c.at(i);
+            if (a.x() > x1)
+                break;
+            if (i + 1 >= c.size()) {
+                if (a.x() >= x0)
+                    out.push_back({a.y(), a.y()});
+                break;
+            }
+            const QPointF b = c.at(i + 1);
+            // The part of the segment inside [x0, x1].
+            const double dx = b.x() - a.x();
+            auto yAt = [&](double x) { return dx > 0.0 ? a.y() + (b.y() - a.y()) * (x - a.x()) / dx : a.y(); };
+            const double l = std::max(a.x(), x0);
+            const double r = std::min(b.x(), x1);
+            if (l > r)
+                continue;
+            const double y0 = yAt(l);
+            const double y1 = yAt(r);
+            out.push_back({std::min(y0, y1), std::max(y0, y1)});
+        }
+    }
+}
+
+// The highest top at or below `from` where a box of height h lies clear of
+// the spans and stays above `bottom`; NaN when there is none.
+double freeTop(std::vector<Span> spans, double from, double h, double bottom)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+    double top = from;
+    for (const Span& s : spans) {
+        if (s.hi + kPenRoom < top)
+            continue;
+        if (s.lo - kPenRoom > top + h)
+            break;
+        top = std::max(top, s.hi + kPenRoom);
+    }
+    return top + h <= bottom ? top : std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace
+
+bool clearOfCurves(const QRectF& box, const PixelCurves& curves)
+{
+    std::vector<Span> spans;
+    curveSpans(curves, box.left() - kPenRoom, box.right() + kPenRoom, spans);
+    return std::none_of(spans.cbegin(), spans.cend(),
+                        [&](const Span& s) { return s.hi + kPenRoom >= box.top() && s.lo - kPenRoom <= box.bottom(); });
+}
+
+QRectF placeOnRow(const QRectF& box, const QRectF& plot, const PixelCurves& curves, const QList<QRectF>& taken)
+{
+    auto fits = [&](const QRectF& r) {
+        return r.left() >= plot.left() && r.right() <= plot.right() && clearOfCurves(r, curves)
+               && std::none_of(taken.cbegin(), taken.cend(),
+                               [&](const QRectF& t) { return !t.isNull() && t.intersects(r); });
+    };
+    // Outwards from where it stands, a few pixels at a time, nearer places first.
+    for (double d = 0.0; d <= plot.width(); d += 4.0) {
+        for (const double dx : {d, -d}) {
+            const QRectF r = box.translated(dx, 0.0);
+            if (fits(r))
+                return r;
+        }
+    }
+    return box;
+}
+
+QRectF drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, const QList<CursorEntry>& entries,
+                         const ReadOutRoom& room, ShapedTextCache* kept)
 {
     if (x < plot.left() || x > plot.right())
-        return;
+        return QRectF();
     const Theme* theme = Theme::instance();
     p.save();
     p.setPen(plotPen(withAlpha(theme->accent(), 160), 1.0, Qt::DashLine));
@@ -397,9 +520,25 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, con
         widest = std::max(widest, qRound(line.width));
         texts.push_back(std::move(line));
     };
-    layOut({{header, false}}, bold);
-    for (const CursorEntry& e : entries)
-        layOut({{QStringLiteral("  %1: ").arg(displaytext::shownName(e.name)), true}, {e.value, false}}, regular);
+    QList<CursorEntry> shown = entries;
+    // nameWidth < 0: names whole; too short for a few letters: values only,
+    // told apart by their colours.
+    auto layOutAll = [&](double nameWidth) {
+        texts.clear();
+        widest = 0;
+        layOut({{header, false}}, bold);
+        const bool names = nameWidth < 0.0 || nameWidth >= fm.horizontalAdvance(QStringLiteral("Mmmm\u2026"));
+        for (const CursorEntry& e : shown) {
+            QString name = displaytext::shownName(e.name);
+            if (nameWidth >= 0.0)
+                name = fm.elidedText(name, Qt::ElideRight, int(nameWidth));
+            if (names)
+                layOut({{QStringLiteral("  %1: ").arg(name), true}, {e.value, false}}, regular);
+            else
+                layOut({{QStringLiteral("  "), true}, {e.value, false}}, regular);
+        }
+    };
+    layOutAll(-1.0);
     // Draws a line with its baseline at y, as one drawText at that point would.
     auto drawAt = [&](const Line& line, double x, double y) {
         for (const auto& part : line.parts) {
@@ -409,27 +548,71 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, con
         }
     };
     const int lineH = fm.height() + 2;
-    const int boxW = widest + 16;
-    const int boxH = lineH * int(entries.size() + 1) + 10;
+    int boxW = widest + 16;
+    int boxH = lineH * int(shown.size() + 1) + 10;
     int top = int(plot.y()) + 8;
     int left = int(x) + 10;
     if (int(x) + 10 + boxW >= int(plot.x() + plot.width()) - 1)
         left = int(x) - 10 - boxW;
-    // Clear of the legend and the marker labels: beside the line on the other
-    // side, or else below them.
-    if (!avoid.isEmpty()) {
+    const int otherLeft = left > int(x) ? int(x) - 10 - boxW : int(x) + 10;
+    if (room.curves) {
+        // Beside the line where no curve runs, on either side; else in the
+        // legend's column, shortened to fit it.
+        bool placed = false;
+        for (const int l : {left, otherLeft}) {
+            if (l < plot.left() || l + boxW > plot.right())
+                continue;
+            std::vector<Span> spans;
+            curveSpans(*room.curves, l - kPenRoom, l + boxW + kPenRoom, spans);
+            for (const QRectF& r : room.avoid)
+                if (!r.isNull() && r.right() >= l && r.left() <= l + boxW)
+                    spans.push_back({r.top(), r.bottom()});
+            const double t = freeTop(std::move(spans), std::ceil(plot.y()) + 8.0, boxH, plot.bottom() - 2.0);
+            if (std::isfinite(t)) {
+                left = l;
+                top = int(std::ceil(t));
+                placed = true;
+                break;
+            }
+        }
+        if (!placed && !room.fallback.isNull()) {
+            if (boxH > room.fallback.height()) {
+                shown.erase(std::remove_if(shown.begin(), shown.end(), [](const CursorEntry& e) { return e.sub; }),
+                            shown.end());
+                layOutAll(-1.0);
+                boxH = lineH * int(shown.size() + 1) + 10;
+            }
+            boxW = widest + 16;
+            if (boxW > room.fallback.width()) {
+                int valueWidest = 0;
+                for (const CursorEntry& e : shown)
+                    valueWidest = std::max(valueWidest, fm.horizontalAdvance(e.value));
+                const int frame = 16 + fm.horizontalAdvance(QStringLiteral("  : "));
+                layOutAll(std::max(0.0, room.fallback.width() - frame - valueWidest));
+                boxW = std::max(widest + 16, int(room.fallback.width()));
+            }
+            left = int(room.fallback.right()) - boxW;
+            // Below the legend where the column has room, else over it.
+            const double below = room.legend.isNull() ? room.fallback.top() : room.legend.bottom() + 4.0;
+            top = int(std::ceil(below + boxH <= room.fallback.bottom() ? below : room.fallback.top()));
+        }
+    } else if (!room.avoid.isEmpty()) {
+        // Clear of the legend and the marker labels: beside the line on the
+        // other side, or else below them.
         const QRectF first(left, top, boxW, boxH);
-        const QRectF other(left > int(x) ? int(x) - 10 - boxW : int(x) + 10, top, boxW, boxH);
-        const QRectF placed = placeBeside(first, other, plot, avoid);
+        const QRectF other(otherLeft, top, boxW, boxH);
+        const QRectF placed = placeBeside(first, other, plot, room.avoid);
         if (!placed.isNull()) {
             left = int(placed.left());
             top = int(std::ceil(placed.top()));
         }
     }
 
+    // Opaque: over the legend it must read as well as anywhere else.
+    const QRectF box(left, top, boxW, boxH);
     p.setPen(plotPen(theme->borderStrong(), 1.0));
-    p.setBrush(withAlpha(theme->plotCursorBg(), 230));
-    p.drawRoundedRect(QRectF(left, top, boxW, boxH), 1.0, 1.0);
+    p.setBrush(theme->plotCursorBg());
+    p.drawRoundedRect(box, 1.0, 1.0);
     p.setPen(Qt::NoPen);
     p.setBrush(theme->accent());
     p.drawRect(QRectF(left, top, 2.0, boxH));
@@ -439,20 +622,39 @@ void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, con
     p.setPen(plotPen(theme->accentLight(), 1.0));
     drawAt(texts.front(), left + 10, top + 6 + fmBold.ascent());
     p.setFont(regular);
-    for (int i = 0; i < entries.size(); ++i) {
-        p.setPen(plotPen(entries.at(i).color, 1.0));
+    for (int i = 0; i < shown.size(); ++i) {
+        p.setPen(plotPen(shown.at(i).color, 1.0));
         drawAt(texts.at(size_t(i) + 1), left + 10, top + 6 + (i + 1) * lineH + fm.ascent());
     }
+    p.restore();
+    return box;
+}
+
+QSizeF markerLabelSize(const QPaintDevice* device, const QString& text)
+{
+    const QFontMetricsF fm(plotFont(8.0, true), const_cast<QPaintDevice*>(device));
+    return QSizeF(fm.horizontalAdvance(text) + 8.0, fm.height() + 2.0);
+}
+
+void drawLabelBox(QPainter& p, const QRectF& box, const QColor& color, const QString& text)
+{
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(Theme::instance()->plotBg(), 215));
+    p.drawRoundedRect(box, 2.0, 2.0);
+    p.setBrush(Qt::NoBrush);
+    p.setFont(plotFont(8.0, true));
+    p.setPen(plotPen(color, 1.0));
+    p.drawText(box, Qt::AlignCenter, text);
     p.restore();
 }
 
 void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color, const QString& text,
                      QList<QRectF>* taken)
 {
-    const QFont font = plotFont(8.0, true);
-    const QFontMetricsF fm(font, p.device());
-    const double w = fm.horizontalAdvance(text) + 8.0;
-    const double h = fm.height() + 2.0;
+    const QSizeF size = markerLabelSize(p.device(), text);
+    const double w = size.width();
+    const double h = size.height();
     double left = x + 4.0;
     if (x + 4.0 + w > plot.right())
         left = x - 4.0 - w;
@@ -466,15 +668,7 @@ void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const 
             box = placed;
         taken->append(box);
     }
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(Theme::instance()->plotBg(), 215));
-    p.drawRoundedRect(box, 2.0, 2.0);
-    p.setBrush(Qt::NoBrush);
-    p.setFont(font);
-    p.setPen(plotPen(color, 1.0));
-    p.drawText(box, Qt::AlignCenter, text);
-    p.restore();
+    drawLabelBox(p, box, color, text);
 }
 
 PlotBase::PlotBase(int minimumHeight, double power, QWidget* parent)
@@ -540,10 +734,91 @@ double PlotBase::modelPower(const BoxModel& m) const
     return perDriverMode ? power * std::max(1, m.numDrivers) : power;
 }
 
+const PlotBase::KeyLayout& PlotBase::keyLayout(const QRectF& area) const
+{
+    const QString font = QGuiApplication::font().key();
+    if (m_key.revision == m_revision && m_key.area == area && m_key.font == font)
+        return m_key;
+    // The legend rows come from the plot's computation, which runs on
+    // demand; measuring them changes nothing that a caller can see.
+    auto* self = const_cast<PlotBase*>(this);
+    KeyLayout k;
+    k.revision = m_revision;
+    k.area = area;
+    k.font = font;
+    k.rows = self->legendRows();
+    if (!k.rows.isEmpty()) {
+        // Measured as if every name were the current one, in bold: choosing
+        // another model must not move the plot's edge.
+        auto measured = [this](QList<LegendEntry> rows) {
+            for (LegendEntry& e : rows)
+                e.highlighted = e.highlighted || !e.sub;
+            return legendSize(this, rows);
+        };
+        const double room = area.height() - kTopMargin - 4.0;
+        QSizeF size = measured(k.rows);
+        if (size.height() > room) {
+            k.rows = compactLegend(k.rows);
+            size = measured(k.rows);
+        }
+        // In steps, so that an edit of a name seldom moves the plot's edge;
+        // never more than a third of the width, where names are shortened.
+        k.width = std::min(8.0 * std::ceil(size.width() / 8.0), std::floor(0.3 * area.width()));
+    }
+    m_key = k;
+    return m_key;
+}
+
+const QList<LegendEntry>& PlotBase::legendRows()
+{
+    static const QList<LegendEntry> none;
+    return none;
+}
+
 QRectF PlotBase::plotRect(const QRectF& area) const
 {
-    return QRectF(area.x() + kLeftMargin, area.y() + kTopMargin, area.width() - kLeftMargin - rightMargin(),
+    const double key = keyLayout(area).width;
+    const double right = key > 0.0 ? rightMargin() + key + kKeyMargin : rightMargin();
+    return QRectF(area.x() + kLeftMargin, area.y() + kTopMargin, area.width() - kLeftMargin - right,
                   area.height() - kTopMargin - kBottomMargin);
+}
+
+QRectF PlotBase::legendColumn(const QRectF& area) const
+{
+    const double key = keyLayout(area).width;
+    if (!(key > 0.0))
+        return QRectF();
+    return QRectF(area.right() - kKeyMargin - key, area.y() + kTopMargin, key, area.height() - kTopMargin - 4.0);
+}
+
+QList<LegendEntry> PlotBase::shownLegend(const QRectF& area) const
+{
+    return keyLayout(area).rows;
+}
+
+void PlotBase::drawLegendColumn(QPainter& p, const QRectF& area)
+{
+    const QRectF column = legendColumn(area);
+    m_drawnLegend = QRectF();
+    if (column.isNull())
+        return;
+    p.save();
+    p.setClipRect(column.adjusted(-1.0, -1.0, 1.0, 1.0));
+    const QRectF panel = drawLegend(p, column, shownLegend(area), false).intersected(column.adjusted(-1, -1, 1, 1));
+    m_drawnLegend = panel.translated(-area.topLeft());
+    p.restore();
+}
+
+void PlotBase::drawReadOut(QPainter& p, const QRectF& area, const QList<CursorEntry>& entries,
+                           const PixelCurves& curves)
+{
+    // What the kept layer placed may have been drawn for an area elsewhere.
+    const QRectF plot = plotRect(area);
+    ReadOutRoom room{{}, &curves, legendColumn(area), m_drawnLegend.translated(area.topLeft())};
+    for (const QRectF& r : std::as_const(m_drawnLabels))
+        room.avoid << r.translated(area.topLeft());
+    const QRectF box = drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, entries, room, shapedTexts());
+    m_drawnReadOut = box.isNull() ? box : box.translated(-area.topLeft());
 }
 
 void PlotBase::inputsChanged()
@@ -561,8 +836,22 @@ bool isWhole(double v)
 
 } // namespace
 
+void PlotBase::followPointer(const QRectF& area)
+{
+    // The legend's width can move the plot's edge under a resting pointer;
+    // the read-out stays at the pointer.
+    if (!(cursorHz > 0.0) || !m_pointerX || area != QRectF(rect()))
+        return;
+    const QRectF plot = plotRect(area);
+    if (*m_pointerX >= plot.left() && *m_pointerX <= plot.right())
+        cursorHz = std::pow(10.0, std::clamp(1.0 + 2.0 * (*m_pointerX - plot.x()) / plot.width(), 1.0, 3.0));
+    else
+        cursorHz = -1.0;
+}
+
 void PlotBase::paint(QPainter& p, const QRectF& area)
 {
+    followPointer(area);
     // The layer is an exact stand-in only where copying opaque pixels is what
     // drawing would have produced: a raster device, whole-pixel placement, a
     // whole-number device pixel ratio, plain source-over at full opacity.
@@ -605,7 +894,9 @@ void PlotBase::paint(QPainter& p, const QRectF& area)
         QByteArray key;
         addKey(key, double(m_themeGeneration));
         addKey(key, QGuiApplication::font().key());
-        for (double v : {area.x(), area.y(), area.width(), area.height()})
+        // The plot rectangle too: the legend's width moves its right edge.
+        const QRectF plot = plotRect(area);
+        for (double v : {area.x(), area.y(), area.width(), area.height(), plot.width()})
             addKey(key, v);
         key += underKey(area);
         if (key != m_underKey) {
@@ -629,6 +920,7 @@ void PlotBase::paint(QPainter& p, const QRectF& area)
 
 void PlotBase::paintDirect(QPainter& p, const QRectF& area)
 {
+    followPointer(area);
     paintUnder(p, area);
     paintOver(p, area);
     paintCursor(p, area);
@@ -702,6 +994,7 @@ void PlotBase::mouseMoveEvent(QMouseEvent* event)
     const QPointF pos = event->position();
     const bool inside = pos.x() >= plot.left() && pos.x() <= plot.right() && pos.y() >= plot.top()
                         && pos.y() <= plot.bottom();
+    m_pointerX = inside ? std::optional<double>(pos.x()) : std::nullopt;
     if (inside) {
         const double c = std::clamp(1.0 + 2.0 * (pos.x() - plot.x()) / plot.width(), 1.0, 3.0);
         const double hz = std::pow(10.0, c);
@@ -719,6 +1012,7 @@ void PlotBase::mouseMoveEvent(QMouseEvent* event)
 void PlotBase::leaveEvent(QEvent* event)
 {
     cursorHz = -1.0;
+    m_pointerX.reset();
     update();
     QWidget::leaveEvent(event);
 }
@@ -774,6 +1068,11 @@ void PlotBase::drawNoDataMessage(QPainter& p, const QRectF& plot, const QString&
     p.setFont(font);
     p.setPen(plotPen(Theme::instance()->plotTickLabel(), 1.0));
     p.drawText(plot, Qt::AlignCenter, message);
+}
+
+Qt::PenStyle PlotBase::modelStyle(const BoxModel& m)
+{
+    return Theme::instance()->curveStyle(m.color);
 }
 
 QPen PlotBase::mainPen(const QColor& c, bool current, Qt::PenStyle style)

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -21,20 +22,46 @@ class QTextLayout;
 
 struct LegendEntry
 {
+    LegendEntry() = default;
+    LegendEntry(const QColor& color, const QString& label, Qt::PenStyle style = Qt::SolidLine, bool highlighted = false,
+                bool sub = false, const QString& shared = QString())
+        : color(color)
+        , label(label)
+        , style(style)
+        , highlighted(highlighted)
+        , sub(sub)
+        , shared(shared)
+    { }
+
     QColor color;
     QString label;
     Qt::PenStyle style = Qt::SolidLine;
     bool highlighted = false;
     bool sub = false;
+    // A row that many models repeat (their Xmax, their port): the compact
+    // legend shows this text once, as a key, in place of every such row.
+    QString shared;
 };
 
 struct CursorEntry
 {
+    CursorEntry() = default;
+    CursorEntry(const QColor& color, bool highlighted, const QString& name, double y, const QString& value,
+                bool sub = false)
+        : color(color)
+        , highlighted(highlighted)
+        , name(name)
+        , y(y)
+        , value(value)
+        , sub(sub)
+    { }
+
     QColor color;
     bool highlighted = false;
     QString name;
     double y = 0.0; // pixel y of the curve at the cursor frequency
     QString value;
+    bool sub = false; // a part of the model's curve above it, left out when room is short
 };
 
 // A y axis as the frame draws it: its bounds and one grid line per label.
@@ -85,11 +112,35 @@ QPen plotPen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLi
 // Application font at the given point size.
 QFont plotFont(double pointSize, bool bold = false);
 
-// The legend sits on a panel of the plot's background; this is that panel,
-// null without entries.
-QRectF legendRect(const QPaintDevice* device, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned);
+// The legend sits on a panel of the plot's background at the top of `box`;
+// this is that panel, null without entries.
+QRectF legendRect(const QPaintDevice* device, const QRectF& box, const QList<LegendEntry>& entries, bool rightAligned);
 // Draws the legend and returns its panel (null without entries).
-QRectF drawLegend(QPainter& p, const QRectF& plot, const QList<LegendEntry>& entries, bool rightAligned);
+QRectF drawLegend(QPainter& p, const QRectF& box, const QList<LegendEntry>& entries, bool rightAligned);
+// The rows with the shared ones replaced by one key row each, at the end.
+QList<LegendEntry> compactLegend(const QList<LegendEntry>& entries);
+// Width and height the legend's rows ask for, margins included.
+QSizeF legendSize(const QPaintDevice* device, const QList<LegendEntry>& entries);
+
+// Curves as drawn, in pixels; each runs from left to right.
+using PixelCurves = QList<QPolygonF>;
+// No curve runs through box (its pen's width included).
+bool clearOfCurves(const QRectF& box, const PixelCurves& curves);
+// box slid along its row, from where it stands, to the nearest place inside
+// the plot where no curve runs and none of `taken` lies; as given when there
+// is none.
+QRectF placeOnRow(const QRectF& box, const QRectF& plot, const PixelCurves& curves, const QList<QRectF>& taken);
+
+// Where the cursor read-out may go: beside the cursor line where no curve
+// and none of `avoid` lies, else in `fallback` (the legend's column), below
+// the legend or on a panel of its own over it.
+struct ReadOutRoom
+{
+    QList<QRectF> avoid;
+    const PixelCurves* curves = nullptr;
+    QRectF fallback;
+    QRectF legend; // in `fallback`: the read-out goes below it when there is room
+};
 // Texts of the read-out shaped before: the names stay while the pointer moves.
 struct ShapedTextCache
 {
@@ -98,11 +149,15 @@ struct ShapedTextCache
 
 // The read-out box keeps clear of the `avoid` rectangles (legend, marker
 // labels) where the plot leaves room.
-void drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, const QList<CursorEntry>& entries,
-                       const QList<QRectF>& avoid = {}, ShapedTextCache* kept = nullptr);
+// Returns the box it drew (null when none).
+QRectF drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, const QList<CursorEntry>& entries,
+                         const ReadOutRoom& room = {}, ShapedTextCache* kept = nullptr);
 // With `taken`, the label keeps clear of those rectangles and adds its own.
 void drawMarkerLabel(QPainter& p, const QRectF& plot, double x, double y, const QColor& color, const QString& text,
                      QList<QRectF>* taken = nullptr);
+// The box a marker label of that text takes, and its drawing there.
+QSizeF markerLabelSize(const QPaintDevice* device, const QString& text);
+void drawLabelBox(QPainter& p, const QRectF& box, const QColor& color, const QString& text);
 // `box` moved down until it meets none of `taken`; null when it would leave the plot.
 QRectF placeClear(QRectF box, const QRectF& plot, const QList<QRectF>& taken);
 
@@ -133,8 +188,23 @@ public:
     bool isPerDriverMode() const { return perDriverMode; }
     double cursorFrequency() const { return cursorHz; }
 
-    // The plot rectangle inside a drawing area of the given geometry.
+    // The plot rectangle inside a drawing area of the given geometry: the
+    // legend takes a column of its own on the right, so that no curve runs
+    // behind it.
     QRectF plotRect(const QRectF& area) const;
+    // That column; null when there is no legend.
+    QRectF legendColumn(const QRectF& area) const;
+    // The legend rows drawn in that area: the compact form where the full
+    // one does not fit.
+    QList<LegendEntry> shownLegend(const QRectF& area) const;
+
+    // What the last paint placed over the data, relative to the top left of
+    // its area: the legend's panel, the labels and the read-out box.
+    QRectF drawnLegend() const { return m_drawnLegend; }
+    QList<QRectF> drawnLabels() const { return m_drawnLabels; }
+    QRectF drawnReadOut() const { return m_drawnReadOut; }
+    // The curves as the plot maps them into this plot rectangle.
+    virtual PixelCurves curvePixels(const QRectF& /*plot*/) { return {}; }
 
     // Draws the whole plot into area; the paint event and the report both use it.
     // On a raster device everything below the cursor read-out is kept as an
@@ -170,6 +240,16 @@ protected:
 
     // Right margin of the plot rectangle; the voltage plot keeps room for two axes.
     virtual double rightMargin() const { return 16.0; }
+    // Every row of the legend, as the plot's computation gave it.
+    virtual const QList<LegendEntry>& legendRows();
+    // Draws the legend in its column and keeps where it went.
+    void drawLegendColumn(QPainter& p, const QRectF& area);
+    // The cursor read-out with the room the plot leaves it; keeps where it went.
+    void drawReadOut(QPainter& p, const QRectF& area, const QList<CursorEntry>& entries, const PixelCurves& curves);
+
+    QRectF m_drawnLegend;
+    QList<QRectF> m_drawnLabels; // set by the plots that draw labels, relative to the area
+    QRectF m_drawnReadOut;
 
     // Every input a plot's curves depend on passes through here, so a cached
     // computation is valid exactly while the revision is unchanged.
@@ -183,6 +263,9 @@ protected:
     // The frame's main-curve pen: the model colour at 3 px for the current
     // model, faded to alpha 100 at 1.8 px for the others.
     static QPen mainPen(const QColor& c, bool current, Qt::PenStyle style = Qt::SolidLine);
+    // The line style of a model's main curve: solid, or the palette's second
+    // cue for a colour that colour-blind eyes take for another.
+    static Qt::PenStyle modelStyle(const BoxModel& m);
 
     QList<BoxModel> models;
     int currentIndex = -1;
@@ -206,4 +289,16 @@ protected:
 
 private:
     ShapedTextCache m_shapedTexts;
+    struct KeyLayout
+    {
+        quint64 revision = ~quint64(0);
+        QRectF area;
+        QString font;
+        QList<LegendEntry> rows;
+        double width = 0.0;
+    };
+    const KeyLayout& keyLayout(const QRectF& area) const;
+    mutable KeyLayout m_key;
+    std::optional<double> m_pointerX; // pointer x while over the plot rectangle
+    void followPointer(const QRectF& area);
 };

@@ -71,6 +71,12 @@ QList<double> PortVelocityPlot::limitLines() const
     return limits;
 }
 
+// The rear port keeps its dashes; the other ports are the model's main line.
+Qt::PenStyle PortVelocityPlot::styleOf(const PVCurve& c, const BoxModel& m)
+{
+    return c.style == Qt::SolidLine ? modelStyle(m) : c.style;
+}
+
 void PortVelocityPlot::compute(Computed& out)
 {
     const QList<PVCurve> list = curveList();
@@ -97,14 +103,18 @@ void PortVelocityPlot::compute(Computed& out)
     double maxSpeed = 0.0;
     for (const PVCurve& c : list) {
         const BoxModel& m = models.at(c.modelIndex);
-        out.legend << LegendEntry{m.color, m.name + c.suffix, c.style, c.modelIndex == currentIndex, false};
+        out.legend << LegendEntry{
+            m.color,       m.name + c.suffix,
+            styleOf(c, m), c.modelIndex == currentIndex,
+            false,         c.kind == PVKind::BandpassRear ? QStringLiteral("Rear port") : QString()};
         maxSpeed = std::max(maxSpeed, m_cache.at(c.modelIndex).kinds[int(c.kind)].rangeMax);
     }
     out.axes[0] = magnitudeAxis(yMin, yMax, maxSpeed, kRules);
 
     const QList<double>& freqs = curveFrequencies();
     for (const PVCurve& c : list) {
-        Line line{c.modelIndex, 0, {}, mainPen(models.at(c.modelIndex).color, c.modelIndex == currentIndex, c.style)};
+        const BoxModel& m = models.at(c.modelIndex);
+        Line line{c.modelIndex, 0, {}, mainPen(m.color, c.modelIndex == currentIndex, styleOf(c, m))};
         const QList<double>& values = m_cache.at(c.modelIndex).kinds[int(c.kind)].values;
         line.points.reserve(freqs.size());
         for (int k = 0; k < freqs.size(); ++k)
@@ -148,10 +158,25 @@ void PortVelocityPlot::drawBeforeCurves(QPainter& p, const QRectF&, const QRectF
         const double y = valueY(plot, axis, limit);
         p.setPen(plotPen(error, 1.0, Qt::DashLine));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        p.drawText(QRectF(plot.left() + 4.0, y - 13.0, 90.0, 12.0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("%1 m/s limit").arg(std::llround(limit)));
     }
-    p.setFont(plotFont(8.0));
+}
+
+void PortVelocityPlot::drawLabels(QPainter& p, const QRectF& plot, const PixelCurves& curves, QList<QRectF>& placed)
+{
+    const YAxis& axis = computed().axes[0];
+    p.save();
+    p.setFont(plotFont(7.0));
+    p.setPen(plotPen(Theme::instance()->statusError(), 1.0));
+    for (double limit : limitLines()) {
+        if (limit < axis.bottom || limit > axis.top)
+            continue;
+        const double y = valueY(plot, axis, limit);
+        // Above its line, at the left end where it can, else where no curve runs.
+        const QRectF box = placeOnRow(QRectF(plot.left() + 4.0, y - 13.0, 60.0, 12.0), plot, curves, placed);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("%1 m/s limit").arg(std::llround(limit)));
+        placed << box;
+    }
+    p.restore();
 }
 
 void PortVelocityPlot::addBeforeCurvesKey(QByteArray& key) const

@@ -315,13 +315,16 @@ void ResponsePlot::ensureComputed()
         if (!listed)
             continue;
         const bool hl = i == currentIndex;
-        cache.legend << LegendEntry{m.color, m.name, Qt::SolidLine, hl, false};
+        cache.legend << LegendEntry{m.color, m.name, modelStyle(m), hl, false};
         if (c.kind == Kind::Vented) {
-            cache.legend << LegendEntry{m.color, QStringLiteral("Cone"), Qt::DashLine, hl, true};
-            cache.legend << LegendEntry{m.color, QStringLiteral("Port"), Qt::DotLine, hl, true};
+            cache.legend << LegendEntry{m.color, QStringLiteral("Cone"), Qt::DashLine, hl,
+                                        true,    QStringLiteral("Cone")};
+            cache.legend << LegendEntry{m.color, QStringLiteral("Port"), Qt::DotLine, hl, true, QStringLiteral("Port")};
         } else if (c.kind == Kind::Bandpass6) {
-            cache.legend << LegendEntry{m.color, QStringLiteral("Front port"), Qt::DotLine, hl, true};
-            cache.legend << LegendEntry{m.color, QStringLiteral("Rear port"), Qt::DashLine, hl, true};
+            cache.legend << LegendEntry{m.color, QStringLiteral("Front port"), Qt::DotLine, hl,
+                                        true,    QStringLiteral("Front port")};
+            cache.legend << LegendEntry{m.color, QStringLiteral("Rear port"), Qt::DashLine, hl,
+                                        true,    QStringLiteral("Rear port")};
         }
     }
     if (cabinEnv && !cache.legend.isEmpty()) {
@@ -351,15 +354,23 @@ void ResponsePlot::ensurePaths(const QRectF& plot)
                 pts << QPointF(frequencyX(plot, freqs[i]), valueY(plot, cache.axis, values[i]));
         return pts;
     };
+    cache.all.clear();
     for (const ModelCurves& c : cache.curves) {
         Paths p;
         if (c.drawn) {
             p.main = build(c.main);
             p.secondary[0] = build(c.secondary[0]);
             p.secondary[1] = build(c.secondary[1]);
+            cache.all << p.main << p.secondary[0] << p.secondary[1];
         }
         cache.paths << p;
     }
+}
+
+PixelCurves ResponsePlot::curvePixels(const QRectF& plot)
+{
+    ensurePaths(plot);
+    return cache.all;
 }
 
 bool ResponsePlot::hasData()
@@ -405,9 +416,9 @@ QList<CursorEntry> ResponsePlot::cursorEntries(const QRectF& plot)
         const BoxModel& m = models.at(i);
         const ModelCurves& c = cache.curves.at(i);
         const bool hl = i == currentIndex;
-        auto add = [&](const QColor& color, const QString& name, double v) {
+        auto add = [&](const QColor& color, const QString& name, double v, bool sub = false) {
             if (std::isfinite(v))
-                entries << CursorEntry{color, hl, name, valueY(plot, cache.axis, v), dbText(v)};
+                entries << CursorEntry{color, hl, name, valueY(plot, cache.axis, v), dbText(v), sub};
         };
         if (!c.drawn)
             continue;
@@ -423,9 +434,9 @@ QList<CursorEntry> ResponsePlot::cursorEntries(const QRectF& plot)
             add(m.color, m.name + QStringLiteral(" (total)"), levelFromRaw(raw.main, c.ref, base));
             const QColor sub = withAlpha(m.color, hl ? 200 : 120);
             if (raw.secondary[0] > 0.0)
-                add(sub, QStringLiteral("  cone"), levelFromRaw(raw.secondary[0], c.ref, base));
+                add(sub, QStringLiteral("  cone"), levelFromRaw(raw.secondary[0], c.ref, base), true);
             if (raw.secondary[1] > 0.0)
-                add(sub, QStringLiteral("  port"), levelFromRaw(raw.secondary[1], c.ref, base));
+                add(sub, QStringLiteral("  port"), levelFromRaw(raw.secondary[1], c.ref, base), true);
         } else {
             // Bandpass: the drawn curve's value, referred to the same peak.
             add(m.color, m.name, levelFromRaw(raw.main, c.ref, base));
@@ -442,7 +453,7 @@ QList<ResponsePlot::Stroke> ResponsePlot::strokesOf(int index, bool current) con
     QList<Stroke> strokes;
     if (!c.drawn)
         return strokes;
-    strokes << Stroke{&paths.main, mainPen(m.color, current)};
+    strokes << Stroke{&paths.main, mainPen(m.color, current, modelStyle(m))};
     if (c.kind == Kind::Vented || c.kind == Kind::Bandpass6) {
         const QColor col = withAlpha(m.color, current ? 160 : 70);
         const double w = current ? 1.8 : 1.2;
@@ -461,33 +472,65 @@ void ResponsePlot::drawModel(QPainter& p, const QRectF& plot, int index, bool cu
         strokeCurve(p, *s.path, s.pen, plot);
 }
 
-QList<QRectF> ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m, const QRectF& legend) const
+void ResponsePlot::drawMarkers(QPainter& p, const QRectF& plot, const BoxModel& m, QList<QRectF>& placed) const
 {
-    QList<QRectF> taken{legend};
-    auto marker = [&](double f, int alpha, Qt::PenStyle style, double width, const QString& label, double labelTop) {
+    struct Marker
+    {
+        double x;
+        QColor color;
+        QString label;
+    };
+    QList<Marker> markers;
+    auto marker = [&](double f, int alpha, Qt::PenStyle style, double width, const QString& label) {
         if (!(f > 10.0 && f < 1000.0))
             return;
         const QColor col = withAlpha(m.color, alpha);
         const double x = frequencyX(plot, f);
         p.setPen(plotPen(col, width, style));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        drawMarkerLabel(p, plot, x, labelTop, col, label, &taken);
+        markers << Marker{x, col, label};
     };
     const bool vented = m.encType == EncType::Vented;
     const double tuning = vented ? m.fb : m.systemFc;
     marker(
         tuning, 180, Qt::DashLine, 1.2,
-        QStringLiteral("%1 = %2 Hz").arg(vented ? QStringLiteral("fb") : QStringLiteral("Fc")).arg(tuning, 0, 'f', 1),
-        plot.y() + 4.0);
+        QStringLiteral("%1 = %2 Hz").arg(vented ? QStringLiteral("fb") : QStringLiteral("Fc")).arg(tuning, 0, 'f', 1));
     marker(cache.f3Marker, 140, Qt::DashLine, 1.2,
-           QStringLiteral("f\u208B\u2083 = %1 Hz").arg(cache.f3Marker, 0, 'f', 1), plot.y() + 22.0);
+           QStringLiteral("f\u208B\u2083 = %1 Hz").arg(cache.f3Marker, 0, 'f', 1));
     if (vented)
-        marker(m.portF2H, 110, Qt::DotLine, 1.0, QStringLiteral("f\u2082H = %1 Hz").arg(m.portF2H, 0, 'f', 1),
-               plot.y() + 40.0);
-    return taken;
+        marker(m.portF2H, 110, Qt::DotLine, 1.0, QStringLiteral("f\u2082H = %1 Hz").arg(m.portF2H, 0, 'f', 1));
+
+    // The labels sit in the margin above the plot, where no curve runs, each
+    // beside its line: left of it where the next line would run through the
+    // label, else right; along the row where neither side is free.
+    std::stable_sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) { return a.x < b.x; });
+    QList<QRectF> row;
+    for (qsizetype i = 0; i < markers.size(); ++i) {
+        const Marker& k = markers.at(i);
+        const QSizeF size = markerLabelSize(p.device(), k.label);
+        const double top = plot.top() - 1.0 - size.height();
+        const QRectF strip(plot.left(), top, plot.width(), size.height());
+        const QRectF right(k.x + 4.0, top, size.width(), size.height());
+        const QRectF left(k.x - 4.0 - size.width(), top, size.width(), size.height());
+        auto free = [&](const QRectF& r) {
+            return r.left() >= strip.left() && r.right() <= strip.right()
+                   && std::none_of(row.cbegin(), row.cend(), [&](const QRectF& t) { return t.intersects(r); });
+        };
+        const bool crowded = i + 1 < markers.size() && markers.at(i + 1).x < right.right() + 4.0;
+        QList<QRectF> order = crowded ? QList<QRectF>{left, right} : QList<QRectF>{right, left};
+        QRectF box;
+        for (const QRectF& r : order)
+            if (box.isNull() && free(r))
+                box = r;
+        if (box.isNull())
+            box = placeOnRow(order.first(), strip, {}, row);
+        drawLabelBox(p, box, k.color, k.label);
+        row << box;
+    }
+    placed << row;
 }
 
-void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m) const
+void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const BoxModel& m, QList<QRectF>& placed) const
 {
     // Every type is referred to the driver's sensitivity, so the lines compare
     // designs against one common level.
@@ -504,10 +547,12 @@ void ResponsePlot::drawReferenceLines(QPainter& p, const QRectF& plot, const Box
         const double y = valueY(plot, axis, level);
         p.setPen(pen);
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        // Labelled at the left end: the top right corner holds the legend,
-        // and the reference level lies near the top of the automatic range.
+        // Labelled at the left end, where the curves have mostly fallen
+        // away, or else where none runs.
         p.setPen(plotPen(labelColor, 1.0));
-        p.drawText(QRectF(plot.left() + 4.0, y + labelOffset, 40.0, 12.0), Qt::AlignLeft | Qt::AlignVCenter, label);
+        const QRectF box = placeOnRow(QRectF(plot.left() + 4.0, y + labelOffset, 40.0, 12.0), plot, cache.all, placed);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
+        placed << box;
     };
     // The band lines in a faint model colour; their labels, like "ref", in
     // the tick colour, which reads on the plot in either theme.
@@ -562,20 +607,18 @@ void ResponsePlot::paintOver(QPainter& p, const QRectF& area)
         if (hasCurrent)
             drawModel(p, plot, currentIndex, true);
 
-        // Marker and reference lines under the legend's panel, their labels
-        // clear of it.
-        const QRectF legend = legendRect(p.device(), plot, cache.legend, true);
-        QList<QRectF> taken{legend};
+        QList<QRectF> labels;
         if (hasCurrent) {
-            taken = drawMarkers(p, plot, models.at(currentIndex), legend);
-            drawReferenceLines(p, plot, models.at(currentIndex));
+            drawMarkers(p, plot, models.at(currentIndex), labels);
+            drawReferenceLines(p, plot, models.at(currentIndex), labels);
         }
-        drawLegend(p, plot, cache.legend, true);
-        // Kept relative to the plot: the cursor may be painted at another offset.
-        labelAreas.clear();
-        for (const QRectF& r : taken)
-            labelAreas << (r.isNull() ? r : r.translated(-plot.topLeft()));
+        m_drawnLabels.clear();
+        for (const QRectF& r : std::as_const(labels))
+            m_drawnLabels << r.translated(-area.topLeft());
+        drawLegendColumn(p, area);
     } else {
+        m_drawnLabels.clear();
+        m_drawnLegend = QRectF();
         drawNoDataMessage(p, plot, QStringLiteral("Add a model to see its frequency response."));
     }
     p.restore();
@@ -583,6 +626,7 @@ void ResponsePlot::paintOver(QPainter& p, const QRectF& area)
 
 void ResponsePlot::paintCursor(QPainter& p, const QRectF& area)
 {
+    m_drawnReadOut = QRectF();
     if (!(cursorHz > 0.0))
         return;
     const QRectF plot = plotRect(area);
@@ -591,9 +635,7 @@ void ResponsePlot::paintCursor(QPainter& p, const QRectF& area)
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QList<QRectF> avoid;
-    for (const QRectF& r : labelAreas)
-        avoid << (r.isNull() ? r : r.translated(plot.topLeft()));
-    drawCursorOverlay(p, plot, frequencyX(plot, cursorHz), cursorHz, cursorEntries(plot), avoid, shapedTexts());
+    ensurePaths(plot);
+    drawReadOut(p, area, cursorEntries(plot), cache.all);
     p.restore();
 }

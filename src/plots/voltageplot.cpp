@@ -218,7 +218,7 @@ QList<CursorEntry> VoltagePlot::readOut(double hz, const QRectF& plot) const
     return entries;
 }
 
-void VoltagePlot::drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF& plot)
+void VoltagePlot::drawBeforeCurves(QPainter& p, const QRectF&, const QRectF& plot)
 {
     const Theme* theme = Theme::instance();
     const YAxis& current = computed().axes[1];
@@ -240,7 +240,7 @@ void VoltagePlot::drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF
 
     p.setPen(plotPen(theme->plotAxis(), 1.0));
     p.save();
-    p.translate(area.x() + area.width() - 12.0, plot.y() + plot.height() / 2.0);
+    p.translate(plot.right() + rightMargin() - 12.0, plot.y() + plot.height() / 2.0);
     p.rotate(-90.0);
     p.drawText(QRectF(-plot.height() / 2.0, -14.0, plot.height(), 28.0), Qt::AlignCenter,
                QStringLiteral("Current  (A RMS)   \u00B7   Impedance  (\u03A9)"));
@@ -256,11 +256,25 @@ void VoltagePlot::drawBeforeCurves(QPainter& p, const QRectF& area, const QRectF
     const double y = valueY(plot, impedance, ohms);
     p.setPen(plotPen(theme->plotDimLine(), 1.0, Qt::DotLine));
     p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+}
+
+void VoltagePlot::drawLabels(QPainter& p, const QRectF& plot, const PixelCurves& curves, QList<QRectF>& placed)
+{
+    const double ohms = currentIndex >= 0 && currentIndex < models.size() && hasSystemZData(models.at(currentIndex))
+                            ? reLineOhms(models.at(currentIndex))
+                            : 0.0;
+    const YAxis& impedance = computed().axes[2];
+    if (!(ohms > 0.0 && ohms < impedance.top))
+        return;
+    const double y = valueY(plot, impedance, ohms);
+    // At the right end of its line where it can, else where no curve runs.
+    const QRectF box = placeOnRow(QRectF(plot.right() - 22.0, y - 13.0, 20.0, 12.0), plot, curves, placed);
+    p.save();
     p.setFont(plotFont(7.0));
-    p.setPen(plotPen(theme->plotTickLabel(), 1.0));
-    p.drawText(QRectF(plot.right() - 42.0, y - 13.0, 40.0, 12.0), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("R\u2091"));
-    p.setFont(plotFont(8.0));
+    p.setPen(plotPen(Theme::instance()->plotTickLabel(), 1.0));
+    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("R\u2091"));
+    p.restore();
+    placed << box;
 }
 
 void VoltagePlot::addBeforeCurvesKey(QByteArray& key) const

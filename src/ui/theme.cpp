@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <iterator>
+
 namespace {
 
 struct RoleDef
@@ -424,17 +426,80 @@ QColor Theme::plotCursorBg() const
     return role(PlotCursorBg);
 }
 
+namespace {
+
+// Ten colours, so that a full report of ten models repeats none. Where two
+// colours come within CIELAB dE76 12 of each other for a deuteranope or a
+// protanope (Machado's full-severity simulation), they differ in line style.
+struct CurveColour
+{
+    const char* name;
+    Qt::PenStyle style;
+};
+
+const CurveColour kDarkCurves[] = {
+    {"#F59E0B", Qt::SolidLine}, {"#5EEAD4", Qt::SolidLine}, {"#F472B6", Qt::SolidLine},   {"#A3E635", Qt::DashDotLine},
+    {"#7DD3FC", Qt::SolidLine}, {"#FCA5A5", Qt::SolidLine}, {"#C4B5FD", Qt::DashDotLine}, {"#FDBA74", Qt::SolidLine},
+    {"#9966FF", Qt::SolidLine}, {"#BB7755", Qt::SolidLine},
+};
+const CurveColour kLightCurves[] = {
+    {"#B45309", Qt::SolidLine},   {"#0F766E", Qt::SolidLine},   {"#BE185D", Qt::SolidLine},
+    {"#4D7C0F", Qt::DashDotLine}, {"#0369A1", Qt::SolidLine},   {"#B91C1C", Qt::DashDotDotLine},
+    {"#6D28D9", Qt::SolidLine},   {"#C2410C", Qt::DashDotLine}, {"#333399", Qt::SolidLine},
+    {"#6666DD", Qt::SolidLine},
+};
+
+const CurveColour* curvesOf(Theme::Mode mode)
+{
+    return mode == Theme::Mode::Light ? kLightCurves : kDarkCurves;
+}
+
+constexpr int kCurveCount = int(std::size(kDarkCurves));
+static_assert(std::size(kDarkCurves) == std::size(kLightCurves));
+
+int paletteIndex(Theme::Mode mode, const QColor& c)
+{
+    const CurveColour* curves = curvesOf(mode);
+    for (int i = 0; i < kCurveCount; ++i)
+        if (QColor(QString::fromLatin1(curves[i].name)) == c)
+            return i;
+    return -1;
+}
+
+} // namespace
+
 QList<QColor> Theme::curvePalette() const
 {
-    static const char* const dark[] = {"#F59E0B", "#5EEAD4", "#F472B6", "#A3E635",
-                                       "#7DD3FC", "#FCA5A5", "#C4B5FD", "#FDBA74"};
-    static const char* const light[] = {"#B45309", "#0F766E", "#BE185D", "#4D7C0F",
-                                        "#0369A1", "#B91C1C", "#6D28D9", "#C2410C"};
-    const char* const* names = m_mode == Mode::Light ? light : dark;
+    const CurveColour* curves = curvesOf(m_mode);
     QList<QColor> palette;
-    for (int i = 0; i < 8; ++i)
-        palette.append(QColor(QString::fromLatin1(names[i])));
+    for (int i = 0; i < kCurveCount; ++i)
+        palette.append(QColor(QString::fromLatin1(curves[i].name)));
     return palette;
+}
+
+QList<Qt::PenStyle> Theme::curveStyles() const
+{
+    const CurveColour* curves = curvesOf(m_mode);
+    QList<Qt::PenStyle> styles;
+    for (int i = 0; i < kCurveCount; ++i)
+        styles.append(curves[i].style);
+    return styles;
+}
+
+Qt::PenStyle Theme::curveStyle(const QColor& c) const
+{
+    const int i = paletteIndex(m_mode, c);
+    return i >= 0 ? curvesOf(m_mode)[i].style : Qt::SolidLine;
+}
+
+QColor Theme::followingCurveColor(const QColor& c) const
+{
+    for (const Mode mode : {Mode::Dark, Mode::Light}) {
+        const int i = paletteIndex(mode, c);
+        if (i >= 0)
+            return QColor(QString::fromLatin1(curvesOf(m_mode)[i].name));
+    }
+    return c;
 }
 
 QString Theme::globalStylesheet() const

@@ -53,9 +53,17 @@ public:
     QColor plotDimLine() const;
     QColor plotCursorBg() const;
 
-    // Eight model-curve colours of the current mode; the enclosure page relies
+    // Ten model-curve colours of the current mode; the enclosure page relies
     // on their count and order when it hands out colours.
     QList<QColor> curvePalette() const;
+    // The main-curve line style of each palette colour, in the same order:
+    // the second cue where two colours look alike to colour-blind eyes.
+    QList<Qt::PenStyle> curveStyles() const;
+    // The style of c when it is a colour of the current palette, else solid.
+    Qt::PenStyle curveStyle(const QColor& c) const;
+    // c as the current mode shows it: a palette colour of either mode becomes
+    // the current palette's colour at its place; any other colour stays.
+    QColor followingCurveColor(const QColor& c) const;
 
     QString globalStylesheet() const;
 

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -165,6 +166,39 @@ private slots:
             findings += lowContrast(window.get(), QString::fromLatin1(names[i]));
         }
         QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+    }
+
+    // The chosen driver's values on the DRIVER tab are read-only, not
+    // disabled: they must read as text.
+    void driverTabValues_data()
+    {
+        QTest::addColumn<Theme::Mode>("mode");
+        QTest::newRow("dark") << Theme::Mode::Dark;
+        QTest::newRow("light") << Theme::Mode::Light;
+    }
+    void driverTabValues()
+    {
+        QFETCH(Theme::Mode, mode);
+        open(mode);
+        auto* tabs = enclosure()->findChild<QTabWidget*>(QStringLiteral("encParamTabs"));
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        int checked = 0;
+        const QImage shot = window->grab().toImage();
+        for (QDoubleSpinBox* spin : tabs->widget(0)->findChildren<QDoubleSpinBox*>()) {
+            if (!spin->isReadOnly() || !spin->isVisible() || spin->value() <= spin->minimum())
+                continue;
+            QLineEdit* edit = spin->findChild<QLineEdit*>();
+            const QRect area = shownArea(edit, window.get());
+            const QColor bg = backgroundIn(shot, area);
+            const QColor fg = strongestInk(shot, area, bg);
+            QVERIFY2(contrastRatio(fg, bg) >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
+                                                                  .arg(spin->text(), fg.name(), bg.name())
+                                                                  .arg(contrastRatio(fg, bg), 0, 'f', 2)));
+            ++checked;
+        }
+        QVERIFY2(checked >= 5, qPrintable(QString::number(checked)));
     }
 
     // The captions that were unreadable, each in the state that shows it.

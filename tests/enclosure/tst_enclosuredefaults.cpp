@@ -17,7 +17,7 @@ const char* const kTsCaptions[] = {"fâ‚›:", "Vas:", "Qts:", "Qes:", "Qms:", "Râ‚
 
 QString lockedStyle()
 {
-    return themed(QStringLiteral("QDoubleSpinBox{  background:%sunken%; color:%disabled%;  border:1px solid "
+    return themed(QStringLiteral("QDoubleSpinBox{  background:%sunken%; color:%text2%;  border:1px solid "
                                  "%border%; border-radius:0px;  font-family:'IBM Plex Mono',monospace; "
                                  "padding:4px 8px;}"));
 }

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QDoubleSpinBox>
 #include <QTemporaryDir>
@@ -495,6 +496,29 @@ private slots:
         QCOMPARE(status(&page)->text(), QStringLiteral("Loaded: Door bass"));
         QCOMPARE(status(&page)->styleSheet(), kSuccessStyle);
         QVERIFY(messages(prompts).isEmpty());
+    }
+
+    // A project saved in the dark theme and opened in the light one: the
+    // palette colours take their places in the light palette, the user's
+    // own colour stays.
+    void darkProjectLoadedLight()
+    {
+        const QList<QColor> dark = Theme::instance()->curvePalette();
+        const QString file = path(QStringLiteral("dark.kvproj"));
+        QVERIFY(writeBytes(
+            file, json(boxmodelio::kvprojDocument(
+                      {manualModel("A", dark[0]), manualModel("B", QColor("#123456")), manualModel("C", dark[9])}))));
+        Theme::instance()->setMode(Theme::Mode::Light);
+        const auto back = qScopeGuard([] { Theme::instance()->setMode(Theme::Mode::Dark); });
+        const QList<QColor> light = Theme::instance()->curvePalette();
+        PathPrompts prompts;
+        EnclosureWidget page(db.get());
+        prompts.fileAnswers << file;
+        click(&page, kLoadProject);
+        QCOMPARE(plottedNames(&page), QStringList({"A", "B", "C"}));
+        QCOMPARE(plotted(&page)[0].color, light[0]);
+        QCOMPARE(plotted(&page)[1].color, QColor("#123456"));
+        QCOMPARE(plotted(&page)[2].color, light[9]);
     }
 
     void loadProjectColoursAndEmpty()

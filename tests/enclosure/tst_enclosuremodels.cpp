@@ -63,7 +63,7 @@ private slots:
     {
         EnclosureWidget page(store.db.get());
         const QList<QColor> palette = Theme::instance()->curvePalette();
-        QCOMPARE(palette.size(), 8);
+        QCOMPARE(palette.size(), 10);
         for (int k = 0; k < 4; ++k)
             click(&page, "+ ADD");
         list(&page)->setCurrentRow(2);
@@ -73,12 +73,15 @@ private slots:
         QCOMPARE(plot->modelList()[3].color, palette[2]);
         QCOMPARE(swatch(list(&page), 3), palette[2]);
 
-        for (int k = 0; k < 5; ++k) // 9 models, all eight colours in use
+        for (int k = 0; k < 6; ++k) // ten models, ten colours: none repeats
             click(&page, "+ ADD");
-        QCOMPARE(list(&page)->count(), 9);
-        QCOMPARE(plot->modelList()[8].color, palette[0]); // 8 models before it: 8 mod 8
+        QCOMPARE(list(&page)->count(), 10);
+        QCOMPARE(plot->modelList()[8].color, palette[8]);
+        QCOMPARE(plot->modelList()[9].color, palette[9]);
         click(&page, "+ ADD");
-        QCOMPARE(plot->modelList()[9].color, palette[1]); // 9 mod 8
+        QCOMPARE(plot->modelList()[10].color, palette[0]); // 10 models before it: 10 mod 10
+        click(&page, "+ ADD");
+        QCOMPARE(plot->modelList()[11].color, palette[1]); // 11 mod 10
     }
 
     // On a change of theme, palette colours move to the same place in the

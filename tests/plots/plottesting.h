@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plots/modelplots.h"
 #include "plots/plotbase.h"
 
 #include <QCoreApplication>
@@ -8,9 +9,24 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <memory>
 
 // Helpers shared by the plot tests: offscreen rendering and pixel checks.
 namespace plottest {
+
+// The six plots by their tab order: SPL, group delay, voltage, excursion,
+// port velocity, maximum SPL.
+inline std::unique_ptr<PlotBase> makePlot(int kind)
+{
+    switch (kind) {
+    case 0: return std::make_unique<ResponsePlot>();
+    case 1: return std::make_unique<GroupDelayPlot>();
+    case 2: return std::make_unique<VoltagePlot>();
+    case 3: return std::make_unique<ExcursionPlot>();
+    case 4: return std::make_unique<PortVelocityPlot>();
+    default: return std::make_unique<MaxSplPlot>();
+    }
+}
 
 inline QImage render(PlotBase& plot, int w, int h)
 {

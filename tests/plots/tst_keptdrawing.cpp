@@ -16,18 +16,6 @@ namespace {
 constexpr int kW = 900;
 constexpr int kH = 450;
 
-std::unique_ptr<PlotBase> makePlot(int kind)
-{
-    switch (kind) {
-    case 0: return std::make_unique<ResponsePlot>();
-    case 1: return std::make_unique<GroupDelayPlot>();
-    case 2: return std::make_unique<VoltagePlot>();
-    case 3: return std::make_unique<ExcursionPlot>();
-    case 4: return std::make_unique<PortVelocityPlot>();
-    default: return std::make_unique<MaxSplPlot>();
-    }
-}
-
 // Everything a plot is given, so a fresh plot can be handed the same.
 struct Inputs
 {
@@ -207,6 +195,10 @@ void TestKeptDrawing::keptEqualsFromScratch()
     for (const auto& [name, step] : steps) {
         step();
         const QImage kept = render(*plot, kW, kH);
+        if (kept != fromScratch(kind, in)) {
+            kept.save(QStringLiteral("/tmp/24plots/kept.png"));
+            fromScratch(kind, in).save(QStringLiteral("/tmp/24plots/fresh.png"));
+        }
         if (kept != fromScratch(kind, in))
             QFAIL(qPrintable(QStringLiteral("differs after: %1").arg(QLatin1String(name))));
     }

@@ -22,12 +22,13 @@ public:
         : PlotBase(300, 1.0)
     { }
     QList<LegendEntry> legend;
+    const QList<LegendEntry>& legendRows() override { return legend; }
     void paintOver(QPainter& p, const QRectF& area) override
     {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF plot = plotRect(area);
         drawFrame(p, area, plot, dbAxis(yMin, yMax, false, 0, 0, 70, 100), QStringLiteral("Level"));
-        drawLegend(p, plot, legend, true);
+        drawLegendColumn(p, area);
     }
     void paintCursor(QPainter&, const QRectF&) override { }
 };
@@ -63,7 +64,8 @@ public:
         if (cursorX > 0)
             drawCursorOverlay(
                 p, plotRect(area), cursorX, 500.0,
-                {CursorEntry{QColor(Qt::blue), true, QStringLiteral("A"), 100.0, QStringLiteral("90.0 dB")}}, labels);
+                {CursorEntry{QColor(Qt::blue), true, QStringLiteral("A"), 100.0, QStringLiteral("90.0 dB")}},
+                ReadOutRoom{labels, nullptr, QRectF(), QRectF()});
     }
 };
 
@@ -109,7 +111,7 @@ void plainCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, co
     if (int(x) + 10 + boxW >= int(plot.x() + plot.width()) - 1)
         left = int(x) - 10 - boxW;
     p.setPen(plotPen(theme->borderStrong(), 1.0));
-    p.setBrush(withAlpha(theme->plotCursorBg(), 230));
+    p.setBrush(theme->plotCursorBg());
     p.drawRoundedRect(QRectF(left, top, boxW, boxH), 1.0, 1.0);
     p.setPen(Qt::NoPen);
     p.setBrush(theme->accent());
@@ -375,14 +377,18 @@ void TestPlotBase::legendRowStyles()
                    LegendEntry{red, QStringLiteral("Sub HL"), Qt::SolidLine, true, true},
                    LegendEntry{red, QStringLiteral("Sub"), Qt::SolidLine, false, true}};
     const QImage img = render(plot, 800, 400);
-    // Width: the widest row, text advance + 24 (sub + 28), right-aligned 6 px
-    // inside the rectangle's right edge (784).
+    // In a column of its own right of the plot, as wide as the widest row
+    // (text advance + 24, sub + 28) and its margins ask, in steps of 8 px.
     const double w = QFontMetricsF(plotFont(8.0, true), &img).horizontalAdvance(QStringLiteral("Main HL")) + 24.0;
-    const int left = int(std::floor(784.0 - w - 6.0));
+    const QRectF column = plot.legendColumn(QRectF(0, 0, 800, 400));
+    QCOMPARE(column, QRectF(796 - 8 * std::ceil((w + 8) / 8), 16, 8 * std::ceil((w + 8) / 8), 380));
+    QCOMPARE(plot.plotRect(QRectF(0, 0, 800, 400)).right(), column.left() - 16);
+    const int left = int(column.left()) + 4;
     const QColor bg = theme->plotBg();
-    // Rows from rect.y + 8 = 24: 16, 16, 13 and 13 px high; samples at the row
-    // top + 6, so centred on y 30, 46, 62 and 75. A line of width ww centred on a
-    // whole y covers the pixel above and below by ww / 2 each (capped at 1).
+    // Rows from the column's top + 3 = 19: 16, 16, 13 and 13 px high; samples
+    // at the row top + 6, so centred on y 25, 41, 57 and 70. A line of width ww
+    // centred on a whole y covers the pixel above and below by ww / 2 each
+    // (capped at 1).
     struct Row
     {
         int y;
@@ -393,10 +399,10 @@ void TestPlotBase::legendRowStyles()
         int textH;
         QColor text;
     };
-    const Row rows[] = {{30, left + 10, 255, 2.5, 24, 16, theme->plotAxis()},
-                        {46, left + 10, 140, 1.5, 40, 16, theme->plotTickLabel()},
-                        {62, left + 16, 160, 1.6, 56, 13, theme->plotTickLabel()},
-                        {75, left + 16, 90, 1.1, 69, 13, theme->plotTickLabel()}};
+    const Row rows[] = {{25, left + 10, 255, 2.5, 19, 16, theme->plotAxis()},
+                        {41, left + 10, 140, 1.5, 35, 16, theme->plotTickLabel()},
+                        {57, left + 16, 160, 1.6, 51, 13, theme->plotTickLabel()},
+                        {70, left + 16, 90, 1.1, 64, 13, theme->plotTickLabel()}};
     for (const Row& r : rows) {
         const int alpha = int(std::lround(r.alpha * std::min(1.0, r.width / 2.0)));
         const QColor got = img.pixelColor(r.x, r.y);
@@ -408,11 +414,11 @@ void TestPlotBase::legendRowStyles()
     }
     // Main samples start at the left edge and run 20 px; sub samples are
     // indented by 8 px and run 16 px.
-    QVERIFY(!near(img.pixelColor(left + 1, 30), bg, 10));
-    QVERIFY(near(img.pixelColor(left + 22, 30), bg, 2));
-    QVERIFY(near(img.pixelColor(left + 4, 62), bg, 2));
-    QVERIFY(!near(img.pixelColor(left + 10, 62), bg, 10));
-    QVERIFY(near(img.pixelColor(left + 26, 62), bg, 2));
+    QVERIFY(!near(img.pixelColor(left + 1, 25), bg, 10));
+    QVERIFY(near(img.pixelColor(left + 22, 25), bg, 2));
+    QVERIFY(near(img.pixelColor(left + 4, 57), bg, 2));
+    QVERIFY(!near(img.pixelColor(left + 10, 57), bg, 10));
+    QVERIFY(near(img.pixelColor(left + 26, 57), bg, 2));
 }
 
 void TestPlotBase::longLegendNameStaysInItsRoom()
@@ -423,12 +429,13 @@ void TestPlotBase::longLegendNameStaysInItsRoom()
     plot.legend = {LegendEntry{Qt::red, longName, Qt::SolidLine, true, false}};
     const QImage img = render(plot, 800, 400);
     const QColor text = Theme::instance()->plotAxis();
-    // Room: 0.45 * 726 = 326.7 px, so the row starts at 784 - 326.7 - 6 = 451.3.
-    QVERIFY(countColour(img, QRect(452, 24, 330, 16), text, 30) > 10);
-    QCOMPARE(countColour(img, QRect(300, 24, 150, 16), text, 30), 0);
-    QCOMPARE(strongestPixel(img, QRect(786, 24, 14, 16), Theme::instance()->pageBg()), Theme::instance()->pageBg());
+    // The column takes at most 0.3 * 800 = 240 px: 556..796, the row 560..792.
+    QCOMPARE(plot.legendColumn(QRectF(0, 0, 800, 400)), QRectF(556, 16, 240, 380));
+    QVERIFY(countColour(img, QRect(584, 19, 208, 16), text, 30) > 10);
+    QCOMPARE(countColour(img, QRect(300, 19, 250, 16), text, 30), 0);
+    QCOMPARE(strongestPixel(img, QRect(797, 19, 3, 16), Theme::instance()->pageBg()), Theme::instance()->pageBg());
     // The highlighted sample line is the colour itself, 2.5 px at the row top + 6.
-    QVERIFY(near(img.pixelColor(460, 30), Qt::red, 2));
+    QVERIFY(near(img.pixelColor(568, 25), Qt::red, 2));
 }
 
 void TestPlotBase::cursorReadOutAsPlainText_data()

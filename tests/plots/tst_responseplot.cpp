@@ -340,24 +340,25 @@ void TestResponsePlot::harmonicMarker()
     const QImage with = render(plot, 800, 400);
     QCOMPARE(with != without, drawn);
     if (drawn) {
-        // The dotted line runs at x(430) = 58 + log10(43) * 363 = 650.9 (by hand);
-        // its label (third label row, top 56) would run into the legend's
-        // panel on the right (Cone and Port rows reach below 56), so it sits
-        // 4 px left of the line instead.
+        // The dotted line at x(430); its label in the row above the plot,
+        // beside the line, where no curve runs.
+        const QRectF r = plot.plotRect(QRectF(0, 0, 800, 400));
+        const int lineX = int(frequencyX(r, 430.0));
+        const int labelH = QFontMetrics(plotFont(8.0, true)).height() + 2;
         int changedOffLine = 0;
         int labelInk = 0;
         for (int y = 0; y < 400; ++y)
             for (int x = 0; x < 800; ++x) {
-                if (with.pixel(x, y) == without.pixel(x, y) || (x >= 649 && x <= 653))
+                if (with.pixel(x, y) == without.pixel(x, y) || (x >= lineX - 2 && x <= lineX + 2))
                     continue;
-                if (y >= 56 && y < 75 && x > 540 && x < 648)
+                if (y >= r.top() - 2 - labelH && y < r.top() && x > r.left() && x < r.right())
                     ++labelInk;
                 else
                     ++changedOffLine;
             }
         QCOMPARE(changedOffLine, 0);
         QVERIFY(labelInk > 50);
-        QVERIFY(with.pixel(651, 300) != without.pixel(651, 300));
+        QVERIFY(with.pixel(lineX, 300) != without.pixel(lineX, 300));
     }
 }
 
@@ -398,10 +399,11 @@ void TestResponsePlot::tuningAndCutoffMarkers()
     m.sensitivityDb = 0.0; // no reference lines
     plot.setModels({m}, 0);
     const QImage without = render(plot, 800, 400);
-    // A frequency whose line sits on a pixel centre, x = 300.5
-    // (x(f) = 58 + (log10 f - 1) * 363), so the pixel under a dash is fully
-    // covered. The -3 dB marker comes from the curve, the same in both renders.
-    m.systemFc = std::pow(10.0, 1.0 + 242.5 / 363.0);
+    // A frequency whose line sits on a pixel centre, x = 300.5, so the pixel
+    // under a dash is fully covered. The -3 dB marker comes from the curve,
+    // the same in both renders.
+    const QRectF r = plot.plotRect(QRectF(0, 0, 800, 400));
+    m.systemFc = std::pow(10.0, 1.0 + 2.0 * (300.5 - r.x()) / r.width());
     plot.setModels({m}, 0);
     const QImage with = render(plot, 800, 400);
 
@@ -409,23 +411,23 @@ void TestResponsePlot::tuningAndCutoffMarkers()
     // alpha 180 (resonance) and 140 (-3 dB); rows 17..19 lie inside the first dash.
     QVERIFY(near(with.pixelColor(300, 18), over(kPink, 180, theme->plotBg()), 3));
     QVERIFY(with.pixel(300, 300) != without.pixel(300, 300) || with.pixel(300, 302) != without.pixel(300, 302));
-    const double x3 = frequencyX(plot.plotRect(QRectF(0, 0, 800, 400)), plot.f3Marker());
-    QVERIFY(x3 > 60.0 && std::abs(x3 - 300.5) > 3.0);
+    const double x3 = frequencyX(r, plot.f3Marker());
+    QVERIFY(x3 > r.left() + 2.0 && std::abs(x3 - 300.5) > 3.0);
     QVERIFY(isBlend(with.pixelColor(int(x3), 18), theme->plotBg(), over(kPink, 140, theme->plotBg())));
 
-    // Everything else that changed is the resonance label: 4 px right of its
-    // line, from rect.y + 4 = 20.
+    // Everything else that changed is a label, in the row above the plot
+    // where no curve runs.
     const int labelH = QFontMetrics(plotFont(8.0, true)).height() + 2;
-    int inFirst = 0, elsewhere = 0;
+    int inRow = 0, elsewhere = 0;
     for (const QPoint& pt : changedPixels(with, without)) {
         if (pt.x() >= 299 && pt.x() <= 302)
             continue;
-        if (pt.x() >= 304 && pt.x() < 420 && pt.y() >= 20 && pt.y() < 20 + labelH)
-            ++inFirst;
+        if (pt.y() >= 16 - 1 - labelH && pt.y() < 16)
+            ++inRow;
         else
             ++elsewhere;
     }
-    QVERIFY(inFirst > 20);
+    QVERIFY(inRow > 20);
     QCOMPARE(elsewhere, 0);
 }
 
@@ -595,16 +597,16 @@ void TestResponsePlot::referenceLinesAtSensitivity()
     // lines at 97, 94 and 91 dB (off the 5 dB grid), y = 16 + (110 - v) * 342 / 50.
     const double yPlus = 16 + 13 * 6.84, yRef = 16 + 16 * 6.84, yMinus = 16 + 19 * 6.84;
     auto onLine = [](const QPoint& pt, double y) { return std::abs(pt.y() + 0.5 - y) <= 1.0; };
-    // Labels at the left end (the right end holds the legend): x from
-    // rect.x + 4, 12 px high, above the +3 and ref lines (top y - 13), below
-    // the -3 line (top y + 2).
-    auto inLabel = [](const QPoint& pt, double top) {
-        return pt.x() >= 61 && pt.x() <= 103 && pt.y() >= int(top) && pt.y() <= int(top) + 12;
+    // Labels 12 px high, above the +3 and ref lines (top y - 13), below the
+    // -3 line (top y + 2), at the left end or along the line where no curve runs.
+    const QRectF r = plot.plotRect(QRectF(0, 0, 800, 400));
+    auto inLabel = [&](const QPoint& pt, double top) {
+        return pt.x() >= r.left() + 3 && pt.x() <= r.right() && pt.y() >= int(top) && pt.y() <= int(top) + 12;
     };
     int plusRow = 0, refRow = 0, minusRow = 0, labels = 0, elsewhere = 0;
     QColor refPixel;
     for (const QPoint& pt : changedPixels(with, without)) {
-        if (pt.x() < 57 || pt.x() > 784) // square caps reach half a pixel past 58 and 784
+        if (pt.x() < r.left() - 1 || pt.x() > r.right()) // square caps reach half a pixel past the edges
             ++elsewhere;
         else if (inLabel(pt, yPlus - 13) || inLabel(pt, yRef - 13) || inLabel(pt, yMinus + 2))
             ++labels;
@@ -620,7 +622,7 @@ void TestResponsePlot::referenceLinesAtSensitivity()
     QCOMPARE(elsewhere, 0);
     // Dashed across the whole rectangle: 4 of every 6 px drawn.
     for (int n : {plusRow, refRow, minusRow})
-        QVERIFY2(n > 400, qPrintable(QString::number(n)));
+        QVERIFY2(n > 0.55 * r.width(), qPrintable(QString::number(n)));
     QVERIFY(labels > 30);
 
     // Colours where a line crosses bare background: the band lines in the
@@ -650,9 +652,9 @@ void TestResponsePlot::cursorReadout()
     plot.setModels({makeModel(EncType::Vented, QStringLiteral("Vented"), kTeal), sealed}, 0);
     const QImage before = render(plot, 800, 400);
 
-    moveMouse(plot, QPointF(421, 200)); // exactly 100 Hz
-    QCOMPARE(plot.cursorFrequency(), 100.0);
     const QRectF rect = plot.plotRect(QRectF(plot.rect()));
+    moveMouse(plot, QPointF(rect.center().x(), 200)); // exactly 100 Hz
+    QCOMPARE(plot.cursorFrequency(), 100.0);
     const QList<CursorEntry> e = plot.cursorEntries(rect);
     QCOMPARE(e.size(), 4);
     QCOMPARE(e.at(0).name, QStringLiteral("Vented (total)"));
@@ -667,13 +669,18 @@ void TestResponsePlot::cursorReadout()
     QCOMPARE(e.at(3).color, sealed.color);
 
     const QImage img = render(plot, 800, 400);
-    // Dashed cursor line at x = 421 and the box to its right: left = 431,
-    // top = 24, with the 2 px accent strip at its left edge.
-    QVERIFY(near(img.pixelColor(432, 40), theme->accent(), 2));
-    QVERIFY(near(strongestPixel(img, QRect(441, 28, 120, 14), theme->plotCursorBg()), theme->accentLight(), 40));
+    // The box right of the cursor line, 10 px off it, as high as it can sit
+    // where no curve runs, with the 2 px accent strip at its left edge.
+    const QRect box = plot.drawnReadOut().toRect();
+    const int lineX = int(rect.center().x());
+    QCOMPARE(box.left(), lineX + 10);
+    QVERIFY(box.top() >= rect.top() + 8 && box.bottom() <= rect.bottom());
+    QVERIFY(near(img.pixelColor(box.left() + 1, box.top() + 16), theme->accent(), 2));
+    QVERIFY(near(strongestPixel(img, QRect(box.left() + 10, box.top() + 4, 120, 14), theme->plotCursorBg()),
+                 theme->accentLight(), 40));
     // A dot on the sealed curve where it crosses the cursor line.
     const int dotY = int(std::lround(e.at(3).y));
-    QVERIFY(near(img.pixelColor(421, dotY), sealed.color, 10));
+    QVERIFY(near(img.pixelColor(lineX, dotY), sealed.color, 10));
 
     // Off the rectangle inside the widget: the read-out is gone.
     moveMouse(plot, QPointF(30, 200));
@@ -687,28 +694,16 @@ void TestResponsePlot::cursorBoxFlipsNearRightEdge()
     ResponsePlot plot;
     plot.resize(800, 400);
     plot.setModels({handSealed()}, 0);
-    moveMouse(plot, QPointF(760, 200));
+    const QRectF rect = plot.plotRect(QRectF(plot.rect()));
+    const int x = int(rect.right()) - 24;
+    moveMouse(plot, QPointF(x, 200));
     const QImage img = render(plot, 800, 400);
-    // The box's accent strip, at whatever height the box sits (it keeps
-    // clear of the legend in the top right corner).
-    int row = -1;
-    for (int y = 8; y < 300 && row < 0; ++y)
-        for (int x = 600; x < 790; ++x)
-            if (near(img.pixelColor(x, y), theme->accent(), 2) && near(img.pixelColor(x + 1, y), theme->accent(), 2)
-                && near(img.pixelColor(x, y + 10), theme->accent(), 2)) {
-                row = y;
-                break;
-            }
-    QVERIFY(row > 0);
-    auto stripAt = [&](int x) { return near(img.pixelColor(x, row + 5), theme->accent(), 2); };
-    QVERIFY(!stripAt(771));
-    int strip = -1;
-    for (int x = 600; x < 750; ++x)
-        if (stripAt(x) && stripAt(x + 1)) {
-            strip = x;
-            break;
-        }
-    QVERIFY(strip > 0);
+    // Left of the line, 10 px off it; the accent strip at the box's left edge.
+    const QRect box = plot.drawnReadOut().toRect();
+    QVERIFY(!box.isNull());
+    QVERIFY2(std::abs(box.left() + box.width() - (x - 10)) <= 1, qPrintable(QString::number(box.right())));
+    QVERIFY(near(img.pixelColor(box.left() + 1, box.top() + 5), theme->accent(), 2));
+    QVERIFY(!near(img.pixelColor(x + 11, box.top() + 5), theme->accent(), 2));
 }
 
 void TestResponsePlot::cachedImageEqualsFreshPlot()

@@ -9,6 +9,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 Q_DECLARE_METATYPE(Theme::Mode)
 
 class TestTheme : public QObject
@@ -41,6 +45,8 @@ private slots:
     void globalSheetHasNoPlaceholders_data();
     void globalSheetHasNoPlaceholders();
     void curvePalettePerMode();
+    void paletteTellsTenModelsApart_data();
+    void paletteTellsTenModelsApart();
     void comboArrowIsTriangle();
     void fontFamiliesFallBack_data();
     void fontFamiliesFallBack();
@@ -336,14 +342,106 @@ void TestTheme::globalSheetHasNoPlaceholders()
 void TestTheme::curvePalettePerMode()
 {
     const QList<QColor> dark = Theme::instance()->curvePalette();
-    QCOMPARE(dark.size(), 8);
+    QCOMPARE(dark.size(), 10);
     QCOMPARE(dark.first(), QColor(0xF5, 0x9E, 0x0B));
-    QCOMPARE(dark.last(), QColor(0xFD, 0xBA, 0x74));
+    QCOMPARE(dark.at(7), QColor(0xFD, 0xBA, 0x74));
+    QCOMPARE(Theme::instance()->curveStyles().size(), 10);
     Theme::instance()->setMode(Theme::Mode::Light);
     const QList<QColor> light = Theme::instance()->curvePalette();
-    QCOMPARE(light.size(), 8);
+    QCOMPARE(light.size(), 10);
     QCOMPARE(light.first(), QColor(0xB4, 0x53, 0x09));
     QCOMPARE(light.at(4), QColor(0x03, 0x69, 0xA1));
+    // A colour of either palette maps to its place in the current one.
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(Theme::instance()->followingCurveColor(dark.at(i)), light.at(i));
+        QCOMPARE(Theme::instance()->followingCurveColor(light.at(i)), light.at(i));
+    }
+    QCOMPARE(Theme::instance()->followingCurveColor(QColor(0x12, 0x34, 0x56)), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(Theme::instance()->curveStyle(QColor(0x12, 0x34, 0x56)), Qt::SolidLine);
+}
+
+namespace {
+
+double linear(double v)
+{
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double gamma(double v)
+{
+    v = std::clamp(v, 0.0, 1.0);
+    return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+}
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+
+// Machado, Oliveira and Fernandes (2009), severity 1.0, on linear sRGB.
+const Matrix kDeuteranopia{
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+const Matrix kProtanopia{
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+const Matrix kNormal{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+// CIELAB (D65) of c as seen through the simulation m.
+std::array<double, 3> labSeen(const QColor& c, const Matrix& m)
+{
+    const double in[3] = {linear(c.redF()), linear(c.greenF()), linear(c.blueF())};
+    double rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = linear(gamma(m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2]));
+    const double x = (0.4124564 * rgb[0] + 0.3575761 * rgb[1] + 0.1804375 * rgb[2]) / 0.95047;
+    const double y = 0.2126729 * rgb[0] + 0.7151522 * rgb[1] + 0.0721750 * rgb[2];
+    const double z = (0.0193339 * rgb[0] + 0.1191920 * rgb[1] + 0.9503041 * rgb[2]) / 1.08883;
+    const auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
+    return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+}
+
+double deltaE76(const std::array<double, 3>& a, const std::array<double, 3>& b)
+{
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Matrix)
+
+void TestTheme::paletteTellsTenModelsApart_data()
+{
+    QTest::addColumn<Theme::Mode>("mode");
+    QTest::addColumn<Matrix>("vision");
+    QTest::addColumn<bool>("styleMayHelp");
+    for (const auto mode : {Theme::Mode::Dark, Theme::Mode::Light}) {
+        const char* name = mode == Theme::Mode::Dark ? "dark" : "light";
+        QTest::addRow("%s, normal vision", name) << mode << kNormal << false;
+        QTest::addRow("%s, deuteranopia", name) << mode << kDeuteranopia << true;
+        QTest::addRow("%s, protanopia", name) << mode << kProtanopia << true;
+    }
+}
+
+// Ten models on one plot can be told apart: every two palette colours lie
+// at least dE76 12 apart, or, for colour-blind eyes, differ in line style;
+// each colour reads at 3:1 on the plot (a line, not text).
+void TestTheme::paletteTellsTenModelsApart()
+{
+    QFETCH(Theme::Mode, mode);
+    QFETCH(Matrix, vision);
+    QFETCH(bool, styleMayHelp);
+    Theme::instance()->setMode(mode);
+    const QList<QColor> palette = Theme::instance()->curvePalette();
+    const QList<Qt::PenStyle> styles = Theme::instance()->curveStyles();
+    QCOMPARE(palette.size(), 10);
+    QStringList findings;
+    for (int i = 0; i < palette.size(); ++i) {
+        const double ratio = contrastRatio(palette.at(i), Theme::instance()->plotBg());
+        if (ratio < 3.0)
+            findings << QStringLiteral("%1 on the plot %2:1").arg(palette.at(i).name()).arg(ratio, 0, 'f', 2);
+        for (int j = i + 1; j < palette.size(); ++j) {
+            const double d = deltaE76(labSeen(palette.at(i), vision), labSeen(palette.at(j), vision));
+            if (d < 12.0 && !(styleMayHelp && styles.at(i) != styles.at(j)))
+                findings << QStringLiteral("%1 and %2: dE %3").arg(i + 1).arg(j + 1).arg(d, 0, 'f', 1);
+        }
+    }
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QStringLiteral("; "))));
 }
 
 // The arrow is drawn by the style sheet's borders alone: a triangle pointing
