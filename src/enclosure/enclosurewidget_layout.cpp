@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/driverchooser.h"
 #include "enclosure/driverchoosermodel.h"
 #include "enclosure/enclosurefactories.h"
 
@@ -389,7 +390,7 @@ QWidget* EnclosureWidget::buildDriverPanel()
     auto* col1 = new QVBoxLayout;
     col1->setSpacing(4);
     col1->addWidget(mkTitle(QStringLiteral("DRIVER"), kTabTitleStyle));
-    driverCombo = new QComboBox;
+    driverCombo = new DriverChooser;
     driverCombo->setObjectName(QStringLiteral("driverCombo"));
     driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     driverCombo->setMinimumWidth(180);
