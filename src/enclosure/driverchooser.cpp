@@ -47,12 +47,16 @@ DriverChooser::DriverChooser(QWidget* parent)
     : QComboBox(parent)
 {
     setEditable(true);
-    // A typed text is a search, never a new row; and the combo box's own
-    // look-up of a typed text would make every row's text.
+    // A typed text is a search, never a new row; and with duplicates allowed
+    // Enter does not look the typed text up among every row's text.
     setInsertPolicy(QComboBox::NoInsert);
     setDuplicatesEnabled(true);
-    // The default completer tests every row's text at each keystroke.
+    // The default completer tests every row's text at each keystroke, and
+    // the combo box looks the typed text up among every row's text whenever
+    // the line loses the focus (the narrowed list opening, too). Picking is
+    // done here instead.
     setCompleter(nullptr);
+    QObject::disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
 
     m_matches = new Matches(this);
     m_completer = new QCompleter(m_matches, this);
@@ -116,6 +120,9 @@ void DriverChooser::showCurrent()
 void DriverChooser::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
+    // Back from the narrowed list or another window: the search goes on.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
     // The whole text selected, so the first key starts a search; after the
     // click that brought the focus has placed the cursor.
     QMetaObject::invokeMethod(
