@@ -1,8 +1,9 @@
 // What a builder waits for with a large driver library open in the main
 // window: start-up to the first paint (and the memory it takes), keystrokes
 // in the driver search, opening the list page, switching to the enclosure
-// page, opening the driver chooser, and the whole CSV import and export
-// commands. Each at 10,000 and 100,000 drivers; start-up also with none.
+// page, opening the driver chooser and typing into it, and the whole CSV
+// import and export commands. Each at 10,000 and 100,000 drivers (typing into
+// the chooser also at 30,000); start-up also with none.
 #include "benchlibrary.h"
 
 #include "app/mainwindow.h"
@@ -283,6 +284,55 @@ void BM_ChooserPopup(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChooserPopup)->Apply(sizes)->Iterations(5);
+
+// A keystroke typed into the driver chooser, until the narrowed list is
+// shown: phases as in the driver search (0 the first letter, 1 the letter
+// that narrows to one maker, 2 a letter that matches nothing, 3 Backspace to
+// the empty text, which closes the list).
+void BM_ChooserKeystroke(benchmark::State& state)
+{
+    Session& s = session(int(state.range(0)));
+    s.showEnclosure();
+    settle();
+    // The DRIVER tab takes input once a model exists.
+    if (!s.chooser()->isEnabled())
+        s.invoke(s.enclosure(), "onAddModel");
+    settle();
+    QComboBox* chooser = s.chooser();
+    QLineEdit* edit = chooser->lineEdit();
+    chooser->setFocus();
+    settle();
+    struct Phase
+    {
+        const char* before;
+        int key;
+        const char* text;
+    };
+    const Phase phases[] = {
+        {"", Qt::Key_R, "r"}, {"harro", Qt::Key_W, "w"}, {"harrow", Qt::Key_X, "x"}, {"h", Qt::Key_Backspace, ""}};
+    const Phase& phase = phases[state.range(1)];
+    for (auto _ : state) {
+        edit->selectAll();
+        sendKey(edit, Qt::Key_Backspace, QString());
+        for (const char* c = phase.before; *c; ++c)
+            sendKey(edit, Qt::Key_A + (*c - 'a'), QString(QLatin1Char(*c)));
+        settle();
+        QElapsedTimer timer;
+        timer.start();
+        sendKey(edit, phase.key, QString::fromLatin1(phase.text));
+        settle();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    edit->selectAll();
+    sendKey(edit, Qt::Key_Backspace, QString());
+    settle();
+}
+BENCHMARK(BM_ChooserKeystroke)
+    ->ArgsProduct({{10000, 30000, 100000}, {0, 1, 2, 3}})
+    ->ArgNames({"drivers", "phase"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 // ---- CSV commands ---------------------------------------------------------
 

@@ -11,15 +11,18 @@
 #include "library/deletedriver.h"
 #include "library/driverlistwidget.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeySequence>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QWindow>
 
 namespace {
@@ -31,6 +34,22 @@ enum Page { EnclosurePage = 0, DriverListPage = 1, DriverDetailPage = 2, QuickEn
 bool isFound(const DriverRecord& record)
 {
     return !record.make.isEmpty() && !record.model.isEmpty() && record.fs > 0;
+}
+
+// Gives the focus to the page's first control in Tab order that takes
+// typing. Buttons and tab bars are passed over: left on the sidebar, or on
+// a button, the first keys would go nowhere and a space would press it.
+void focusFirstField(QWidget* page)
+{
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()
+            || w->focusProxy() || qobject_cast<QAbstractButton*>(w) || qobject_cast<QTabBar*>(w)
+            || qobject_cast<QScrollArea*>(w))
+            continue;
+        w->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    page->setFocus(Qt::ShortcutFocusReason);
 }
 
 } // namespace
@@ -233,7 +252,7 @@ void MainWindow::showEnclosureModel()
 {
     enclosurePage->refreshDriverList();
     pageStack->setCurrentIndex(EnclosurePage);
-    enclosurePage->setFocus(Qt::OtherFocusReason);
+    focusFirstField(enclosurePage);
 }
 
 void MainWindow::showDatabase()
@@ -241,7 +260,7 @@ void MainWindow::showDatabase()
     ensurePages();
     driverListPage->refresh();
     pageStack->setCurrentIndex(DriverListPage);
-    driverListPage->setFocus(Qt::OtherFocusReason);
+    focusFirstField(driverListPage);
 }
 
 void MainWindow::showQuickMeasurement()
@@ -251,6 +270,7 @@ void MainWindow::showQuickMeasurement()
         return;
     quickEntryPage->clear();
     pageStack->setCurrentIndex(QuickEntryPage);
+    focusFirstField(quickEntryPage);
 }
 
 void MainWindow::showDatasheetEntry()
@@ -260,6 +280,7 @@ void MainWindow::showDatasheetEntry()
         return;
     datasheetPage->clear();
     pageStack->setCurrentIndex(DatasheetPage);
+    focusFirstField(datasheetPage);
 }
 
 void MainWindow::launchWizard()
@@ -279,6 +300,8 @@ void MainWindow::onRecordReady(DriverRecord record)
     ensurePages();
     datasheetPage->loadRecord(record, true);
     pageStack->setCurrentIndex(DatasheetPage);
+    // Ready for the keyboard when the wizard closes.
+    focusFirstField(datasheetPage);
 }
 
 void MainWindow::onUseDriverRequested(int id)

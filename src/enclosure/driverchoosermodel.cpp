@@ -19,6 +19,13 @@ void DriverChooserModel::setDrivers(const QList<DriverSummary>& drivers)
         if (d.Qts > 0 && d.Vas > 0)
             m_drivers.append(d);
     }
+    // By make, then model, letter case aside (ties in the library's order):
+    // a chooser of thousands is read by name.
+    std::stable_sort(m_drivers.begin(), m_drivers.end(), [](const DriverSummary& a, const DriverSummary& b) {
+        const int make = a.make.compare(b.make, Qt::CaseInsensitive);
+        return make != 0 ? make < 0 : a.model.compare(b.model, Qt::CaseInsensitive) < 0;
+    });
+    m_search.setDrivers(m_drivers);
     m_filled = true;
     endResetModel();
 }
@@ -72,6 +79,17 @@ QList<int> DriverChooserModel::longestRows(int count) const
     return rows;
 }
 
+std::vector<int> DriverChooserModel::rowsMatching(const QString& search) const
+{
+    const std::vector<char> hit = m_search.matches(search);
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < hit.size(); ++i) {
+        if (hit[i])
+            rows.push_back(int(i) + 1);
+    }
+    return rows;
+}
+
 int DriverChooserModel::rowCount(const QModelIndex& parent) const
 {
     return (parent.isValid() || !m_filled) ? 0 : int(m_drivers.size()) + 1;
@@ -102,6 +120,7 @@ bool DriverChooserModel::removeRows(int row, int count, const QModelIndex& paren
         return false;
     beginResetModel();
     m_drivers.clear();
+    m_search.setDrivers(m_drivers);
     m_filled = false;
     endResetModel();
     return true;

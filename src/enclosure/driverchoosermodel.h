@@ -1,14 +1,16 @@
 #pragma once
 
 #include "data/driverdb.h"
+#include "data/driversearch.h"
 
 #include <QAbstractListModel>
 #include <QList>
 
+#include <vector>
+
 // The rows of the enclosure page's driver chooser: "(manual entry)" (id -1),
-// then every driver of the library with Qts and Vas above 0, in the
-// library's order. Texts are made when a row is shown, not for every driver
-// up front.
+// then every driver of the library with Qts and Vas above 0, by make and
+// model. Texts are made when a row is shown, not for every driver up front.
 class DriverChooserModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,6 +33,9 @@ public:
     // Up to `count` rows whose texts are the longest, without making the
     // texts of the others.
     QList<int> longestRows(int count) const;
+    // The driver rows whose make, model or measured-by match `search` as the
+    // driver table's search does, in row order; "(manual entry)" is none of them.
+    std::vector<int> rowsMatching(const QString& search) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -38,5 +43,6 @@ public:
 
 private:
     QList<DriverSummary> m_drivers; // the usable ones, in order
+    DriverSearch m_search;
     bool m_filled = false;
 };

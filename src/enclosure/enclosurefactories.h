@@ -16,6 +16,9 @@ QLabel* mkFormLabel(const QString& text);
 QDoubleSpinBox* mkParamSpin(double min, double max, int decimals, double step, const QString& suffix);
 // Number field whose wheel works only while it has the focus.
 QDoubleSpinBox* mkWheelSpin(double min, double max, int decimals, double step, const QString& suffix);
+// Lets a field of either factory hold `kept` decimals, as a datasheet gives
+// them, while a value without them keeps the field's usual format.
+void keepDecimals(QDoubleSpinBox* spin, int kept);
 
 // Programmatic writes that must not start an edit chain.
 void setMuted(QDoubleSpinBox* spin, double value);

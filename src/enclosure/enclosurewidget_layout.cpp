@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/driverchooser.h"
 #include "enclosure/driverchoosermodel.h"
 #include "enclosure/enclosurefactories.h"
 
@@ -89,6 +90,12 @@ QDoubleSpinBox* mkWheelSpin(double min, double max, int decimals, double step, c
     auto* spin = new WheelWhenFocusedSpinBox;
     configureSpin(spin, min, max, decimals, step, suffix);
     return spin;
+}
+
+void keepDecimals(QDoubleSpinBox* spin, int kept)
+{
+    if (auto* flexible = dynamic_cast<FlexibleDoubleSpinBox*>(spin))
+        flexible->keepDecimals(kept);
 }
 
 } // namespace encui
@@ -397,7 +404,7 @@ QWidget* EnclosureWidget::buildDriverPanel()
     auto* col1 = new QVBoxLayout;
     col1->setSpacing(4);
     col1->addWidget(mkTitle(QStringLiteral("DRIVER"), kTabTitleStyle));
-    driverCombo = new QComboBox;
+    driverCombo = new DriverChooser;
     driverCombo->setObjectName(QStringLiteral("driverCombo"));
     driverCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     driverCombo->setMinimumWidth(180);
@@ -581,6 +588,17 @@ QWidget* EnclosureWidget::buildDriverPanel()
         if (auto* edit = spin->findChild<QLineEdit*>())
             edit->installEventFilter(this);
     }
+    // Every digit the datasheet form keeps (Qes 0.5065, Vas 15.2258 L), so
+    // a stored driver reaches the model whole and an edit does not round it.
+    for (auto [spin, kept] : {std::pair{vasSpin, 4},
+                              {qtsSpin, 4},
+                              {qesSpin, 4},
+                              {qmsSpin, 4},
+                              {reSpin, 3},
+                              {mmsSpin, 3},
+                              {blSpin, 3},
+                              {sdSpin, 2}})
+        encui::keepDecimals(spin, kept);
     columns->addLayout(col2);
     columns->addLayout(col3);
     lockTsFields();
@@ -647,6 +665,9 @@ QWidget* EnclosureWidget::buildChambersPanel()
     for (const ChamberRow& r : rows) {
         QLabel* caption = mkTitle(QString::fromLatin1(r.caption), r.style);
         QDoubleSpinBox* spin = mkWheelSpin(r.min, r.max, r.decimals, r.step, QString::fromUtf8(r.suffix));
+        // Tunings as datasheets and alignments give them: 32.53 Hz.
+        if (r.spinMember == &fbSpin || r.spinMember == &rearFbSpin || r.spinMember == &frontFbSpin)
+            encui::keepDecimals(spin, 2);
         spin->setValue(r.initial);
         form->addRow(caption, spin);
         caption->setVisible(!r.hidden);

@@ -165,6 +165,8 @@ void EnclosureWidget::buildPortSettings(PortControls& pc, bool front)
 
     pc.fbCaption = mkFormLabel(front ? QStringLiteral("Front fb:") : QStringLiteral("fb:"));
     pc.fbSpin = mkWheelSpin(1, 500, 1, 1, QStringLiteral(" Hz"));
+    // As the CHAMBERS tunings: 32.53 Hz stays whole.
+    encui::keepDecimals(pc.fbSpin, 2);
     pc.fbSpin->setValue(front ? 60 : 35);
     form->addRow(pc.fbCaption, pc.fbSpin);
     pc.qlCaption = mkFormLabel(front ? QStringLiteral("Front QL:") : QStringLiteral("QL:"));

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -103,14 +104,28 @@ QLabel* mkFormLabel(const QString& text)
     return label;
 }
 
-QPushButton* mkSuggestButton(const QString& style)
+// A suggest button is no Tab stop: it turns up between two fields as soon as
+// it has a suggestion, and the digits meant for the next field would go into
+// it. The keyboard reaches it from its field instead, through `keys`.
+QPushButton* mkSuggestButton(const QString& style, QDoubleSpinBox* spin, const QKeySequence& keys)
 {
     auto* button = new QPushButton(QStringLiteral("—"));
     button->setEnabled(false);
     button->setMinimumWidth(80);
     button->setStyleSheet(themed(style));
+    button->setFocusPolicy(Qt::NoFocus);
+    // The keypad's Enter as well as the main one.
+    const QKeySequence keypad(keys[0].keyboardModifiers() | Qt::Key_Enter);
+    for (const QKeySequence& sequence : {keys, keypad}) {
+        auto* shortcut = new QShortcut(sequence, spin);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    }
     return button;
 }
+
+const QKeySequence kSuggestKeys(Qt::CTRL | Qt::Key_Return);
+const QKeySequence kSecondSuggestKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Return);
 
 QWidget* mkFieldRow(QDoubleSpinBox* spin, QPushButton*& button, const QString& formula)
 {
@@ -119,7 +134,8 @@ QWidget* mkFieldRow(QDoubleSpinBox* spin, QPushButton*& button, const QString& f
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(spin);
-    button = mkSuggestButton(kSuggestStyle);
+    button = mkSuggestButton(kSuggestStyle, spin, kSuggestKeys);
+    spin->setToolTip(QStringLiteral("Ctrl+Enter applies the suggested value."));
     layout->addWidget(button);
     auto* label = new QLabel(formula);
     label->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8.5pt; font-style:italic;")));
@@ -138,7 +154,8 @@ QWidget* mkFieldRow2(QDoubleSpinBox* spin, QPushButton*& button, const QString& 
     blue.replace(QLatin1String("#6b2a40"), QLatin1String("#216b89"))
         .replace(QLatin1String("#8b3a50"), QLatin1String("#2e86ab"))
         .replace(QLatin1String("#4a1a2e"), QLatin1String("#1a5570"));
-    secondButton = mkSuggestButton(blue);
+    secondButton = mkSuggestButton(blue, spin, kSecondSuggestKeys);
+    spin->setToolTip(QStringLiteral("Ctrl+Enter applies the suggested value, Ctrl+Shift+Enter the one from SPL."));
     auto* secondLabel = new QLabel(secondText);
     secondLabel->setStyleSheet(themed(QStringLiteral("color:%info%; font-size:8.5pt; font-style:italic;")));
     // Between the first formula and the trailing stretch.
@@ -247,6 +264,11 @@ void DatasheetEntryWidget::buildUi()
         spins[i] = mkSpin(0, spec.max, spec.decimals, spec.step, QString::fromUtf8(spec.suffix));
         spins[i]->setObjectName(QStringLiteral("datasheet") + QLatin1String(spec.key));
     }
+    // Datasheets give the Q factors, Cms and Vas to four decimals (Qes 0.5065,
+    // Vas 15.2258 L) and the sensitivity and the diameter to two: the fields
+    // keep those digits, and show the usual format where there are none.
+    for (auto [param, kept] : {std::pair{Qms, 4}, {Qes, 4}, {Qts, 4}, {Cms, 4}, {Vas, 4}, {Spl, 2}, {Dd, 2}})
+        static_cast<NoScrollSpinBox*>(spins[param])->keepDecimals(kept);
     // A plain field row, or one with its suggest button(s) beside the spin.
     const auto plainRow = [&](QFormLayout* layout, Param param) {
         layout->addRow(mkFormLabel(QString::fromUtf8(kParams[param].caption)), spins[param]);
@@ -366,6 +388,9 @@ void DatasheetEntryWidget::buildUi()
     notesEdit->setAcceptRichText(false);
     notesEdit->setPlaceholderText(QStringLiteral("Datasheet URL, revision, date of issue, any known anomalies…"));
     notesEdit->setFixedHeight(80);
+    // Tab moves on to the buttons, as in the wizard's notes; a tab character
+    // in stored notes is never what was meant.
+    notesEdit->setTabChangesFocus(true);
     notesLayout->addWidget(notesEdit);
     content->addWidget(notesGroup);
 

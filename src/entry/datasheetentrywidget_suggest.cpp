@@ -1,5 +1,6 @@
 #include "entry/datasheetentrywidget.h"
 
+#include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -88,7 +89,12 @@ void DatasheetEntryWidget::acceptSuggestion(Suggestion suggestion)
     // The value change re-enters the field's edit handler, which must not
     // mark the applied value as typed.
     suppressEdits = true;
-    spins[target]->setValue(suggestButtons[suggestion]->property("cv").toDouble());
+    // A computed value has digits without end; it goes in as the field's
+    // usual format shows it, as the button offers it, not to every decimal a
+    // typed datasheet value may have.
+    auto* field = static_cast<NoScrollSpinBox*>(spins[target]);
+    const double offered = suggestButtons[suggestion]->property("cv").toDouble();
+    field->setValue(QString::number(offered, 'f', field->shownDecimals()).toDouble());
     fieldOrigins |= bit;
     userEnteredFields &= ~bit;
     suppressEdits = false;

@@ -271,6 +271,8 @@ void QuickEntryWidget::buildUi()
     auto* step4Group = new QGroupBox(QStringLiteral("Step 4 – Physical Dimensions && f₃"));
     QFormLayout* step4 = mkForm(step4Group);
     m_dd_mm = mkSpin(0, 800, 1, 0.5, QStringLiteral(" mm"));
+    // As the datasheet form's diameter: a datasheet's 83.75 mm stays whole.
+    m_dd_mm->keepDecimals(2);
     m_vZmin = mkSpin(0, 50, 4, 0.001, QStringLiteral(" V rms"));
     m_f3 = mkSpin(0, 100000, 1, 1, QStringLiteral(" Hz"));
     m_zminHint = mkHintLbl();
@@ -290,6 +292,8 @@ void QuickEntryWidget::buildUi()
     m_notes = new QTextEdit;
     m_notes->setPlaceholderText(QStringLiteral("Setup details, driver condition, temperature, equipment used…"));
     m_notes->setFixedHeight(80);
+    // Tab moves on to the buttons, as in the wizard's notes.
+    m_notes->setTabChangesFocus(true);
     notesLayout->addWidget(m_notes);
     layout->addWidget(notesGroup);
 

@@ -152,6 +152,8 @@ PistonPage::PistonPage(QWidget* parent)
         "area Sᵈ, which Vas and the SPL figures all scale from, so measure carefully.")));
 
     auto* dd = makeSpin(10, 800, 1, 0.5, QStringLiteral(" mm"));
+    // As the datasheet form's diameter: 131.25 mm stays whole.
+    dd->keepDecimals(2);
     dd->setValue(10.0);
     auto* form = makeForm(-1);
     form->addRow(QStringLiteral("Dᵈ  – piston diameter:"), dd);

@@ -179,6 +179,9 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
     header->setStretchLastSection(false);
     m_table->setShowGrid(false);
     m_table->setObjectName(QStringLiteral("driverTable"));
+    // Tab leaves the table for the next control: moving from cell to cell
+    // would only replace the selection of whole rows.
+    m_table->setTabKeyNavigation(false);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(16, 12, 16, 12);
@@ -209,6 +212,24 @@ DriverListWidget::DriverListWidget(DriverDatabase* db, QWidget* parent)
         restyleControls();
         refresh();
     });
+
+    // The keys of the table's rows: Delete as the "Delete" button (with its
+    // question, and only while the button is offered), Enter as a double click.
+    auto* remove = new QShortcut(QKeySequence::Delete, m_table);
+    remove->setContext(Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, [this] {
+        if (m_deleteButton->isEnabled())
+            onDeleteClicked();
+    });
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* open = new QShortcut(QKeySequence(key), m_table);
+        open->setContext(Qt::WidgetShortcut);
+        connect(open, &QShortcut::activated, this, [this] {
+            const QModelIndex current = m_table->currentIndex();
+            if (current.isValid() && m_table->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+                onRowDoubleClicked(current.row(), current.column());
+        });
+    }
 
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WidgetWithChildrenShortcut);

@@ -22,58 +22,6 @@ const QStringList HEADERS = [] {
     return headers;
 }();
 
-// Separates the three texts of one driver, and the drivers, in the folded
-// search text; a search holding either takes the general path.
-constexpr char16_t kFieldBreak = 0x01;
-constexpr char16_t kRowBreak = 0x02;
-
-// SQLite's LIKE folds ASCII letters only.
-char16_t fold(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-}
-
-QString folded(QStringView text)
-{
-    QString out(text.size(), Qt::Uninitialized);
-    char16_t* to = reinterpret_cast<char16_t*>(out.data());
-    for (QChar c : text)
-        *to++ = fold(c.unicode());
-    return out;
-}
-
-qsizetype charLength(QStringView s, qsizetype at)
-{
-    return (at + 1 < s.size() && s[at].isHighSurrogate() && s[at + 1].isLowSurrogate()) ? 2 : 1;
-}
-
-// LIKE on folded texts: '%' any run of characters, '_' any one character.
-bool like(QStringView pattern, QStringView text)
-{
-    qsizetype p = 0, t = 0, star = -1, resume = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == u'%') {
-            star = p++;
-            resume = t;
-        } else if (p < pattern.size() && pattern[p] == u'_') {
-            ++p;
-            t += charLength(text, t);
-        } else if (p < pattern.size() && pattern[p] == text[t]) {
-            ++p;
-            ++t;
-        } else if (star >= 0) {
-            p = star + 1;
-            resume += charLength(text, resume);
-            t = resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'%')
-        ++p;
-    return p == pattern.size();
-}
-
 // Decimals and factor of the numeric columns 4 to 8, from the stored unit to
 // the shown one.
 struct NumberColumn
@@ -111,12 +59,10 @@ DriverTableModel::DriverTableModel(QObject* parent)
 void DriverTableModel::setLibrary(const QList<DriverSummary>& drivers)
 {
     m_library = drivers;
-    m_folded.clear();
-    m_foldedStart.clear();
     for (std::vector<int>& order : m_byLength)
         order.clear();
     // Here rather than at the first keystroke, which must not wait for it.
-    buildFolded();
+    m_finder.setDrivers(m_library);
     sortLibrary();
 }
 
@@ -145,53 +91,6 @@ void DriverTableModel::sortLibrary()
         std::stable_sort(m_sorted.begin(), m_sorted.end(), [this](int x, int y) { return before(x, y); });
 }
 
-void DriverTableModel::buildFolded() const
-{
-    if (!m_foldedStart.empty() || m_library.isEmpty())
-        return;
-    qsizetype size = 0;
-    for (const DriverSummary& d : m_library)
-        size += d.make.size() + d.model.size() + d.measuredBy.size() + 3;
-    m_folded = QString(size, Qt::Uninitialized);
-    m_foldedStart.reserve(std::size_t(m_library.size()));
-    char16_t* const start = reinterpret_cast<char16_t*>(m_folded.data());
-    char16_t* to = start;
-    auto put = [&to](const QString& text, char16_t end) {
-        const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
-        for (qsizetype i = 0; i < text.size(); ++i)
-            *to++ = fold(from[i]);
-        *to++ = end;
-    };
-    for (const DriverSummary& d : m_library) {
-        m_foldedStart.push_back(to - start);
-        put(d.make, kFieldBreak);
-        put(d.model, kFieldBreak);
-        put(d.measuredBy, kRowBreak);
-    }
-}
-
-bool DriverTableModel::matchesFolded(const QString& needle, std::vector<char>& hit) const
-{
-    buildFolded();
-    const QStringView all(m_folded);
-    const std::size_t rows = m_foldedStart.size();
-    std::size_t row = 0; // the driver of the last match; matches only move on
-    qsizetype from = 0;
-    bool any = false;
-    while (from < all.size()) {
-        const qsizetype at = all.indexOf(needle, from);
-        if (at < 0)
-            break;
-        while (row + 1 < rows && m_foldedStart[row + 1] <= at)
-            ++row;
-        hit[row] = 1;
-        any = true;
-        // The rest of this driver's texts need no look.
-        from = row + 1 < rows ? m_foldedStart[row + 1] : all.size();
-    }
-    return any;
-}
-
 void DriverTableModel::apply(const QString& search, const std::function<bool(const DriverSummary&)>& keep)
 {
     m_search = search;
@@ -208,22 +107,8 @@ void DriverTableModel::selectRows()
     m_rows.clear();
     const std::size_t n = std::size_t(m_library.size());
     std::vector<char> hit;
-    if (!search.isEmpty()) {
-        hit.assign(n, 0);
-        const QString needle = folded(search);
-        const bool plain = !needle.contains(QLatin1Char('%')) && !needle.contains(QLatin1Char('_'))
-                           && !needle.contains(QChar(kFieldBreak)) && !needle.contains(QChar(kRowBreak));
-        if (plain) {
-            matchesFolded(needle, hit);
-        } else {
-            const QString pattern = QLatin1Char('%') + needle + QLatin1Char('%');
-            for (std::size_t i = 0; i < n; ++i) {
-                const DriverSummary& d = m_library.at(qsizetype(i));
-                hit[i] = like(pattern, folded(d.make)) || like(pattern, folded(d.model))
-                         || (!d.measuredBy.isNull() && like(pattern, folded(d.measuredBy)));
-            }
-        }
-    }
+    if (!search.isEmpty())
+        hit = m_finder.matches(search);
     m_rows.reserve(n);
     for (int i : m_sorted) {
         if ((hit.empty() || hit[std::size_t(i)]) && (!keep || keep(m_library.at(i))))

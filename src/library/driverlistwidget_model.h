@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/driverdb.h"
+#include "data/driversearch.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -55,8 +56,6 @@ private:
     void sortLibrary();
     void selectRows();
     void indexRows();
-    void buildFolded() const;
-    bool matchesFolded(const QString& needle, std::vector<char>& hit) const;
 
     QList<DriverSummary> m_library;
     std::vector<int> m_sorted; // every library position, in the current order
@@ -68,8 +67,5 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_search;
     std::function<bool(const DriverSummary&)> m_keep;
-    // Make, model and measured-by of every driver, ASCII letters folded to
-    // lower case, back to back: one substring search finds every match.
-    mutable QString m_folded;
-    mutable std::vector<qsizetype> m_foldedStart;
+    DriverSearch m_finder;
 };

@@ -391,6 +391,7 @@ void TestMainWindow::navigation()
     QCOMPARE(page(), target);
     QCOMPARE(checkedNav(), checked);
     QCOMPARE(prompts->calls.size(), target >= 3 ? 1 : 0);
+
     switch (target) {
     case 0: QCOMPARE(chooser()->count(), 2); break;
     case 1: QCOMPARE(rowCount(), 1); break;
@@ -401,6 +402,26 @@ void TestMainWindow::navigation()
         QVERIFY(
             pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake"))->text().isEmpty());
         break;
+    }
+
+    // The new page's first field has the focus: typing goes there, and a
+    // space presses no button.
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && stack()->currentWidget()->isAncestorOf(focused));
+    QVERIFY2(!qobject_cast<QAbstractButton*>(focused), focused->metaObject()->className());
+    QTest::keyClick(focused, Qt::Key_Space);
+    QCOMPARE(page(), target);
+    QCOMPARE(checkedNav(), checked);
+    if (target == 1) {
+        QCOMPARE(focused, pageOf<DriverListWidget>()->findChild<QLineEdit*>());
+        QTest::keyClicks(focused, QStringLiteral("W8"));
+        QCOMPARE(qobject_cast<QLineEdit*>(focused)->text(), QStringLiteral(" W8"));
+        QCOMPARE(rowCount(), 1);
+        qobject_cast<QLineEdit*>(focused)->clear();
+    } else if (target >= 3) {
+        QTest::keyClicks(focused, QStringLiteral("Acme"));
+        const char* make = target == 3 ? "quickMake" : "datasheetMake";
+        QCOMPARE(stack()->currentWidget()->findChild<QLineEdit*>(QLatin1String(make))->text(), QStringLiteral(" Acme"));
     }
 
     // Clicking the entry of the current page again leaves it checked.
@@ -479,6 +500,9 @@ void TestMainWindow::wizardRunsModally()
     QVERIFY(finished.seen());
     QCOMPARE(title, QStringLiteral("Korvan – T/S Parameter Wizard"));
     QCOMPARE(page(), 4);
+    // The keyboard carries on in the datasheet's first field.
+    QCOMPARE(window->focusWidget(),
+             pageOf<DatasheetEntryWidget>()->findChild<QLineEdit*>(QStringLiteral("datasheetMake")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window->findChildren<TSWizard*>().isEmpty());
 }

@@ -169,8 +169,8 @@ private slots:
         QDoubleSpinBox* box = oneField(&page, "BOX VOL");
         QCOMPARE(box->value(), std::max(box->minimum(), rounded(volume, 2)));
         if (type == EncType::Vented) {
-            QCOMPARE(oneField(&page, "fb")->value(), rounded(fb, 1));
-            QCOMPARE(oneField(&page, "fb:")->value(), rounded(fb, 1));
+            QCOMPARE(oneField(&page, "fb")->value(), rounded(fb, 2));
+            QCOMPARE(oneField(&page, "fb:")->value(), rounded(fb, 2));
         }
     }
 
@@ -307,11 +307,11 @@ private slots:
 
         QCOMPARE(oneField(&page, "REAR (sealed)")->value(), 16.23);
         QCOMPARE(oneField(&page, "FRONT VOL (ported)")->value(), 16.23);
-        QCOMPARE(oneField(&page, "FRONT fb")->value(), rounded(front, 1));
+        QCOMPARE(oneField(&page, "FRONT fb")->value(), rounded(front, 2));
         const QList<QDoubleSpinBox*> portTunings = fields(&page, "Front fb:"); // PORT tuning and front section
         QCOMPARE(portTunings.size(), 2);
         for (QDoubleSpinBox* f : portTunings)
-            QCOMPARE(f->value(), rounded(front, 1));
+            QCOMPARE(f->value(), rounded(front, 2));
         QVERIFY(list(&page)->item(0)->text().startsWith("Driver / 16+16 L / BP4"));
 
         button(&page, "BP4 flat")->click();
@@ -353,10 +353,10 @@ private slots:
 
         QCOMPARE(oneField(&page, "REAR")->value(), 16.23);
         QCOMPARE(oneField(&page, "FRONT VOL")->value(), 16.23);
-        QCOMPARE(oneField(&page, "REAR fb")->value(), rounded(rear, 1));
-        QCOMPARE(oneField(&page, "Rear fb:")->value(), rounded(rear, 1));
-        QCOMPARE(oneField(&page, "FRONT fb")->value(), rounded(front, 1));
-        QCOMPARE(oneField(&page, "Front fb:")->value(), rounded(front, 1));
+        QCOMPARE(oneField(&page, "REAR fb")->value(), rounded(rear, 2));
+        QCOMPARE(oneField(&page, "Rear fb:")->value(), rounded(rear, 2));
+        QCOMPARE(oneField(&page, "FRONT fb")->value(), rounded(front, 2));
+        QCOMPARE(oneField(&page, "Front fb:")->value(), rounded(front, 2));
         QVERIFY(list(&page)->item(0)->text().startsWith("Driver / 16+16 L / BP6"));
 
         button(&page, "BP6 flat")->click();
@@ -409,7 +409,7 @@ private slots:
         button(&page, "BP4 flat")->click();
         QVERIFY(prompts.calls.isEmpty());
         QVERIFY(std::abs(stored(&page).fbFront - (1.3 * fc - 0.75 * fc * shrink)) < 1e-9);
-        QCOMPARE(oneField(&page, "FRONT fb")->value(), 78.8);
+        QCOMPARE(oneField(&page, "FRONT fb")->value(), 78.79);
     }
 
     void sealedHint_data()

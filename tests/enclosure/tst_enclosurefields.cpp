@@ -6,6 +6,7 @@
 #include "sim/pp.h"
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
+#include "support/typing.h"
 
 #include <QJsonDocument>
 #include <QRadioButton>
@@ -357,6 +358,49 @@ private slots:
         // Showing a model writes nothing back.
         QCOMPARE(stored(&page, 0).fs, 28.0);
         QCOMPARE(stored(&page, 0).Vas_L, 70.0);
+    }
+
+    // The digits a datasheet gives reach the fields and stay in the model
+    // through later edits; a tuning typed to two decimals is kept.
+    void datasheetDigitsKept()
+    {
+        DriverRecord d = driver("Acme", "DS1", 32.53, 0.4965, 15.2258);
+        d.Qes = 0.5065;
+        d.Qms = 25.0;
+        d.Re = 3.215;
+        d.mms = 0.012345;
+        d.BL = 7.125;
+        d.Sd = 0.021434;
+        DriverStore digits;
+        QVERIFY(digits.open({d}));
+        ScriptedPrompts prompts;
+        EnclosureWidget page(digits.db.get());
+        page.resize(1300, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.addDriverModel(digits.ids["DS1"]);
+        const QList<QPair<const char*, const char*>> shown = {
+            {"fₛ:", "32.53 Hz"}, {"Vas:", "15.2258 L"}, {"Qts:", "0.4965"},  {"Qes:", "0.5065"},    {"Qms:", "25.000"},
+            {"Rₑ:", "3.215 Ω"},  {"mms:", "12.345 g"},  {"BL:", "7.125 Tm"}, {"Sᵈ:", "214.34 cm²"},
+        };
+        for (const auto& [caption, text] : shown)
+            QCOMPARE(field(&page, QString::fromUtf8(caption))->text(), QString::fromUtf8(text));
+
+        typeCombo(&page)->setCurrentIndex(1); // vented
+        paramTabs(&page)->setCurrentIndex(1);
+        QVERIFY(typing::enter(field(&page, "fb"), typing::Reach::Mouse, QStringLiteral("32.53")));
+        QCOMPARE(field(&page, "fb")->text(), QStringLiteral("32.53 Hz"));
+        QCOMPARE(field(&page, "fb:")->text(), QStringLiteral("32.53 Hz"));
+        const BoxModel m = stored(&page, 0);
+        QCOMPARE(m.fb, 32.53);
+        QCOMPARE(m.Vas_L, 15.2258);
+        QCOMPARE(m.Qes, 0.5065);
+        QCOMPARE(m.Qts, 0.4965);
+        QCOMPARE(m.Re, 3.215);
+        QCOMPARE(m.Sd_cm2, 214.34);
+        // A tuning without a second decimal keeps the usual format.
+        QVERIFY(typing::enter(field(&page, "fb"), typing::Reach::Mouse, QStringLiteral("40")));
+        QCOMPARE(field(&page, "fb")->text(), QStringLiteral("40.0 Hz"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/theme.h"
 #include "data/driverdb.h"
+#include "enclosure/driverchooser.h"
 #include "enclosure/enclosurewidget.h"
 #include "enclosurepage.h"
 #include "plots/modelplots.h"
@@ -11,6 +12,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testmain.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -18,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 using namespace encpage;
@@ -40,6 +43,34 @@ private:
     {
         const QString text = list->item(row)->text();
         return text.left(text.indexOf(QStringLiteral("  [")));
+    }
+
+    // Stores drivers in the shared library (one database is open at a time)
+    // until the returned guard goes.
+    std::unique_ptr<QList<int>, std::function<void(QList<int>*)>> addDrivers(QList<DriverRecord> records)
+    {
+        auto* ids = new QList<int>;
+        for (DriverRecord& d : records) {
+            if (store.db->saveDriver(d))
+                ids->append(d.id);
+        }
+        return {ids, [this](QList<int>* stored) {
+                    for (int id : *stored)
+                        store.db->deleteDriver(id);
+                    delete stored;
+                }};
+    }
+
+    // Key by key, also letters QTest has no key for.
+    static void typeInto(QWidget* target, const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode() : 0,
+                            Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
     }
 
     static void clickRow(QListWidget* list, int row, int x)
@@ -536,6 +567,128 @@ private slots:
         QCOMPARE(field(page.get(), "Qts:")->value(), 0.4);
         QVERIFY(list(page.get())->item(0)->text().startsWith("Acme W15 / 40 L / sealed  ["));
         QCOMPARE(page->findChild<ResponsePlot*>()->modelList().at(0).fs, 30.0);
+    }
+
+    // The chooser lists drivers by make and model, and typing narrows it as
+    // the driver table's search narrows the table (the database's LIKE).
+    void chooserNarrowsAsTheSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        for (const char* typed : {"acme", "ACME", "w1", "_1", "%2", "ann", "ölf", "Ölf", "x", "  b2 ", "zz"})
+            QTest::newRow(typed) << QString::fromUtf8(typed);
+    }
+
+    void chooserNarrowsAsTheSearch()
+    {
+        QFETCH(QString, typed);
+        DriverRecord zeta = driver("Zeta", "Z1", 30, 0.4, 60);
+        zeta.measured_by = QStringLiteral("Ann");
+        const auto added = addDrivers({zeta, driver("acme", "W10", 31, 0.4, 60), driver("Acme", "B2", 32, 0.4, 60),
+                                       driver("Beta", "X_1", 33, 0.4, 60), driver("Beta", "X%2", 34, 0.4, 60),
+                                       driver("Ölf", "Ä1", 35, 0.4, 60), driver("Acme", "A0 NoVas", 36, 0.4, 0)});
+        EnclosureWidget page(store.db.get());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* chooser = static_cast<DriverChooser*>(driverCombo(&page));
+        QStringList rows;
+        for (int i = 0; i < chooser->count(); ++i)
+            rows << chooser->itemText(i).section(QStringLiteral("  ("), 0, 0);
+        QCOMPARE(rows, (QStringList{"(manual entry)", "Acme B2", "acme W10", "Acme W12", "Beta X%2", "Beta X_1",
+                                    "Zed(X) W10", "Zeta Z1", "Ölf Ä1"}));
+
+        QLineEdit* edit = chooser->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the select-all of the focus
+        typeInto(edit, typed);
+        QCOMPARE(edit->text(), typed);
+
+        // What the database's search finds, in the chooser's order.
+        QList<int> found;
+        for (const DriverRecord& d : store.db->searchDrivers(typed.trimmed()))
+            found << d.id;
+        QList<int> expected, shown;
+        for (int row = 1; row < chooser->count(); ++row) {
+            if (found.contains(chooser->itemData(row).toInt()))
+                expected << chooser->itemData(row).toInt();
+        }
+        for (int row : chooser->matchedRows())
+            shown << chooser->itemData(row).toInt();
+        QCOMPARE(shown, expected);
+        QCOMPARE(chooser->matchList()->isVisible(), !expected.isEmpty());
+        if (!expected.isEmpty())
+            QCOMPARE(chooser->matchList()->model()->index(0, 0).data().toString(),
+                     chooser->itemText(chooser->matchedRows().front()));
+        // Typing chose nothing.
+        QCOMPARE(chooser->currentIndex(), 0);
+        QCOMPARE(list(&page)->count(), 0);
+    }
+
+    // Enter takes the first (or the highlighted) driver of the narrowed list;
+    // leaving without a pick shows the current driver again.
+    void chooserPicksFromTheNarrowedList()
+    {
+        const auto added = addDrivers({driver("Kappa", "K10", 31, 0.4, 60), driver("Kappa", "K12", 32, 0.4, 70),
+                                       driver("Omega", "O8", 33, 0.4, 60)});
+        const QMap<QString, int> ids{{"K12", added->at(1)}, {"O8", added->at(2)}};
+        EnclosureWidget page(store.db.get());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* chooser = static_cast<DriverChooser*>(driverCombo(&page));
+        QLineEdit* edit = chooser->lineEdit();
+        // Clicked into from elsewhere, as a new search starts; the window
+        // active again after the list's popup (no window manager hands the
+        // activation back).
+        const auto startTyping = [&] {
+            QApplication::setActiveWindow(&page);
+            QVERIFY(QTest::qWaitForWindowActive(&page));
+            list(&page)->setFocus();
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QCOMPARE(edit->selectedText(), edit->text());
+        };
+        startTyping();
+        QTest::keyClicks(edit, QStringLiteral("k"));
+        QCOMPARE(chooser->matchedRows().size(), std::size_t(2));
+        QVERIFY(chooser->matchList()->isVisible());
+        // Keys go on to the field while the list is open.
+        QTest::keyClick(chooser->matchList(), Qt::Key_1);
+        QCOMPARE(edit->text(), QStringLiteral("k1"));
+        QCOMPARE(chooser->matchedRows().size(), std::size_t(2));
+        QTest::keyClick(chooser->matchList(), Qt::Key_Down);
+        QTest::keyClick(chooser->matchList(), Qt::Key_Down);
+        QTest::keyClick(chooser->matchList(), Qt::Key_Return);
+        QVERIFY(!chooser->matchList()->isVisible());
+        QCOMPARE(chooser->currentText(), QStringLiteral("Kappa K12  (fₛ=32.0, Qts=0.400)"));
+        QCOMPARE(chooser->itemData(chooser->currentIndex()).toInt(), ids["K12"]);
+        // Picked with no model there: one is made for the driver.
+        QCOMPARE(list(&page)->count(), 1);
+        QCOMPARE(field(&page, "Vas:")->value(), 70.0);
+
+        // Enter with nothing highlighted takes the first match.
+        startTyping();
+        QTest::keyClicks(edit, QStringLiteral("o8"));
+        QTest::keyClick(chooser->matchList(), Qt::Key_Return);
+        QCOMPARE(chooser->itemData(chooser->currentIndex()).toInt(), ids["O8"]);
+        QCOMPARE(field(&page, "fₛ:")->value(), 33.0);
+
+        // A text that matches nothing, then Tab: the current driver is shown
+        // again and nothing changed.
+        startTyping();
+        QTest::keyClicks(edit, QStringLiteral("zz"));
+        QVERIFY(!chooser->matchList()->isVisible());
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(edit->text(), QStringLiteral("Omega O8  (fₛ=33.0, Qts=0.400)"));
+        QCOMPARE(chooser->itemData(chooser->currentIndex()).toInt(), ids["O8"]);
+        QCOMPARE(list(&page)->count(), 1);
+
+        // Escape closes the list without a pick.
+        startTyping();
+        QTest::keyClicks(edit, QStringLiteral("kappa"));
+        QVERIFY(chooser->matchList()->isVisible());
+        QTest::keyClick(chooser->matchList(), Qt::Key_Escape);
+        QVERIFY(!chooser->matchList()->isVisible());
+        QCOMPARE(chooser->itemData(chooser->currentIndex()).toInt(), ids["O8"]);
     }
 
     void closedDatabase()

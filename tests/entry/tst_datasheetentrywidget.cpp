@@ -1,3 +1,4 @@
+#include "ui/flexibledoublespinbox.h"
 #include "ui/theme.h"
 #include "data/driverdb.h"
 #include "entry/datasheetentrywidget.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -138,6 +140,10 @@ private slots:
     void clearAsksBeforeDroppingValues_data();
     void clearAsksBeforeDroppingValues();
     void typedFieldsAreStored();
+    void datasheetDigitsKept_data();
+    void datasheetDigitsKept();
+    void typingNeverGoesIntoASuggestion();
+    void tabLeavesTheNotes();
 };
 
 void TestDatasheetEntryWidget::initTestCase()
@@ -245,7 +251,7 @@ void TestDatasheetEntryWidget::fields()
     QCOMPARE(spin->suffix(), suffix);
     QCOMPARE(spin->minimum(), 0.0);
     QCOMPARE(spin->maximum(), max);
-    QCOMPARE(spin->decimals(), decimals);
+    QCOMPARE(static_cast<FlexibleDoubleSpinBox*>(spin)->shownDecimals(), decimals);
     QCOMPARE(spin->text(), QStringLiteral("—"));
 
     f.identify(QStringLiteral("Acme"), QStringLiteral("W8"));
@@ -634,7 +640,7 @@ void TestDatasheetEntryWidget::untouchedFieldsKeepStoredValues()
     stored.Re = 6.123456;
     stored.fs = 27.345678;
     stored.Qts = 0.3456789;
-    stored.Cms = 0.00012345; // 0.12345 mm/N, shown as 0.123
+    stored.Cms = 0.00012345; // 0.12345 mm/N, shown as 0.1234
     stored.mms = 0.0123456;
     stored.Dd = 0.0823;
     stored.Sd = 0.00531234;
@@ -642,7 +648,7 @@ void TestDatasheetEntryWidget::untouchedFieldsKeepStoredValues()
     stored.spl = 87.04;
     QVERIFY(f.db.saveDriver(stored));
     f.form.loadRecord(f.db.loadDriver(stored.id));
-    QCOMPARE(f.spin(QStringLiteral("Cms"))->text(), QStringLiteral("0.123 mm/N"));
+    QCOMPARE(f.spin(QStringLiteral("Cms"))->text(), QStringLiteral("0.1234 mm/N"));
 
     f.enter(QStringLiteral("Qms"), 5);
     f.save();
@@ -1093,6 +1099,150 @@ void TestDatasheetEntryWidget::clearAsksBeforeDroppingValues()
     QCOMPARE(f.spin(QStringLiteral("fs"))->value(), cleared ? 0.0 : 35.0);
     // Kept, the values are still unsaved and still ask next time.
     QCOMPARE(f.form.hasUnsavedInput(), !cleared);
+}
+
+void TestDatasheetEntryWidget::datasheetDigitsKept_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<FieldOf>("field");
+    QTest::addColumn<double>("stored");
+    // As datasheets print them; a value with no more digits keeps the usual format.
+    QTest::newRow("Qes 0.5065") << "Qes"
+                                << "0.5065"
+                                << "0.5065" << &DriverRecord::Qes << 0.5065;
+    QTest::newRow("Qes 0.5") << "Qes"
+                             << "0.5"
+                             << "0.500" << &DriverRecord::Qes << 0.5;
+    QTest::newRow("Qms 12.3456") << "Qms"
+                                 << "12.3456"
+                                 << "12.3456" << &DriverRecord::Qms << 12.3456;
+    QTest::newRow("Qts 0.4965") << "Qts"
+                                << "0.4965"
+                                << "0.4965" << &DriverRecord::Qts << 0.4965;
+    QTest::newRow("Vas 15.2258 L") << "Vas"
+                                   << "15.2258"
+                                   << "15.2258 L" << &DriverRecord::Vas << 0.0152258;
+    QTest::newRow("Vas 60 L") << "Vas"
+                              << "60"
+                              << "60.000 L" << &DriverRecord::Vas << 0.060;
+    QTest::newRow("Cms 0.2358 mm/N") << "Cms"
+                                     << "0.2358"
+                                     << "0.2358 mm/N" << &DriverRecord::Cms << 0.2358e-3;
+    QTest::newRow("SPL 87.65 dB") << "SPL"
+                                  << "87.65"
+                                  << "87.65 dB" << &DriverRecord::spl << 87.65;
+    QTest::newRow("SPL 88 dB") << "SPL"
+                               << "88"
+                               << "88.0 dB" << &DriverRecord::spl << 88.0;
+    QTest::newRow("Dd 83.75 mm") << "Dd"
+                                 << "83.75"
+                                 << "83.75 mm" << &DriverRecord::Dd << 0.08375;
+    QTest::newRow("fs 32.53 Hz") << "fs"
+                                 << "32.53"
+                                 << "32.53 Hz" << &DriverRecord::fs << 32.53;
+}
+
+void TestDatasheetEntryWidget::datasheetDigitsKept()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(FieldOf, field);
+    QFETCH(double, stored);
+    Fixture f;
+    QVERIFY(f.db.open());
+    f.form.resize(1100, 900);
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    f.identify(QStringLiteral("Acme"), QStringLiteral("W8"));
+    if (key != QLatin1String("fs"))
+        f.enter(QStringLiteral("fs"), 30);
+    QVERIFY(typing::enter(f.spin(key), typing::Reach::Mouse, typed));
+    QCOMPARE(f.spin(key)->text(), shown);
+    f.save();
+    QCOMPARE(f.saved.count(), 1);
+    const DriverRecord back = f.db.loadDriver(f.saved.at(0).at(0).toInt());
+    QVERIFY2(qAbs(back.*field - stored) <= 1e-12 * stored, qPrintable(QString::number(back.*field, 'g', 17)));
+    // Shown the same way when the driver is opened again.
+    f.form.loadRecord(back);
+    QCOMPARE(f.spin(key)->text(), shown);
+}
+
+// A suggest button that lights up between two fields takes no keys: Tab goes
+// from field to field, and the suggestion is applied from its field.
+void TestDatasheetEntryWidget::typingNeverGoesIntoASuggestion()
+{
+    Fixture f;
+    QVERIFY(f.db.open());
+    f.form.resize(1100, 900);
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QVERIFY(typing::reach(f.spin(QStringLiteral("Qms")), typing::Reach::Mouse));
+    // Qms, Qes and Qts are one Tab apart, and so are Qts and mms.
+    typing::type(QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typing::type(QStringLiteral("0.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(f.suggest(QStringLiteral("Qts"))->isEnabled());
+    typing::type(QStringLiteral("0.44"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(f.suggest(QStringLiteral("Qts"))->isEnabled());
+    typing::type(QStringLiteral("20"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(f.spin(QStringLiteral("Qms"))->value(), 3.0);
+    QCOMPARE(f.spin(QStringLiteral("Qes"))->value(), 0.5);
+    QCOMPARE(f.spin(QStringLiteral("Qts"))->value(), 0.44);
+    QCOMPARE(f.spin(QStringLiteral("mms"))->value(), 20.0);
+    for (QPushButton* b : f.form.findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^datasheetSuggest"))))
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+
+    // Ctrl+Enter in the field applies its suggestion, as a click does.
+    QDoubleSpinBox* qts = f.spin(QStringLiteral("Qts"));
+    QCOMPARE(qts->toolTip(), QStringLiteral("Ctrl+Enter applies the suggested value."));
+    QVERIFY(typing::reach(qts, typing::Reach::Tab));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(qts->value(), 0.429);
+    QCOMPARE(qts->styleSheet(), kBlue);
+    QVERIFY(!f.suggest(QStringLiteral("Qts"))->isEnabled());
+
+    // Ctrl+Shift+Enter applies the one from the sensitivity (90.3 dB from fs
+    // 30 Hz, Vas 100 L and Qes 0.4, see the suggestion table's script).
+    f.enter(QStringLiteral("fs"), 30);
+    f.enter(QStringLiteral("Vas"), 100);
+    f.enter(QStringLiteral("Qes"), 0.4);
+    f.enter(QStringLiteral("SPL"), 90);
+    QDoubleSpinBox* vas = f.spin(QStringLiteral("Vas"));
+    QCOMPARE(vas->toolTip(),
+             QStringLiteral("Ctrl+Enter applies the suggested value, Ctrl+Shift+Enter the one from SPL."));
+    QVERIFY(typing::reach(vas, typing::Reach::Mouse));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(vas->value(), 93.006);
+    QCOMPARE(vas->styleSheet(), kBlue);
+    // The keypad's Enter does the same; an idle suggestion changes nothing.
+    QVERIFY(typing::reach(f.spin(QStringLiteral("Qms")), typing::Reach::Mouse));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(f.spin(QStringLiteral("Qms"))->value(), 3.0);
+}
+
+void TestDatasheetEntryWidget::tabLeavesTheNotes()
+{
+    Fixture f;
+    QVERIFY(f.db.open());
+    f.form.resize(1100, 900);
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    f.identify(QStringLiteral("Acme"), QStringLiteral("W8"));
+    f.enter(QStringLiteral("fs"), 30);
+    auto* notes = f.form.findChild<QTextEdit*>(QStringLiteral("datasheetNotes"));
+    QVERIFY(typing::reach(notes, typing::Reach::Mouse));
+    typing::type(QStringLiteral("rev 2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!notes->hasFocus());
+    QCOMPARE(notes->toPlainText(), QStringLiteral("rev 2"));
+    f.save();
+    QCOMPARE(f.db.loadDriver(f.saved.at(0).at(0).toInt()).notes, QStringLiteral("rev 2"));
 }
 
 KORVAN_TEST_MAIN(TestDatasheetEntryWidget)

@@ -200,6 +200,7 @@ private slots:
     void clearAsksBeforeDroppingReadings_data();
     void clearAsksBeforeDroppingReadings();
     void vAtZminKeepsEveryDigit();
+    void diameterAndNotesFromTheKeyboard();
 };
 
 void TestQuickEntryWidget::init()
@@ -809,6 +810,29 @@ void TestQuickEntryWidget::clearAsksBeforeDroppingReadings()
     if (state == QLatin1String("typed") || state == QLatin1String("handed on"))
         QCOMPARE(page.spin(kFs)->value(), cleared ? 0.0 : 42.0);
     QCOMPARE(page->hasUnsavedInput(), !cleared);
+}
+
+void TestQuickEntryWidget::diameterAndNotesFromTheKeyboard()
+{
+    Page page;
+    page->resize(1200, 1000);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.widget.get()));
+    QDoubleSpinBox* dd = page.spin(kDd);
+    QVERIFY(typing::enter(dd, typing::Reach::Mouse, QStringLiteral("83.75")));
+    QCOMPARE(dd->text(), QStringLiteral("83.75 mm"));
+    QCOMPARE(dd->value(), 83.75);
+    QVERIFY(typing::enter(dd, typing::Reach::Mouse, QStringLiteral("130")));
+    QCOMPARE(dd->text(), QStringLiteral("130.0 mm"));
+
+    // Tab leaves the notes instead of going into them.
+    auto* notes = page->findChild<QTextEdit*>();
+    notes->clear();
+    QVERIFY(typing::reach(notes, typing::Reach::Mouse));
+    typing::type(QStringLiteral("20 °C"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!notes->hasFocus());
+    QCOMPARE(notes->toPlainText(), QStringLiteral("20 °C"));
 }
 
 KORVAN_TEST_MAIN(TestQuickEntryWidget)

@@ -290,7 +290,7 @@ void TestTSWizard::spinBoxes()
     QVERIFY2(spin, qPrintable(label));
     QCOMPARE(spin->minimum(), min);
     QCOMPARE(spin->maximum(), max);
-    QCOMPARE(spin->decimals(), decimals);
+    QCOMPARE(spin->shownDecimals(), decimals);
     QCOMPARE(spin->singleStep(), step);
     QCOMPARE(spin->suffix(), suffix);
     QVERIFY(spin->specialValueText().isEmpty());
@@ -641,7 +641,7 @@ struct Typed
 
 // A 6.5-inch driver measured at 1 V through 47 Ω in peak-to-peak readings.
 const Typed kTyped[] = {
-    {1, "Dᵈ  – piston diameter:", "131.5", 131.5, "131.5 mm"},
+    {1, "Dᵈ  – piston diameter:", "131.25", 131.25, "131.25 mm"},
     {2, "Rₑ  (DC resistance):", "5.62", 5.62, "5.620 Ω"},
     {3, "Series resistor R_s:", "47", 47, "47.0 Ω"},
     {3, "Applied voltage V:", "1", 1, "1.000 V"},
@@ -761,7 +761,7 @@ void TestTSWizard::typedReadingsSurviveBackAndNext()
     QCOMPARE(row.f3, 410.0);
     QCOMPARE(row.fo, 35.2);
     QVERIFY(qAbs(row.delta_m - 0.00985) < 1e-12);
-    QVERIFY(qAbs(row.Dd - 0.1315) < 1e-12);
+    QVERIFY(qAbs(row.Dd - 0.13125) < 1e-12);
     // By hand: Zmax = 0.5·47/0.5 = 47 Ω, Zmin = 0.1103·47/0.8897 = 5.826796 Ω.
     QVERIFY(qAbs(row.Zmax - 47.0) < 1e-9);
     QVERIFY(qAbs(row.Zmin - 5.826796) < 1e-6);

@@ -260,6 +260,7 @@ private slots:
     void buttonsFollowSelection();
     void requestsCarryTheRowId();
     void deleteAsksFirst();
+    void tableKeys();
     void findShortcutFocusesSearch();
     void themeSwitchRestylesAndRefreshes();
 
@@ -626,6 +627,53 @@ void TestDriverListWidget::deleteAsksFirst()
     QCOMPARE(db->loadDriver(keep).id, keep);
     QCOMPARE(column(1), QStringList{"K1"});
     QCOMPARE(deleted.size(), 1);
+}
+
+void TestDriverListWidget::tableKeys()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W1"), {30.0}));
+    const int second = store(driver(QStringLiteral("Acme"), QStringLiteral("W2"), {31.0}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("W3"), {32.0}));
+    openList();
+    showList();
+    QSignalSpy selected(list.get(), &DriverListWidget::driverSelected);
+    QSignalSpy deleted(db->notifier(), &LibraryNotifier::libraryChanged);
+    const int row = rowOf(QStringLiteral("W2"));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
+                      table()->visualRect(table()->model()->index(row, 1)).center());
+    QVERIFY(table()->hasFocus());
+
+    // Tab goes on to the next control and keeps the chosen row.
+    QTest::keyClick(table(), Qt::Key_Tab);
+    QVERIFY(!table()->hasFocus());
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table()->selectionModel()->selectedRows().first().row(), row);
+
+    // Enter opens the row, as a double click does.
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_Return);
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().first().toInt(), second);
+
+    // Delete asks as the button does; No keeps the driver, Yes deletes it.
+    prompts->buttonAnswers = {QMessageBox::No};
+    QTest::keyClick(table(), Qt::Key_Delete);
+    QCOMPARE(prompts->calls.size(), 1);
+    QCOMPARE(prompts->calls.first().title, QStringLiteral("Delete driver"));
+    QCOMPARE(db->driverCount(), 3);
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    QTest::keyClick(table(), Qt::Key_Delete);
+    QCOMPARE(db->loadDriver(second).id, -1);
+    QCOMPARE(models(), (QStringList{"W1", "W3"}));
+    QCOMPARE(deleted.size(), 1);
+
+    // With no row chosen, neither key does anything.
+    QVERIFY(table()->selectionModel()->selectedRows().isEmpty());
+    QTest::keyClick(table(), Qt::Key_Delete);
+    QTest::keyClick(table(), Qt::Key_Return);
+    QCOMPARE(prompts->calls.size(), 2);
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(db->driverCount(), 2);
 }
 
 void TestDriverListWidget::findShortcutFocusesSearch()

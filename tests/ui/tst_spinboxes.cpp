@@ -40,6 +40,8 @@ private slots:
     void eitherSeparator_data();
     void eitherSeparator();
     void bothSeparatorsRejected();
+    void keptDecimals_data();
+    void keptDecimals();
     void wheel_data();
     void wheel();
     void clickSelectsAll();
@@ -89,6 +91,60 @@ void TestSpinBoxes::bothSeparatorsRejected()
     QCOMPARE(box.validate(text, pos), QValidator::Invalid);
     QCOMPARE(text, QStringLiteral("1.234.5"));
     QCOMPARE(pos, 7);
+}
+
+void TestSpinBoxes::keptDecimals_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    const QLocale c = QLocale::c();
+    QTest::newRow("Qes as a datasheet gives it") << 3 << 4 << c << "0.5065" << 0.5065 << "0.5065";
+    QTest::newRow("fewer digits: the usual format") << 3 << 4 << c << "0.5" << 0.5 << "0.500";
+    QTest::newRow("as many digits as shown") << 3 << 4 << c << "0.506" << 0.506 << "0.506";
+    QTest::newRow("fb with two decimals") << 1 << 2 << c << "32.53" << 32.53 << "32.53";
+    QTest::newRow("fb whole") << 1 << 2 << c << "32" << 32.0 << "32.0";
+    QTest::newRow("no decimals shown") << 0 << 2 << c << "32.5" << 32.5 << "32.5";
+    QTest::newRow("no decimals shown, whole") << 0 << 2 << c << "32" << 32.0 << "32";
+    QTest::newRow("a digit beyond the kept ones is refused") << 3 << 4 << c << "0.50651" << 0.5065 << "0.5065";
+    QTest::newRow("comma locale") << 3 << 4 << QLocale(QLocale::German) << "15.2258" << 15.2258 << "15,2258";
+    QTest::newRow("comma locale, whole") << 3 << 4 << QLocale(QLocale::German) << "15" << 15.0 << "15,000";
+}
+
+void TestSpinBoxes::keptDecimals()
+{
+    QFETCH(int, shown);
+    QFETCH(int, kept);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* box = new NoScrollSpinBox;
+    box->setLocale(locale);
+    box->setRange(0, 1000);
+    box->setDecimals(shown);
+    box->keepDecimals(kept);
+    QCOMPARE(box->decimals(), kept);
+    layout->addWidget(box);
+    layout->addWidget(new NoScrollSpinBox);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    QCOMPARE(box->value(), value);
+    QCOMPARE(box->text(), text);
+    // A value set from a stored record reads the same as a typed one.
+    box->setValue(0);
+    box->setValue(value);
+    QCOMPARE(box->text(), text);
 }
 
 void TestSpinBoxes::wheel_data()
