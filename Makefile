@@ -55,10 +55,14 @@ format-check: deps
 layer-check:
 	@scripts/check-layers.sh
 
+# Every benchmark runs even when one before it fails; any failure, or one
+# that does not build, fails the whole run.
 bench: build
-	@cmake --build $(BUILD_DIR) --target benches -j $(JOBS) 2>/dev/null || true
-	@set -e; for b in $(BUILD_DIR)/bench_*; do \
-	  [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b"; done
+	@cmake --build $(BUILD_DIR) --target benches -j $(JOBS)
+	@failed=""; for b in $(BUILD_DIR)/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; \
+	  QT_QPA_PLATFORM=offscreen "$$b" || failed="$$failed $${b##*/}"; done; \
+	if [ -n "$$failed" ]; then echo "Failed benchmarks:$$failed" >&2; exit 1; fi
 
 # libFuzzer targets for the file readers (every fuzz/fuzz_*.cpp, as the CMake
 # build finds them), in their own clang build. Every library is instrumented

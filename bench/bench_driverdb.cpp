@@ -26,9 +26,15 @@ struct Fixture
     std::unique_ptr<DriverDatabase> db;
 };
 
+// Made on first use; main lets it go while the application object is still
+// there, since a connection closed after that crashes the program at exit.
+std::unique_ptr<Fixture> fixture;
+
 DriverDatabase& database(int drivers)
 {
-    static Fixture f;
+    if (!fixture)
+        fixture = std::make_unique<Fixture>();
+    Fixture& f = *fixture;
     if (f.drivers != drivers) {
         f.db.reset();
         const QString path = f.dir.filePath(QStringLiteral("bench.db"));
@@ -158,5 +164,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixture.reset();
     return 0;
 }

@@ -120,9 +120,12 @@ struct Page
     }
 };
 
+// Made on first use and let go before the application object, which its
+// widgets need alive to be destroyed.
+std::unique_ptr<Page> page;
+
 Page* sharedPage(benchmark::State& state)
 {
-    static std::unique_ptr<Page> page;
     if (!page) {
         page = std::make_unique<Page>();
         if (!page->build()) {
@@ -260,5 +263,5 @@ BENCHMARK(BM_CursorMoves)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    return plotbench::runAsProgram(argc, argv);
+    return plotbench::runAsProgram(argc, argv, [] { page.reset(); });
 }

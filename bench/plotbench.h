@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace plotbench {
 
 constexpr int kWidth = 1400;
@@ -93,7 +95,7 @@ inline int run(int argc, char** argv)
 
 // As run, but set up as the program starts: its style, style sheet and
 // font, and a home folder of its own so no user file is read or touched.
-inline int runAsProgram(int argc, char** argv)
+inline int runAsProgram(int argc, char** argv, const std::function<void()>& beforeQuit = {})
 {
     QTemporaryDir home;
     if (!home.isValid())
@@ -106,6 +108,9 @@ inline int runAsProgram(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // What the benchmarks kept for the whole run goes while the application does not.
+    if (beforeQuit)
+        beforeQuit();
     return 0;
 }
 

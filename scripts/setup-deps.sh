@@ -20,15 +20,22 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+su_hint() {
   echo "These packages are missing: ${missing[*]}" >&2
   echo "Install them with (asks for the root password):" >&2
   echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
   exit 1
+}
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null 2>&1 || su_hint
+  sudo=(sudo)
 fi
 echo "Installing missing packages: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+# Asked first, so that a user whom sudo turns away (not in sudoers, wrong
+# password) learns the other way in, not only sudo's refusal.
+[ ${#sudo[@]} -eq 0 ] || sudo -v || su_hint
 # "env" carries the variable through sudo, which drops it when set in front.
 # A fresh machine has no package lists yet.
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq

@@ -53,7 +53,8 @@ QString displayProblem(const QString& program)
     else
         return QString();
     return QStringLiteral("Korvan is a desktop program and no graphical display was found (%1).\n"
-                          "Start it from a desktop session, or try: xvfb-run %2")
+                          "Start it from a desktop session, or try: xvfb-run %2\n"
+                          "(xvfb-run comes with the xvfb package: apt-get install xvfb)")
         .arg(reason, program);
 }
 

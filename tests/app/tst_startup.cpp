@@ -50,7 +50,8 @@ private slots:
             QCOMPARE(problem, QString());
         else
             QCOMPARE(problem, QStringLiteral("Korvan is a desktop program and no graphical display was found (%1).\n"
-                                             "Start it from a desktop session, or try: xvfb-run build/korvan")
+                                             "Start it from a desktop session, or try: xvfb-run build/korvan\n"
+                                             "(xvfb-run comes with the xvfb package: apt-get install xvfb)")
                                   .arg(reason));
     }
 
