@@ -81,21 +81,21 @@ struct Page
         return true;
     }
 
-    QString writeProject(int count)
+    QString writeProject(int count, QJsonDocument::JsonFormat format = QJsonDocument::Indented)
     {
         const QString path = dir.filePath(QStringLiteral("project-%1.kvproj").arg(count));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return QString();
-        file.write(QJsonDocument(boxmodelio::kvprojDocument(designs(count))).toJson(QJsonDocument::Indented));
+        file.write(QJsonDocument(boxmodelio::kvprojDocument(designs(count))).toJson(format));
         return path;
     }
 
     // The page and a project of `count` models; a skipped benchmark when
     // either cannot be made.
-    QString setUp(benchmark::State& state, int count)
+    QString setUp(benchmark::State& state, int count, QJsonDocument::JsonFormat format = QJsonDocument::Indented)
     {
-        const QString path = build() ? writeProject(count) : QString();
+        const QString path = build() ? writeProject(count, format) : QString();
         if (path.isEmpty())
             state.SkipWithError("the page or the project could not be set up");
         return path;
@@ -156,6 +156,26 @@ void BM_SelectModel(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SelectModel)->Arg(10)->Arg(100)->Arg(boxmodelio::kMaxProjectModels)->Unit(benchmark::kMillisecond);
+
+// "Load Project" of a file of 10,000 models, written without indents so that
+// it stays under the size limit, which is refused with a message for its
+// count; the page keeps its models.
+void BM_RefuseLargeProject(benchmark::State& state)
+{
+    Page pg;
+    const QString path = pg.setUp(state, 10000, QJsonDocument::Compact);
+    if (path.isEmpty())
+        return;
+    for (auto _ : state) {
+        pg.load(path);
+        if (pg.list->count() != 0 || pg.prompts.calls.isEmpty()) {
+            state.SkipWithError("the project was not refused");
+            break;
+        }
+    }
+    state.SetLabel(QStringLiteral("%1 KiB").arg(QFileInfo(path).size() / 1024).toStdString());
+}
+BENCHMARK(BM_RefuseLargeProject)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

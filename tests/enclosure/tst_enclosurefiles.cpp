@@ -564,7 +564,7 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QByteArray>("content"); // null: no file at the chosen path
-        QTest::addColumn<QString>("special");    // "fifo", or a path to choose instead of the file
+        QTest::addColumn<QString>("special");    // "fifo", "oversized", or a path to choose instead of the file
         QTest::addColumn<QString>("error");
         const QByteArray project = json(boxmodelio::kvprojDocument({manualModel("P")}));
         const QByteArray model = json(boxmodelio::kvboxDocument(manualModel("M")));
@@ -587,10 +587,8 @@ private slots:
         QTest::newRow("pipe as model") << kLoadModel << QByteArray() << "fifo" << notRegular;
         QTest::newRow("/dev/zero as project") << kLoadProject << QByteArray() << "/dev/zero" << notRegular;
         QTest::newRow("folder as model") << kLoadModel << QByteArray() << "/" << notRegular;
-        QByteArray oversized = project;
-        oversized.append(QByteArray(8 * 1024 * 1024 + 1 - oversized.size(), ' '));
         QTest::newRow("one byte over 8 MiB")
-            << kLoadProject << oversized << ""
+            << kLoadProject << project << "oversized"
             << "Cannot open file: it is larger than 8 MiB, more than any model or project file holds.";
 
         QList<BoxModel> many;
@@ -619,6 +617,8 @@ private slots:
             QVERIFY(writeBytes(file, content));
         if (special == QLatin1String("fifo"))
             QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (special == QLatin1String("oversized"))
+            QVERIFY(QFile::resize(file, 8 * 1024 * 1024 + 1)); // the project, then zero bytes
         else if (!special.isEmpty())
             file = special;
 

@@ -18,6 +18,8 @@
 #include <QMimeData>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -178,6 +180,8 @@ private slots:
         QVERIFY(store.db->saveDriver(peerless));
         QString listed;
         QStringList legend;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
         {
             EnclosureWidget page(store.db.get());
             page.addDriverModel(peerless.id);
@@ -185,11 +189,23 @@ private slots:
             listed = list(&page)->item(0)->text();
             for (const LegendEntry& e : page.findChild<ResponsePlot*>()->legendEntries())
                 legend << e.label;
+            ScriptedPrompts prompts;
+            prompts.fileAnswers << pdf;
+            NextModal choose([](QDialog* dialog) { buttonNamed(dialog, QStringLiteral("OK"))->click(); });
+            button(&page, "Export PDF  ·  .pdf")->click();
         }
         QVERIFY(store.db->deleteDriver(peerless.id));
         const QString name = QStringLiteral("Peerless (Tymphany) SDS-P830657 / 23 L / sealed");
         QVERIFY2(listed.startsWith(name + "  ["), qPrintable(listed));
         QVERIFY2(legend.contains(name), qPrintable(legend.join(" | ")));
+
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is needed to read the report back");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+        const QString report = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(report.contains(name), qPrintable(report.left(2000)));
     }
 
     // A long line is cut at its end, so models of one driver still differ
