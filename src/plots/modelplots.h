@@ -31,6 +31,10 @@ public:
     // Main-curve levels at curveFrequencies() (NaN where no point is drawn);
     // empty for a model that fails its data check.
     QList<double> mainCurve(int modelIndex);
+    // The secondary curves at the same frequencies: which 0 and 1 are the
+    // cone and port of a vented box, the front and rear port of a
+    // 6th-order bandpass; empty where the model has none.
+    QList<double> secondaryCurve(int modelIndex, int which);
     // Where the f-3 marker stands: the lowest frequency at which the current
     // model's drawn curve rises to 3 dB below the level it is referred to
     // (a bandpass: below its drawn peak); 0 (no marker) when it does not

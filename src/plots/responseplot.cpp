@@ -399,6 +399,14 @@ QList<double> ResponsePlot::mainCurve(int modelIndex)
     return cache.curves.at(modelIndex).main;
 }
 
+QList<double> ResponsePlot::secondaryCurve(int modelIndex, int which)
+{
+    ensureComputed();
+    if (modelIndex < 0 || modelIndex >= cache.curves.size() || which < 0 || which > 1)
+        return {};
+    return cache.curves.at(modelIndex).secondary[which];
+}
+
 double ResponsePlot::f3Marker()
 {
     ensureComputed();

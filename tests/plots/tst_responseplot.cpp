@@ -442,13 +442,19 @@ BoxModel narrowPortBandpass(int type)
     return m;
 }
 
-// The main curve of m at the given drive power, m the current model.
-QList<double> curveAt(const BoxModel& m, double watts)
+// The curves of m at the given drive power, m the current model: the main
+// curve first, then the secondary ones.
+QList<QList<double>> curvesAt(const BoxModel& m, double watts)
 {
     ResponsePlot plot;
     plot.setPower(watts);
     plot.setModels({m}, 0);
-    return plot.mainCurve(0);
+    return {plot.mainCurve(0), plot.secondaryCurve(0, 0), plot.secondaryCurve(0, 1)};
+}
+
+QList<double> curveAt(const BoxModel& m, double watts)
+{
+    return curvesAt(m, watts).first();
 }
 
 // Linear interpolation of a drawn curve in log frequency.
@@ -477,21 +483,34 @@ void TestResponsePlot::bandpassAtPowerReferredToSmallSignal()
 {
     QFETCH(int, type);
     const BoxModel m = narrowPortBandpass(type);
-    const QList<double> oneWatt = curveAt(m, 1.0);
-    const QList<double> loud = curveAt(m, 100.0);
-    QCOMPARE(loud.size(), 501);
+    const QList<QList<double>> oneWatt = curvesAt(m, 1.0);
+    const QList<QList<double>> loud = curvesAt(m, 100.0);
+    QCOMPARE(loud[0].size(), 501);
     // Port losses only take level away: 100 W is nowhere above 1 W + 20 dB
     // (0.01 dB for the loss the 1 W curve itself carries), and near the
     // peak, where the port air is fastest, it falls clearly below.
     double deepest = 0.0;
-    for (int i = 0; i < loud.size(); ++i) {
-        QVERIFY2(loud[i] <= oneWatt[i] + 20.0 + 0.01, qPrintable(QStringLiteral("%1 Hz: %2 dB against %3 dB")
-                                                                     .arg(curveFrequencies()[i])
-                                                                     .arg(loud[i])
-                                                                     .arg(oneWatt[i] + 20.0)));
-        deepest = std::min(deepest, loud[i] - oneWatt[i] - 20.0);
+    for (int i = 0; i < loud[0].size(); ++i) {
+        QVERIFY2(loud[0][i] <= oneWatt[0][i] + 20.0 + 0.01, qPrintable(QStringLiteral("%1 Hz: %2 dB against %3 dB")
+                                                                           .arg(curveFrequencies()[i])
+                                                                           .arg(loud[0][i])
+                                                                           .arg(oneWatt[0][i] + 20.0)));
+        deepest = std::min(deepest, loud[0][i] - oneWatt[0][i] - 20.0);
     }
     QVERIFY2(deepest < -0.5, qPrintable(QString::number(deepest)));
+    // A 6th order's front- and rear-port curves share that reference: each
+    // lies below the main curve by the ratio of its flow to the radiated
+    // flow at the drive power (from the solver, to 1e-9 dB).
+    if (type == EncType::Bandpass6) {
+        for (int i = 0; i < loud[0].size(); ++i) {
+            const pp::BandpassResult s = pp::bandpassSolve(m, curveFrequencies()[i], 100.0);
+            const double total = std::abs(s.uFront - s.uRear);
+            QVERIFY(qAbs(loud[1][i] - loud[0][i] - 20.0 * std::log10(std::abs(s.uFront) / total)) < 1e-9);
+            QVERIFY(qAbs(loud[2][i] - loud[0][i] - 20.0 * std::log10(std::abs(s.uRear) / total)) < 1e-9);
+        }
+    } else {
+        QVERIFY(loud[1].isEmpty() && loud[2].isEmpty());
+    }
 
     // At 1 mW the curve is the one referred to its peak at the drive power,
     // as it was before (computed here from the solver), to 0.02 dB: what the
