@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include <vector>
+
 class QAbstractItemView;
 class QCompleter;
 class QModelIndex;

@@ -1220,10 +1220,14 @@ void TestDatasheetEntryWidget::typingNeverGoesIntoASuggestion()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(vas->value(), 93.006);
     QCOMPARE(vas->styleSheet(), kBlue);
-    // The keypad's Enter does the same; an idle suggestion changes nothing.
-    QVERIFY(typing::reach(f.spin(QStringLiteral("Qms")), typing::Reach::Mouse));
+    // The keypad's Enter does the same: Qes from Qts 0.429 and Qms 3 is
+    // 0.429·3/2.571 = 0.5006 (by hand), applied as 0.501.
+    QDoubleSpinBox* qes = f.spin(QStringLiteral("Qes"));
+    QVERIFY(f.suggest(QStringLiteral("Qes"))->isEnabled());
+    QVERIFY(typing::reach(qes, typing::Reach::Mouse));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
-    QCOMPARE(f.spin(QStringLiteral("Qms"))->value(), 3.0);
+    QCOMPARE(qes->value(), 0.501);
+    QCOMPARE(qes->styleSheet(), kBlue);
 }
 
 void TestDatasheetEntryWidget::tabLeavesTheNotes()
