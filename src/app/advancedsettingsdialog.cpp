@@ -1,5 +1,6 @@
 #include "app/advancedsettingsdialog.h"
 
+#include "ui/fittingscrollarea.h"
 #include "ui/flexibledoublespinbox.h"
 #include "ui/measurementdefaults.h"
 #include "ui/prompts.h"

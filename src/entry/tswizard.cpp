@@ -1,5 +1,6 @@
 #include "entry/tswizard.h"
 
+#include "ui/fittingscrollarea.h"
 #include "ui/screenfit.h"
 #include "ui/unsavedwork.h"
 #include "entry/tswizardpages.h"

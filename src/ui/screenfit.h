@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRect>
-#include <QScrollArea>
 #include <QSize>
 
 class QWidget;
@@ -24,17 +23,3 @@ void fit(QWidget* window, const QRect& screen, const QRect& available);
 void fit(QWidget* window);
 
 } // namespace screenfit
-
-// The scrolling part of a dialog or page: as large as its content wants
-// where there is room (a plain QScrollArea asks for a fixed, smaller size),
-// scrolling where the window had to shrink.
-class FittingScrollArea : public QScrollArea
-{
-public:
-    explicit FittingScrollArea(QWidget* content, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-private:
-    int extraWidth() const;
-};

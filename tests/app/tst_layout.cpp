@@ -463,6 +463,24 @@ private slots:
             });
             cabin->setCurrentIndex(cabin->count() - 1);
         }
+        {
+            QSettings().clear();
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+            for (int i = 0; i < 4; ++i)
+                QVERIFY(storeOneDriver() >= 0);
+            ScriptedPrompts prompts;
+            MainWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_VERIFY(window.findChild<DriverListWidget*>()); // built once the window shows
+            auto* list = window.findChild<DriverListWidget*>();
+            list->findChild<QTableView*>(QStringLiteral("driverTable"))->selectAll();
+            NextModal answer([&faults](QDialog* dialog) {
+                for (const QString& fault : faultsOnScreen(dialog))
+                    faults << QStringLiteral("Compare Drivers: ") + fault;
+            });
+            QMetaObject::invokeMethod(list, "onCompareClicked");
+        }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };

@@ -218,6 +218,9 @@ private slots:
             Editors e(dialog);
             QVERIFY(e.complete());
             QCOMPARE(e.info->text(), kInitialInfo);
+            // A tooltip shows "&&" as written: one "&" here.
+            QCOMPARE(e.gain->toolTip(), QStringLiteral("Pressure-zone floor relative to the 150–400 Hz midband\n"
+                                                       "average — measured automatically by Import & fit."));
             QCOMPARE(listLines(e.list), QStringList({"Hatchback  —  f0 30.0 Hz · Q 3.00 · gain +6.0 dB",
                                                      "Van  —  f0 45.0 Hz · Q 0.80 · gain -2.0 dB"}));
             QCOMPARE(e.name->text(), QString());
