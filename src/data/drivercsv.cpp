@@ -201,6 +201,13 @@ public:
     void keepOnly(std::vector<bool> columns) { m_kept = std::move(columns); }
 
 private:
+    // Whether the cell being read is one of the kept columns.
+    bool keeps() const
+    {
+        const std::size_t column = m_bounds.size() - 1;
+        return m_kept.empty() || (column < m_kept.size() && m_kept[column]);
+    }
+
     QByteArrayView cellAt(std::size_t i) const
     {
         return QByteArrayView(m_cells.data() + m_bounds[i], m_bounds[i + 1] - m_bounds[i]);
@@ -262,12 +269,6 @@ private:
 
     QByteArrayView m_text;
     qsizetype m_pos = 0;
-    bool keeps() const
-    {
-        const std::size_t column = m_bounds.size() - 1;
-        return m_kept.empty() || (column < m_kept.size() && m_kept[column]);
-    }
-
     std::string m_cells;
     std::vector<bool> m_kept; // empty: every column
     std::vector<std::size_t> m_bounds;
