@@ -196,7 +196,18 @@ public:
 
     qsizetype position() const { return m_pos; }
 
+    // From now on only the cells of these columns are kept, the others read
+    // as empty: a scan for a few columns need not copy every cell.
+    void keepOnly(std::vector<bool> columns) { m_kept = std::move(columns); }
+
 private:
+    // Whether the cell being read is one of the kept columns.
+    bool keeps() const
+    {
+        const std::size_t column = m_bounds.size() - 1;
+        return m_kept.empty() || (column < m_kept.size() && m_kept[column]);
+    }
+
     QByteArrayView cellAt(std::size_t i) const
     {
         return QByteArrayView(m_cells.data() + m_bounds[i], m_bounds[i + 1] - m_bounds[i]);
@@ -226,7 +237,8 @@ private:
                     ++run;
             }
             if (run > m_pos) {
-                m_cells.append(data + m_pos, std::size_t(run - m_pos));
+                if (keeps())
+                    m_cells.append(data + m_pos, std::size_t(run - m_pos));
                 m_pos = run;
                 continue;
             }
@@ -234,7 +246,8 @@ private:
             if (inQuotes) {
                 // Only a quote stops a quoted run; two of them are one quote.
                 if (m_pos < n && data[m_pos] == '"') {
-                    m_cells += '"';
+                    if (keeps())
+                        m_cells += '"';
                     ++m_pos;
                 } else {
                     inQuotes = false;
@@ -257,6 +270,7 @@ private:
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     std::string m_cells;
+    std::vector<bool> m_kept; // empty: every column
     std::vector<std::size_t> m_bounds;
 };
 
@@ -605,6 +619,10 @@ DriverReader::DriverReader(QByteArrayView utf8)
     // Whether an id is unique is known only at the end of the file.
     if (d->idColumn >= 0) {
         Tokenizer scan = d->tokenizer;
+        std::vector<bool> kept(std::size_t(std::max({d->idColumn, d->makeColumn, d->modelColumn})) + 1);
+        for (int c : {d->idColumn, d->makeColumn, d->modelColumn})
+            kept[std::size_t(c)] = true;
+        scan.keepOnly(std::move(kept));
         std::vector<QByteArrayView> row;
         while (scan.nextRow(row)) {
             if (!d->isDriverRow(row))
