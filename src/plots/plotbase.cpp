@@ -544,8 +544,20 @@ QRectF drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, c
             const CursorEntry& e = entries.at(i);
             const auto& value = values.at(size_t(i));
             QString name = displaytext::shownName(e.name);
-            if (nameWidth >= 0.0)
-                name = fm.elidedText(name, Qt::ElideRight, int(nameWidth));
+            if (nameWidth >= 0.0) {
+                const QString key = QStringLiteral("%1\x1f%2\x1f%3").arg(regular.key()).arg(int(nameWidth)).arg(name);
+                if (kept && kept->elided.contains(key)) {
+                    name = kept->elided.value(key);
+                } else {
+                    const QString full = name;
+                    name = fm.elidedText(full, Qt::ElideRight, int(nameWidth));
+                    if (kept) {
+                        if (kept->elided.size() >= 512)
+                            kept->elided.clear();
+                        kept->elided.insert(key, name);
+                    }
+                }
+            }
             if (names)
                 add({shape(QStringLiteral("  %1: ").arg(name), regular, true), value});
             else
