@@ -511,31 +511,57 @@ QRectF drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, c
     };
     std::vector<Line> texts;
     int widest = 0;
-    auto layOut = [&](std::initializer_list<std::pair<QString, bool>> parts, const QFont& font) {
+    auto shape = [&](const QString& text, const QFont& font, bool keep) {
+        return shapedText(text, font, p.device(), p.layoutDirection(), keep ? kept : nullptr);
+    };
+    auto add = [&](std::initializer_list<std::shared_ptr<const QTextLayout>> parts) {
         Line line;
-        for (const auto& [text, keep] : parts) {
-            line.parts.push_back(shapedText(text, font, p.device(), p.layoutDirection(), keep ? kept : nullptr));
-            line.width += line.parts.back()->lineAt(0).naturalTextWidth();
+        for (const auto& part : parts) {
+            line.parts.push_back(part);
+            line.width += part->lineAt(0).naturalTextWidth();
         }
         widest = std::max(widest, qRound(line.width));
         texts.push_back(std::move(line));
     };
-    QList<CursorEntry> shown = entries;
+    // Which entries have a line in the box.
+    std::vector<qsizetype> shown;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        shown.push_back(i);
+    // The values change with every move: each is shaped once, whatever
+    // form the lines take.
+    std::vector<std::shared_ptr<const QTextLayout>> values;
+    for (const CursorEntry& e : entries)
+        values.push_back(shape(e.value, regular, false));
+    const auto headerText = shape(header, bold, false);
     // nameWidth < 0: names whole; too short for a few letters: values only,
     // told apart by their colours.
     auto layOutAll = [&](double nameWidth) {
         texts.clear();
         widest = 0;
-        layOut({{header, false}}, bold);
+        add({headerText});
         const bool names = nameWidth < 0.0 || nameWidth >= fm.horizontalAdvance(QStringLiteral("Mmmm\u2026"));
-        for (const CursorEntry& e : shown) {
+        for (const qsizetype i : shown) {
+            const CursorEntry& e = entries.at(i);
+            const auto& value = values.at(size_t(i));
             QString name = displaytext::shownName(e.name);
-            if (nameWidth >= 0.0)
-                name = fm.elidedText(name, Qt::ElideRight, int(nameWidth));
+            if (nameWidth >= 0.0) {
+                const QString key = QStringLiteral("%1\x1f%2\x1f%3").arg(regular.key()).arg(int(nameWidth)).arg(name);
+                if (kept && kept->elided.contains(key)) {
+                    name = kept->elided.value(key);
+                } else {
+                    const QString full = name;
+                    name = fm.elidedText(full, Qt::ElideRight, int(nameWidth));
+                    if (kept) {
+                        if (kept->elided.size() >= 512)
+                            kept->elided.clear();
+                        kept->elided.insert(key, name);
+                    }
+                }
+            }
             if (names)
-                layOut({{QStringLiteral("  %1: ").arg(name), true}, {e.value, false}}, regular);
+                add({shape(QStringLiteral("  %1: ").arg(name), regular, true), value});
             else
-                layOut({{QStringLiteral("  "), true}, {e.value, false}}, regular);
+                add({shape(QStringLiteral("  "), regular, true), value});
         }
     };
     layOutAll(-1.0);
@@ -577,7 +603,7 @@ QRectF drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, c
         }
         if (!placed && !room.fallback.isNull()) {
             if (boxH > room.fallback.height()) {
-                shown.erase(std::remove_if(shown.begin(), shown.end(), [](const CursorEntry& e) { return e.sub; }),
+                shown.erase(std::remove_if(shown.begin(), shown.end(), [&](qsizetype i) { return entries.at(i).sub; }),
                             shown.end());
                 layOutAll(-1.0);
                 boxH = lineH * int(shown.size() + 1) + 10;
@@ -585,8 +611,8 @@ QRectF drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, c
             boxW = widest + 16;
             if (boxW > room.fallback.width()) {
                 int valueWidest = 0;
-                for (const CursorEntry& e : shown)
-                    valueWidest = std::max(valueWidest, fm.horizontalAdvance(e.value));
+                for (const qsizetype i : shown)
+                    valueWidest = std::max(valueWidest, fm.horizontalAdvance(entries.at(i).value));
                 const int frame = 16 + fm.horizontalAdvance(QStringLiteral("  : "));
                 layOutAll(std::max(0.0, room.fallback.width() - frame - valueWidest));
                 boxW = std::max(widest + 16, int(room.fallback.width()));
@@ -622,9 +648,9 @@ QRectF drawCursorOverlay(QPainter& p, const QRectF& plot, double x, double hz, c
     p.setPen(plotPen(theme->accentLight(), 1.0));
     drawAt(texts.front(), left + 10, top + 6 + fmBold.ascent());
     p.setFont(regular);
-    for (int i = 0; i < shown.size(); ++i) {
-        p.setPen(plotPen(shown.at(i).color, 1.0));
-        drawAt(texts.at(size_t(i) + 1), left + 10, top + 6 + (i + 1) * lineH + fm.ascent());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        p.setPen(plotPen(entries.at(shown.at(i)).color, 1.0));
+        drawAt(texts.at(i + 1), left + 10, top + 6 + int(i + 1) * lineH + fm.ascent());
     }
     p.restore();
     return box;

@@ -145,6 +145,7 @@ struct ReadOutRoom
 struct ShapedTextCache
 {
     QHash<QString, std::shared_ptr<const QTextLayout>> layouts;
+    QHash<QString, QString> elided; // names shortened to a width, by name and width
 };
 
 // The read-out box keeps clear of the `avoid` rectangles (legend, marker

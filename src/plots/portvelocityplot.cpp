@@ -4,6 +4,7 @@
 #include "sim/filt.h"
 #include "sim/pp.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -171,9 +172,11 @@ void PortVelocityPlot::drawLabels(QPainter& p, const QRectF& plot, const PixelCu
         if (limit < axis.bottom || limit > axis.top)
             continue;
         const double y = valueY(plot, axis, limit);
+        const QString text = QStringLiteral("%1 m/s limit").arg(std::llround(limit));
+        const double w = QFontMetricsF(p.font(), p.device()).horizontalAdvance(text) + 4.0;
         // Above its line, at the left end where it can, else where no curve runs.
-        const QRectF box = placeOnRow(QRectF(plot.left() + 4.0, y - 13.0, 60.0, 12.0), plot, curves, placed);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("%1 m/s limit").arg(std::llround(limit)));
+        const QRectF box = placeOnRow(QRectF(plot.left() + 4.0, y - 13.0, w, 12.0), plot, curves, placed);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
         placed << box;
     }
     p.restore();

@@ -81,8 +81,11 @@ void TestCurvesVisible::nothingCoversACurve()
     QStringList findings;
     for (double hz : {12.0, 25.0, 40.0, 63.0, 100.0, 160.0, 250.0, 400.0, 630.0, 900.0}) {
         moveMouse(*plot, QPointF(frequencyX(rect, hz), rect.center().y()));
-        render(*plot, size.width(), size.height());
+        const QImage img = render(*plot, size.width(), size.height());
         QVERIFY(!plot->drawnReadOut().isNull());
+        // The read-out on a panel of its own, whatever lies beneath it.
+        const QRectF box = plot->drawnReadOut();
+        QCOMPARE(img.pixelColor(int(box.right()) - 3, int(box.center().y())), Theme::instance()->plotCursorBg());
         QList<QRectF> covers = plot->drawnLabels();
         covers << plot->drawnLegend() << plot->drawnReadOut();
         QVERIFY(!plot->drawnLegend().isNull());
