@@ -17,6 +17,7 @@
 #include <limits>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,12 +151,17 @@ enum FieldIndex {
     kUserEntered = 42,
 };
 
-QString insertStatement()
+// With `id`, the row's id is bound last, as :id (NULL lets SQLite choose).
+QString insertStatement(bool withId)
 {
     QStringList columns, params;
     for (const Field& f : kFields) {
         columns << QLatin1String(f.column);
         params << QLatin1String(f.param);
+    }
+    if (withId) {
+        columns << QStringLiteral("id");
+        params << QStringLiteral(":id");
     }
     return QStringLiteral("INSERT INTO drivers (%1) VALUES (%2)")
         .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
@@ -762,18 +768,24 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
     return records;
 }
 
-bool DriverDatabase::saveDriver(DriverRecord& record)
+bool DriverDatabase::saveDriver(DriverRecord& record, const DriverRecord* loaded)
 {
     // The texts depend on nothing but the column list; an import saves
     // thousands of records in a row.
-    static const QString kInsert = insertStatement();
+    static const QString kInsert = insertStatement(false);
     static const QString kUpdate = updateStatement();
+    static const QString kUpdateSame = kUpdate + QStringLiteral(" AND make IS :wasMake AND model IS :wasModel");
     if (refuseWrite())
         return false;
     const bool insert = record.id < 0;
-    SqliteRows query(m_db, insert ? kInsert : kUpdate);
+    const bool same = !insert && loaded && loaded->id == record.id;
+    SqliteRows query(m_db, insert ? kInsert : (same ? kUpdateSame : kUpdate));
     if (!insert)
         query.bind(":id", qint64(record.id));
+    if (same) {
+        query.bind(":wasMake", notNullText(loaded->make));
+        query.bind(":wasModel", notNullText(loaded->model));
+    }
     bindRecord(query, record);
     if (!query.exec()) {
         fail(query.errorCode(), query.error());
@@ -782,9 +794,18 @@ bool DriverDatabase::saveDriver(DriverRecord& record)
     if (insert) {
         record.id = int(query.lastInsertId());
     } else if (query.changes() == 0) {
-        // The row was deleted meanwhile; reporting success would lose the edits.
-        m_lastError = QStringLiteral("The driver is no longer in the database %1 (id %2 was deleted).")
-                          .arg(quotedPath(m_path), QString::number(record.id));
+        // The row was deleted meanwhile, or holds another driver now (after
+        // an overwrite from another library, say): reporting success would
+        // lose the edits, and writing them would alter that other driver.
+        SqliteRows holder(m_db, QStringLiteral("SELECT make, model FROM drivers WHERE id=:id"));
+        holder.bind(":id", qint64(record.id));
+        if (holder.next())
+            m_lastError = QStringLiteral("The driver is no longer in the database %1 (id %2 now holds another "
+                                         "driver, “%3 %4”).")
+                              .arg(quotedPath(m_path), QString::number(record.id), holder.text(0), holder.text(1));
+        else
+            m_lastError = QStringLiteral("The driver is no longer in the database %1 (id %2 was deleted).")
+                              .arg(quotedPath(m_path), QString::number(record.id));
         return false;
     }
     changed();
@@ -841,33 +862,24 @@ bool DriverDatabase::clearAllDrivers()
 
 bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failedIndex)
 {
-    if (failedIndex)
-        *failedIndex = -1;
-    if (refuseWrite())
-        return false;
     QList<int> oldIds;
     oldIds.reserve(records.size());
     for (const DriverRecord& record : records)
         oldIds.append(record.id);
-    const bool replaced = inTransaction([&] {
-        if (!deleteAllRows())
-            return false;
-        for (int i = 0; i < records.size(); ++i) {
-            records[i].id = -1;
-            if (!saveDriver(records[i])) {
-                if (failedIndex)
-                    *failedIndex = i;
-                return false;
-            }
-        }
-        return true;
-    });
+    qsizetype fed = 0;
+    const RecordFeed feed = [&](DriverRecord& record) {
+        if (fed == records.size())
+            return Feed::End;
+        record = records.at(fed++);
+        return Feed::Record;
+    };
+    const bool replaced = insertAll(feed, true, failedIndex, [&](int index, int id) { records[index].id = id; });
     if (!replaced) {
         // The rows behind the new ids were rolled back.
         for (int i = 0; i < records.size(); ++i)
             records[i].id = oldIds.at(i);
+        changed(); // even a rolled-back run may have been seen half-way by a read
     }
-    changed(); // even a rolled-back run may have been seen half-way by a read
     return replaced;
 }
 
@@ -881,15 +893,21 @@ bool DriverDatabase::replaceAllDrivers(const RecordFeed& feed, int* failedIndex)
     return insertAll(feed, true, failedIndex);
 }
 
-bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failedIndex)
+bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failedIndex,
+                               const std::function<void(int, int)>& assigned)
 {
     if (failedIndex)
         *failedIndex = -1;
     if (refuseWrite())
         return false;
-    static const QString kInsert = insertStatement();
+    static const QString kInsert = insertStatement(true);
     const bool done = inTransaction([&] {
-        if (replace && !deleteAllRows())
+        // An id names one driver for ever: a form or another window may still
+        // hold one, so no id is handed out a second time, not even after an
+        // overwrite. Records carrying an id of their own (a backup of this
+        // library) keep it.
+        qint64 top = 0;
+        if (replace && (!highestIdUsed(top) || !deleteAllRows()))
             return false;
         // One statement for every row: preparing it is a good part of the
         // cost of a single save.
@@ -898,14 +916,33 @@ bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failed
             fail(insert.errorCode(), insert.error());
             return false;
         }
+        const int idParam = insert.parameterIndex(":id");
+        std::unordered_set<qint64> kept;
+        // The records without an id of their own take ids after every other,
+        // which are known only at the end; till then they hold stand-ins
+        // below 0, which no kept id is.
+        std::vector<std::pair<int, qint64>> renumbered;
         for (int i = 0;; ++i) {
             DriverRecord record;
             const Feed step = feed(record);
-            if (step == Feed::End)
-                return true;
             if (step == Feed::Stop)
                 return false;
-            const bool saved = bindRecord(insert, record) && insert.exec();
+            if (step == Feed::End)
+                break;
+            qint64 id = 0;
+            bool saved = bindRecord(insert, record);
+            if (!replace) {
+                saved = saved && insert.bindAt(idParam, QString());
+            } else if (record.id > 0 && kept.insert(record.id).second) {
+                id = record.id;
+                top = std::max(top, id);
+                saved = saved && insert.bindAt(idParam, id);
+            } else {
+                id = -qint64(renumbered.size()) - 1;
+                renumbered.emplace_back(i, id);
+                saved = saved && insert.bindAt(idParam, id);
+            }
+            saved = saved && insert.exec();
             insert.reset();
             if (!saved) {
                 fail(insert.errorCode(), insert.error());
@@ -913,11 +950,64 @@ bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failed
                     *failedIndex = i;
                 return false;
             }
+            if (assigned && (id > 0 || !replace))
+                assigned(i, int(replace ? id : insert.lastInsertId()));
         }
+        if (renumbered.empty())
+            return true;
+        SqliteRows renumber(m_db, QStringLiteral("UPDATE drivers SET id=:new WHERE id=:old"));
+        for (const auto& [index, standIn] : renumbered) {
+            renumber.bind(":new", ++top);
+            renumber.bind(":old", standIn);
+            if (!renumber.exec()) {
+                fail(renumber.errorCode(), renumber.error());
+                return false;
+            }
+            renumber.reset();
+            if (assigned)
+                assigned(index, int(top));
+        }
+        // The counter follows inserted ids only.
+        return !hasIdCounter()
+               || execute(
+                   QStringLiteral("UPDATE sqlite_sequence SET seq=%1 WHERE name='drivers'").arg(QString::number(top)));
     });
     if (done)
         changed();
     return done;
+}
+
+bool DriverDatabase::hasIdCounter()
+{
+    // sqlite_sequence exists only in a file that has an AUTOINCREMENT table.
+    SqliteRows probe(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"));
+    return probe.next();
+}
+
+bool DriverDatabase::highestIdUsed(qint64& top)
+{
+    // A table made without AUTOINCREMENT keeps no counter: its rows are what
+    // is known.
+    SqliteRows query(m_db, hasIdCounter() ? QStringLiteral("SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE "
+                                                           "name='drivers'), 0), ifnull((SELECT max(id) FROM drivers), "
+                                                           "0))")
+                                          : QStringLiteral("SELECT ifnull(max(id), 0) FROM drivers"));
+    if (!query.next()) {
+        fail(query.errorCode(), query.error());
+        return false;
+    }
+    top = std::max<qint64>(0, query.integer(0));
+    return true;
+}
+
+bool DriverDatabase::execute(const QString& sql)
+{
+    SqliteRows query(m_db, sql);
+    if (!query.exec()) {
+        fail(query.errorCode(), query.error());
+        return false;
+    }
+    return true;
 }
 
 void DriverDatabase::changed()
@@ -1057,22 +1147,9 @@ bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 
 bool DriverDatabase::deleteAllRows()
 {
-    QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("DELETE FROM drivers"))) {
-        fail(query.lastError());
-        return false;
-    }
-    // sqlite_sequence exists only in a file that has an AUTOINCREMENT table;
-    // a table made without the keyword keeps no id counter to reset.
-    QSqlQuery probe(m_db);
-    if (probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
-        && probe.next()) {
-        if (!query.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'"))) {
-            fail(query.lastError());
-            return false;
-        }
-    }
-    return true;
+    // The id counter stays: the ids of the rows deleted are not handed out
+    // again.
+    return execute(QStringLiteral("DELETE FROM drivers"));
 }
 
 int DriverDatabase::driverCount() const

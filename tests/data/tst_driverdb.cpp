@@ -204,10 +204,13 @@ private slots:
     void valuesAreStoredInTheirFileForm();
     void readingToleratesNullsAndBadDates();
     void updatingADeletedDriverFails();
-    void idsRestartAfterClearingAll();
+    void idsAreNeverHandedOutTwice_data();
+    void idsAreNeverHandedOutTwice();
     void clearAllWithoutAnIdCounter();
     void failedClearAllKeepsEveryRow();
-    void replaceAllRestartsIds();
+    void replaceAllKeepsTheIdsOfItsRecords();
+    void backupRestoredByOverwriteKeepsItsIds();
+    void staleFormNeverSavesOverAnotherDriver();
     void failedReplaceAllChangesNothing_data();
     void failedReplaceAllChangesNothing();
     void bulkInsertIsAllOrNothing_data();
@@ -380,10 +383,21 @@ void TstDriverDatabase::updatingADeletedDriverFails()
     QCOMPARE(db.lastError(), gone);
 }
 
-void TstDriverDatabase::idsRestartAfterClearingAll()
+void TstDriverDatabase::idsAreNeverHandedOutTwice_data()
 {
+    QTest::addColumn<bool>("counter"); // AUTOINCREMENT, as every file of ours
+    QTest::newRow("table with an id counter") << true;
+    QTest::newRow("table without one") << false;
+}
+
+void TstDriverDatabase::idsAreNeverHandedOutTwice()
+{
+    QFETCH(bool, counter);
+    if (!counter)
+        withRawConnection(
+            dbPath(), [](QSqlDatabase& raw) { execAll(raw, {oldestTable(QStringLiteral("id INTEGER PRIMARY KEY"))}); });
     DriverDatabase db(dbPath());
-    QVERIFY(db.open());
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
     QVERIFY2(db.clearAllDrivers(), qPrintable(db.lastError())); // before any row: no id counter yet
 
     QList<int> ids;
@@ -393,17 +407,34 @@ void TstDriverDatabase::idsRestartAfterClearingAll()
         ids << r.id;
     }
     QCOMPARE(ids, QList<int>({1, 2, 3}));
-    QVERIFY(db.deleteDriver(3));
+    QVERIFY(db.deleteDriver(2));
     DriverRecord afterDelete = named("Acme", "d");
     QVERIFY(db.saveDriver(afterDelete));
-    QCOMPARE(afterDelete.id, 4); // ids are not reused without a full clear
+    QCOMPARE(afterDelete.id, 4);
 
+    // Neither a clear nor an overwrite starts the ids again.
     QVERIFY2(db.clearAllDrivers(), qPrintable(db.lastError()));
     QCOMPARE(db.driverCount(), 0);
     QVERIFY(db.allDrivers().isEmpty());
     DriverRecord next = named("Acme", "e");
     QVERIFY(db.saveDriver(next));
-    QCOMPARE(next.id, 1);
+    QCOMPARE(next.id, counter ? 5 : 1); // a table without a counter forgets deleted rows
+    QList<DriverRecord> records{named("Acme", "f"), named("Acme", "g")};
+    QVERIFY2(db.replaceAllDrivers(records), qPrintable(db.lastError()));
+    QCOMPARE(records.at(0).id, counter ? 6 : 2);
+    QCOMPARE(records.at(1).id, counter ? 7 : 3);
+    int fed = 0;
+    QVERIFY2(db.replaceAllDrivers([&](DriverRecord& r) {
+        if (fed++ == 1)
+            return DriverDatabase::Feed::End;
+        r = named("Acme", "h");
+        return DriverDatabase::Feed::Record;
+    }),
+             qPrintable(db.lastError()));
+    QCOMPARE(db.allDrivers().first().id, counter ? 8 : 4);
+    DriverRecord last = named("Acme", "i");
+    QVERIFY(db.saveDriver(last));
+    QCOMPARE(last.id, counter ? 9 : 5);
 }
 
 void TstDriverDatabase::clearAllWithoutAnIdCounter()
@@ -449,22 +480,111 @@ void TstDriverDatabase::failedClearAllKeepsEveryRow()
     QCOMPARE(db.driverCount(), 3);
 }
 
-void TstDriverDatabase::replaceAllRestartsIds()
+void TstDriverDatabase::replaceAllKeepsTheIdsOfItsRecords()
 {
     DriverDatabase db(dbPath());
     QVERIFY(db.open());
     saveModels(db, {"old1", "old2"});
-    DriverRecord stale = named("Acme", "stale");
-    stale.id = 7; // a record read elsewhere is still inserted as a new one
-    QList<DriverRecord> records{named("Acme", "x"), stale};
+    DriverRecord kept = named("Acme", "kept");
+    kept.id = 7;
+    DriverRecord twice = named("Acme", "twice");
+    twice.id = 7; // taken by the record before it
+    DriverRecord negative = named("Acme", "negative");
+    negative.id = -5;
+    QList<DriverRecord> records{named("Acme", "x"), kept, twice, negative};
     int failedIndex = 99;
     QVERIFY2(db.replaceAllDrivers(records, &failedIndex), qPrintable(db.lastError()));
     QCOMPARE(failedIndex, -1);
-    QCOMPARE(records.at(0).id, 1);
-    QCOMPARE(records.at(1).id, 2);
-    QCOMPARE(db.loadDriver(1).model, QStringLiteral("x"));
-    QCOMPARE(db.loadDriver(2).model, QStringLiteral("stale"));
-    QCOMPARE(db.driverCount(), 2);
+    // The others come after every id used, kept ones included, in list order.
+    QList<int> ids;
+    for (const DriverRecord& r : records)
+        ids << r.id;
+    QCOMPARE(ids, QList<int>({8, 7, 9, 10}));
+    for (const DriverRecord& r : records)
+        QCOMPARE(db.loadDriver(r.id).model, r.model);
+    QCOMPARE(db.driverCount(), 4);
+    DriverRecord later = named("Acme", "later");
+    QVERIFY(db.saveDriver(later));
+    QCOMPARE(later.id, 11);
+}
+
+void TstDriverDatabase::backupRestoredByOverwriteKeepsItsIds()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    saveModels(db, {"a", "b", "c", "d"});
+    QVERIFY(db.deleteDriver(2));
+    // The backup: the library as read, with its ids, restored after changes.
+    const QList<DriverRecord> backup = db.allDrivers();
+    DriverRecord added = named("Acme", "added");
+    QVERIFY(db.saveDriver(added));
+    QVERIFY(db.deleteDriver(3));
+
+    QList<DriverRecord> restored = backup;
+    QVERIFY2(db.replaceAllDrivers(restored), qPrintable(db.lastError()));
+    const QList<DriverRecord> after = db.allDrivers();
+    QCOMPARE(after.size(), backup.size());
+    for (const DriverRecord& r : backup) {
+        QCOMPARE(db.loadDriver(r.id).model, r.model);
+        QCOMPARE(recordDifference(db.loadDriver(r.id), r), QString());
+    }
+
+    // The same through the feed the import uses.
+    QVERIFY(db.clearAllDrivers());
+    qsizetype fed = 0;
+    QVERIFY2(db.replaceAllDrivers([&](DriverRecord& r) {
+        if (fed == backup.size())
+            return DriverDatabase::Feed::End;
+        r = backup.at(fed++);
+        return DriverDatabase::Feed::Record;
+    }),
+             qPrintable(db.lastError()));
+    for (const DriverRecord& r : backup)
+        QCOMPARE(recordDifference(db.loadDriver(r.id), r), QString());
+    // Adding never takes the ids the records carry.
+    fed = 0;
+    QVERIFY(db.addDrivers([&](DriverRecord& r) {
+        if (fed == 1)
+            return DriverDatabase::Feed::End;
+        r = backup.at(fed++);
+        return DriverDatabase::Feed::Record;
+    }));
+    QCOMPARE(db.driverCount(), 4);
+    QCOMPARE(db.loadDriver(6).model, backup.at(0).model);
+}
+
+void TstDriverDatabase::staleFormNeverSavesOverAnotherDriver()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    saveModels(db, {"a", "b", "c"});
+    const DriverRecord loaded = db.loadDriver(3);
+    DriverRecord form = loaded;
+    form.notes = QStringLiteral("edited in a form opened before the overwrite");
+
+    // Overwritten with drivers of their own: id 3 is gone.
+    QList<DriverRecord> fresh{named("Beta", "x"), named("Beta", "y"), named("Beta", "z")};
+    QVERIFY(db.replaceAllDrivers(fresh));
+    QVERIFY(!db.saveDriver(form, &loaded));
+    QCOMPARE(db.lastError(),
+             QStringLiteral("The driver is no longer in the database “%1” (id 3 was deleted).").arg(dbPath()));
+
+    // Overwritten from another library whose driver 3 is another one.
+    DriverRecord other = named("Beta", "W3");
+    other.id = 3;
+    QList<DriverRecord> foreign{other};
+    QVERIFY(db.replaceAllDrivers(foreign));
+    QVERIFY(!db.saveDriver(form, &loaded));
+    QCOMPARE(db.lastError(), QStringLiteral("The driver is no longer in the database “%1” (id 3 now holds another "
+                                            "driver, “Beta W3”).")
+                                 .arg(dbPath()));
+    QCOMPARE(recordDifference(db.loadDriver(3), other), QString());
+
+    // Restored from a backup of this library, id 3 is the same driver again.
+    QList<DriverRecord> backup{loaded};
+    QVERIFY(db.replaceAllDrivers(backup));
+    QVERIFY2(db.saveDriver(form, &loaded), qPrintable(db.lastError()));
+    QCOMPARE(db.loadDriver(3).notes, form.notes);
 }
 
 void TstDriverDatabase::failedReplaceAllChangesNothing_data()

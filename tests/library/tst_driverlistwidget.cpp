@@ -896,7 +896,7 @@ void TestDriverListWidget::importChoices()
     }
     QCOMPARE(titles, expected);
     if (choice == Overwrite && wrote)
-        QCOMPARE(db->allDrivers().first().id, 1); // a cleared library counts ids from 1 again
+        QCOMPARE(db->allDrivers().first().id, 2); // the id of the driver replaced is not handed out again
 }
 
 void TestDriverListWidget::importTwiceIntoEmptyLibrary()
