@@ -4,6 +4,7 @@
 #include "data/sqliterows.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <limits>
 #include <numeric>
@@ -428,10 +430,27 @@ ReadableRows readReadable(SqliteRows& query, int idColumn, Row&& row)
 DriverDatabase::DriverDatabase(const QString& path)
     : m_path(path)
 {
-    if (m_path.isEmpty()) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(folder);
-        m_path = QDir(folder).filePath(QStringLiteral("korvan_drivers.db"));
+    if (!m_path.isEmpty())
+        return;
+    const QString fileName = QStringLiteral("korvan_drivers.db");
+    // Without HOME, Qt takes the file-system root for the home folder.
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (qEnvironmentVariableIsEmpty("HOME")
+        && (QStandardPaths::isTestModeEnabled() || !QDir::isAbsolutePath(dataHome))) {
+        m_path = fileName;
+        m_folderProblem = QStringLiteral("The driver database cannot be opened: the HOME environment variable is not "
+                                         "set, so there is no home folder to keep “%1” in. Set HOME and start Korvan "
+                                         "again.")
+                              .arg(fileName);
+        return;
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    m_path = QDir(folder).filePath(fileName);
+    if (!QDir().mkpath(folder)) {
+        const int error = errno;
+        m_folderProblem = QStringLiteral("The driver database %1 cannot be created: its folder %2 could not be made, "
+                                         "because %3.")
+                              .arg(quotedPath(m_path), quotedPath(folder), folderProblem(folder, error));
     }
 }
 
@@ -446,6 +465,11 @@ bool DriverDatabase::open()
         return true;
     m_readOnly = false;
     m_damaged = false;
+    m_lastCode = 0;
+    if (!m_folderProblem.isEmpty()) {
+        m_lastError = m_folderProblem;
+        return false;
+    }
 
     // Nothing may touch the file, not even the journal-mode switch, before it
     // is known to be empty or ours.
@@ -454,7 +478,8 @@ bool DriverDatabase::open()
     const QString unchanged = QStringLiteral(" It was not opened and has not been changed.");
     switch (file.kind) {
     case DriverFileCheck::NoFolder:
-        m_lastError = QStringLiteral("The driver database %1 cannot be created: its folder does not exist.").arg(name);
+        m_lastError = QStringLiteral("The driver database %1 cannot be created: its folder %2 does not exist.")
+                          .arg(name, quotedPath(QFileInfo(m_path).absolutePath()));
         return false;
     case DriverFileCheck::NotDatabase:
         m_lastError =
@@ -518,6 +543,17 @@ bool DriverDatabase::open()
     if (!createSchema(damaged)) {
         const QString why = m_lastError;
         close();
+        // A new file, or a full disk, gives nothing to show.
+        if (m_lastCode == SQLITE_FULL) {
+            m_lastError = QStringLiteral("The driver database %1 cannot be opened: the disk holding it is full. Free "
+                                         "some space on it and start Korvan again.")
+                              .arg(name);
+            return false;
+        }
+        if (file.kind != DriverFileCheck::Ours) {
+            m_lastError = QStringLiteral("The driver database %1 cannot be created: %2").arg(name, why);
+            return false;
+        }
         if (!openConnection(true, file.immutable))
             return false;
         m_readOnly = true;
@@ -533,7 +569,7 @@ bool DriverDatabase::open()
 
 void DriverDatabase::checkFileAhead()
 {
-    if (!isOpen() && !m_fileCheckAhead.valid())
+    if (!isOpen() && !m_fileCheckAhead.valid() && m_folderProblem.isEmpty())
         m_fileCheckAhead = std::async(std::launch::async, checkDriverFile, m_path);
 }
 
@@ -631,6 +667,14 @@ bool DriverDatabase::refuseWrite()
 
 void DriverDatabase::fail(int code, const QString& detail)
 {
+    // SQLite calls some writes that find no room an I/O error; the system's
+    // own error tells.
+    if ((code & 0xff) == SQLITE_IOERR && isOpen()) {
+        const int error = sqliteSystemErrno(m_db);
+        if (error == ENOSPC || error == EDQUOT)
+            code = SQLITE_FULL;
+    }
+    m_lastCode = code & 0xff;
     QString cause = sqliteCause(code, m_path, detail);
     cause[0] = cause.at(0).toUpper();
     m_lastError = cause + QLatin1Char('.');
@@ -692,10 +736,10 @@ bool DriverDatabase::createSchema(bool& damaged)
             if (!alter.exec(
                     QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, QLatin1String(m->definition)))) {
                 const QSqlError error = alter.lastError();
-                const int code = error.nativeErrorCode().toInt();
-                damaged = isDamage(code);
+                fail(error);
+                damaged = isDamage(m_lastCode);
                 m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2.")
-                                  .arg(column, sqliteCause(code, m_path, error.databaseText()));
+                                  .arg(column, sqliteCause(m_lastCode, m_path, error.databaseText()));
                 return false;
             }
         }
@@ -1129,17 +1173,16 @@ QList<DriverSummary> DriverDatabase::summariesOfRecords(quint64 revision) const
 
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 {
-    if (!m_db.transaction()) {
-        fail(m_db.lastError());
+    // Run on the handle rather than through QSqlDatabase, whose failed commit
+    // drops SQLite's result code, and with it the cause (a full disk).
+    if (!execute(QStringLiteral("BEGIN")))
         return false;
-    }
     if (!body()) {
-        m_db.rollback();
+        SqliteRows(m_db, QStringLiteral("ROLLBACK")).exec();
         return false;
     }
-    if (!m_db.commit()) {
-        fail(m_db.lastError());
-        m_db.rollback();
+    if (!execute(QStringLiteral("COMMIT"))) {
+        SqliteRows(m_db, QStringLiteral("ROLLBACK")).exec();
         return false;
     }
     return true;

@@ -177,6 +177,10 @@ private:
     std::future<DriverFileCheck> m_fileCheckAhead;
     QSqlDatabase m_db;
     QString m_lastError;
+    // SQLite's primary result code behind the last fail().
+    int m_lastCode = 0;
+    // Why the default file has no folder to go in; open() then fails with it.
+    QString m_folderProblem;
     bool m_readOnly = false;
     bool m_damaged = false;
     quint64 m_writes = 0;

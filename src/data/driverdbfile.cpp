@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -228,6 +231,27 @@ DriverFileCheck checkDriverFile(const QString& path)
     }
     check.kind = DriverFileCheck::Ours;
     return check;
+}
+
+QString folderProblem(const QString& folder, int error)
+{
+    // The nearest part of the path that is there says most.
+    QString existing = QFileInfo(folder).absoluteFilePath();
+    while (!QFileInfo::exists(existing)) {
+        const QString up = QFileInfo(existing).absolutePath();
+        if (up == existing)
+            break;
+        existing = up;
+    }
+    if (existing != QFileInfo(folder).absoluteFilePath()) {
+        if (!QFileInfo(existing).isDir())
+            return QStringLiteral("%1 is a file, not a folder").arg(quotedPath(existing));
+        if (!canWrite(existing))
+            return QStringLiteral("there is no permission to create a folder in %1").arg(quotedPath(existing));
+    }
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("the disk is full");
+    return QString::fromLocal8Bit(std::strerror(error)).toLower();
 }
 
 QString quotedPath(const QString& path)

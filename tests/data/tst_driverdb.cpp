@@ -1,5 +1,6 @@
 #include "data/driverdb.h"
 #include "recordcompare.h"
+#include "support/fulldisk.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -225,6 +226,9 @@ private slots:
     void failedOpenLeavesItClosed_data();
     void failedOpenLeavesItClosed();
     void defaultPathFolderIsCreated();
+    void defaultFolderProblemsAreNamed_data();
+    void defaultFolderProblemsAreNamed();
+    void fullDiskAtStartIsNamed();
     void olderFileIsUpgradedInPlace();
 
 private:
@@ -962,7 +966,8 @@ void TstDriverDatabase::failedOpenLeavesItClosed_data()
     QTest::addColumn<QString>("errorStart");
 
     QTest::newRow("folder missing") << "missing-folder"
-                                    << "";
+                                    << "The driver database “%1/no/such/folder/drivers.db” cannot be created: its "
+                                       "folder “%1/no/such/folder” does not exist.";
     QTest::newRow("not a database") << "garbage"
                                     << "";
     // A view cannot gain columns; it is refused before the upgrade tries.
@@ -992,7 +997,7 @@ void TstDriverDatabase::failedOpenLeavesItClosed()
     QVERIFY(!db.open());
     QVERIFY(!db.isOpen());
     QVERIFY(!db.lastError().isEmpty());
-    QVERIFY2(db.lastError().startsWith(errorStart), qPrintable(db.lastError()));
+    QVERIFY2(db.lastError().startsWith(errorStart.arg(m_dir->path())), qPrintable(db.lastError()));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("no"))));
     QVERIFY(db.allDrivers().isEmpty());
 
@@ -1017,6 +1022,68 @@ void TstDriverDatabase::defaultPathFolderIsCreated()
     QVERIFY(QFileInfo::exists(db.path()));
     db.close();
     QDir(folder).removeRecursively();
+}
+
+void TstDriverDatabase::defaultFolderProblemsAreNamed_data()
+{
+    QTest::addColumn<QString>("home"); // "file": a file where the data folder should begin
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no HOME") << QString()
+                             << "The driver database cannot be opened: the HOME environment variable is not set, so "
+                                "there is no home folder to keep “korvan_drivers.db” in. Set HOME and start Korvan "
+                                "again.";
+    QTest::newRow("a file in the way") << "file"
+                                       << "The driver database “%1/.qttest/share/Korvan/tst_driverdb/"
+                                          "korvan_drivers.db” cannot be created: its folder “%1/.qttest/share/Korvan/"
+                                          "tst_driverdb” could not be made, because “%1/.qttest” is a file, not a "
+                                          "folder.";
+}
+
+void TstDriverDatabase::defaultFolderProblemsAreNamed()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, message);
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvan"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_driverdb"));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    if (home.isEmpty()) {
+        qunsetenv("HOME");
+    } else {
+        QFile blocker(m_dir->filePath(QStringLiteral(".qttest")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        qputenv("HOME", QFile::encodeName(m_dir->path()));
+    }
+    DriverDatabase db{QString()};
+    const bool opened = db.open();
+    qputenv("HOME", oldHome);
+    if (!oldDataHome.isEmpty())
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    QVERIFY(!opened);
+    QCOMPARE(db.lastError(), message.arg(m_dir->path()));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/.qttest/share/Korvan/tst_driverdb")));
+}
+
+void TstDriverDatabase::fullDiskAtStartIsNamed()
+{
+    DriverDatabase db(dbPath());
+    {
+        FullDisk disk;
+        QVERIFY(!db.open());
+    }
+    QCOMPARE(db.lastError(), QStringLiteral("The driver database “%1” cannot be opened: the disk holding it is full. "
+                                            "Free some space on it and start Korvan again.")
+                                 .arg(dbPath()));
+    // An open library says the same of a save.
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    DriverRecord r = named("Acme", "W8");
+    {
+        FullDisk disk;
+        QVERIFY(!db.saveDriver(r));
+    }
+    QCOMPARE(db.lastError(), QStringLiteral("The disk holding “%1” is full.").arg(dbPath()));
+    QCOMPARE(db.driverCount(), 0);
 }
 
 void TstDriverDatabase::olderFileIsUpgradedInPlace()
