@@ -27,6 +27,7 @@
 namespace {
 
 const char* const kConnectionName = "korvan_conn";
+constexpr int kBusyTimeoutMs = 400;
 
 // The file format. A new file gets exactly these columns in this order; an
 // upgraded one has the kMigrations columns at its end instead.
@@ -583,11 +584,16 @@ bool DriverDatabase::openConnection(bool readOnly, bool immutable)
         close();
         return false;
     }
+    // While another program writes to the file, a write here waits this
+    // long for it (not Qt's 5 s, a freeze without a word) and then says so;
+    // the form or list keeps everything, so the user can try again.
+    const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
     if (readOnly) {
         m_db.setDatabaseName(readOnlyUri(m_path, immutable));
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;") + busy);
     } else {
         m_db.setDatabaseName(m_path);
+        m_db.setConnectOptions(busy);
     }
     if (!m_db.open()) {
         const QSqlError error = m_db.lastError();

@@ -268,7 +268,8 @@ QString sqliteCause(int code, const QString& path, const QString& detail)
     case SQLITE_NOTADB: return QStringLiteral("the database %1 is damaged").arg(file);
     case SQLITE_FULL: return QStringLiteral("the disk holding %1 is full").arg(file);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return QStringLiteral("another program is using %1").arg(file);
+    case SQLITE_LOCKED:
+        return QStringLiteral("another program is writing to %1; try again once it has finished").arg(file);
     case SQLITE_CANTOPEN: return QStringLiteral("%1 cannot be opened").arg(file);
     case SQLITE_PERM:
     case SQLITE_AUTH: return QStringLiteral("permission to use %1 was denied").arg(file);

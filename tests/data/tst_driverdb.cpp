@@ -229,6 +229,7 @@ private slots:
     void defaultFolderProblemsAreNamed_data();
     void defaultFolderProblemsAreNamed();
     void fullDiskAtStartIsNamed();
+    void writeLockOfAnotherProgramIsNamedAtOnce();
     void olderFileIsUpgradedInPlace();
 
 private:
@@ -1084,6 +1085,34 @@ void TstDriverDatabase::fullDiskAtStartIsNamed()
     }
     QCOMPARE(db.lastError(), QStringLiteral("The disk holding “%1” is full.").arg(dbPath()));
     QCOMPARE(db.driverCount(), 0);
+}
+
+void TstDriverDatabase::writeLockOfAnotherProgramIsNamedAtOnce()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    saveModels(db, {"a"});
+    // Not Qt's five seconds of a frozen window: under half a second.
+    {
+        QSqlQuery timeout(QSqlDatabase::database(QStringLiteral("korvan_conn"), false));
+        QVERIFY(timeout.exec(QStringLiteral("PRAGMA busy_timeout")) && timeout.next());
+        QVERIFY2(timeout.value(0).toInt() > 0 && timeout.value(0).toInt() < 500,
+                 qPrintable(timeout.value(0).toString()));
+    }
+    withRawConnection(dbPath(), [&](QSqlDatabase& raw) {
+        QSqlQuery hold(raw);
+        QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        DriverRecord r = named("Acme", "b");
+        QVERIFY(!db.saveDriver(r));
+        QCOMPARE(db.lastError(),
+                 QStringLiteral("Another program is writing to “%1”; try again once it has finished.").arg(dbPath()));
+        QVERIFY(!db.deleteDriver(1));
+        QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+    });
+    // Once it has finished, the same save goes through.
+    DriverRecord again = named("Acme", "b");
+    QVERIFY2(db.saveDriver(again), qPrintable(db.lastError()));
+    QCOMPARE(db.driverCount(), 2);
 }
 
 void TstDriverDatabase::olderFileIsUpgradedInPlace()
