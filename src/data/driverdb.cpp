@@ -1,6 +1,7 @@
 #include "data/driverdb.h"
 
 #include "data/driverdbfile.h"
+#include "data/sharedmemoryguard.h"
 #include "data/sqliterows.h"
 
 #include <QDir>
@@ -431,6 +432,7 @@ ReadableRows readReadable(SqliteRows& query, int idColumn, Row&& row)
 DriverDatabase::DriverDatabase(const QString& path)
     : m_path(path)
 {
+    guardSharedMemory();
     if (!m_path.isEmpty())
         return;
     const QString fileName = QStringLiteral("korvan_drivers.db");

@@ -1,5 +1,7 @@
 #include "data/driverdbfile.h"
 
+#include "data/sharedmemoryguard.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -78,7 +80,8 @@ DriverFileCheck failedRead(DriverFileCheck check, const ReadOnlyConnection& db)
 {
     const bool damage = db.code() == SQLITE_CORRUPT || db.code() == SQLITE_NOTADB;
     check.kind = damage ? DriverFileCheck::Damaged : DriverFileCheck::Unreadable;
-    check.detail = db.message();
+    // Reading a logged file needs room for its index beside it.
+    check.detail = db.code() == SQLITE_FULL ? QStringLiteral("the disk holding it is full") : db.message();
     return check;
 }
 
@@ -127,6 +130,7 @@ QString readOnlyUri(const QString& path, bool immutable)
 
 DriverFileCheck checkDriverFile(const QString& path)
 {
+    guardSharedMemory();
     DriverFileCheck check;
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
