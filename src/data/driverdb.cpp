@@ -1,9 +1,11 @@
 #include "data/driverdb.h"
 
 #include "data/driverdbfile.h"
+#include "data/sharedmemoryguard.h"
 #include "data/sqliterows.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,10 +15,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <limits>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +28,7 @@
 namespace {
 
 const char* const kConnectionName = "korvan_conn";
+constexpr int kBusyTimeoutMs = 400;
 
 // The file format. A new file gets exactly these columns in this order; an
 // upgraded one has the kMigrations columns at its end instead.
@@ -150,12 +155,17 @@ enum FieldIndex {
     kUserEntered = 42,
 };
 
-QString insertStatement()
+// With `id`, the row's id is bound last, as :id (NULL lets SQLite choose).
+QString insertStatement(bool withId)
 {
     QStringList columns, params;
     for (const Field& f : kFields) {
         columns << QLatin1String(f.column);
         params << QLatin1String(f.param);
+    }
+    if (withId) {
+        columns << QStringLiteral("id");
+        params << QStringLiteral(":id");
     }
     return QStringLiteral("INSERT INTO drivers (%1) VALUES (%2)")
         .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
@@ -422,10 +432,28 @@ ReadableRows readReadable(SqliteRows& query, int idColumn, Row&& row)
 DriverDatabase::DriverDatabase(const QString& path)
     : m_path(path)
 {
-    if (m_path.isEmpty()) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(folder);
-        m_path = QDir(folder).filePath(QStringLiteral("korvan_drivers.db"));
+    guardSharedMemory();
+    if (!m_path.isEmpty())
+        return;
+    const QString fileName = QStringLiteral("korvan_drivers.db");
+    // Without HOME, Qt takes the file-system root for the home folder.
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (qEnvironmentVariableIsEmpty("HOME")
+        && (QStandardPaths::isTestModeEnabled() || !QDir::isAbsolutePath(dataHome))) {
+        m_path = fileName;
+        m_folderProblem = QStringLiteral("The driver database cannot be opened: the HOME environment variable is not "
+                                         "set, so there is no home folder to keep “%1” in. Set HOME and start Korvan "
+                                         "again.")
+                              .arg(fileName);
+        return;
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    m_path = QDir(folder).filePath(fileName);
+    if (!QDir().mkpath(folder)) {
+        const int error = errno;
+        m_folderProblem = QStringLiteral("The driver database %1 cannot be created: its folder %2 could not be made, "
+                                         "because %3.")
+                              .arg(quotedPath(m_path), quotedPath(folder), folderProblem(folder, error));
     }
 }
 
@@ -440,6 +468,11 @@ bool DriverDatabase::open()
         return true;
     m_readOnly = false;
     m_damaged = false;
+    m_lastCode = 0;
+    if (!m_folderProblem.isEmpty()) {
+        m_lastError = m_folderProblem;
+        return false;
+    }
 
     // Nothing may touch the file, not even the journal-mode switch, before it
     // is known to be empty or ours.
@@ -448,7 +481,8 @@ bool DriverDatabase::open()
     const QString unchanged = QStringLiteral(" It was not opened and has not been changed.");
     switch (file.kind) {
     case DriverFileCheck::NoFolder:
-        m_lastError = QStringLiteral("The driver database %1 cannot be created: its folder does not exist.").arg(name);
+        m_lastError = QStringLiteral("The driver database %1 cannot be created: its folder %2 does not exist.")
+                          .arg(name, quotedPath(QFileInfo(m_path).absolutePath()));
         return false;
     case DriverFileCheck::NotDatabase:
         m_lastError =
@@ -512,6 +546,17 @@ bool DriverDatabase::open()
     if (!createSchema(damaged)) {
         const QString why = m_lastError;
         close();
+        // A new file, or a full disk, gives nothing to show.
+        if (m_lastCode == SQLITE_FULL) {
+            m_lastError = QStringLiteral("The driver database %1 cannot be opened: the disk holding it is full. Free "
+                                         "some space on it and start Korvan again.")
+                              .arg(name);
+            return false;
+        }
+        if (file.kind != DriverFileCheck::Ours) {
+            m_lastError = QStringLiteral("The driver database %1 cannot be created: %2").arg(name, why);
+            return false;
+        }
         if (!openConnection(true, file.immutable))
             return false;
         m_readOnly = true;
@@ -527,7 +572,7 @@ bool DriverDatabase::open()
 
 void DriverDatabase::checkFileAhead()
 {
-    if (!isOpen() && !m_fileCheckAhead.valid())
+    if (!isOpen() && !m_fileCheckAhead.valid() && m_folderProblem.isEmpty())
         m_fileCheckAhead = std::async(std::launch::async, checkDriverFile, m_path);
 }
 
@@ -541,11 +586,16 @@ bool DriverDatabase::openConnection(bool readOnly, bool immutable)
         close();
         return false;
     }
+    // While another program writes to the file, a write here waits this
+    // long for it (not Qt's 5 s, a freeze without a word) and then says so;
+    // the form or list keeps everything, so the user can try again.
+    const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
     if (readOnly) {
         m_db.setDatabaseName(readOnlyUri(m_path, immutable));
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;") + busy);
     } else {
         m_db.setDatabaseName(m_path);
+        m_db.setConnectOptions(busy);
     }
     if (!m_db.open()) {
         const QSqlError error = m_db.lastError();
@@ -625,6 +675,14 @@ bool DriverDatabase::refuseWrite()
 
 void DriverDatabase::fail(int code, const QString& detail)
 {
+    // SQLite calls some writes that find no room an I/O error; the system's
+    // own error tells.
+    if ((code & 0xff) == SQLITE_IOERR && isOpen()) {
+        const int error = sqliteSystemErrno(m_db);
+        if (error == ENOSPC || error == EDQUOT)
+            code = SQLITE_FULL;
+    }
+    m_lastCode = code & 0xff;
     QString cause = sqliteCause(code, m_path, detail);
     cause[0] = cause.at(0).toUpper();
     m_lastError = cause + QLatin1Char('.');
@@ -686,10 +744,10 @@ bool DriverDatabase::createSchema(bool& damaged)
             if (!alter.exec(
                     QStringLiteral("ALTER TABLE drivers ADD COLUMN %1 %2").arg(column, QLatin1String(m->definition)))) {
                 const QSqlError error = alter.lastError();
-                const int code = error.nativeErrorCode().toInt();
-                damaged = isDamage(code);
+                fail(error);
+                damaged = isDamage(m_lastCode);
                 m_lastError = QStringLiteral("Schema migration failed (adding column '%1'): %2.")
-                                  .arg(column, sqliteCause(code, m_path, error.databaseText()));
+                                  .arg(column, sqliteCause(m_lastCode, m_path, error.databaseText()));
                 return false;
             }
         }
@@ -762,18 +820,24 @@ QList<DriverRecord> DriverDatabase::readOrdered(const QString& filter, const QSt
     return records;
 }
 
-bool DriverDatabase::saveDriver(DriverRecord& record)
+bool DriverDatabase::saveDriver(DriverRecord& record, const DriverRecord* loaded)
 {
     // The texts depend on nothing but the column list; an import saves
     // thousands of records in a row.
-    static const QString kInsert = insertStatement();
+    static const QString kInsert = insertStatement(false);
     static const QString kUpdate = updateStatement();
+    static const QString kUpdateSame = kUpdate + QStringLiteral(" AND make IS :wasMake AND model IS :wasModel");
     if (refuseWrite())
         return false;
     const bool insert = record.id < 0;
-    SqliteRows query(m_db, insert ? kInsert : kUpdate);
+    const bool same = !insert && loaded && loaded->id == record.id;
+    SqliteRows query(m_db, insert ? kInsert : (same ? kUpdateSame : kUpdate));
     if (!insert)
         query.bind(":id", qint64(record.id));
+    if (same) {
+        query.bind(":wasMake", notNullText(loaded->make));
+        query.bind(":wasModel", notNullText(loaded->model));
+    }
     bindRecord(query, record);
     if (!query.exec()) {
         fail(query.errorCode(), query.error());
@@ -782,9 +846,18 @@ bool DriverDatabase::saveDriver(DriverRecord& record)
     if (insert) {
         record.id = int(query.lastInsertId());
     } else if (query.changes() == 0) {
-        // The row was deleted meanwhile; reporting success would lose the edits.
-        m_lastError = QStringLiteral("The driver is no longer in the database %1 (id %2 was deleted).")
-                          .arg(quotedPath(m_path), QString::number(record.id));
+        // The row was deleted meanwhile, or holds another driver now (after
+        // an overwrite from another library, say): reporting success would
+        // lose the edits, and writing them would alter that other driver.
+        SqliteRows holder(m_db, QStringLiteral("SELECT make, model FROM drivers WHERE id=:id"));
+        holder.bind(":id", qint64(record.id));
+        if (holder.next())
+            m_lastError = QStringLiteral("The driver is no longer in the database %1 (id %2 now holds another "
+                                         "driver, “%3 %4”).")
+                              .arg(quotedPath(m_path), QString::number(record.id), holder.text(0), holder.text(1));
+        else
+            m_lastError = QStringLiteral("The driver is no longer in the database %1 (id %2 was deleted).")
+                              .arg(quotedPath(m_path), QString::number(record.id));
         return false;
     }
     changed();
@@ -841,35 +914,24 @@ bool DriverDatabase::clearAllDrivers()
 
 bool DriverDatabase::replaceAllDrivers(QList<DriverRecord>& records, int* failedIndex)
 {
-    if (failedIndex)
-        *failedIndex = -1;
-    if (refuseWrite())
-        return false;
     QList<int> oldIds;
     oldIds.reserve(records.size());
     for (const DriverRecord& record : records)
         oldIds.append(record.id);
-    ++m_batchDepth;
-    const bool replaced = inTransaction([&] {
-        if (!deleteAllRows())
-            return false;
-        for (int i = 0; i < records.size(); ++i) {
-            records[i].id = -1;
-            if (!saveDriver(records[i])) {
-                if (failedIndex)
-                    *failedIndex = i;
-                return false;
-            }
-        }
-        return true;
-    });
-    --m_batchDepth;
+    qsizetype fed = 0;
+    const RecordFeed feed = [&](DriverRecord& record) {
+        if (fed == records.size())
+            return Feed::End;
+        record = records.at(fed++);
+        return Feed::Record;
+    };
+    const bool replaced = insertAll(feed, true, failedIndex, [&](int index, int id) { records[index].id = id; });
     if (!replaced) {
         // The rows behind the new ids were rolled back.
         for (int i = 0; i < records.size(); ++i)
             records[i].id = oldIds.at(i);
+        changed(); // even a rolled-back run may have been seen half-way by a read
     }
-    changed(); // even a rolled-back run may have been seen half-way by a read
     return replaced;
 }
 
@@ -883,15 +945,21 @@ bool DriverDatabase::replaceAllDrivers(const RecordFeed& feed, int* failedIndex)
     return insertAll(feed, true, failedIndex);
 }
 
-bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failedIndex)
+bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failedIndex,
+                               const std::function<void(int, int)>& assigned)
 {
     if (failedIndex)
         *failedIndex = -1;
     if (refuseWrite())
         return false;
-    static const QString kInsert = insertStatement();
+    static const QString kInsert = insertStatement(true);
     const bool done = inTransaction([&] {
-        if (replace && !deleteAllRows())
+        // An id names one driver for ever: a form or another window may still
+        // hold one, so no id is handed out a second time, not even after an
+        // overwrite. Records carrying an id of their own (a backup of this
+        // library) keep it.
+        qint64 top = 0;
+        if (replace && (!highestIdUsed(top) || !deleteAllRows()))
             return false;
         // One statement for every row: preparing it is a good part of the
         // cost of a single save.
@@ -900,14 +968,33 @@ bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failed
             fail(insert.errorCode(), insert.error());
             return false;
         }
+        const int idParam = insert.parameterIndex(":id");
+        std::unordered_set<qint64> kept;
+        // The records without an id of their own take ids after every other,
+        // which are known only at the end; till then they hold stand-ins
+        // below 0, which no kept id is.
+        std::vector<std::pair<int, qint64>> renumbered;
         for (int i = 0;; ++i) {
             DriverRecord record;
             const Feed step = feed(record);
-            if (step == Feed::End)
-                return true;
             if (step == Feed::Stop)
                 return false;
-            const bool saved = bindRecord(insert, record) && insert.exec();
+            if (step == Feed::End)
+                break;
+            qint64 id = 0;
+            bool saved = bindRecord(insert, record);
+            if (!replace) {
+                saved = saved && insert.bindAt(idParam, QString());
+            } else if (record.id > 0 && kept.insert(record.id).second) {
+                id = record.id;
+                top = std::max(top, id);
+                saved = saved && insert.bindAt(idParam, id);
+            } else {
+                id = -qint64(renumbered.size()) - 1;
+                renumbered.emplace_back(i, id);
+                saved = saved && insert.bindAt(idParam, id);
+            }
+            saved = saved && insert.exec();
             insert.reset();
             if (!saved) {
                 fail(insert.errorCode(), insert.error());
@@ -915,20 +1002,70 @@ bool DriverDatabase::insertAll(const RecordFeed& feed, bool replace, int* failed
                     *failedIndex = i;
                 return false;
             }
+            if (assigned && (id > 0 || !replace))
+                assigned(i, int(replace ? id : insert.lastInsertId()));
         }
+        if (renumbered.empty())
+            return true;
+        SqliteRows renumber(m_db, QStringLiteral("UPDATE drivers SET id=:new WHERE id=:old"));
+        for (const auto& [index, standIn] : renumbered) {
+            renumber.bind(":new", ++top);
+            renumber.bind(":old", standIn);
+            if (!renumber.exec()) {
+                fail(renumber.errorCode(), renumber.error());
+                return false;
+            }
+            renumber.reset();
+            if (assigned)
+                assigned(index, int(top));
+        }
+        // The counter follows inserted ids only.
+        return !hasIdCounter()
+               || execute(
+                   QStringLiteral("UPDATE sqlite_sequence SET seq=%1 WHERE name='drivers'").arg(QString::number(top)));
     });
     if (done)
         changed();
     return done;
 }
 
+bool DriverDatabase::hasIdCounter()
+{
+    // sqlite_sequence exists only in a file that has an AUTOINCREMENT table.
+    SqliteRows probe(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"));
+    return probe.next();
+}
+
+bool DriverDatabase::highestIdUsed(qint64& top)
+{
+    // A table made without AUTOINCREMENT keeps no counter: its rows are what
+    // is known.
+    SqliteRows query(m_db, hasIdCounter() ? QStringLiteral("SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE "
+                                                           "name='drivers'), 0), ifnull((SELECT max(id) FROM drivers), "
+                                                           "0))")
+                                          : QStringLiteral("SELECT ifnull(max(id), 0) FROM drivers"));
+    if (!query.next()) {
+        fail(query.errorCode(), query.error());
+        return false;
+    }
+    top = std::max<qint64>(0, query.integer(0));
+    return true;
+}
+
+bool DriverDatabase::execute(const QString& sql)
+{
+    SqliteRows query(m_db, sql);
+    if (!query.exec()) {
+        fail(query.errorCode(), query.error());
+        return false;
+    }
+    return true;
+}
+
 void DriverDatabase::changed()
 {
     ++m_writes;
-    // A batch of saves is announced once, after it: a page refreshing in
-    // the middle would read a half-written library.
-    if (m_batchDepth == 0)
-        emit m_notifier.libraryChanged();
+    emit m_notifier.libraryChanged();
 }
 
 quint64 DriverDatabase::revision() const
@@ -1045,17 +1182,16 @@ QList<DriverSummary> DriverDatabase::summariesOfRecords(quint64 revision) const
 
 bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 {
-    if (!m_db.transaction()) {
-        fail(m_db.lastError());
+    // Run on the handle rather than through QSqlDatabase, whose failed commit
+    // drops SQLite's result code, and with it the cause (a full disk).
+    if (!execute(QStringLiteral("BEGIN")))
         return false;
-    }
     if (!body()) {
-        m_db.rollback();
+        SqliteRows(m_db, QStringLiteral("ROLLBACK")).exec();
         return false;
     }
-    if (!m_db.commit()) {
-        fail(m_db.lastError());
-        m_db.rollback();
+    if (!execute(QStringLiteral("COMMIT"))) {
+        SqliteRows(m_db, QStringLiteral("ROLLBACK")).exec();
         return false;
     }
     return true;
@@ -1063,22 +1199,9 @@ bool DriverDatabase::inTransaction(const std::function<bool()>& body)
 
 bool DriverDatabase::deleteAllRows()
 {
-    QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("DELETE FROM drivers"))) {
-        fail(query.lastError());
-        return false;
-    }
-    // sqlite_sequence exists only in a file that has an AUTOINCREMENT table;
-    // a table made without the keyword keeps no id counter to reset.
-    QSqlQuery probe(m_db);
-    if (probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
-        && probe.next()) {
-        if (!query.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name='drivers'"))) {
-            fail(query.lastError());
-            return false;
-        }
-    }
-    return true;
+    // The id counter stays: the ids of the rows deleted are not handed out
+    // again.
+    return execute(QStringLiteral("DELETE FROM drivers"));
 }
 
 int DriverDatabase::driverCount() const

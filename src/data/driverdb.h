@@ -77,7 +77,11 @@ public:
 
     // Inserts a record whose id is negative (and sets its id to the new row's),
     // else updates the row with that id; an id without a row is a failure.
-    bool saveDriver(DriverRecord& record);
+    // With `loaded` (the record as the form loaded it, same id), the update
+    // is made only while that row still holds the same driver (its make and
+    // model as loaded): a row that now holds another one is a failure too.
+    // New ids are above every id the library has used.
+    bool saveDriver(DriverRecord& record, const DriverRecord* loaded = nullptr);
     // The row with that id, or a default record (id -1) when there is none.
     DriverRecord loadDriver(int id) const;
     // Every row, newest measurement first, then by make and model.
@@ -87,11 +91,13 @@ public:
     QList<DriverRecord> searchDrivers(const QString& text) const;
     // Deleting an id that has no row succeeds.
     bool deleteDriver(int id);
-    // Deletes every row and restarts ids at 1, all or nothing.
+    // Deletes every row, all or nothing. Their ids are not handed out again.
     bool clearAllDrivers();
-    // Clears as clearAllDrivers() and inserts `records` in list order as new
-    // drivers (ids from 1, written into the records), all in one transaction:
-    // on any failure nothing changes, the records keep their ids, and
+    // Clears as clearAllDrivers() and inserts `records` in list order, all in
+    // one transaction. A record keeps its id when it is positive and no
+    // earlier record has it (a backup of this library); the others get ids
+    // above every id the library has used. The ids are written into the
+    // records. On any failure nothing changes, the records keep their ids, and
     // `failedIndex` (may be null) names the record that did not save, or is
     // -1 when the failure lay elsewhere.
     bool replaceAllDrivers(QList<DriverRecord>& records, int* failedIndex = nullptr);
@@ -101,12 +107,14 @@ public:
     // and says whether there was one, or that the caller wants to stop.
     enum class Feed { Record, End, Stop };
     using RecordFeed = std::function<Feed(DriverRecord& record)>;
-    // Inserts every record the feed gives as a new driver, in one
+    // Inserts every record the feed gives as a new driver (new ids, whatever
+    // ids the records carry), in one
     // transaction: on any failure, or when the feed stops, nothing is added.
     // `failedIndex` (may be null) is the position of the record that did not
     // save, or -1 when the failure lay elsewhere or the feed stopped.
     bool addDrivers(const RecordFeed& feed, int* failedIndex = nullptr);
-    // As addDrivers, but every earlier row is deleted first (ids from 1).
+    // As addDrivers, but every earlier row is deleted first, and the ids are
+    // kept or given as replaceAllDrivers(records) does.
     bool replaceAllDrivers(const RecordFeed& feed, int* failedIndex = nullptr);
 
     // The number of rows, or -1 when it cannot be read (a closed database, or
@@ -147,7 +155,15 @@ private:
     // failing body sets m_lastError itself.
     bool inTransaction(const std::function<bool()>& body);
     bool deleteAllRows();
-    bool insertAll(const RecordFeed& feed, bool replace, int* failedIndex);
+    // `assigned` (may be empty) learns the id each fed record got, by its
+    // position in the feed.
+    bool insertAll(const RecordFeed& feed, bool replace, int* failedIndex,
+                   const std::function<void(int, int)>& assigned = {});
+    bool hasIdCounter();
+    // The highest id the library has handed out, or 0.
+    bool highestIdUsed(qint64& top);
+    // Runs one statement that returns no rows; a failure sets lastError.
+    bool execute(const QString& sql);
     // Keep what a read met for readError(), unreadableCount() and
     // isDamaged(); false when the read failed.
     bool noteRead(const ReadableRows& read, qsizetype rowsRead, bool wholeTable) const;
@@ -165,11 +181,14 @@ private:
     std::future<DriverFileCheck> m_fileCheckAhead;
     QSqlDatabase m_db;
     QString m_lastError;
+    // SQLite's primary result code behind the last fail().
+    int m_lastCode = 0;
+    // Why the default file has no folder to go in; open() then fails with it.
+    QString m_folderProblem;
     bool m_readOnly = false;
     bool m_damaged = false;
     quint64 m_writes = 0;
     mutable LibraryNotifier m_notifier;
-    int m_batchDepth = 0;
     // Found by a read, where SQLite's quick check at open saw none.
     mutable bool m_damageFound = false;
     // Why an older file could not be upgraded, which left it read-only.

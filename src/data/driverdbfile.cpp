@@ -1,5 +1,7 @@
 #include "data/driverdbfile.h"
 
+#include "data/sharedmemoryguard.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,9 @@
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,7 +80,8 @@ DriverFileCheck failedRead(DriverFileCheck check, const ReadOnlyConnection& db)
 {
     const bool damage = db.code() == SQLITE_CORRUPT || db.code() == SQLITE_NOTADB;
     check.kind = damage ? DriverFileCheck::Damaged : DriverFileCheck::Unreadable;
-    check.detail = db.message();
+    // Reading a logged file needs room for its index beside it.
+    check.detail = db.code() == SQLITE_FULL ? QStringLiteral("the disk holding it is full") : db.message();
     return check;
 }
 
@@ -124,6 +130,7 @@ QString readOnlyUri(const QString& path, bool immutable)
 
 DriverFileCheck checkDriverFile(const QString& path)
 {
+    guardSharedMemory();
     DriverFileCheck check;
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
@@ -230,6 +237,27 @@ DriverFileCheck checkDriverFile(const QString& path)
     return check;
 }
 
+QString folderProblem(const QString& folder, int error)
+{
+    // The nearest part of the path that is there says most.
+    QString existing = QFileInfo(folder).absoluteFilePath();
+    while (!QFileInfo::exists(existing)) {
+        const QString up = QFileInfo(existing).absolutePath();
+        if (up == existing)
+            break;
+        existing = up;
+    }
+    if (existing != QFileInfo(folder).absoluteFilePath()) {
+        if (!QFileInfo(existing).isDir())
+            return QStringLiteral("%1 is a file, not a folder").arg(quotedPath(existing));
+        if (!canWrite(existing))
+            return QStringLiteral("there is no permission to create a folder in %1").arg(quotedPath(existing));
+    }
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("the disk is full");
+    return QString::fromLocal8Bit(std::strerror(error)).toLower();
+}
+
 QString quotedPath(const QString& path)
 {
     return QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path));
@@ -244,7 +272,8 @@ QString sqliteCause(int code, const QString& path, const QString& detail)
     case SQLITE_NOTADB: return QStringLiteral("the database %1 is damaged").arg(file);
     case SQLITE_FULL: return QStringLiteral("the disk holding %1 is full").arg(file);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return QStringLiteral("another program is using %1").arg(file);
+    case SQLITE_LOCKED:
+        return QStringLiteral("another program is writing to %1; try again once it has finished").arg(file);
     case SQLITE_CANTOPEN: return QStringLiteral("%1 cannot be opened").arg(file);
     case SQLITE_PERM:
     case SQLITE_AUTH: return QStringLiteral("permission to use %1 was denied").arg(file);

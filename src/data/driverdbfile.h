@@ -45,5 +45,9 @@ QString readOnlyUri(const QString& path, bool immutable);
 // is SQLite's message, used only for a cause that has no words of its own.
 QString sqliteCause(int code, const QString& path, const QString& detail);
 
+// Why `folder` could not be created, as the end of a sentence ("“/x” is a
+// file, not a folder"); `error` is the errno of the failed attempt.
+QString folderProblem(const QString& folder, int error);
+
 // The file as messages name it: the full path in quotes.
 QString quotedPath(const QString& path);

@@ -19,6 +19,12 @@ sqlite3* handleOf(const QSqlDatabase& connection)
 
 } // namespace
 
+int sqliteSystemErrno(const QSqlDatabase& connection)
+{
+    sqlite3* db = connection.isOpen() ? handleOf(connection) : nullptr;
+    return db ? sqlite3_system_errno(db) : 0;
+}
+
 SqliteRows::SqliteRows(const QSqlDatabase& connection, const QString& sql)
 {
     sqlite3* db = connection.isOpen() ? handleOf(connection) : nullptr;

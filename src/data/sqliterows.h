@@ -7,6 +7,10 @@
 
 struct sqlite3_stmt;
 
+// The operating system's error number behind the last failed SQLite call
+// on the connection (errno), or 0.
+int sqliteSystemErrno(const QSqlDatabase& connection);
+
 // One SELECT stepped directly on the SQLite handle behind a Qt connection.
 // Reading 10,000 rows of 45 columns through QSqlQuery spends most of its
 // time wrapping and copying every value in QVariants; this reads the same

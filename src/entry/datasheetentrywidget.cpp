@@ -551,13 +551,19 @@ void DatasheetEntryWidget::save(bool asNew)
     }
     if (asNew)
         record.id = -1;
-    if (!db->saveDriver(record)) {
+    // An update goes over the driver the form loaded only, never over
+    // another that has taken its id.
+    if (!db->saveDriver(record, asNew ? nullptr : &loadedRecord)) {
         // The form keeps everything, so the user can retry.
         prompts::critical(this, QStringLiteral("Database error"),
                           QStringLiteral("Could not save:\n") + db->lastError());
         return;
     }
     editingId = record.id;
+    // The row now holds this driver, under these names.
+    loadedRecord.id = record.id;
+    loadedRecord.make = record.make;
+    loadedRecord.model = record.model;
     unsaved = false;
     statusLabel->setStyleSheet(themed(asNew ? QStringLiteral("color:%info%; font-weight:bold;")
                                             : QStringLiteral("color:%ok%; font-weight:bold;")));

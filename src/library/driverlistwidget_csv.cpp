@@ -191,7 +191,7 @@ void DriverListWidget::onImportCsv()
                                   "unchanged:\n")
                        .arg(QString::number(failedIndex + 1), QString::number(found));
         else if (answer == Overwrite)
-            what = QStringLiteral("Failed to clear the database:\n");
+            what = QStringLiteral("Failed to overwrite the database, so it was left unchanged:\n");
         else
             what = QStringLiteral("Failed to add the drivers, so the database was left unchanged:\n");
         prompts::critical(this, QStringLiteral("Import error"), what + m_db->lastError());

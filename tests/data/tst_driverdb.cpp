@@ -1,5 +1,6 @@
 #include "data/driverdb.h"
 #include "recordcompare.h"
+#include "support/fulldisk.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -204,10 +205,13 @@ private slots:
     void valuesAreStoredInTheirFileForm();
     void readingToleratesNullsAndBadDates();
     void updatingADeletedDriverFails();
-    void idsRestartAfterClearingAll();
+    void idsAreNeverHandedOutTwice_data();
+    void idsAreNeverHandedOutTwice();
     void clearAllWithoutAnIdCounter();
     void failedClearAllKeepsEveryRow();
-    void replaceAllRestartsIds();
+    void replaceAllKeepsTheIdsOfItsRecords();
+    void backupRestoredByOverwriteKeepsItsIds();
+    void staleFormNeverSavesOverAnotherDriver();
     void failedReplaceAllChangesNothing_data();
     void failedReplaceAllChangesNothing();
     void bulkInsertIsAllOrNothing_data();
@@ -222,6 +226,10 @@ private slots:
     void failedOpenLeavesItClosed_data();
     void failedOpenLeavesItClosed();
     void defaultPathFolderIsCreated();
+    void defaultFolderProblemsAreNamed_data();
+    void defaultFolderProblemsAreNamed();
+    void fullDiskAtStartIsNamed();
+    void writeLockOfAnotherProgramIsNamedAtOnce();
     void olderFileIsUpgradedInPlace();
 
 private:
@@ -380,10 +388,21 @@ void TstDriverDatabase::updatingADeletedDriverFails()
     QCOMPARE(db.lastError(), gone);
 }
 
-void TstDriverDatabase::idsRestartAfterClearingAll()
+void TstDriverDatabase::idsAreNeverHandedOutTwice_data()
 {
+    QTest::addColumn<bool>("counter"); // AUTOINCREMENT, as every file of ours
+    QTest::newRow("table with an id counter") << true;
+    QTest::newRow("table without one") << false;
+}
+
+void TstDriverDatabase::idsAreNeverHandedOutTwice()
+{
+    QFETCH(bool, counter);
+    if (!counter)
+        withRawConnection(
+            dbPath(), [](QSqlDatabase& raw) { execAll(raw, {oldestTable(QStringLiteral("id INTEGER PRIMARY KEY"))}); });
     DriverDatabase db(dbPath());
-    QVERIFY(db.open());
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
     QVERIFY2(db.clearAllDrivers(), qPrintable(db.lastError())); // before any row: no id counter yet
 
     QList<int> ids;
@@ -393,17 +412,34 @@ void TstDriverDatabase::idsRestartAfterClearingAll()
         ids << r.id;
     }
     QCOMPARE(ids, QList<int>({1, 2, 3}));
-    QVERIFY(db.deleteDriver(3));
+    QVERIFY(db.deleteDriver(2));
     DriverRecord afterDelete = named("Acme", "d");
     QVERIFY(db.saveDriver(afterDelete));
-    QCOMPARE(afterDelete.id, 4); // ids are not reused without a full clear
+    QCOMPARE(afterDelete.id, 4);
 
+    // Neither a clear nor an overwrite starts the ids again.
     QVERIFY2(db.clearAllDrivers(), qPrintable(db.lastError()));
     QCOMPARE(db.driverCount(), 0);
     QVERIFY(db.allDrivers().isEmpty());
     DriverRecord next = named("Acme", "e");
     QVERIFY(db.saveDriver(next));
-    QCOMPARE(next.id, 1);
+    QCOMPARE(next.id, counter ? 5 : 1); // a table without a counter forgets deleted rows
+    QList<DriverRecord> records{named("Acme", "f"), named("Acme", "g")};
+    QVERIFY2(db.replaceAllDrivers(records), qPrintable(db.lastError()));
+    QCOMPARE(records.at(0).id, counter ? 6 : 2);
+    QCOMPARE(records.at(1).id, counter ? 7 : 3);
+    int fed = 0;
+    QVERIFY2(db.replaceAllDrivers([&](DriverRecord& r) {
+        if (fed++ == 1)
+            return DriverDatabase::Feed::End;
+        r = named("Acme", "h");
+        return DriverDatabase::Feed::Record;
+    }),
+             qPrintable(db.lastError()));
+    QCOMPARE(db.allDrivers().first().id, counter ? 8 : 4);
+    DriverRecord last = named("Acme", "i");
+    QVERIFY(db.saveDriver(last));
+    QCOMPARE(last.id, counter ? 9 : 5);
 }
 
 void TstDriverDatabase::clearAllWithoutAnIdCounter()
@@ -449,22 +485,111 @@ void TstDriverDatabase::failedClearAllKeepsEveryRow()
     QCOMPARE(db.driverCount(), 3);
 }
 
-void TstDriverDatabase::replaceAllRestartsIds()
+void TstDriverDatabase::replaceAllKeepsTheIdsOfItsRecords()
 {
     DriverDatabase db(dbPath());
     QVERIFY(db.open());
     saveModels(db, {"old1", "old2"});
-    DriverRecord stale = named("Acme", "stale");
-    stale.id = 7; // a record read elsewhere is still inserted as a new one
-    QList<DriverRecord> records{named("Acme", "x"), stale};
+    DriverRecord kept = named("Acme", "kept");
+    kept.id = 7;
+    DriverRecord twice = named("Acme", "twice");
+    twice.id = 7; // taken by the record before it
+    DriverRecord negative = named("Acme", "negative");
+    negative.id = -5;
+    QList<DriverRecord> records{named("Acme", "x"), kept, twice, negative};
     int failedIndex = 99;
     QVERIFY2(db.replaceAllDrivers(records, &failedIndex), qPrintable(db.lastError()));
     QCOMPARE(failedIndex, -1);
-    QCOMPARE(records.at(0).id, 1);
-    QCOMPARE(records.at(1).id, 2);
-    QCOMPARE(db.loadDriver(1).model, QStringLiteral("x"));
-    QCOMPARE(db.loadDriver(2).model, QStringLiteral("stale"));
-    QCOMPARE(db.driverCount(), 2);
+    // The others come after every id used, kept ones included, in list order.
+    QList<int> ids;
+    for (const DriverRecord& r : records)
+        ids << r.id;
+    QCOMPARE(ids, QList<int>({8, 7, 9, 10}));
+    for (const DriverRecord& r : records)
+        QCOMPARE(db.loadDriver(r.id).model, r.model);
+    QCOMPARE(db.driverCount(), 4);
+    DriverRecord later = named("Acme", "later");
+    QVERIFY(db.saveDriver(later));
+    QCOMPARE(later.id, 11);
+}
+
+void TstDriverDatabase::backupRestoredByOverwriteKeepsItsIds()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    saveModels(db, {"a", "b", "c", "d"});
+    QVERIFY(db.deleteDriver(2));
+    // The backup: the library as read, with its ids, restored after changes.
+    const QList<DriverRecord> backup = db.allDrivers();
+    DriverRecord added = named("Acme", "added");
+    QVERIFY(db.saveDriver(added));
+    QVERIFY(db.deleteDriver(3));
+
+    QList<DriverRecord> restored = backup;
+    QVERIFY2(db.replaceAllDrivers(restored), qPrintable(db.lastError()));
+    const QList<DriverRecord> after = db.allDrivers();
+    QCOMPARE(after.size(), backup.size());
+    for (const DriverRecord& r : backup) {
+        QCOMPARE(db.loadDriver(r.id).model, r.model);
+        QCOMPARE(recordDifference(db.loadDriver(r.id), r), QString());
+    }
+
+    // The same through the feed the import uses.
+    QVERIFY(db.clearAllDrivers());
+    qsizetype fed = 0;
+    QVERIFY2(db.replaceAllDrivers([&](DriverRecord& r) {
+        if (fed == backup.size())
+            return DriverDatabase::Feed::End;
+        r = backup.at(fed++);
+        return DriverDatabase::Feed::Record;
+    }),
+             qPrintable(db.lastError()));
+    for (const DriverRecord& r : backup)
+        QCOMPARE(recordDifference(db.loadDriver(r.id), r), QString());
+    // Adding never takes the ids the records carry.
+    fed = 0;
+    QVERIFY(db.addDrivers([&](DriverRecord& r) {
+        if (fed == 1)
+            return DriverDatabase::Feed::End;
+        r = backup.at(fed++);
+        return DriverDatabase::Feed::Record;
+    }));
+    QCOMPARE(db.driverCount(), 4);
+    QCOMPARE(db.loadDriver(6).model, backup.at(0).model);
+}
+
+void TstDriverDatabase::staleFormNeverSavesOverAnotherDriver()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    saveModels(db, {"a", "b", "c"});
+    const DriverRecord loaded = db.loadDriver(3);
+    DriverRecord form = loaded;
+    form.notes = QStringLiteral("edited in a form opened before the overwrite");
+
+    // Overwritten with drivers of their own: id 3 is gone.
+    QList<DriverRecord> fresh{named("Beta", "x"), named("Beta", "y"), named("Beta", "z")};
+    QVERIFY(db.replaceAllDrivers(fresh));
+    QVERIFY(!db.saveDriver(form, &loaded));
+    QCOMPARE(db.lastError(),
+             QStringLiteral("The driver is no longer in the database “%1” (id 3 was deleted).").arg(dbPath()));
+
+    // Overwritten from another library whose driver 3 is another one.
+    DriverRecord other = named("Beta", "W3");
+    other.id = 3;
+    QList<DriverRecord> foreign{other};
+    QVERIFY(db.replaceAllDrivers(foreign));
+    QVERIFY(!db.saveDriver(form, &loaded));
+    QCOMPARE(db.lastError(), QStringLiteral("The driver is no longer in the database “%1” (id 3 now holds another "
+                                            "driver, “Beta W3”).")
+                                 .arg(dbPath()));
+    QCOMPARE(recordDifference(db.loadDriver(3), other), QString());
+
+    // Restored from a backup of this library, id 3 is the same driver again.
+    QList<DriverRecord> backup{loaded};
+    QVERIFY(db.replaceAllDrivers(backup));
+    QVERIFY2(db.saveDriver(form, &loaded), qPrintable(db.lastError()));
+    QCOMPARE(db.loadDriver(3).notes, form.notes);
 }
 
 void TstDriverDatabase::failedReplaceAllChangesNothing_data()
@@ -842,7 +967,8 @@ void TstDriverDatabase::failedOpenLeavesItClosed_data()
     QTest::addColumn<QString>("errorStart");
 
     QTest::newRow("folder missing") << "missing-folder"
-                                    << "";
+                                    << "The driver database “%1/no/such/folder/drivers.db” cannot be created: its "
+                                       "folder “%1/no/such/folder” does not exist.";
     QTest::newRow("not a database") << "garbage"
                                     << "";
     // A view cannot gain columns; it is refused before the upgrade tries.
@@ -872,7 +998,7 @@ void TstDriverDatabase::failedOpenLeavesItClosed()
     QVERIFY(!db.open());
     QVERIFY(!db.isOpen());
     QVERIFY(!db.lastError().isEmpty());
-    QVERIFY2(db.lastError().startsWith(errorStart), qPrintable(db.lastError()));
+    QVERIFY2(db.lastError().startsWith(errorStart.arg(m_dir->path())), qPrintable(db.lastError()));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("no"))));
     QVERIFY(db.allDrivers().isEmpty());
 
@@ -897,6 +1023,96 @@ void TstDriverDatabase::defaultPathFolderIsCreated()
     QVERIFY(QFileInfo::exists(db.path()));
     db.close();
     QDir(folder).removeRecursively();
+}
+
+void TstDriverDatabase::defaultFolderProblemsAreNamed_data()
+{
+    QTest::addColumn<QString>("home"); // "file": a file where the data folder should begin
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no HOME") << QString()
+                             << "The driver database cannot be opened: the HOME environment variable is not set, so "
+                                "there is no home folder to keep “korvan_drivers.db” in. Set HOME and start Korvan "
+                                "again.";
+    QTest::newRow("a file in the way") << "file"
+                                       << "The driver database “%1/.qttest/share/Korvan/tst_driverdb/"
+                                          "korvan_drivers.db” cannot be created: its folder “%1/.qttest/share/Korvan/"
+                                          "tst_driverdb” could not be made, because “%1/.qttest” is a file, not a "
+                                          "folder.";
+}
+
+void TstDriverDatabase::defaultFolderProblemsAreNamed()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, message);
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvan"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_driverdb"));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    if (home.isEmpty()) {
+        qunsetenv("HOME");
+    } else {
+        QFile blocker(m_dir->filePath(QStringLiteral(".qttest")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        qputenv("HOME", QFile::encodeName(m_dir->path()));
+    }
+    DriverDatabase db{QString()};
+    const bool opened = db.open();
+    qputenv("HOME", oldHome);
+    if (!oldDataHome.isEmpty())
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    QVERIFY(!opened);
+    QCOMPARE(db.lastError(), message.arg(m_dir->path()));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/.qttest/share/Korvan/tst_driverdb")));
+}
+
+void TstDriverDatabase::fullDiskAtStartIsNamed()
+{
+    DriverDatabase db(dbPath());
+    {
+        FullDisk disk;
+        QVERIFY(!db.open());
+    }
+    QCOMPARE(db.lastError(), QStringLiteral("The driver database “%1” cannot be opened: the disk holding it is full. "
+                                            "Free some space on it and start Korvan again.")
+                                 .arg(dbPath()));
+    // An open library says the same of a save.
+    QVERIFY2(db.open(), qPrintable(db.lastError()));
+    DriverRecord r = named("Acme", "W8");
+    {
+        FullDisk disk;
+        QVERIFY(!db.saveDriver(r));
+    }
+    QCOMPARE(db.lastError(), QStringLiteral("The disk holding “%1” is full.").arg(dbPath()));
+    QCOMPARE(db.driverCount(), 0);
+}
+
+void TstDriverDatabase::writeLockOfAnotherProgramIsNamedAtOnce()
+{
+    DriverDatabase db(dbPath());
+    QVERIFY(db.open());
+    saveModels(db, {"a"});
+    // Not Qt's five seconds of a frozen window: under half a second.
+    {
+        QSqlQuery timeout(QSqlDatabase::database(QStringLiteral("korvan_conn"), false));
+        QVERIFY(timeout.exec(QStringLiteral("PRAGMA busy_timeout")) && timeout.next());
+        QVERIFY2(timeout.value(0).toInt() > 0 && timeout.value(0).toInt() < 500,
+                 qPrintable(timeout.value(0).toString()));
+    }
+    withRawConnection(dbPath(), [&](QSqlDatabase& raw) {
+        QSqlQuery hold(raw);
+        QVERIFY(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        DriverRecord r = named("Acme", "b");
+        QVERIFY(!db.saveDriver(r));
+        QCOMPARE(db.lastError(),
+                 QStringLiteral("Another program is writing to “%1”; try again once it has finished.").arg(dbPath()));
+        QVERIFY(!db.deleteDriver(1));
+        QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+    });
+    // Once it has finished, the same save goes through.
+    DriverRecord again = named("Acme", "b");
+    QVERIFY2(db.saveDriver(again), qPrintable(db.lastError()));
+    QCOMPARE(db.driverCount(), 2);
 }
 
 void TstDriverDatabase::olderFileIsUpgradedInPlace()

@@ -108,6 +108,7 @@ private slots:
 
     void refusedFilesAreLeftUnchanged_data();
     void refusedFilesAreLeftUnchanged();
+    void damagedFileIsShownButNeverWritten_data();
     void damagedFileIsShownButNeverWritten();
     void olderFileThatCannotBeUpgradedIsLeftUnchanged_data();
     void olderFileThatCannotBeUpgradedIsLeftUnchanged();
@@ -229,10 +230,18 @@ void TstDriverDbFile::refusedFilesAreLeftUnchanged()
     QVERIFY2(other.open(), qPrintable(other.lastError()));
 }
 
+void TstDriverDbFile::damagedFileIsShownButNeverWritten_data()
+{
+    QTest::addColumn<bool>("wholePages"); // else the rows of a page, its header kept
+    QTest::newRow("three whole pages") << true;
+    QTest::newRow("the rows of one page") << false;
+}
+
 void TstDriverDbFile::damagedFileIsShownButNeverWritten()
 {
+    QFETCH(bool, wholePages);
     makeLibrary(dbPath(), 500);
-    QVERIFY(damageMiddlePages(dbPath()));
+    QVERIFY(wholePages ? damageMiddlePages(dbPath()) : damageRowsOfOnePage(dbPath()));
     const QByteArray before = fileHash(dbPath());
     const QString path = quoted(dbPath());
 
@@ -257,9 +266,11 @@ void TstDriverDbFile::damagedFileIsShownButNeverWritten()
         QVERIFY(readable.size() < 500);
         QList<int> shownIds, summaryIds;
         for (const DriverRecord& r : shown) {
+            // A row whose text alone was overwritten reads without a sign of it.
             DriverRecord expected = driver(r.id);
             expected.id = r.id;
-            QCOMPARE(recordDifference(r, expected), QString());
+            if (wholePages)
+                QCOMPARE(recordDifference(r, expected), QString());
             shownIds.append(r.id);
         }
         for (const DriverSummary& s : db.driverSummaries())

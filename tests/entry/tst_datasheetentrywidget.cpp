@@ -121,6 +121,7 @@ private slots:
     void saveAsNewLeavesOriginal();
     void ctrlSSavesFromTheForm();
     void failedSaveKeepsForm();
+    void staleFormNeverSavesOverAnotherDriver();
     void areaDiameterAndVd_data();
     void areaDiameterAndVd();
     void loadedRecordTravels();
@@ -434,6 +435,44 @@ void TestDatasheetEntryWidget::saveAsNewLeavesOriginal()
     f.enter(QStringLiteral("fs"), 25);
     f.save();
     QCOMPARE(f.db.driverCount(), 3);
+}
+
+// A form still holding a driver after the library was overwritten (here, or
+// by another window on the same file) must not write over whatever driver
+// now has that id.
+void TestDatasheetEntryWidget::staleFormNeverSavesOverAnotherDriver()
+{
+    Fixture f;
+    QVERIFY(f.db.open());
+    DriverRecord original = storedDriver(QStringLiteral("Acme"), QStringLiteral("W8"));
+    QVERIFY(f.db.saveDriver(original));
+    f.form.loadRecord(original);
+    // Renamed and saved twice: the row holds the driver under its new name.
+    f.edit("datasheetMake")->setText(QStringLiteral("Acme Audio"));
+    f.save();
+    f.enter(QStringLiteral("fs"), 33);
+    f.save();
+    QCOMPARE(f.saved.count(), 2);
+    QCOMPARE(f.db.loadDriver(original.id).make, QStringLiteral("Acme Audio"));
+
+    DriverRecord other = storedDriver(QStringLiteral("Beta"), QStringLiteral("W3"));
+    other.id = original.id;
+    QList<DriverRecord> overwrite{other};
+    QVERIFY(f.db.replaceAllDrivers(overwrite));
+    const DriverRecord before = f.db.loadDriver(original.id);
+    f.enter(QStringLiteral("fs"), 40);
+    f.save();
+    QCOMPARE(f.saved.count(), 2);
+    QCOMPARE(f.prompts.calls.size(), 1);
+    QCOMPARE(f.prompts.calls.at(0).title, QStringLiteral("Database error"));
+    QCOMPARE(f.prompts.calls.at(0).text,
+             QStringLiteral("Could not save:\nThe driver is no longer in the database “%1” (id %2 now holds another "
+                            "driver, “Beta W3”).")
+                 .arg(f.db.path())
+                 .arg(original.id));
+    QCOMPARE(f.db.loadDriver(original.id).fs, before.fs);
+    QCOMPARE(f.db.loadDriver(original.id).make, QStringLiteral("Beta"));
+    QCOMPARE(f.db.driverCount(), 1);
 }
 
 // A failed save says why and loses nothing: the form keeps what was typed,

@@ -4,6 +4,7 @@
 #include "data/driverdb.h"
 #include "library/driverlistwidget.h"
 #include "support/filefixtures.h"
+#include "support/fulldisk.h"
 #include "support/filemodes.h"
 #include "support/modaldialog.h"
 #include "support/pathprompts.h"
@@ -279,6 +280,7 @@ private slots:
     void importWarnings();
     void failedImportKeepsLibrary_data();
     void failedImportKeepsLibrary();
+    void overwriteOnFullDiskSaysSo();
     void cancelledImportKeepsLibrary_data();
     void cancelledImportKeepsLibrary();
     void importReadsAsImportCsv_data();
@@ -953,7 +955,7 @@ void TestDriverListWidget::importChoices()
     }
     QCOMPARE(titles, expected);
     if (choice == Overwrite && wrote)
-        QCOMPARE(db->allDrivers().first().id, 1); // a cleared library counts ids from 1 again
+        QCOMPARE(db->allDrivers().first().id, 2); // the id of the driver replaced is not handed out again
 }
 
 void TestDriverListWidget::importTwiceIntoEmptyLibrary()
@@ -1089,7 +1091,7 @@ void TestDriverListWidget::failedImportKeepsLibrary_data()
     QTest::newRow("overwrite: clear fails") << Overwrite
                                             << "CREATE TRIGGER keep BEFORE DELETE ON drivers WHEN OLD.model = 'Old2' "
                                                "BEGIN SELECT RAISE(ABORT, 'kept'); END"
-                                            << "Failed to clear the database:\n";
+                                            << "Failed to overwrite the database, so it was left unchanged:\n";
     QTest::newRow("overwrite: a save fails after the clear")
         << Overwrite
         << "CREATE TRIGGER keep BEFORE INSERT ON drivers WHEN NEW.model = 'Bad' BEGIN SELECT RAISE(ABORT, 'kept'); END"
@@ -1125,6 +1127,28 @@ void TestDriverListWidget::failedImportKeepsLibrary()
     QCOMPARE(db->loadDriver(second).model, QStringLiteral("Old2"));
     QCOMPARE(models(), (QStringList{"Old1", "Old2"}));
     QCOMPARE(changed.size(), 0);
+}
+
+void TestDriverListWidget::overwriteOnFullDiskSaysSo()
+{
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old1"), {30.0}));
+    store(driver(QStringLiteral("Acme"), QStringLiteral("Old2"), {30.0}));
+    const QString path = writeFile(QStringLiteral("new.csv"), drivercsv::exportCsv({driver("Acme", "New1", {40.0})}));
+    FullDisk::install();
+    db->close();
+    QVERIFY(db->open());
+    openList();
+    prompts->buttonAnswers = {QMessageBox::Yes};
+    {
+        FullDisk disk;
+        QVERIFY(runImport(path, Overwrite));
+    }
+    const ScriptedPrompts::Call& error = prompts->calls.last();
+    QCOMPARE(error.title, QStringLiteral("Import error"));
+    QCOMPARE(error.text, QStringLiteral("Failed to overwrite the database, so it was left unchanged:\nThe disk "
+                                        "holding “%1” is full.")
+                             .arg(db->path()));
+    QCOMPARE(storedModels(), (QStringList{"Old1", "Old2"}));
 }
 
 void TestDriverListWidget::cancelledImportKeepsLibrary_data()
