@@ -33,7 +33,14 @@ check: asan-test format-check layer-check
 
 ASAN_BUILD_DIR ?= build-asan
 ASAN_FLAGS := -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-ASAN_OPTIONS ?= detect_leaks=1
+# intercept_tls_get_addr=0: this runtime guesses the extent of a library's
+# dynamic thread-local block from the 16 bytes in front of it whenever the
+# block starts 16 bytes into a page, which on this glibc is the allocator's
+# own header, and the leak check at exit then crashes scanning that range.
+# The PDF export loads libjpeg (through Qt's jpeg plug-in) that way, so that
+# test crashed now and then after passing. The leak check still covers those
+# blocks: it counts everything the dynamic linker allocated as reachable.
+ASAN_OPTIONS ?= detect_leaks=1:intercept_tls_get_addr=0
 
 asan-test: deps
 	@cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" \
