@@ -2,6 +2,7 @@
 
 #include "ui/fielddateedit.h"
 #include "ui/noscrollspinbox.h"
+#include "ui/resultstable.h"
 #include "ui/theme.h"
 #include "ui/unsavedwork.h"
 
@@ -86,25 +87,6 @@ QLabel* mkNote(const QString& text)
     QLabel* note = mkFormLabel(text);
     note->setStyleSheet(themedSheet(kNoteStyle));
     return note;
-}
-
-void addResRow(QGridLayout* grid, int& row, const QString& symbol, const QString& name, const QString& unit,
-               QLabel*& value)
-{
-    auto* symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
-    symbolLabel->setStyleSheet(themedSheet("color:%text2%;"));
-    auto* nameLabel = new QLabel(name);
-    nameLabel->setStyleSheet(themedSheet("color:%muted%;"));
-    value = new QLabel(QStringLiteral("–"));
-    value->setTextFormat(Qt::RichText);
-    value->setStyleSheet(themedSheet("font-weight:bold; font-size:10pt; color:%text2%; padding:2px 0;"));
-    auto* unitLabel = new QLabel(unit);
-    unitLabel->setStyleSheet(themedSheet("color:%unit%;"));
-    grid->addWidget(symbolLabel, row, 0);
-    grid->addWidget(nameLabel, row, 1);
-    grid->addWidget(value, row, 2);
-    grid->addWidget(unitLabel, row, 3);
-    ++row;
 }
 
 QFormLayout* mkForm(QGroupBox* group, bool spaced = true)
@@ -354,40 +336,6 @@ QGroupBox* QuickEntryWidget::buildResultsGroup()
     auto* grid = new QGridLayout(group);
     grid->setColumnStretch(1, 2);
     grid->setSpacing(4);
-
-    const QString headers[] = {QStringLiteral("Sym"), QStringLiteral("Parameter"), QStringLiteral("Value"),
-                               QStringLiteral("Unit")};
-    for (int column = 0; column < 4; ++column) {
-        auto* header = new QLabel(QStringLiteral("<b>") + headers[column] + QStringLiteral("</b>"));
-        header->setStyleSheet(themedSheet("color:%muted%;font-size:8pt;"));
-        grid->addWidget(header, 0, column);
-    }
-
-    int row = 1;
-    addResRow(grid, row, QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"), m_resRe);
-    addResRow(grid, row, QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"), QStringLiteral("Hz"), m_resFs);
-    addResRow(grid, row, QStringLiteral("Qms"), QStringLiteral("Mechanical Q-factor"), QStringLiteral("–"), m_resQms);
-    addResRow(grid, row, QStringLiteral("Qes"), QStringLiteral("Electrical Q-factor"), QStringLiteral("–"), m_resQes);
-    addResRow(grid, row, QStringLiteral("Qts"), QStringLiteral("Total Q-factor"), QStringLiteral("–"), m_resQts);
-    addResRow(grid, row, QStringLiteral("mms"), QStringLiteral("Moving mass incl. air"), QStringLiteral("g"), m_resMms);
-    addResRow(grid, row, QStringLiteral("Cms"), QStringLiteral("Suspension compliance"), QStringLiteral("mm/N"),
-              m_resCms);
-    addResRow(grid, row, QStringLiteral("Rms"), QStringLiteral("Mechanical resistance"), QStringLiteral("kg/s"),
-              m_resRms);
-    addResRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"), m_resBL);
-    addResRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"), QStringLiteral("cm²"), m_resSd);
-    addResRow(grid, row, QStringLiteral("Vas"), QStringLiteral("Equivalent air volume"), QStringLiteral("litres"),
-              m_resVas);
-    addResRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"), m_resLe);
-    addResRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (1 W / 1 m)"), QStringLiteral("dB"),
-              m_resSpl);
-    addResRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (2.83 V / 1 m)"), QStringLiteral("dB"),
-              m_resSpl283);
-
-    grid->addWidget(new QLabel(QStringLiteral("<b>√(f₁·f₂)</b>")), row, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
-    m_resVerify = new QLabel(QStringLiteral("–"));
-    m_resVerify->setTextFormat(Qt::RichText);
-    grid->addWidget(m_resVerify, row, 2, 1, 2);
+    m_resultsTable = std::make_unique<resultstable::MeasuredTable>(grid);
     return group;
 }
