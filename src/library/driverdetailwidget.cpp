@@ -1,6 +1,7 @@
 #include "library/driverdetailwidget.h"
 
 #include "ui/displaytext.h"
+#include "ui/formparts.h"
 #include "ui/resultstable.h"
 #include "ui/theme.h"
 #include "data/paramcheck.h"
@@ -222,14 +223,6 @@ QLabel* valLbl()
     return label;
 }
 
-QFormLayout* makeForm(QGroupBox* section)
-{
-    auto* form = new QFormLayout(section);
-    form->setLabelAlignment(Qt::AlignRight);
-    form->setSpacing(6);
-    return form;
-}
-
 QGridLayout* makeGrid(QGroupBox* section, bool stretchNames)
 {
     auto* grid = new QGridLayout(section);
@@ -303,7 +296,7 @@ void DriverDetailWidget::buildUi()
     layout->addWidget(m_legend);
 
     auto* identity = makeSection(QStringLiteral("Identity"));
-    auto* identityForm = makeForm(identity);
+    auto* identityForm = formparts::form(identity, 6, Qt::AlignRight);
     const auto addFormRow = [](QFormLayout* form, const QString& caption, const char* objectName) {
         QLabel* value = valLbl();
         value->setObjectName(QString::fromLatin1(objectName));
@@ -317,7 +310,7 @@ void DriverDetailWidget::buildUi()
     layout->addWidget(identity);
 
     m_setupSection = makeSection(QStringLiteral("Measurement Setup"));
-    auto* setupForm = makeForm(m_setupSection);
+    auto* setupForm = formparts::form(m_setupSection, 6, Qt::AlignRight);
     m_appliedVoltage = addFormRow(setupForm, QStringLiteral("Applied voltage:"), "detailAppliedVoltage");
     m_seriesResistor = addFormRow(setupForm, QStringLiteral("Series resistor:"), "detailSeriesResistor");
     m_voltageFormat = addFormRow(setupForm, QStringLiteral("Voltage format:"), "detailVoltageFormat");

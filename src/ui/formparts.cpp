@@ -46,10 +46,11 @@ QLabel* caption(const QString& text)
     return label;
 }
 
-QLabel* styledCaption(const QString& text)
+QLabel* styledCaption(const QString& text, Lines lines)
 {
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("FormCaption"));
+    label->setWordWrap(lines == Lines::Wrapped);
     return label;
 }
 

@@ -33,8 +33,9 @@ QFormLayout* form(QWidget* owner, int spacing, Qt::Alignment labelAlignment = Qt
 
 // The caption of an entry field.
 QLabel* caption(const QString& text);
+enum class Lines { One, Wrapped };
 // A caption in the look the application style sheet gives form captions.
-QLabel* styledCaption(const QString& text);
+QLabel* styledCaption(const QString& text, Lines lines = Lines::One);
 // A small italic note under a group of fields.
 QLabel* note(const QString& text);
 

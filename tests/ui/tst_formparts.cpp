@@ -58,6 +58,9 @@ private slots:
         std::unique_ptr<QLabel> label(formparts::styledCaption("Applied voltage:"));
         QCOMPARE(label->objectName(), QStringLiteral("FormCaption"));
         QVERIFY(label->styleSheet().isEmpty());
+        QVERIFY(!label->wordWrap());
+        label.reset(formparts::styledCaption("Used as the starting values.", formparts::Lines::Wrapped));
+        QVERIFY(label->wordWrap());
     }
 };
 
