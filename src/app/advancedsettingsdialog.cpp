@@ -51,8 +51,8 @@ static_assert(std::size(kRangeRows) == std::tuple_size_v<std::decay_t<decltype(P
 
 // The set-up order matters: decimals before the value, so a stored value is
 // shown (and later stored) rounded to what the field displays.
-FlexibleDoubleSpinBox* makeSpin(double low, double high, double step, int decimals, double value, const QString& suffix,
-                                int width, const QString& objectName)
+FlexibleDoubleSpinBox* settingField(double low, double high, double step, int decimals, double value,
+                                    const QString& suffix, int width, const QString& objectName)
 {
     auto* spin = new FlexibleDoubleSpinBox;
     formparts::setUpNumberField(spin, low, high, decimals, step, suffix);
@@ -131,12 +131,12 @@ QWidget* AdvancedSettingsDialog::buildAirGroup()
     auto* form = formparts::form(group, 8, formparts::kStyleLabelAlignment);
     const AirConditions air = AirConditions::fromSettings(QSettings());
 
-    temperatureField = makeSpin(AirConditions::minTemperatureC, AirConditions::maxTemperatureC, 0.5, 1,
-                                air.temperatureC, QStringLiteral(" °C"), 130, QStringLiteral("temperature"));
-    humidityField = makeSpin(AirConditions::minHumidityPct, AirConditions::maxHumidityPct, 1.0, 0, air.humidityPct,
-                             QStringLiteral(" %"), 130, QStringLiteral("humidity"));
-    pressureField = makeSpin(AirConditions::minPressureHPa, AirConditions::maxPressureHPa, 1.0, 2, air.pressureHPa,
-                             QStringLiteral(" hPa"), 130, QStringLiteral("pressure"));
+    temperatureField = settingField(AirConditions::minTemperatureC, AirConditions::maxTemperatureC, 0.5, 1,
+                                    air.temperatureC, QStringLiteral(" °C"), 130, QStringLiteral("temperature"));
+    humidityField = settingField(AirConditions::minHumidityPct, AirConditions::maxHumidityPct, 1.0, 0, air.humidityPct,
+                                 QStringLiteral(" %"), 130, QStringLiteral("humidity"));
+    pressureField = settingField(AirConditions::minPressureHPa, AirConditions::maxPressureHPa, 1.0, 2, air.pressureHPa,
+                                 QStringLiteral(" hPa"), 130, QStringLiteral("pressure"));
     speedReadout = new QLabel;
     speedReadout->setObjectName(QStringLiteral("ResultValue"));
 
@@ -169,10 +169,10 @@ QWidget* AdvancedSettingsDialog::buildRangeGroup(const PlotRangeSettings& ranges
         row.fixed = new QCheckBox(QStringLiteral("Fixed"));
         row.fixed->setObjectName(prefix + QStringLiteral("Fixed"));
         row.fixed->setChecked(fixed);
-        row.min = makeSpin(spec.low, spec.high, 1.0, spec.decimals, fixed ? *storedMin : spec.low, suffix, 80,
-                           prefix + QStringLiteral("Min"));
-        row.max = makeSpin(spec.low, spec.high, 1.0, spec.decimals, fixed ? *storedMax : spec.high, suffix, 80,
-                           prefix + QStringLiteral("Max"));
+        row.min = settingField(spec.low, spec.high, 1.0, spec.decimals, fixed ? *storedMin : spec.low, suffix, 80,
+                               prefix + QStringLiteral("Min"));
+        row.max = settingField(spec.low, spec.high, 1.0, spec.decimals, fixed ? *storedMax : spec.high, suffix, 80,
+                               prefix + QStringLiteral("Max"));
         row.min->setEnabled(fixed);
         row.max->setEnabled(fixed);
         QDoubleSpinBox* minField = row.min;
@@ -215,11 +215,11 @@ QWidget* AdvancedSettingsDialog::buildDefaultsGroup()
     auto* form = formparts::form(group, 8, formparts::kStyleLabelAlignment);
     const QSettings settings;
 
-    seriesResistorField = makeSpin(1.0, 1000.0, 1.0, 1,
-                                   storedFiniteDouble(settings, kSeriesResistorKey, kSeriesResistor_Ohm),
-                                   QStringLiteral(" Ω"), 130, QStringLiteral("seriesResistor"));
-    voltageField = makeSpin(0.01, 50.0, 0.1, 3, storedFiniteDouble(settings, kAppliedVoltageKey, kAppliedVoltage_V),
-                            QStringLiteral(" V"), 130, QStringLiteral("appliedVoltage"));
+    seriesResistorField = settingField(1.0, 1000.0, 1.0, 1,
+                                       storedFiniteDouble(settings, kSeriesResistorKey, kSeriesResistor_Ohm),
+                                       QStringLiteral(" Ω"), 130, QStringLiteral("seriesResistor"));
+    voltageField = settingField(0.01, 50.0, 0.1, 3, storedFiniteDouble(settings, kAppliedVoltageKey, kAppliedVoltage_V),
+                                QStringLiteral(" V"), 130, QStringLiteral("appliedVoltage"));
     userNameField = new QLineEdit(settings.value(QLatin1String(kUserNameKey)).toString());
     userNameField->setObjectName(QStringLiteral("userName"));
     userNameField->setPlaceholderText(QStringLiteral("pre-fills \"Measured by\""));
