@@ -39,21 +39,6 @@ QString themedSheet(const char* sheet)
     return themed(QString::fromUtf8(sheet));
 }
 
-QLabel* mkHintLbl()
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::RichText);
-    label->setWordWrap(true);
-    label->setStyleSheet(themedSheet("QLabel{background:%panel%;border-left:4px solid %accentLt%;padding:6px "
-                                     "10px;border-radius:3px;color:%accent%;}"));
-    // Its space stays when hidden, so showing it moves nothing below it.
-    QSizePolicy policy = label->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    label->setSizePolicy(policy);
-    label->hide();
-    return label;
-}
-
 // A form drops the row of a hidden widget whatever its size policy says; a
 // box layout keeps the space, so the hint sits in a holder of its own.
 QWidget* holdPlace(QLabel* hint)
@@ -195,8 +180,8 @@ void QuickEntryWidget::buildUi()
     m_vPeak = formparts::numberField(0, 50, 4, 0.001, QStringLiteral(" V"), kUnmeasured);
     m_f1 = formparts::numberField(0, 2000, 2, 0.1, QStringLiteral(" Hz"), kUnmeasured);
     m_f2 = formparts::numberField(0, 2000, 2, 0.1, QStringLiteral(" Hz"), kUnmeasured);
-    m_freeAirHint = mkHintLbl();
-    m_sideTargetHint = mkHintLbl();
+    m_freeAirHint = formparts::hint();
+    m_sideTargetHint = formparts::hint();
     step2->addRow(formparts::caption(QStringLiteral("fₛ  – free-air resonance:")), m_fs);
     step2->addRow(formparts::caption(QStringLiteral("V at peak (voltage across driver at fₛ):")), m_vPeak);
     step2->addRow(holdPlace(m_freeAirHint));
@@ -224,8 +209,8 @@ void QuickEntryWidget::buildUi()
     m_dd_mm->keepDecimals(2);
     m_vZmin = formparts::numberField(0, 50, 4, 0.001, QStringLiteral(" V rms"), kUnmeasured);
     m_f3 = formparts::numberField(0, 100000, 1, 1, QStringLiteral(" Hz"), kUnmeasured);
-    m_zminHint = mkHintLbl();
-    m_f3TargetHint = mkHintLbl();
+    m_zminHint = formparts::hint();
+    m_f3TargetHint = formparts::hint();
     step4->addRow(formparts::caption(QStringLiteral("Dᵈ  – piston diameter (mid-surround):")), m_dd_mm);
     step4->addRow(formparts::caption(QStringLiteral("V at Zmin – voltage at impedance minimum:")), m_vZmin);
     step4->addRow(holdPlace(m_zminHint));

@@ -39,21 +39,6 @@ QLabel* makeInstructionLabel(const QString& html)
     return label;
 }
 
-QLabel* makeHintLbl()
-{
-    auto* label = new QLabel;
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(themed(QStringLiteral("QLabel { background:%panel%; border-left:4px solid %accentLt%; "
-                                               "padding:6px 10px; border-radius:3px; color:%accent%; }")));
-    // Its space stays when hidden, so showing it moves nothing below it.
-    QSizePolicy policy = label->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    label->setSizePolicy(policy);
-    label->hide();
-    return label;
-}
-
 QLabel* makeResultLbl()
 {
     auto* label = new QLabel(QStringLiteral("–"));
@@ -274,7 +259,7 @@ FreeAirPage::FreeAirPage(QWidget* parent)
         result->ensurePolished();
         result->setMinimumHeight(lines * result->fontMetrics().lineSpacing());
     }
-    m_targetHint = makeHintLbl();
+    m_targetHint = formparts::hint();
 
     auto* live = new QGroupBox(QStringLiteral("Live calculation"));
     live->setStyleSheet(themed(QStringLiteral(
@@ -406,8 +391,8 @@ PhysicalPage::PhysicalPage(QWidget* parent)
 
     m_vzmin = formparts::numberField(0.0001, 50, 4, 0.001, QStringLiteral(" V rms"));
     m_f3 = formparts::numberField(0, 100000, 1, 1, QStringLiteral(" Hz"));
-    m_zminHint = makeHintLbl();
-    m_f3Hint = makeHintLbl();
+    m_zminHint = formparts::hint();
+    m_f3Hint = formparts::hint();
 
     auto* zminForm = formparts::form(nullptr, 8);
     zminForm->addRow(QStringLiteral("V at Zmin – lowest voltage above fₛ:"), m_vzmin);

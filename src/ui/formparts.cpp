@@ -61,4 +61,18 @@ QLabel* note(const QString& text)
     return label;
 }
 
+QLabel* hint()
+{
+    auto* label = new QLabel;
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(themed(QStringLiteral("QLabel { background:%panel%; border-left:4px solid %accentLt%; "
+                                               "padding:6px 10px; border-radius:3px; color:%accent%; }")));
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
+    label->hide();
+    return label;
+}
+
 } // namespace formparts

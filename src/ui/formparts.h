@@ -38,5 +38,8 @@ enum class Lines { One, Wrapped };
 QLabel* styledCaption(const QString& text, Lines lines = Lines::One);
 // A small italic note under a group of fields.
 QLabel* note(const QString& text);
+// A rich-text hint, hidden until the page has something to say; its space
+// stays when hidden, so showing it moves nothing below it.
+QLabel* hint();
 
 } // namespace formparts
