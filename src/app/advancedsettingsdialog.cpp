@@ -2,6 +2,7 @@
 
 #include "ui/fittingscrollarea.h"
 #include "ui/flexibledoublespinbox.h"
+#include "ui/formparts.h"
 #include "ui/measurementdefaults.h"
 #include "ui/prompts.h"
 #include "ui/screenfit.h"
@@ -50,36 +51,17 @@ static_assert(std::size(kRangeRows) == std::tuple_size_v<std::decay_t<decltype(P
 
 // The set-up order matters: decimals before the value, so a stored value is
 // shown (and later stored) rounded to what the field displays.
-FlexibleDoubleSpinBox* makeSpin(double low, double high, double step, int decimals, double value, const QString& suffix,
-                                int width, const QString& objectName)
+FlexibleDoubleSpinBox* settingField(double low, double high, double step, int decimals, double value,
+                                    const QString& suffix, int width, const QString& objectName)
 {
     auto* spin = new FlexibleDoubleSpinBox;
-    spin->setRange(low, high);
-    spin->setSingleStep(step);
-    spin->setDecimals(decimals);
+    formparts::setUpNumberField(spin, low, high, decimals, step, suffix);
     spin->setValue(value);
-    spin->setSuffix(suffix);
     // The width is a floor: the longest value with its unit ("200.0 mm")
     // must show whole.
     spin->setMinimumWidth(width);
-    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     spin->setObjectName(objectName);
     return spin;
-}
-
-QLabel* makeCaption(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("FormCaption"));
-    label->setWordWrap(true);
-    return label;
-}
-
-QFormLayout* makeForm(QGroupBox* group, int spacing)
-{
-    auto* form = new QFormLayout(group);
-    form->setSpacing(spacing);
-    return form;
 }
 
 } // namespace
@@ -97,8 +79,9 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& ranges, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildAppearanceGroup());
     layout->addWidget(buildAirGroup());
-    layout->addWidget(makeCaption(
-        QStringLiteral("Affects all vented-box enclosure calculations.\nFormula: ISO 9613-1 / Cramer (1993).")));
+    layout->addWidget(formparts::styledCaption(
+        QStringLiteral("Affects all vented-box enclosure calculations.\nFormula: ISO 9613-1 / Cramer (1993)."),
+        formparts::Lines::Wrapped));
     layout->addWidget(buildRangeGroup(ranges));
     layout->addWidget(buildDefaultsGroup());
 
@@ -117,7 +100,7 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(const PlotRangeSettings& ranges, 
 QWidget* AdvancedSettingsDialog::buildAppearanceGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("Appearance"));
-    auto* form = makeForm(group, 8);
+    auto* form = formparts::form(group, 8, formparts::kStyleLabelAlignment);
 
     auto* dark = new QRadioButton(QStringLiteral("Dark"));
     auto* light = new QRadioButton(QStringLiteral("Light"));
@@ -137,22 +120,23 @@ QWidget* AdvancedSettingsDialog::buildAppearanceGroup()
     rowLayout->addWidget(light);
     rowLayout->addStretch();
     form->addRow(QStringLiteral("Theme:"), row);
-    form->addRow(makeCaption(QStringLiteral("The theme switches live across all pages.")));
+    form->addRow(formparts::styledCaption(QStringLiteral("The theme switches live across all pages."),
+                                          formparts::Lines::Wrapped));
     return group;
 }
 
 QWidget* AdvancedSettingsDialog::buildAirGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("Air Conditions"));
-    auto* form = makeForm(group, 8);
+    auto* form = formparts::form(group, 8, formparts::kStyleLabelAlignment);
     const AirConditions air = AirConditions::fromSettings(QSettings());
 
-    temperatureField = makeSpin(AirConditions::minTemperatureC, AirConditions::maxTemperatureC, 0.5, 1,
-                                air.temperatureC, QStringLiteral(" °C"), 130, QStringLiteral("temperature"));
-    humidityField = makeSpin(AirConditions::minHumidityPct, AirConditions::maxHumidityPct, 1.0, 0, air.humidityPct,
-                             QStringLiteral(" %"), 130, QStringLiteral("humidity"));
-    pressureField = makeSpin(AirConditions::minPressureHPa, AirConditions::maxPressureHPa, 1.0, 2, air.pressureHPa,
-                             QStringLiteral(" hPa"), 130, QStringLiteral("pressure"));
+    temperatureField = settingField(AirConditions::minTemperatureC, AirConditions::maxTemperatureC, 0.5, 1,
+                                    air.temperatureC, QStringLiteral(" °C"), 130, QStringLiteral("temperature"));
+    humidityField = settingField(AirConditions::minHumidityPct, AirConditions::maxHumidityPct, 1.0, 0, air.humidityPct,
+                                 QStringLiteral(" %"), 130, QStringLiteral("humidity"));
+    pressureField = settingField(AirConditions::minPressureHPa, AirConditions::maxPressureHPa, 1.0, 2, air.pressureHPa,
+                                 QStringLiteral(" hPa"), 130, QStringLiteral("pressure"));
     speedReadout = new QLabel;
     speedReadout->setObjectName(QStringLiteral("ResultValue"));
 
@@ -170,7 +154,7 @@ QWidget* AdvancedSettingsDialog::buildAirGroup()
 QWidget* AdvancedSettingsDialog::buildRangeGroup(const PlotRangeSettings& ranges)
 {
     auto* group = new QGroupBox(QStringLiteral("Plot Y-axis Ranges"));
-    auto* form = makeForm(group, 6);
+    auto* form = formparts::form(group, 6, formparts::kStyleLabelAlignment);
     const auto& pairs = PlotRangeSettings::pairs();
 
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -185,10 +169,10 @@ QWidget* AdvancedSettingsDialog::buildRangeGroup(const PlotRangeSettings& ranges
         row.fixed = new QCheckBox(QStringLiteral("Fixed"));
         row.fixed->setObjectName(prefix + QStringLiteral("Fixed"));
         row.fixed->setChecked(fixed);
-        row.min = makeSpin(spec.low, spec.high, 1.0, spec.decimals, fixed ? *storedMin : spec.low, suffix, 80,
-                           prefix + QStringLiteral("Min"));
-        row.max = makeSpin(spec.low, spec.high, 1.0, spec.decimals, fixed ? *storedMax : spec.high, suffix, 80,
-                           prefix + QStringLiteral("Max"));
+        row.min = settingField(spec.low, spec.high, 1.0, spec.decimals, fixed ? *storedMin : spec.low, suffix, 80,
+                               prefix + QStringLiteral("Min"));
+        row.max = settingField(spec.low, spec.high, 1.0, spec.decimals, fixed ? *storedMax : spec.high, suffix, 80,
+                               prefix + QStringLiteral("Max"));
         row.min->setEnabled(fixed);
         row.max->setEnabled(fixed);
         QDoubleSpinBox* minField = row.min;
@@ -228,14 +212,14 @@ QWidget* AdvancedSettingsDialog::buildRangeGroup(const PlotRangeSettings& ranges
 QWidget* AdvancedSettingsDialog::buildDefaultsGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("Measurement Defaults"));
-    auto* form = makeForm(group, 8);
+    auto* form = formparts::form(group, 8, formparts::kStyleLabelAlignment);
     const QSettings settings;
 
-    seriesResistorField = makeSpin(1.0, 1000.0, 1.0, 1,
-                                   storedFiniteDouble(settings, kSeriesResistorKey, kSeriesResistor_Ohm),
-                                   QStringLiteral(" Ω"), 130, QStringLiteral("seriesResistor"));
-    voltageField = makeSpin(0.01, 50.0, 0.1, 3, storedFiniteDouble(settings, kAppliedVoltageKey, kAppliedVoltage_V),
-                            QStringLiteral(" V"), 130, QStringLiteral("appliedVoltage"));
+    seriesResistorField = settingField(1.0, 1000.0, 1.0, 1,
+                                       storedFiniteDouble(settings, kSeriesResistorKey, kSeriesResistor_Ohm),
+                                       QStringLiteral(" Ω"), 130, QStringLiteral("seriesResistor"));
+    voltageField = settingField(0.01, 50.0, 0.1, 3, storedFiniteDouble(settings, kAppliedVoltageKey, kAppliedVoltage_V),
+                                QStringLiteral(" V"), 130, QStringLiteral("appliedVoltage"));
     userNameField = new QLineEdit(settings.value(QLatin1String(kUserNameKey)).toString());
     userNameField->setObjectName(QStringLiteral("userName"));
     userNameField->setPlaceholderText(QStringLiteral("pre-fills \"Measured by\""));
@@ -247,8 +231,9 @@ QWidget* AdvancedSettingsDialog::buildDefaultsGroup()
     form->addRow(QStringLiteral("Applied voltage V:"), voltageField);
     form->addRow(QStringLiteral("Your name:"), userNameField);
     form->addRow(QStringLiteral("Default notes:"), notesField);
-    form->addRow(
-        makeCaption(QStringLiteral("Used as the starting values for the Guided Wizard and Quick Measurement.")));
+    form->addRow(formparts::styledCaption(
+        QStringLiteral("Used as the starting values for the Guided Wizard and Quick Measurement."),
+        formparts::Lines::Wrapped));
     return group;
 }
 

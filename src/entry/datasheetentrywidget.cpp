@@ -2,6 +2,7 @@
 
 #include "ui/displaytext.h"
 #include "ui/fielddateedit.h"
+#include "ui/formparts.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
@@ -79,30 +80,9 @@ const QString kSuggestStyle = QStringLiteral(
     "background:#4a1a2e; }QPushButton:disabled{  background:transparent; color:%disabled%;  border:1px "
     "dashed %border2%; font-weight:normal;}");
 
-const QString kNoteStyle = QStringLiteral("color:%muted%; font-size:8pt; font-style:italic;");
 const QString kRadioStyle = QStringLiteral(
     "QRadioButton { color:%text2%; padding:3px 6px; border-radius:4px; }QRadioButton:checked { "
     "background:%accent%; color:%onAccent%; font-weight:bold; }");
-
-NoScrollSpinBox* mkSpin(double min, double max, int decimals, double step, const QString& suffix)
-{
-    auto* spin = new NoScrollSpinBox;
-    spin->setRange(min, max);
-    spin->setDecimals(decimals);
-    spin->setSingleStep(step);
-    spin->setSuffix(suffix);
-    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // The minimum is 0, which stands for "not given".
-    spin->setSpecialValueText(QStringLiteral("—"));
-    return spin;
-}
-
-QLabel* mkFormLabel(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setStyleSheet(themed(QStringLiteral("color:%text2%; background:transparent;")));
-    return label;
-}
 
 // A suggest button is no Tab stop: it turns up between two fields as soon as
 // it has a suggestion, and the digits meant for the next field would go into
@@ -167,9 +147,7 @@ QWidget* mkFieldRow2(QDoubleSpinBox* spin, QPushButton*& button, const QString& 
 QFormLayout* mkGroup(QVBoxLayout* content, const QString& title)
 {
     auto* group = new QGroupBox(title);
-    auto* form = new QFormLayout(group);
-    form->setLabelAlignment(Qt::AlignRight);
-    form->setSpacing(8);
+    QFormLayout* form = formparts::form(group, 8, Qt::AlignRight);
     content->addWidget(group);
     return form;
 }
@@ -254,14 +232,16 @@ void DatasheetEntryWidget::buildUi()
     sourceEdit = new QLineEdit;
     sourceEdit->setObjectName(QStringLiteral("datasheetSource"));
     sourceEdit->setPlaceholderText(QStringLiteral("e.g. manufacturer datasheet rev 1.2, or your name"));
-    form->addRow(mkFormLabel(QStringLiteral("Manufacturer / Make:")), makeEdit);
-    form->addRow(mkFormLabel(QStringLiteral("Model:")), modelEdit);
-    form->addRow(mkFormLabel(QStringLiteral("Date entered:")), dateEdit);
-    form->addRow(mkFormLabel(QStringLiteral("Source:")), sourceEdit);
+    form->addRow(formparts::caption(QStringLiteral("Manufacturer / Make:")), makeEdit);
+    form->addRow(formparts::caption(QStringLiteral("Model:")), modelEdit);
+    form->addRow(formparts::caption(QStringLiteral("Date entered:")), dateEdit);
+    form->addRow(formparts::caption(QStringLiteral("Source:")), sourceEdit);
 
     for (int i = 0; i < ParamCount; ++i) {
         const ParamSpec& spec = kParams[i];
-        spins[i] = mkSpin(0, spec.max, spec.decimals, spec.step, QString::fromUtf8(spec.suffix));
+        // The minimum is 0, which stands for "not given".
+        spins[i] = formparts::numberField(0, spec.max, spec.decimals, spec.step, QString::fromUtf8(spec.suffix),
+                                          formparts::AtMinimum::Dash);
         spins[i]->setObjectName(QStringLiteral("datasheet") + QLatin1String(spec.key));
     }
     // Datasheets give the Q factors, Cms and Vas to four decimals (Qes 0.5065,
@@ -271,17 +251,17 @@ void DatasheetEntryWidget::buildUi()
         static_cast<NoScrollSpinBox*>(spins[param])->keepDecimals(kept);
     // A plain field row, or one with its suggest button(s) beside the spin.
     const auto plainRow = [&](QFormLayout* layout, Param param) {
-        layout->addRow(mkFormLabel(QString::fromUtf8(kParams[param].caption)), spins[param]);
+        layout->addRow(formparts::caption(QString::fromUtf8(kParams[param].caption)), spins[param]);
     };
     const auto suggestRow = [&](QFormLayout* layout, Param param, Suggestion suggestion, const QString& formula) {
         QWidget* row = mkFieldRow(spins[param], suggestButtons[suggestion], formula);
-        layout->addRow(mkFormLabel(QString::fromUtf8(kParams[param].caption)), row);
+        layout->addRow(formparts::caption(QString::fromUtf8(kParams[param].caption)), row);
     };
     const auto suggestRow2 = [&](QFormLayout* layout, Param param, Suggestion suggestion, const QString& formula,
                                  Suggestion second, const QString& secondText) {
         QWidget* row = mkFieldRow2(spins[param], suggestButtons[suggestion], formula, suggestButtons[second],
                                    secondText);
-        layout->addRow(mkFormLabel(QString::fromUtf8(kParams[param].caption)), row);
+        layout->addRow(formparts::caption(QString::fromUtf8(kParams[param].caption)), row);
     };
 
     form = mkGroup(content, QStringLiteral("Electrical Parameters"));
@@ -349,17 +329,14 @@ void DatasheetEntryWidget::buildUi()
     suggestRow(form, Sd, SuggestSd, QStringLiteral("= π·(Dd/2)²"));
     suggestRow2(form, Vas, SuggestVas, QStringLiteral("= Cms·ρ·c²·Sd²"), SuggestVasFromSpl,
                 QStringLiteral("← from SPL+fs+Qes"));
-    QLabel* areaNote = mkFormLabel(QStringLiteral("Enter either Dᵈ or Sᵈ — the other is computed automatically."));
-    areaNote->setStyleSheet(themed(kNoteStyle));
-    form->addRow(areaNote);
+    form->addRow(formparts::note(QStringLiteral("Enter either Dᵈ or Sᵈ — the other is computed automatically.")));
 
     form = mkGroup(content, QStringLiteral("Sensitivity"));
     suggestRow(form, Spl, SuggestSpl, QStringLiteral("= 112.1 + 10·log₁₀(4π²·fₛ³·Vas / (c³·Qes))"));
-    QLabel* splNote = mkFormLabel(QStringLiteral(
+    QLabel* splNote = formparts::note(QStringLiteral(
         "1W / 1m  (half-space, ρ=1.2 kg/m³, c=343 m/s). Enter from datasheet or click ← to compute. Blue buttons "
         "on Qes, Vas and BL derive those values from this SPL."));
     splNote->setWordWrap(true);
-    splNote->setStyleSheet(themed(kNoteStyle));
     form->addRow(splNote);
 
     form = mkGroup(content, QStringLiteral("Additional Linear Parameters"));
@@ -377,7 +354,7 @@ void DatasheetEntryWidget::buildUi()
     vdLabel->setWordWrap(true);
     vdLabel->setTextFormat(Qt::RichText);
     vdLabel->setStyleSheet(themed(QStringLiteral("color:%muted%; font-size:8.5pt; font-style:italic;")));
-    form->addRow(mkFormLabel(QStringLiteral("Vd  – peak volume displacement (auto):")), vdLabel);
+    form->addRow(formparts::caption(QStringLiteral("Vd  – peak volume displacement (auto):")), vdLabel);
 
     auto* notesGroup = new QGroupBox(QStringLiteral("Notes"));
     auto* notesLayout = new QVBoxLayout(notesGroup);

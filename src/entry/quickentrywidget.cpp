@@ -1,7 +1,9 @@
 #include "entry/quickentrywidget.h"
 
 #include "ui/fielddateedit.h"
+#include "ui/formparts.h"
 #include "ui/noscrollspinbox.h"
+#include "ui/resultstable.h"
 #include "ui/theme.h"
 #include "ui/unsavedwork.h"
 
@@ -22,45 +24,19 @@
 
 namespace {
 
-const char* const kNoteStyle = "color:%muted%; font-size:8pt; font-style:italic;";
 const char* const kFormatRadioStyle =
     "QRadioButton { color:%text2%; padding:4px 8px; border-radius:4px; }"
     "QRadioButton:checked { background:%accent%; color:%onAccent%; font-weight:bold; }";
 const char* const kCoilRadioStyle = "QRadioButton { color:%text2%; padding:3px 6px; border-radius:4px; }"
                                     "QRadioButton:checked { background:%accent%; color:%onAccent%; font-weight:bold; }";
 
+// A reading's minimum (always 0 here) reads "—", the page's sign for a value
+// not measured yet.
+constexpr auto kUnmeasured = formparts::AtMinimum::Dash;
+
 QString themedSheet(const char* sheet)
 {
     return themed(QString::fromUtf8(sheet));
-}
-
-// A measurement field; its minimum (always 0 here) reads "—", the page's
-// sign for a value not measured yet.
-NoScrollSpinBox* mkSpin(double minimum, double maximum, int decimals, double step, const QString& suffix)
-{
-    auto* spin = new NoScrollSpinBox;
-    spin->setDecimals(decimals);
-    spin->setRange(minimum, maximum);
-    spin->setSingleStep(step);
-    spin->setSuffix(suffix);
-    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    spin->setSpecialValueText(QStringLiteral("—"));
-    return spin;
-}
-
-QLabel* mkHintLbl()
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::RichText);
-    label->setWordWrap(true);
-    label->setStyleSheet(themedSheet("QLabel{background:%panel%;border-left:4px solid %accentLt%;padding:6px "
-                                     "10px;border-radius:3px;color:%accent%;}"));
-    // Its space stays when hidden, so showing it moves nothing below it.
-    QSizePolicy policy = label->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    label->setSizePolicy(policy);
-    label->hide();
-    return label;
 }
 
 // A form drops the row of a hidden widget whatever its size policy says; a
@@ -72,48 +48,6 @@ QWidget* holdPlace(QLabel* hint)
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(hint);
     return holder;
-}
-
-QLabel* mkFormLabel(const QString& caption)
-{
-    auto* label = new QLabel(caption);
-    label->setStyleSheet(themedSheet("color:%text2%; background:transparent;"));
-    return label;
-}
-
-QLabel* mkNote(const QString& text)
-{
-    QLabel* note = mkFormLabel(text);
-    note->setStyleSheet(themedSheet(kNoteStyle));
-    return note;
-}
-
-void addResRow(QGridLayout* grid, int& row, const QString& symbol, const QString& name, const QString& unit,
-               QLabel*& value)
-{
-    auto* symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
-    symbolLabel->setStyleSheet(themedSheet("color:%text2%;"));
-    auto* nameLabel = new QLabel(name);
-    nameLabel->setStyleSheet(themedSheet("color:%muted%;"));
-    value = new QLabel(QStringLiteral("–"));
-    value->setTextFormat(Qt::RichText);
-    value->setStyleSheet(themedSheet("font-weight:bold; font-size:10pt; color:%text2%; padding:2px 0;"));
-    auto* unitLabel = new QLabel(unit);
-    unitLabel->setStyleSheet(themedSheet("color:%unit%;"));
-    grid->addWidget(symbolLabel, row, 0);
-    grid->addWidget(nameLabel, row, 1);
-    grid->addWidget(value, row, 2);
-    grid->addWidget(unitLabel, row, 3);
-    ++row;
-}
-
-QFormLayout* mkForm(QGroupBox* group, bool spaced = true)
-{
-    auto* form = new QFormLayout(group);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (spaced)
-        form->setSpacing(8);
-    return form;
 }
 
 QRadioButton* mkRadio(const QString& text, const char* sheet)
@@ -159,7 +93,7 @@ void QuickEntryWidget::buildUi()
 
     // Identification
     auto* identGroup = new QGroupBox(QStringLiteral("Driver Identification"));
-    QFormLayout* ident = mkForm(identGroup);
+    QFormLayout* ident = formparts::form(identGroup, 8);
     m_make = new QLineEdit;
     m_make->setObjectName(QStringLiteral("quickMake"));
     m_model = new QLineEdit;
@@ -168,17 +102,17 @@ void QuickEntryWidget::buildUi()
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_measuredBy = new QLineEdit;
-    ident->addRow(mkFormLabel(QStringLiteral("Manufacturer / Make:")), m_make);
-    ident->addRow(mkFormLabel(QStringLiteral("Model:")), m_model);
-    ident->addRow(mkFormLabel(QStringLiteral("Date measured:")), m_date);
-    ident->addRow(mkFormLabel(QStringLiteral("Measured by:")), m_measuredBy);
+    ident->addRow(formparts::caption(QStringLiteral("Manufacturer / Make:")), m_make);
+    ident->addRow(formparts::caption(QStringLiteral("Model:")), m_model);
+    ident->addRow(formparts::caption(QStringLiteral("Date measured:")), m_date);
+    ident->addRow(formparts::caption(QStringLiteral("Measured by:")), m_measuredBy);
     layout->addWidget(identGroup);
 
     // Set-up: plain spin boxes, without the "not given" dash, since both
     // always hold a usable value.
     auto* setupGroup = new QGroupBox(
         QStringLiteral("Measurement Setup  (set once — do not change during measurements)"));
-    QFormLayout* setup = mkForm(setupGroup);
+    QFormLayout* setup = formparts::form(setupGroup, 8);
     m_rSeries = new NoScrollSpinBox;
     m_rSeries->setDecimals(1);
     m_rSeries->setRange(1, 1000);
@@ -189,8 +123,8 @@ void QuickEntryWidget::buildUi()
     m_vApplied->setRange(0.01, 50);
     m_vApplied->setSingleStep(0.1);
     m_vApplied->setSuffix(QStringLiteral(" V"));
-    setup->addRow(mkFormLabel(QStringLiteral("Series resistor R_s:")), m_rSeries);
-    setup->addRow(mkFormLabel(QStringLiteral("Applied voltage V:")), m_vApplied);
+    setup->addRow(formparts::caption(QStringLiteral("Series resistor R_s:")), m_rSeries);
+    setup->addRow(formparts::caption(QStringLiteral("Applied voltage V:")), m_vApplied);
     auto* formatBox = new QVBoxLayout;
     // A sheet, not markup, so that a change of theme re-colours it.
     auto* formatCaption = new QLabel(QStringLiteral("Voltage format on your instrument:"));
@@ -233,57 +167,57 @@ void QuickEntryWidget::buildUi()
 
     // Step 1
     auto* step1Group = new QGroupBox(QStringLiteral("Step 1 – DC Resistance"));
-    QFormLayout* step1 = mkForm(step1Group, false);
-    m_re = mkSpin(0, 200, 3, 0.01, QStringLiteral(" Ω"));
-    step1->addRow(mkFormLabel(QStringLiteral("Rₑ – voice coil DC resistance:")), m_re);
-    step1->addRow(mkNote(QStringLiteral("4-wire ohmmeter, range 0–20 Ω, accuracy ±0.1 Ω or better.")));
+    QFormLayout* step1 = formparts::form(step1Group, -1);
+    m_re = formparts::numberField(0, 200, 3, 0.01, QStringLiteral(" Ω"), kUnmeasured);
+    step1->addRow(formparts::caption(QStringLiteral("Rₑ – voice coil DC resistance:")), m_re);
+    step1->addRow(formparts::note(QStringLiteral("4-wire ohmmeter, range 0–20 Ω, accuracy ±0.1 Ω or better.")));
     layout->addWidget(step1Group);
 
     // Step 2
     auto* step2Group = new QGroupBox(QStringLiteral("Step 2 – Free-Air Impedance Curve"));
-    QFormLayout* step2 = mkForm(step2Group);
-    m_fs = mkSpin(0, 2000, 2, 0.1, QStringLiteral(" Hz"));
-    m_vPeak = mkSpin(0, 50, 4, 0.001, QStringLiteral(" V"));
-    m_f1 = mkSpin(0, 2000, 2, 0.1, QStringLiteral(" Hz"));
-    m_f2 = mkSpin(0, 2000, 2, 0.1, QStringLiteral(" Hz"));
-    m_freeAirHint = mkHintLbl();
-    m_sideTargetHint = mkHintLbl();
-    step2->addRow(mkFormLabel(QStringLiteral("fₛ  – free-air resonance:")), m_fs);
-    step2->addRow(mkFormLabel(QStringLiteral("V at peak (voltage across driver at fₛ):")), m_vPeak);
+    QFormLayout* step2 = formparts::form(step2Group, 8);
+    m_fs = formparts::numberField(0, 2000, 2, 0.1, QStringLiteral(" Hz"), kUnmeasured);
+    m_vPeak = formparts::numberField(0, 50, 4, 0.001, QStringLiteral(" V"), kUnmeasured);
+    m_f1 = formparts::numberField(0, 2000, 2, 0.1, QStringLiteral(" Hz"), kUnmeasured);
+    m_f2 = formparts::numberField(0, 2000, 2, 0.1, QStringLiteral(" Hz"), kUnmeasured);
+    m_freeAirHint = formparts::hint();
+    m_sideTargetHint = formparts::hint();
+    step2->addRow(formparts::caption(QStringLiteral("fₛ  – free-air resonance:")), m_fs);
+    step2->addRow(formparts::caption(QStringLiteral("V at peak (voltage across driver at fₛ):")), m_vPeak);
     step2->addRow(holdPlace(m_freeAirHint));
     step2->addRow(holdPlace(m_sideTargetHint));
-    step2->addRow(mkFormLabel(QStringLiteral("f₁  – lower side frequency (Z = Z₁):")), m_f1);
-    step2->addRow(mkFormLabel(QStringLiteral("f₂  – upper side frequency (Z = Z₂):")), m_f2);
-    step2->addRow(mkNote(QStringLiteral("Z₁ = Z₂ = √(Rₑ·Zmax).  Verify: √(f₁·f₂) ≈ fₛ.")));
+    step2->addRow(formparts::caption(QStringLiteral("f₁  – lower side frequency (Z = Z₁):")), m_f1);
+    step2->addRow(formparts::caption(QStringLiteral("f₂  – upper side frequency (Z = Z₂):")), m_f2);
+    step2->addRow(formparts::note(QStringLiteral("Z₁ = Z₂ = √(Rₑ·Zmax).  Verify: √(f₁·f₂) ≈ fₛ.")));
     layout->addWidget(step2Group);
 
     // Step 3
     auto* step3Group = new QGroupBox(QStringLiteral("Step 3 – Delta Mass (Δm)"));
-    QFormLayout* step3 = mkForm(step3Group);
-    m_deltaM_g = mkSpin(0, 500, 2, 0.5, QStringLiteral(" g"));
-    m_fo = mkSpin(0, 2000, 2, 0.1, QStringLiteral(" Hz"));
-    step3->addRow(mkFormLabel(QStringLiteral("Δm  – added mass (plasticine):")), m_deltaM_g);
-    step3->addRow(mkFormLabel(QStringLiteral("f₀  – resonance with mass:")), m_fo);
-    step3->addRow(mkNote(QStringLiteral("Add ~70 % of expected mms to cone centre. f₀ must be < fₛ.")));
+    QFormLayout* step3 = formparts::form(step3Group, 8);
+    m_deltaM_g = formparts::numberField(0, 500, 2, 0.5, QStringLiteral(" g"), kUnmeasured);
+    m_fo = formparts::numberField(0, 2000, 2, 0.1, QStringLiteral(" Hz"), kUnmeasured);
+    step3->addRow(formparts::caption(QStringLiteral("Δm  – added mass (plasticine):")), m_deltaM_g);
+    step3->addRow(formparts::caption(QStringLiteral("f₀  – resonance with mass:")), m_fo);
+    step3->addRow(formparts::note(QStringLiteral("Add ~70 % of expected mms to cone centre. f₀ must be < fₛ.")));
     layout->addWidget(step3Group);
 
     // Step 4
     auto* step4Group = new QGroupBox(QStringLiteral("Step 4 – Physical Dimensions && f₃"));
-    QFormLayout* step4 = mkForm(step4Group);
-    m_dd_mm = mkSpin(0, 800, 1, 0.5, QStringLiteral(" mm"));
+    QFormLayout* step4 = formparts::form(step4Group, 8);
+    m_dd_mm = formparts::numberField(0, 800, 1, 0.5, QStringLiteral(" mm"), kUnmeasured);
     // As the datasheet form's diameter: a datasheet's 83.75 mm stays whole.
     m_dd_mm->keepDecimals(2);
-    m_vZmin = mkSpin(0, 50, 4, 0.001, QStringLiteral(" V rms"));
-    m_f3 = mkSpin(0, 100000, 1, 1, QStringLiteral(" Hz"));
-    m_zminHint = mkHintLbl();
-    m_f3TargetHint = mkHintLbl();
-    step4->addRow(mkFormLabel(QStringLiteral("Dᵈ  – piston diameter (mid-surround):")), m_dd_mm);
-    step4->addRow(mkFormLabel(QStringLiteral("V at Zmin – voltage at impedance minimum:")), m_vZmin);
+    m_vZmin = formparts::numberField(0, 50, 4, 0.001, QStringLiteral(" V rms"), kUnmeasured);
+    m_f3 = formparts::numberField(0, 100000, 1, 1, QStringLiteral(" Hz"), kUnmeasured);
+    m_zminHint = formparts::hint();
+    m_f3TargetHint = formparts::hint();
+    step4->addRow(formparts::caption(QStringLiteral("Dᵈ  – piston diameter (mid-surround):")), m_dd_mm);
+    step4->addRow(formparts::caption(QStringLiteral("V at Zmin – voltage at impedance minimum:")), m_vZmin);
     step4->addRow(holdPlace(m_zminHint));
     step4->addRow(holdPlace(m_f3TargetHint));
-    step4->addRow(mkFormLabel(QStringLiteral("f₃  – frequency at Zmin + 3 dB:")), m_f3);
-    step4->addRow(mkNote(QStringLiteral("Enter the voltage measured at the impedance minimum above fₛ.\n"
-                                        "Zmin and target voltage for f₃ are calculated automatically.")));
+    step4->addRow(formparts::caption(QStringLiteral("f₃  – frequency at Zmin + 3 dB:")), m_f3);
+    step4->addRow(formparts::note(QStringLiteral("Enter the voltage measured at the impedance minimum above fₛ.\n"
+                                                 "Zmin and target voltage for f₃ are calculated automatically.")));
     layout->addWidget(step4Group);
 
     // Notes
@@ -354,40 +288,6 @@ QGroupBox* QuickEntryWidget::buildResultsGroup()
     auto* grid = new QGridLayout(group);
     grid->setColumnStretch(1, 2);
     grid->setSpacing(4);
-
-    const QString headers[] = {QStringLiteral("Sym"), QStringLiteral("Parameter"), QStringLiteral("Value"),
-                               QStringLiteral("Unit")};
-    for (int column = 0; column < 4; ++column) {
-        auto* header = new QLabel(QStringLiteral("<b>") + headers[column] + QStringLiteral("</b>"));
-        header->setStyleSheet(themedSheet("color:%muted%;font-size:8pt;"));
-        grid->addWidget(header, 0, column);
-    }
-
-    int row = 1;
-    addResRow(grid, row, QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"), m_resRe);
-    addResRow(grid, row, QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"), QStringLiteral("Hz"), m_resFs);
-    addResRow(grid, row, QStringLiteral("Qms"), QStringLiteral("Mechanical Q-factor"), QStringLiteral("–"), m_resQms);
-    addResRow(grid, row, QStringLiteral("Qes"), QStringLiteral("Electrical Q-factor"), QStringLiteral("–"), m_resQes);
-    addResRow(grid, row, QStringLiteral("Qts"), QStringLiteral("Total Q-factor"), QStringLiteral("–"), m_resQts);
-    addResRow(grid, row, QStringLiteral("mms"), QStringLiteral("Moving mass incl. air"), QStringLiteral("g"), m_resMms);
-    addResRow(grid, row, QStringLiteral("Cms"), QStringLiteral("Suspension compliance"), QStringLiteral("mm/N"),
-              m_resCms);
-    addResRow(grid, row, QStringLiteral("Rms"), QStringLiteral("Mechanical resistance"), QStringLiteral("kg/s"),
-              m_resRms);
-    addResRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"), m_resBL);
-    addResRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"), QStringLiteral("cm²"), m_resSd);
-    addResRow(grid, row, QStringLiteral("Vas"), QStringLiteral("Equivalent air volume"), QStringLiteral("litres"),
-              m_resVas);
-    addResRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"), m_resLe);
-    addResRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (1 W / 1 m)"), QStringLiteral("dB"),
-              m_resSpl);
-    addResRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (2.83 V / 1 m)"), QStringLiteral("dB"),
-              m_resSpl283);
-
-    grid->addWidget(new QLabel(QStringLiteral("<b>√(f₁·f₂)</b>")), row, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
-    m_resVerify = new QLabel(QStringLiteral("–"));
-    m_resVerify->setTextFormat(Qt::RichText);
-    grid->addWidget(m_resVerify, row, 2, 1, 2);
+    m_resultsTable = std::make_unique<resultstable::MeasuredTable>(grid);
     return group;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ui/resultstable.h"
 #include "data/driverrecord.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class DriverDatabase;
 class NoScrollSpinBox;
@@ -102,20 +105,5 @@ private:
     QLabel* m_status = nullptr;
 
     QGroupBox* m_results = nullptr;
-    // Rows 1 to 14 of the results grid, in order, then the resonance check.
-    QLabel* m_resRe = nullptr;
-    QLabel* m_resFs = nullptr;
-    QLabel* m_resQms = nullptr;
-    QLabel* m_resQes = nullptr;
-    QLabel* m_resQts = nullptr;
-    QLabel* m_resMms = nullptr;
-    QLabel* m_resCms = nullptr;
-    QLabel* m_resRms = nullptr;
-    QLabel* m_resBL = nullptr;
-    QLabel* m_resSd = nullptr;
-    QLabel* m_resVas = nullptr;
-    QLabel* m_resLe = nullptr;
-    QLabel* m_resSpl = nullptr;
-    QLabel* m_resSpl283 = nullptr;
-    QLabel* m_resVerify = nullptr;
+    std::unique_ptr<resultstable::MeasuredTable> m_resultsTable;
 };

@@ -19,8 +19,6 @@
 #include <QSignalBlocker>
 #include <QTextEdit>
 
-#include <cmath>
-
 namespace {
 
 QString fixed(double value, int decimals)
@@ -163,31 +161,7 @@ void QuickEntryWidget::onCalculate()
 
 void QuickEntryWidget::showResults(const DriverRecord& r)
 {
-    m_resRe->setText(fixed(r.Re, 3));
-    m_resFs->setText(fixed(r.fs, 2));
-    m_resQms->setText(fixed(r.Qms, 3));
-    m_resQes->setText(fixed(r.Qes, 3));
-    m_resQts->setText(fixed(r.Qts, 3));
-    m_resMms->setText(fixed(r.mms * 1000, 3));
-    m_resCms->setText(fixed(r.Cms * 1000, 3));
-    m_resRms->setText(fixed(r.Rms, 4));
-    m_resBL->setText(fixed(r.BL, 3));
-    m_resSd->setText(fixed(r.Sd * 10000, 2));
-    m_resVas->setText(fixed(r.Vas * 1000, 3));
-    m_resLe->setText(fixed(r.Le * 1000, 4));
-    m_resSpl->setText(fixed(r.spl, 2));
-    m_resSpl283->setText(fixed(TSCalculator::spl283(r), 2));
-
-    double deviation = 0;
-    QString colour = Theme::instance()->statusOk().name();
-    if (r.fs > 0) {
-        deviation = (r.fs_verify - r.fs) * 100 / r.fs;
-        if (!(std::fabs(deviation) < 3))
-            colour = Theme::instance()->statusError().name();
-    }
-    m_resVerify->setText(
-        QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
-            .arg(colour, fixed(r.fs_verify, 2), deviation >= 0 ? QStringLiteral("+") : QString(), fixed(deviation, 2)));
+    m_resultsTable->show(r, Theme::instance()->statusOk().name());
     m_results->show();
 }
 

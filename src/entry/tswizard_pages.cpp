@@ -1,6 +1,7 @@
 #include "entry/tswizardpages.h"
 
 #include "ui/fielddateedit.h"
+#include "ui/formparts.h"
 #include "ui/measurementdefaults.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
@@ -28,17 +29,6 @@
 
 namespace {
 
-NoScrollSpinBox* makeSpin(double min, double max, int decimals, double step, const QString& suffix)
-{
-    auto* spin = new NoScrollSpinBox;
-    spin->setRange(min, max);
-    spin->setDecimals(decimals);
-    spin->setSingleStep(step);
-    spin->setSuffix(suffix);
-    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return spin;
-}
-
 QLabel* makeInstructionLabel(const QString& html)
 {
     auto* label = new QLabel(html);
@@ -49,35 +39,11 @@ QLabel* makeInstructionLabel(const QString& html)
     return label;
 }
 
-QLabel* makeHintLbl()
-{
-    auto* label = new QLabel;
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::RichText);
-    label->setStyleSheet(themed(QStringLiteral("QLabel { background:%panel%; border-left:4px solid %accentLt%; "
-                                               "padding:6px 10px; border-radius:3px; color:%accent%; }")));
-    // Its space stays when hidden, so showing it moves nothing below it.
-    QSizePolicy policy = label->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    label->setSizePolicy(policy);
-    label->hide();
-    return label;
-}
-
 QLabel* makeResultLbl()
 {
     auto* label = new QLabel(QStringLiteral("–"));
     label->setStyleSheet(themed(QStringLiteral("font-weight:bold; color:%accent%; font-size:10pt;")));
     return label;
-}
-
-QFormLayout* makeForm(int spacing)
-{
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (spacing >= 0)
-        form->setSpacing(spacing);
-    return form;
 }
 
 void fixHeight(QWidget* diagram)
@@ -151,11 +117,11 @@ PistonPage::PistonPage(QWidget* parent)
         "surround on the other</b> — half of the surround moves with the cone, so it counts. This sets the piston "
         "area Sᵈ, which Vas and the SPL figures all scale from, so measure carefully.")));
 
-    auto* dd = makeSpin(10, 800, 1, 0.5, QStringLiteral(" mm"));
+    auto* dd = formparts::numberField(10, 800, 1, 0.5, QStringLiteral(" mm"));
     // As the datasheet form's diameter: 131.25 mm stays whole.
     dd->keepDecimals(2);
     dd->setValue(10.0);
-    auto* form = makeForm(-1);
+    auto* form = formparts::form(nullptr, -1);
     form->addRow(QStringLiteral("Dᵈ  – piston diameter:"), dd);
     layout->addLayout(form);
     layout->addStretch();
@@ -181,9 +147,9 @@ DCResistancePage::DCResistancePage(QWidget* parent)
         "be used, keep exactly that wiring for the whole test. If it will be wired in <b>parallel</b>, the parallel "
         "Rₑ is the series reading <b>÷ 4</b> — enter the Rₑ that matches the wiring you actually test with.")));
 
-    auto* re = makeSpin(0.1, 200, 3, 0.01, QStringLiteral(" Ω"));
+    auto* re = formparts::numberField(0.1, 200, 3, 0.01, QStringLiteral(" Ω"));
     re->setValue(0.1);
-    auto* form = makeForm(-1);
+    auto* form = formparts::form(nullptr, -1);
     form->addRow(QStringLiteral("Rₑ  (DC resistance):"), re);
     layout->addLayout(form);
     layout->addStretch();
@@ -216,17 +182,17 @@ MeasurementSetupPage::MeasurementSetupPage(QWidget* parent)
         "again until every step is complete.</b>")));
 
     const QSettings settings;
-    auto* rs = makeSpin(1, 1000, 1, 1, QStringLiteral(" Ω"));
+    auto* rs = formparts::numberField(1, 1000, 1, 1, QStringLiteral(" Ω"));
     rs->setValue(
         settings.value(QLatin1String(measurementdefaults::kSeriesResistorKey), measurementdefaults::kSeriesResistor_Ohm)
             .toDouble());
-    auto* vmeas = makeSpin(0.01, 50, 3, 0.1, QStringLiteral(" V"));
+    auto* vmeas = formparts::numberField(0.01, 50, 3, 0.1, QStringLiteral(" V"));
     vmeas->setValue(
         settings.value(QLatin1String(measurementdefaults::kAppliedVoltageKey), measurementdefaults::kAppliedVoltage_V)
             .toDouble());
 
     auto* group = new QGroupBox(QStringLiteral("Test circuit configuration"));
-    auto* form = makeForm(8);
+    auto* form = formparts::form(nullptr, 8);
     group->setLayout(form);
     form->addRow(QStringLiteral("Series resistor R_s:"), rs);
     form->addRow(QStringLiteral("Applied voltage V:"), vmeas);
@@ -279,10 +245,10 @@ FreeAirPage::FreeAirPage(QWidget* parent)
         "frequency and the highest voltage, and the target voltage for finding f₁ and f₂ will be calculated "
         "below.")));
 
-    m_fs = makeSpin(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
-    m_vpeak = makeSpin(0.001, 50, 4, 0.001, QStringLiteral(" V"));
-    m_f1 = makeSpin(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
-    m_f2 = makeSpin(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
+    m_fs = formparts::numberField(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
+    m_vpeak = formparts::numberField(0.001, 50, 4, 0.001, QStringLiteral(" V"));
+    m_f1 = formparts::numberField(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
+    m_f2 = formparts::numberField(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
     m_zLabel = makeResultLbl();
     m_verifyLabel = makeResultLbl();
     // Wrapped, and as high as their longer results from the start: the
@@ -293,21 +259,20 @@ FreeAirPage::FreeAirPage(QWidget* parent)
         result->ensurePolished();
         result->setMinimumHeight(lines * result->fontMetrics().lineSpacing());
     }
-    m_targetHint = makeHintLbl();
+    m_targetHint = formparts::hint();
 
     auto* live = new QGroupBox(QStringLiteral("Live calculation"));
     live->setStyleSheet(themed(QStringLiteral(
         "QGroupBox{font-weight:bold;font-size:9pt;border:1px solid #ccd;border-radius:4px;margin-top:14px;"
         "padding:8px 6px 4px 6px;}QGroupBox::title{subcontrol-origin:margin;left:8px;padding:0 4px;"
         "color:%accent%;}")));
-    auto* liveForm = new QFormLayout(live);
-    liveForm->setSpacing(3);
+    QFormLayout* liveForm = formparts::form(live, 3, formparts::kStyleLabelAlignment);
     liveForm->setContentsMargins(4, 2, 4, 2);
     liveForm->addRow(QStringLiteral("Z₁ = Z₂ = √(Rₑ·Zmax):"), m_zLabel);
     liveForm->addRow(QStringLiteral("√(f₁·f₂) verify:"), m_verifyLabel);
 
     auto* inputs = new QWidget;
-    auto* form = makeForm(6);
+    auto* form = formparts::form(nullptr, 6);
     form->setContentsMargins(0, 0, 0, 0);
     inputs->setLayout(form);
     form->addRow(QStringLiteral("fₛ  – resonance:"), m_fs);
@@ -424,17 +389,17 @@ PhysicalPage::PhysicalPage(QWidget* parent)
         "you might expect, so take it slowly. <b>Ignore the frequency where it happens</b> — enter only the lowest "
         "voltage you saw:")));
 
-    m_vzmin = makeSpin(0.0001, 50, 4, 0.001, QStringLiteral(" V rms"));
-    m_f3 = makeSpin(0, 100000, 1, 1, QStringLiteral(" Hz"));
-    m_zminHint = makeHintLbl();
-    m_f3Hint = makeHintLbl();
+    m_vzmin = formparts::numberField(0.0001, 50, 4, 0.001, QStringLiteral(" V rms"));
+    m_f3 = formparts::numberField(0, 100000, 1, 1, QStringLiteral(" Hz"));
+    m_zminHint = formparts::hint();
+    m_f3Hint = formparts::hint();
 
-    auto* zminForm = makeForm(8);
+    auto* zminForm = formparts::form(nullptr, 8);
     zminForm->addRow(QStringLiteral("V at Zmin – lowest voltage above fₛ:"), m_vzmin);
     layout->addLayout(zminForm);
     layout->addWidget(m_zminHint);
     layout->addWidget(m_f3Hint);
-    auto* f3Form = makeForm(8);
+    auto* f3Form = formparts::form(nullptr, 8);
     f3Form->addRow(QStringLiteral("f₃  – freq. at Zmin + 3 dB:"), m_f3);
     layout->addLayout(f3Form);
     layout->addStretch();
@@ -505,9 +470,9 @@ AddedMassPage::AddedMassPage(QWidget* parent)
         "g pocket or jeweller's scale is worth borrowing.<br>Enter the exact added mass and the new, lower "
         "resonance f₀.")));
 
-    auto* deltaM = makeSpin(0.1, 500, 2, 0.5, QStringLiteral(" g"));
-    m_fo = makeSpin(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
-    auto* form = makeForm(8);
+    auto* deltaM = formparts::numberField(0.1, 500, 2, 0.5, QStringLiteral(" g"));
+    m_fo = formparts::numberField(1, 2000, 2, 0.1, QStringLiteral(" Hz"));
+    auto* form = formparts::form(nullptr, 8);
     form->addRow(QStringLiteral("Δm  – added mass:"), deltaM);
     form->addRow(QStringLiteral("f₀  – shifted resonance:"), m_fo);
     layout->addLayout(form);
@@ -539,7 +504,7 @@ IdentityPage::IdentityPage(QWidget* parent)
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);
 
-    auto* form = makeForm(10);
+    auto* form = formparts::form(nullptr, 10);
     setLayout(form);
     form->addRow(QStringLiteral("Manufacturer / Make:"), make);
     form->addRow(QStringLiteral("Model:"), model);

@@ -2,19 +2,17 @@
 
 #include "ui/measurementdefaults.h"
 #include "ui/prompts.h"
+#include "ui/resultstable.h"
 #include "ui/theme.h"
 #include "data/tscalculator.h"
 #include "data/seriesresistor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -22,24 +20,6 @@ const char* const kGroupSheet =
     "QGroupBox{font-weight:bold;border:1px solid %border%;border-radius:5px;margin-top:16px;"
     "padding:12px 6px 6px 6px;background:%panel%;}QGroupBox::title{subcontrol-origin:margin;left:10px;"
     "padding:0 6px;color:%accent%;}";
-
-void addResultRow(QGridLayout* grid, int& row, const QString& symbol, const QString& name, const QString& unit,
-                  QLabel*& valueLabel)
-{
-    auto* sym = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
-    sym->setMinimumWidth(40);
-    auto* nameLabel = new QLabel(name);
-    nameLabel->setStyleSheet(themed(QStringLiteral("color:%text2%;")));
-    valueLabel = new QLabel(QStringLiteral("–"));
-    valueLabel->setStyleSheet(themed(QStringLiteral("font-weight:bold; color:%text2%; font-size:10pt;")));
-    auto* unitLabel = new QLabel(unit);
-    unitLabel->setStyleSheet(themed(QStringLiteral("color:%unit%;")));
-    grid->addWidget(sym, row, 0);
-    grid->addWidget(nameLabel, row, 1);
-    grid->addWidget(valueLabel, row, 2);
-    grid->addWidget(unitLabel, row, 3);
-    ++row;
-}
 
 } // namespace
 
@@ -68,40 +48,7 @@ ResultsPage::ResultsPage(QWidget* parent)
     grid->setVerticalSpacing(2);
     grid->setHorizontalSpacing(8);
 
-    const QStringList headers{QStringLiteral("Sym"), QStringLiteral("Parameter"), QStringLiteral("Value"),
-                              QStringLiteral("Unit")};
-    for (int column = 0; column < headers.size(); ++column) {
-        auto* header = new QLabel(QStringLiteral("<b>") + headers.at(column) + QStringLiteral("</b>"));
-        header->setStyleSheet(themed(QStringLiteral("color:%muted%;font-size:8pt;")));
-        grid->addWidget(header, 0, column);
-    }
-
-    int row = 1;
-    addResultRow(grid, row, QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"), m_re);
-    addResultRow(grid, row, QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"), QStringLiteral("Hz"), m_fs);
-    addResultRow(grid, row, QStringLiteral("Qms"), QStringLiteral("Mechanical Q"), QStringLiteral("–"), m_qms);
-    addResultRow(grid, row, QStringLiteral("Qes"), QStringLiteral("Electrical Q"), QStringLiteral("–"), m_qes);
-    addResultRow(grid, row, QStringLiteral("Qts"), QStringLiteral("Total Q"), QStringLiteral("–"), m_qts);
-    addResultRow(grid, row, QStringLiteral("mms"), QStringLiteral("Moving mass (incl. air)"), QStringLiteral("g"),
-                 m_mms);
-    addResultRow(grid, row, QStringLiteral("Cms"), QStringLiteral("Compliance"), QStringLiteral("mm/N"), m_cms);
-    addResultRow(grid, row, QStringLiteral("Rms"), QStringLiteral("Mech. resistance"), QStringLiteral("kg/s"), m_rms);
-    addResultRow(grid, row, QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"), m_bl);
-    addResultRow(grid, row, QStringLiteral("Sᵈ"), QStringLiteral("Piston area"), QStringLiteral("cm²"), m_sd);
-    addResultRow(grid, row, QStringLiteral("Vas"), QStringLiteral("Equivalent volume"), QStringLiteral("L"), m_vas);
-    addResultRow(grid, row, QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance"), QStringLiteral("mH"), m_le);
-    addResultRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (1 W / 1 m)"), QStringLiteral("dB"),
-                 m_spl);
-    addResultRow(grid, row, QStringLiteral("SPL"), QStringLiteral("Sensitivity (2.83 V / 1 m)"), QStringLiteral("dB"),
-                 m_spl283);
-
-    grid->addWidget(
-        new QLabel(themed(QStringLiteral("<span style='color:%muted%;font-size:8pt;'><b>√(f₁·f₂)</b></span>"))), row,
-        0);
-    grid->addWidget(new QLabel(QStringLiteral("Resonance verify")), row, 1);
-    m_verify = new QLabel;
-    m_verify->setTextFormat(Qt::RichText);
-    grid->addWidget(m_verify, row, 2, 1, 2);
+    m_table = std::make_unique<resultstable::MeasuredTable>(grid);
 
     auto* notesGroup = new QGroupBox(QStringLiteral("Notes"));
     notesGroup->setStyleSheet(themed(QString::fromLatin1(kGroupSheet)));
@@ -162,38 +109,9 @@ void ResultsPage::initializePage()
 
 void ResultsPage::populateLabels(const DriverRecord& r)
 {
-    const auto show = [](QLabel* label, double value, int decimals) {
-        label->setText(QString::number(value, 'f', decimals));
-    };
-    show(m_re, r.Re, 3);
-    show(m_fs, r.fs, 2);
-    show(m_qms, r.Qms, 3);
-    show(m_qes, r.Qes, 3);
-    show(m_qts, r.Qts, 3);
-    show(m_mms, r.mms * 1000, 3);
-    show(m_cms, r.Cms * 1000, 3);
-    show(m_rms, r.Rms, 4);
-    show(m_bl, r.BL, 3);
-    show(m_sd, r.Sd * 10000, 2);
-    show(m_vas, r.Vas * 1000, 3);
-    show(m_le, r.Le * 1000, 4);
-    show(m_spl, r.spl, 2);
-    show(m_spl283, TSCalculator::spl283(r), 2);
-
     const QString green = Theme::instance()->mode() == Theme::Mode::Light ? QStringLiteral("#15803D")
                                                                           : QStringLiteral("#86EFAC");
-    double d = 0;
-    QString colour = green;
-    if (r.fs > 0) {
-        d = (r.fs_verify - r.fs) * 100 / r.fs;
-        if (std::fabs(d) >= 3)
-            colour = Theme::instance()->statusError().name();
-    }
-    m_verify->setText(QStringLiteral("<span style='color:%1'>%2 Hz  (%3%4 % deviation)</span>")
-                          .arg(colour)
-                          .arg(QString::number(r.fs_verify, 'f', 2))
-                          .arg(d >= 0 ? QStringLiteral("+") : QString())
-                          .arg(QString::number(d, 'f', 2)));
+    m_table->show(r, green);
 }
 
 bool ResultsPage::validatePage()

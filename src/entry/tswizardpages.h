@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/resultstable.h"
 #include "data/driverrecord.h"
 
 #include <QWizardPage>
+
+#include <memory>
 
 class NoScrollSpinBox;
 class QLabel;
@@ -145,19 +148,5 @@ private:
     void populateLabels(const DriverRecord& r);
 
     QTextEdit* m_notes = nullptr;
-    QLabel* m_re = nullptr;
-    QLabel* m_fs = nullptr;
-    QLabel* m_qms = nullptr;
-    QLabel* m_qes = nullptr;
-    QLabel* m_qts = nullptr;
-    QLabel* m_mms = nullptr;
-    QLabel* m_cms = nullptr;
-    QLabel* m_rms = nullptr;
-    QLabel* m_bl = nullptr;
-    QLabel* m_sd = nullptr;
-    QLabel* m_vas = nullptr;
-    QLabel* m_le = nullptr;
-    QLabel* m_spl = nullptr;
-    QLabel* m_spl283 = nullptr;
-    QLabel* m_verify = nullptr;
+    std::unique_ptr<resultstable::MeasuredTable> m_table;
 };

@@ -1,6 +1,8 @@
 #include "library/driverdetailwidget.h"
 
 #include "ui/displaytext.h"
+#include "ui/formparts.h"
+#include "ui/resultstable.h"
 #include "ui/theme.h"
 #include "data/paramcheck.h"
 
@@ -29,9 +31,7 @@ struct GridRow
 {
     Section section;
     const char* objectName;
-    QString symbol;
-    QString name;
-    QString unit;
+    resultstable::Caption caption;
     double DriverRecord::*field;
     double factor; // stored unit -> shown unit
     int decimals;
@@ -42,73 +42,48 @@ const QList<GridRow>& gridRows()
 {
     using S = Section;
     using R = DriverRecord;
+    using Q = resultstable::Quantity;
+    using resultstable::caption;
+    // The rows only this sheet shows.
+    const auto own = [](const char* symbol, const char* name, const char* unit) {
+        return resultstable::Caption{QString::fromUtf8(symbol), QString::fromUtf8(name), QString::fromUtf8(unit)};
+    };
     static const QList<GridRow> rows = {
-        {S::Raw, "detailRe", QStringLiteral("Rₑ"), QStringLiteral("DC resistance"), QStringLiteral("Ω"), &R::Re, 1, 3,
-         trackedMask(TrackedField::Re)},
-        {S::Raw, "detailFs", QStringLiteral("fₛ"), QStringLiteral("Free-air resonance"), QStringLiteral("Hz"), &R::fs,
-         1, 2, 0},
-        {S::Raw, "detailZmax", QStringLiteral("Zmax"), QStringLiteral("Peak impedance"), QStringLiteral("Ω"), &R::Zmax,
-         1, 2, 0},
-        {S::Raw, "detailF1", QStringLiteral("f₁"), QStringLiteral("Lower side frequency"), QStringLiteral("Hz"), &R::f1,
-         1, 2, 0},
-        {S::Raw, "detailF2", QStringLiteral("f₂"), QStringLiteral("Upper side frequency"), QStringLiteral("Hz"), &R::f2,
-         1, 2, 0},
-        {S::Raw, "detailDeltaM", QStringLiteral("Δm"), QStringLiteral("Added mass (plasticine)"), QStringLiteral("g"),
-         &R::delta_m, 1000, 2, 0},
-        {S::Raw, "detailFo", QStringLiteral("f₀"), QStringLiteral("Shifted resonance (with Δm)"), QStringLiteral("Hz"),
-         &R::fo, 1, 2, 0},
-        {S::Raw, "detailDd", QStringLiteral("Dᵈ"), QStringLiteral("Piston diameter"), QStringLiteral("mm"), &R::Dd,
-         1000, 1, trackedMask(TrackedField::Dd)},
-        {S::Raw, "detailZmin", QStringLiteral("Zmin"), QStringLiteral("Min impedance above resonance"),
-         QStringLiteral("Ω"), &R::Zmin, 1, 3, 0},
-        {S::Raw, "detailF3", QStringLiteral("f₃"), QStringLiteral("Frequency at Zmin + 3 dB"), QStringLiteral("Hz"),
-         &R::f3, 1, 0, 0},
+        {S::Raw, "detailRe", caption(Q::Re), &R::Re, 1, 3, trackedMask(TrackedField::Re)},
+        {S::Raw, "detailFs", caption(Q::Fs), &R::fs, 1, 2, 0},
+        {S::Raw, "detailZmax", own("Zmax", "Peak impedance", "Ω"), &R::Zmax, 1, 2, 0},
+        {S::Raw, "detailF1", own("f₁", "Lower side frequency", "Hz"), &R::f1, 1, 2, 0},
+        {S::Raw, "detailF2", own("f₂", "Upper side frequency", "Hz"), &R::f2, 1, 2, 0},
+        {S::Raw, "detailDeltaM", own("Δm", "Added mass (plasticine)", "g"), &R::delta_m, 1000, 2, 0},
+        {S::Raw, "detailFo", own("f₀", "Shifted resonance (with Δm)", "Hz"), &R::fo, 1, 2, 0},
+        {S::Raw, "detailDd", own("Dᵈ", "Piston diameter", "mm"), &R::Dd, 1000, 1, trackedMask(TrackedField::Dd)},
+        {S::Raw, "detailZmin", own("Zmin", "Min impedance above resonance", "Ω"), &R::Zmin, 1, 3, 0},
+        {S::Raw, "detailF3", own("f₃", "Frequency at Zmin + 3 dB", "Hz"), &R::f3, 1, 0, 0},
 
-        {S::ThieleSmall, "detailZ12", QStringLiteral("Z₁₂"), QStringLiteral("Side-freq impedance √(Rₑ·Zmax)"),
-         QStringLiteral("Ω"), &R::Z12, 1, 3, 0},
-        {S::ThieleSmall, "detailFsVerify", QStringLiteral("√f₁f₂"), QStringLiteral("Resonance verification"),
-         QStringLiteral("Hz"), &R::fs_verify, 1, kResonanceCheck, 0},
-        {S::ThieleSmall, "detailR0", QStringLiteral("R₀"), QStringLiteral("Zmax / Rₑ"), kMissing, &R::R0, 1, 3, 0},
-        {S::ThieleSmall, "detailQms", QStringLiteral("Qms"), QStringLiteral("Mechanical Q-factor"), kMissing, &R::Qms,
-         1, 3, trackedMask(TrackedField::Qms)},
-        {S::ThieleSmall, "detailQes", QStringLiteral("Qes"), QStringLiteral("Electrical Q-factor"), kMissing, &R::Qes,
-         1, 3, trackedMask(TrackedField::Qes)},
-        {S::ThieleSmall, "detailQts", QStringLiteral("Qts"), QStringLiteral("Total Q-factor"), kMissing, &R::Qts, 1, 3,
-         trackedMask(TrackedField::Qts)},
-        {S::ThieleSmall, "detailMms", QStringLiteral("mms"), QStringLiteral("Moving mass (incl. air)"),
-         QStringLiteral("g"), &R::mms, 1000, 3, trackedMask(TrackedField::mms)},
-        {S::ThieleSmall, "detailCms", QStringLiteral("Cms"), QStringLiteral("Suspension compliance"),
-         QStringLiteral("mm/N"), &R::Cms, 1000, 3, trackedMask(TrackedField::Cms)},
-        {S::ThieleSmall, "detailRms", QStringLiteral("Rms"), QStringLiteral("Mechanical loss resistance"),
-         QStringLiteral("kg/s"), &R::Rms, 1, 4, trackedMask(TrackedField::Rms)},
-        {S::ThieleSmall, "detailBL", QStringLiteral("BL"), QStringLiteral("Force factor"), QStringLiteral("Tm"), &R::BL,
-         1, 3, trackedMask(TrackedField::BL)},
-        {S::ThieleSmall, "detailSd", QStringLiteral("Sᵈ"), QStringLiteral("Effective piston area"),
-         QStringLiteral("cm²"), &R::Sd, 10000, 2, trackedMask(TrackedField::Sd)},
-        {S::ThieleSmall, "detailVas", QStringLiteral("Vas"), QStringLiteral("Equivalent air volume"),
-         QStringLiteral("litres"), &R::Vas, 1000, 3, trackedMask(TrackedField::Vas)},
-        {S::ThieleSmall, "detailSpl", QStringLiteral("SPL"), QStringLiteral("Reference sensitivity (1W/1m)"),
-         QStringLiteral("dB"), &R::spl, 1, 1, trackedMask(TrackedField::spl)},
-        {S::ThieleSmall, "detailLe", QStringLiteral("Lₑ"), QStringLiteral("Voice-coil inductance (emp.)"),
-         QStringLiteral("mH"), &R::Le, 1000, 4, 0},
+        {S::ThieleSmall, "detailZ12", own("Z₁₂", "Side-freq impedance √(Rₑ·Zmax)", "Ω"), &R::Z12, 1, 3, 0},
+        {S::ThieleSmall, "detailFsVerify", caption(Q::ResonanceCheck), &R::fs_verify, 1, kResonanceCheck, 0},
+        {S::ThieleSmall, "detailR0", own("R₀", "Zmax / Rₑ", "–"), &R::R0, 1, 3, 0},
+        {S::ThieleSmall, "detailQms", caption(Q::Qms), &R::Qms, 1, 3, trackedMask(TrackedField::Qms)},
+        {S::ThieleSmall, "detailQes", caption(Q::Qes), &R::Qes, 1, 3, trackedMask(TrackedField::Qes)},
+        {S::ThieleSmall, "detailQts", caption(Q::Qts), &R::Qts, 1, 3, trackedMask(TrackedField::Qts)},
+        {S::ThieleSmall, "detailMms", caption(Q::Mms), &R::mms, 1000, 3, trackedMask(TrackedField::mms)},
+        {S::ThieleSmall, "detailCms", caption(Q::Cms), &R::Cms, 1000, 3, trackedMask(TrackedField::Cms)},
+        {S::ThieleSmall, "detailRms", caption(Q::Rms), &R::Rms, 1, 4, trackedMask(TrackedField::Rms)},
+        {S::ThieleSmall, "detailBL", caption(Q::BL), &R::BL, 1, 3, trackedMask(TrackedField::BL)},
+        {S::ThieleSmall, "detailSd", caption(Q::Sd), &R::Sd, 10000, 2, trackedMask(TrackedField::Sd)},
+        {S::ThieleSmall, "detailVas", caption(Q::Vas), &R::Vas, 1000, 3, trackedMask(TrackedField::Vas)},
+        {S::ThieleSmall, "detailSpl", caption(Q::Spl), &R::spl, 1, 1, trackedMask(TrackedField::spl)},
+        {S::ThieleSmall, "detailLe", caption(Q::Le), &R::Le, 1000, 4, 0},
 
-        {S::AdditionalLinear, "detailZnom", QStringLiteral("Znom"), QStringLiteral("Nominal impedance"),
-         QStringLiteral("Ω"), &R::Znom, 1, 1, 0},
-        {S::AdditionalLinear, "detailFLe", QStringLiteral("fLe"), QStringLiteral("Le measurement frequency"),
-         QStringLiteral("Hz"), &R::fLe, 1, 1, 0},
-        {S::AdditionalLinear, "detailKLe", QStringLiteral("KLe"), QStringLiteral("Semi-inductance coefficient"),
-         QStringLiteral("H·s^(1-n)"), &R::KLe, 1, 5, 0},
+        {S::AdditionalLinear, "detailZnom", own("Znom", "Nominal impedance", "Ω"), &R::Znom, 1, 1, 0},
+        {S::AdditionalLinear, "detailFLe", own("fLe", "Le measurement frequency", "Hz"), &R::fLe, 1, 1, 0},
+        {S::AdditionalLinear, "detailKLe", own("KLe", "Semi-inductance coefficient", "H·s^(1-n)"), &R::KLe, 1, 5, 0},
 
-        {S::LargeSignal, "detailXmax", QStringLiteral("Xmax"), QStringLiteral("Peak linear excursion"),
-         QStringLiteral("mm"), &R::Xmax, 1, 2, 0},
-        {S::LargeSignal, "detailXlim", QStringLiteral("Xlim"), QStringLiteral("Mechanical travel limit"),
-         QStringLiteral("mm"), &R::Xlim, 1, 2, 0},
-        {S::LargeSignal, "detailPe", QStringLiteral("Pₑ"), QStringLiteral("Rated continuous power"),
-         QStringLiteral("W"), &R::Pe, 1, 1, 0},
-        {S::LargeSignal, "detailHg", QStringLiteral("Hg"), QStringLiteral("Magnetic gap height"), QStringLiteral("mm"),
-         &R::Hg, 1, 2, 0},
-        {S::LargeSignal, "detailVd", QStringLiteral("Vd"), QStringLiteral("Peak volume displacement"),
-         QStringLiteral("cm³"), &R::Vd, 1, 2, 0},
+        {S::LargeSignal, "detailXmax", own("Xmax", "Peak linear excursion", "mm"), &R::Xmax, 1, 2, 0},
+        {S::LargeSignal, "detailXlim", own("Xlim", "Mechanical travel limit", "mm"), &R::Xlim, 1, 2, 0},
+        {S::LargeSignal, "detailPe", own("Pₑ", "Rated continuous power", "W"), &R::Pe, 1, 1, 0},
+        {S::LargeSignal, "detailHg", own("Hg", "Magnetic gap height", "mm"), &R::Hg, 1, 2, 0},
+        {S::LargeSignal, "detailVd", own("Vd", "Peak volume displacement", "cm³"), &R::Vd, 1, 2, 0},
     };
     return rows;
 }
@@ -148,31 +123,6 @@ QLabel* valLbl()
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(themed(QStringLiteral("font-weight:bold; color:%text2%;")));
     return label;
-}
-
-void tsRow(QGridLayout* grid, int& row, const QString& symbol, const QString& name, const QString& unit, QLabel*& value)
-{
-    auto* symbolLabel = new QLabel(QStringLiteral("<b>") + symbol + QStringLiteral("</b>"));
-    symbolLabel->setMinimumWidth(42);
-    auto* nameLabel = new QLabel(name);
-    nameLabel->setStyleSheet(themed(QStringLiteral("color:%muted%;")));
-    value = new QLabel(kMissing);
-    value->setStyleSheet(themed(QStringLiteral("font-weight:bold;color:%text2%;font-size:10pt;")));
-    auto* unitLabel = new QLabel(unit);
-    unitLabel->setStyleSheet(themed(QStringLiteral("color:%unit%;")));
-    grid->addWidget(symbolLabel, row, 0);
-    grid->addWidget(nameLabel, row, 1);
-    grid->addWidget(value, row, 2);
-    grid->addWidget(unitLabel, row, 3);
-    ++row;
-}
-
-QFormLayout* makeForm(QGroupBox* section)
-{
-    auto* form = new QFormLayout(section);
-    form->setLabelAlignment(Qt::AlignRight);
-    form->setSpacing(6);
-    return form;
 }
 
 QGridLayout* makeGrid(QGroupBox* section, bool stretchNames)
@@ -248,7 +198,7 @@ void DriverDetailWidget::buildUi()
     layout->addWidget(m_legend);
 
     auto* identity = makeSection(QStringLiteral("Identity"));
-    auto* identityForm = makeForm(identity);
+    auto* identityForm = formparts::form(identity, 6, Qt::AlignRight);
     const auto addFormRow = [](QFormLayout* form, const QString& caption, const char* objectName) {
         QLabel* value = valLbl();
         value->setObjectName(QString::fromLatin1(objectName));
@@ -262,7 +212,7 @@ void DriverDetailWidget::buildUi()
     layout->addWidget(identity);
 
     m_setupSection = makeSection(QStringLiteral("Measurement Setup"));
-    auto* setupForm = makeForm(m_setupSection);
+    auto* setupForm = formparts::form(m_setupSection, 6, Qt::AlignRight);
     m_appliedVoltage = addFormRow(setupForm, QStringLiteral("Applied voltage:"), "detailAppliedVoltage");
     m_seriesResistor = addFormRow(setupForm, QStringLiteral("Series resistor:"), "detailSeriesResistor");
     m_voltageFormat = addFormRow(setupForm, QStringLiteral("Voltage format:"), "detailVoltageFormat");
@@ -272,15 +222,7 @@ void DriverDetailWidget::buildUi()
     auto* rawGrid = makeGrid(raw, false);
     auto* ts = makeSection(QStringLiteral("Thiele/Small Parameters"));
     auto* tsGrid = makeGrid(ts, true);
-    const auto headerCell = [tsGrid](const QString& text, int column) {
-        auto* cell = new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
-        cell->setStyleSheet(themed(QStringLiteral("color:%muted%;font-size:8pt;")));
-        tsGrid->addWidget(cell, 0, column);
-    };
-    headerCell(QStringLiteral("Sym"), 0);
-    headerCell(QStringLiteral("Parameter"), 1);
-    headerCell(QStringLiteral("Value"), 2);
-    headerCell(QStringLiteral("Unit"), 3);
+    resultstable::addHeader(tsGrid);
     auto* additional = makeSection(QStringLiteral("Additional Linear Parameters"));
     auto* additionalGrid = makeGrid(additional, true);
     auto* large = makeSection(QStringLiteral("Large Signal Parameters"));
@@ -308,8 +250,7 @@ void DriverDetailWidget::buildUi()
             row = &largeRow;
             break;
         }
-        QLabel* value = nullptr;
-        tsRow(grid, *row, r.symbol, r.name, r.unit, value);
+        QLabel* value = resultstable::addRow(grid, (*row)++, r.caption);
         value->setObjectName(QString::fromLatin1(r.objectName));
         // Only the cross-check carries markup (its colour); numbers never do.
         value->setTextFormat(r.decimals == kResonanceCheck ? Qt::RichText : Qt::PlainText);

@@ -7,7 +7,9 @@
 #include "ui/theme.h"
 #include "enclosure/enclosurewidget.h"
 #include "library/driverlistwidget.h"
+#include "entry/quickentrywidget.h"
 #include "entry/tswizard.h"
+#include "library/driverdetailwidget.h"
 #include "support/modaldialog.h"
 #include "support/overlap.h"
 #include "support/scriptedprompts.h"
@@ -22,6 +24,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -96,6 +100,37 @@ void screenRows()
     QTest::newRow("1280x720 (1920x1080 at 150 %)") << QRect(0, 0, 1280, 720) << QRect(0, 0, 1280, 688);
     QTest::newRow("2560x1600 at 2x") << QRect(0, 0, 1280, 800) << QRect(0, 27, 1280, 773);
     QTest::newRow("1920x1200") << QRect(0, 0, 1920, 1200) << QRect(0, 27, 1920, 1173);
+}
+
+// The rows of a four-column parameter grid: symbol, name, unit (empty where
+// the value spans the unit column) and the look of the cells.
+QList<QStringList> parameterRows(QGridLayout* grid)
+{
+    QList<QStringList> rows;
+    const auto label = [grid](int row, int column) {
+        QLayoutItem* item = grid->itemAtPosition(row, column);
+        return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    };
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QLabel* symbol = label(row, 0);
+        if (!symbol || symbol->text() == QLatin1String("<b>Sym</b>"))
+            continue;
+        QLabel* value = label(row, 2);
+        QLabel* unit = label(row, 3);
+        rows.append({symbol->text(), label(row, 1)->text(), unit != value ? unit->text() : QString(),
+                     QString::number(symbol->minimumWidth()) + symbol->styleSheet(), label(row, 1)->styleSheet(),
+                     value->styleSheet()});
+    }
+    return rows;
+}
+
+QGridLayout* gridOf(QWidget* page, const QString& title)
+{
+    for (QGroupBox* box : page->findChildren<QGroupBox*>()) {
+        if (box->title() == title)
+            return qobject_cast<QGridLayout*>(box->layout());
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -180,6 +215,38 @@ private slots:
                 faults << QStringLiteral("page %1: ").arg(id) + fault;
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The quick page, the wizard's results and the driver sheet show a
+    // quantity with one symbol, name, unit and look.
+    void resultsTablesReadAlike()
+    {
+        QuickEntryWidget quick(nullptr);
+        const QList<QStringList> measured = parameterRows(gridOf(&quick, "Calculated Thiele/Small Parameters"));
+        QCOMPARE(measured.size(), 15);
+        TSWizard wizard;
+        QCOMPARE(parameterRows(wizard.page(8)->findChild<QGridLayout*>()), measured);
+
+        DriverDetailWidget sheet;
+        int shared = 0;
+        for (const char* section : {"Raw Measurements", "Thiele/Small Parameters"}) {
+            for (const QStringList& row : parameterRows(gridOf(&sheet, section))) {
+                bool bySymbol = false;
+                bool same = false;
+                for (const QStringList& m : measured) {
+                    if (m.at(0) != row.at(0))
+                        continue;
+                    bySymbol = true;
+                    same = same
+                           || (m.at(1) == row.at(1) && (m.at(2).isEmpty() || m.at(2) == row.at(2))
+                               && m.mid(3) == row.mid(3));
+                }
+                QVERIFY2(!bySymbol || same, qPrintable(row.join(QLatin1String(" | "))));
+                shared += bySymbol ? 1 : 0;
+            }
+        }
+        // Rₑ and fₛ among the raw readings, the other twelve in the T/S section.
+        QCOMPARE(shared, 14);
     }
 
     void advancedSettings()

@@ -771,7 +771,7 @@ void TestTSWizard::resultsOfValidMeasurement()
 {
     open();
     QWidget* page = wizard->page(8);
-    QCOMPARE(resultValue(page, QStringLiteral("Piston area")), QStringLiteral("–"));
+    QCOMPARE(resultValue(page, QStringLiteral("Effective piston area")), QStringLiteral("–"));
     fillValid(*wizard);
     wizard->setField(QStringLiteral("measuredBy"), QStringLiteral(" Ann "));
     wizard->setField(QStringLiteral("dateMeasured"), QDate(2026, 3, 14));
@@ -781,15 +781,15 @@ void TestTSWizard::resultsOfValidMeasurement()
     const QList<QPair<QString, QString>> rows{
         {"DC resistance", "6.000"},
         {"Free-air resonance", "50.00"},
-        {"Mechanical Q", "6.415"},
-        {"Electrical Q", "0.875"},
-        {"Total Q", "0.770"},
+        {"Mechanical Q-factor", "6.415"},
+        {"Electrical Q-factor", "0.875"},
+        {"Total Q-factor", "0.770"},
         {"Moving mass (incl. air)", "9.608"},
-        {"Compliance", "1.055"},
-        {"Mech. resistance", "0.4705"},
+        {"Suspension compliance", "1.055"},
+        {"Mechanical resistance", "0.4705"},
         {"Force factor", "4.550"},
-        {"Piston area", "176.71"},
-        {"Equivalent volume", "46.765"},
+        {"Effective piston area", "176.71"},
+        {"Equivalent air volume", "46.765"},
         {"Voice-coil inductance", "2.4000"},
         {"Sensitivity (1 W / 1 m)", "90.14"},
         {"Sensitivity (2.83 V / 1 m)", "91.39"},
@@ -914,7 +914,7 @@ void TestTSWizard::unfilledSensitivityShowsZero()
     QCOMPARE(resultValue(page, QStringLiteral("Moving mass (incl. air)")), QStringLiteral("0.000"));
     QCOMPARE(resultValue(page, QStringLiteral("Sensitivity (1 W / 1 m)")), QStringLiteral("0.00"));
     QCOMPARE(resultValue(page, QStringLiteral("Sensitivity (2.83 V / 1 m)")), QStringLiteral("0.00"));
-    QCOMPARE(resultValue(page, QStringLiteral("Piston area")), QStringLiteral("176.71"));
+    QCOMPARE(resultValue(page, QStringLiteral("Effective piston area")), QStringLiteral("176.71"));
 }
 
 void TestTSWizard::cancelEmitsNothing()

@@ -225,8 +225,7 @@ void TestDriverDetailWidget::layoutOfRows_data()
                         << "Thiele/Small Parameters" << 11
                         << QStringList{"<b>S\u1D48</b>", "Effective piston area", "cm²"};
     QTest::newRow("Le") << "detailLe"
-                        << "Thiele/Small Parameters" << 14
-                        << QStringList{"<b>Lₑ</b>", "Voice-coil inductance (emp.)", "mH"};
+                        << "Thiele/Small Parameters" << 14 << QStringList{"<b>Lₑ</b>", "Voice-coil inductance", "mH"};
     QTest::newRow("KLe") << "detailKLe"
                          << "Additional Linear Parameters" << 2
                          << QStringList{"<b>KLe</b>", "Semi-inductance coefficient", "H·s^(1-n)"};
