@@ -2,6 +2,8 @@
 
 #include "sim/boxmodelfields.h"
 
+#include <atomic>
+
 namespace {
 
 bool same(double a, double b)
@@ -26,6 +28,20 @@ bool same(const QColor& a, const QColor& b)
 }
 
 } // namespace
+
+namespace {
+std::atomic<unsigned long long> g_computations{0};
+} // namespace
+
+unsigned long long modelcache::computations()
+{
+    return g_computations.load(std::memory_order_relaxed);
+}
+
+void modelcache::countComputation()
+{
+    g_computations.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool sameModel(const BoxModel& a, const BoxModel& b)
 {

@@ -13,6 +13,13 @@
 // read: a kept result stands in for a fresh one only then.
 bool sameModel(const BoxModel& a, const BoxModel& b);
 
+namespace modelcache {
+// How many results the plots' caches have computed since the start: a test
+// reads it to see that an edit reached every plot.
+unsigned long long computations();
+void countComputation();
+} // namespace modelcache
+
 // What a plot computed for each model, kept while the model and the plot's
 // plot-wide inputs (drive power, speed of sound, ...) stay the same, so an
 // edit of one model recomputes that model alone.
@@ -44,6 +51,7 @@ public:
                 // Computed during a paint, right after image fills that leave
                 // the vector unit in its slow state.
                 vectorstate::clearUpperHalves();
+                modelcache::countComputation();
                 next << Entry{m, shared, compute(m)};
             }
         }

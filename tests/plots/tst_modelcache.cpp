@@ -4,7 +4,10 @@
 
 #include "samplemodels.h"
 
+#include <QPainter>
 #include <QSet>
+
+#include <memory>
 
 // Every BoxModel field, changed on its own, makes a kept result be computed
 // again; a copy with nothing changed reuses it.
@@ -16,6 +19,8 @@ private slots:
     void everyFieldChangeRecomputes_data();
     void everyFieldChangeRecomputes();
     void unchangedModelIsKept();
+    void everyFieldChangeReachesEveryPlot_data();
+    void everyFieldChangeReachesEveryPlot();
 };
 
 namespace {
@@ -95,6 +100,37 @@ void TestModelCache::unchangedModelIsKept()
     const BoxModel copy = base;
     QCOMPARE(computations(cache, copy), 0);
     QVERIFY(sameModel(base, copy));
+}
+
+void TestModelCache::everyFieldChangeReachesEveryPlot_data()
+{
+    everyFieldChangeRecomputes_data();
+}
+
+// Each of the six plots, drawn once, draws the edited model from a fresh
+// computation: none keeps the result it computed for the model before.
+void TestModelCache::everyFieldChangeReachesEveryPlot()
+{
+    QFETCH(QString, key);
+    const BoxModel base = samples::vented();
+    const BoxModel edited = withChanged(base, key);
+    QImage image(400, 250, QImage::Format_ARGB32_Premultiplied);
+    for (int kind = 0; kind < 6; ++kind) {
+        std::unique_ptr<PlotBase> plot = plottest::makePlot(kind);
+        plot->resize(image.size());
+        plot->setModels({base}, 0);
+        {
+            QPainter p(&image);
+            plot->paintDirect(p, QRectF(image.rect()));
+        }
+        const unsigned long long before = modelcache::computations();
+        plot->setModels({edited}, 0);
+        {
+            QPainter p(&image);
+            plot->paintDirect(p, QRectF(image.rect()));
+        }
+        QVERIFY2(modelcache::computations() > before, qPrintable(QStringLiteral("plot %1 kept its result").arg(kind)));
+    }
 }
 
 KORVAN_TEST_MAIN(TestModelCache)
