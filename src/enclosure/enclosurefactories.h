@@ -2,6 +2,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFrame;
 class QLabel;
 class QSpinBox;
 class QString;
@@ -10,6 +11,10 @@ class QString;
 // builds its captions and number fields the same way.
 namespace encui {
 
+// Section title in one of the page's title styles (a themed style sheet).
+QLabel* mkTitle(const QString& text, const char* style);
+// Thin horizontal rule between sections.
+QFrame* mkSeparator();
 // Caption with the form-caption look of the global style sheet.
 QLabel* mkFormLabel(const QString& text);
 // Number field that leaves the wheel to the surrounding tab.

@@ -1,7 +1,11 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/cabinpanel.h"
+#include "enclosure/filecommands.h"
+
 #include "ui/theme.h"
 #include "data/driverdb.h"
+#include "plots/pdfreport.h"
 
 #include <QDoubleSpinBox>
 #include <QKeySequence>
@@ -11,6 +15,10 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     : QWidget(parent)
     , db(db)
 {
+    files = new FileCommands(&set, db, this);
+    files->fillPlotSettings = [this](PdfReportOptions& options) { fillReportPower(options); };
+    connect(files, &FileCommands::modelLoaded, this, &EnclosureWidget::showLoadedModel);
+    connect(files, &FileCommands::projectLoaded, this, &EnclosureWidget::showLoadedProject);
     buildUi();
     connectFieldMirrors();
     // Inside a window the chooser is filled when the window asks, after its
@@ -20,7 +28,7 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
         emptyDriverList();
     else
         refreshDriverList();
-    rebuildCabinCombo();
+    cabin->rebuild();
     if (db)
         connect(db->notifier(), &LibraryNotifier::libraryChanged, this, &EnclosureWidget::refreshDriverList);
 
@@ -31,13 +39,33 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
 
     auto* save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(save, &QShortcut::activated, this, &EnclosureWidget::onSaveProject);
+    connect(save, &QShortcut::activated, files, &FileCommands::saveProject);
     auto* open = new QShortcut(QKeySequence::Open, this);
     open->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(open, &QShortcut::activated, this, &EnclosureWidget::onLoadProject);
+    connect(open, &QShortcut::activated, files, &FileCommands::loadProject);
 }
 
 EnclosureWidget::~EnclosureWidget() = default;
+
+QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db)
+{
+    return FileCommands::projectBaseName(models, db);
+}
+
+void EnclosureWidget::onSaveProject()
+{
+    files->saveProject();
+}
+
+bool EnclosureWidget::hasUnsavedModels() const
+{
+    return files->hasUnsavedModels();
+}
+
+bool EnclosureWidget::confirmUnsavedModels()
+{
+    return files->confirmUnsavedModels();
+}
 
 void EnclosureWidget::followThemePalette()
 {

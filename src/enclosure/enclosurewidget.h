@@ -1,14 +1,17 @@
 #pragma once
 
+#include "enclosure/modelset.h"
+
 #include "ui/plotrangesettings.h"
 #include "sim/boxmodel.h"
 
 #include <QColor>
-#include <QJsonObject>
 #include <QList>
 #include <QWidget>
 
+class CabinPanel;
 class DriverChooserModel;
+class FileCommands;
 class DriverDatabase;
 class QButtonGroup;
 class QComboBox;
@@ -29,6 +32,7 @@ class MaxSplPlot;
 class PlotBase;
 class QSlider;
 class DiagramView;
+struct PdfReportOptions;
 
 // The enclosure page: a list of enclosure models, each for a stored or a
 // hand-typed driver, one of them shown in the DRIVER / CHAMBERS / PORT tabs,
@@ -54,7 +58,7 @@ public:
     void setPlotRanges(const PlotRangeSettings& ranges);
     PlotRangeSettings plotRanges() const;
 
-    // Cabin environments and the model, project and report files.
+    // The model, project and report files.
     // Base name of a project file and of a report: the model count and the
     // makers of the stored drivers, or "enclosure" when no maker is known.
     static QString deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db);
@@ -88,11 +92,8 @@ private slots:
     void onAlignBP6Flat();
     void onPortShapeChanged(int index);
     void onViewDriverParams();
-    void onSaveModel();
-    void onLoadModel();
+    // Save Project, by name for whoever drives the page from outside.
     void onSaveProject();
-    void onLoadProject();
-    void onExportPdf();
 
 private:
     // Layout.
@@ -109,9 +110,10 @@ private:
     void applyPerDriverMode(bool perDriver);
     // The four power plots in the order their setters are applied.
     QList<PlotBase*> powerPlots() const;
+    // The report's power and mode: those of the SPL header.
+    void fillReportPower(PdfReportOptions& options) const;
 
     // Model list and driver selection.
-    QColor nextColor() const;
     void refreshAutoName(int i);
     // The chooser row of the driver a model is linked to; -1 when its id is
     // not listed or now names a driver of another make or model.
@@ -140,8 +142,6 @@ private:
     void updateOptSealedHint();
     void updatePortLength();
     void rebuildPortArrangement(bool twoPorts);
-    void rebuildCabinCombo();
-    void onCabinComboChanged(int index);
     void onMountingChanged(int row);
     void onDriversCountChanged(int count);
     void onSubsonicChanged(int row);
@@ -159,14 +159,17 @@ private:
     void setThirdResultRowVisible(bool shown);
     void checkWiringMuted(int id);
 
-    // The save command behind "Save Project"; false when cancelled or failed.
-    bool saveProject();
+    // The model, project and report files and their status line.
+    FileCommands* files = nullptr;
+    // The chain after a file brought one model, or a whole project, in.
+    void showLoadedModel();
+    void showLoadedProject();
 
     DriverDatabase* db = nullptr;
-    QList<BoxModel> models;
-    // The project document of the models as last saved or loaded.
-    QJsonObject savedProject;
-    int currentIndex = -1;
+    ModelSet set;
+    // The page's own code reads the set under these names.
+    QList<BoxModel>& models = set.models;
+    int& currentIndex = set.current;
     bool loading = false;
     bool tsLocked = true;
     QList<QColor> paletteShown; // the curve palette of the mode on screen
@@ -177,12 +180,6 @@ private:
     QPushButton* removeButton = nullptr;
     QPushButton* duplicateButton = nullptr;
     QPushButton* renameButton = nullptr;
-    QPushButton* saveModelButton = nullptr;
-    QPushButton* loadModelButton = nullptr;
-    QPushButton* saveProjectButton = nullptr;
-    QPushButton* loadProjectButton = nullptr;
-    QPushButton* exportPdfButton = nullptr;
-    QLabel* statusLabel = nullptr;
     QLabel* warningsLabel = nullptr;
 
     // Plot area.
@@ -196,7 +193,7 @@ private:
     QList<NoScrollSpinBox*> powerSpins;   // POWER / Z, EXCURSION, PORT V, SPL
     QList<QRadioButton*> perDriverRadios; // SPL, POWER / Z, EXCURSION, PORT V
     QList<QButtonGroup*> modeGroups;      // parallel to perDriverRadios
-    QComboBox* cabinCombo = nullptr;
+    CabinPanel* cabin = nullptr;          // the CABIN chooser of the SPL header
 
     // DRIVER tab.
     QComboBox* driverCombo = nullptr;
@@ -269,11 +266,6 @@ private:
     DriverChooserModel* driverModel = nullptr;
     quint64 driverRevision = ~quint64(0);
     PlotRangeSettings storedPlotRanges;
-
-    // Cabin environments and the model, project and report files.
-    // Runs the modal manager; every change is stored as it is made.
-    void showCabinManager();
-    void showFileStatus(const QString& text);
 
     // Port calculator: the PORT tab's controls, its handlers and its read-out.
     friend class TestEnclosurePort; // drives the calculator on hand-built models

@@ -3,6 +3,7 @@
 #include "enclosure/driverchooser.h"
 #include "enclosure/driverchoosermodel.h"
 #include "enclosure/enclosurefactories.h"
+#include "enclosure/filecommands.h"
 
 #include "ui/noscrollintspinbox.h"
 #include "ui/noscrollspinbox.h"
@@ -33,15 +34,16 @@ namespace {
 const char* const kListTitleStyle =
     "font-family:'IBM Plex Sans',sans-serif;font-size:8.5pt; font-weight:600; color:%accent%;"
     "letter-spacing:2px; padding:2px 0 6px 0;border-bottom:1px solid %border%;";
-const char* const kFilesTitleStyle =
-    "font-family:'IBM Plex Sans',sans-serif;font-size:8.5pt; font-weight:600; color:%accent%;"
-    "letter-spacing:2px; padding:2px 0 4px 0;";
 const char* const kTabTitleStyle =
     "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%accent%; "
     "letter-spacing:1.5px;";
 const char* const kFrontTitleStyle =
     "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%info%; "
     "letter-spacing:1.5px;";
+
+} // namespace
+
+namespace encui {
 
 QLabel* mkTitle(const QString& text, const char* style)
 {
@@ -57,10 +59,6 @@ QFrame* mkSeparator()
     line->setStyleSheet(themed(QStringLiteral("color:%border%; background:%border%; max-height:1px;")));
     return line;
 }
-
-} // namespace
-
-namespace encui {
 
 QLabel* mkFormLabel(const QString& text)
 {
@@ -103,6 +101,8 @@ void keepDecimals(QDoubleSpinBox* spin, int kept)
 namespace {
 
 using encui::mkFormLabel;
+using encui::mkSeparator;
+using encui::mkTitle;
 using encui::mkParamSpin;
 using encui::mkWheelSpin;
 
@@ -127,16 +127,6 @@ QPushButton* mkListButton(const QString& text, bool accent)
     sheet = accent ? sheet.arg(QStringLiteral("#D97706"), QStringLiteral("#F59E0B"))
                    : sheet.arg(QStringLiteral("#3A4150"), QStringLiteral("#D97706"));
     button->setStyleSheet(themed(sheet));
-    return button;
-}
-
-QPushButton* mkFileButton(const QString& text)
-{
-    auto* button = new QPushButton(text);
-    button->setStyleSheet(
-        themed(QStringLiteral("QPushButton{background:transparent;color:%text2%;border:1px solid %border%;"
-                              "border-radius:0px;padding:5px 10px;font-size:8pt;text-align:left;}QPushButton:hover{"
-                              "border-color:%accent%;color:%text%;}QPushButton:pressed{background:%input%;}")));
     return button;
 }
 
@@ -308,34 +298,9 @@ QWidget* EnclosureWidget::buildLeftPanel()
     row2->addWidget(renameButton);
     layout->addLayout(row2);
 
-    layout->addWidget(mkSeparator());
-    layout->addWidget(mkTitle(QStringLiteral("FILES"), kFilesTitleStyle));
-    saveModelButton = mkFileButton(QStringLiteral("Save Model  ·  .kvbox"));
-    loadModelButton = mkFileButton(QStringLiteral("Load Model  ·  .kvbox"));
-    layout->addWidget(saveModelButton);
-    layout->addWidget(loadModelButton);
-    layout->addWidget(mkSeparator());
-    saveProjectButton = mkFileButton(QStringLiteral("Save Project  ·  .kvproj"));
-    loadProjectButton = mkFileButton(QStringLiteral("Load Project  ·  .kvproj"));
-    exportPdfButton = mkFileButton(QStringLiteral("Export PDF  ·  .pdf"));
-    exportPdfButton->setToolTip(QStringLiteral("Export the current project as a PDF report"));
-    layout->addWidget(saveProjectButton);
-    layout->addWidget(loadProjectButton);
-    layout->addWidget(exportPdfButton);
+    files->addButtonsTo(layout);
     layout->addStretch();
-
-    statusLabel = new QLabel;
-    statusLabel->setObjectName(QStringLiteral("encStatus"));
-    statusLabel->setWordWrap(true);
-    statusLabel->setStyleSheet(
-        themed(QStringLiteral("color:%error%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
-    // Room for three lines from the start, and no say in the panel's width
-    // (a long file name is one word): a message must not move the panel.
-    statusLabel->ensurePolished();
-    statusLabel->setFixedHeight(3 * statusLabel->fontMetrics().lineSpacing() + 4);
-    statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(statusLabel);
+    layout->addWidget(files->statusLine());
     warningsLabel = new QLabel;
     warningsLabel->setObjectName(QStringLiteral("encWarnings"));
     warningsLabel->setWordWrap(true);
@@ -359,11 +324,6 @@ QWidget* EnclosureWidget::buildLeftPanel()
     connect(duplicateButton, &QPushButton::clicked, this, &EnclosureWidget::onDuplicateModel);
     connect(removeButton, &QPushButton::clicked, this, &EnclosureWidget::onRemoveModel);
     connect(renameButton, &QPushButton::clicked, this, &EnclosureWidget::onRenameModel);
-    connect(saveModelButton, &QPushButton::clicked, this, &EnclosureWidget::onSaveModel);
-    connect(loadModelButton, &QPushButton::clicked, this, &EnclosureWidget::onLoadModel);
-    connect(saveProjectButton, &QPushButton::clicked, this, &EnclosureWidget::onSaveProject);
-    connect(loadProjectButton, &QPushButton::clicked, this, &EnclosureWidget::onLoadProject);
-    connect(exportPdfButton, &QPushButton::clicked, this, &EnclosureWidget::onExportPdf);
     return panel;
 }
 

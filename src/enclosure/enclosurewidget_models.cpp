@@ -162,25 +162,10 @@ void EnclosureWidget::addDriverModel(int driverId)
     BoxModel m;
     m.driverId = driverId;
     copyDriverInto(m, d);
-    m.color = nextColor();
+    m.color = set.nextColor();
     models.append(m);
     currentIndex = models.size() - 1;
     showAddedModel(true);
-}
-
-QColor EnclosureWidget::nextColor() const
-{
-    const QList<QColor> palette = Theme::instance()->curvePalette();
-    const QColor fallback(QStringLiteral("#D97706"));
-    const int n = std::max<int>(1, palette.size());
-    for (int k = 0; k < n; ++k) {
-        const QColor candidate = palette.isEmpty() ? fallback : palette[k % palette.size()];
-        const bool used = std::any_of(models.cbegin(), models.cend(),
-                                      [&](const BoxModel& m) { return m.color == candidate; });
-        if (!used)
-            return candidate;
-    }
-    return palette.isEmpty() ? fallback : palette[models.size() % palette.size()];
 }
 
 void EnclosureWidget::refreshAutoName(int i)
@@ -257,7 +242,7 @@ void EnclosureWidget::onModelSelected(int row)
 void EnclosureWidget::onAddModel()
 {
     BoxModel m;
-    m.color = nextColor();
+    m.color = set.nextColor();
     models.append(m);
     currentIndex = models.size() - 1;
     showAddedModel(false); // a blank model has no results to compute
@@ -274,12 +259,32 @@ void EnclosureWidget::showAddedModel(bool recalc)
     updatePlot();
 }
 
+void EnclosureWidget::showLoadedModel()
+{
+    recalculate(currentIndex);
+    updateModelList();
+    loadModelIntoFields(currentIndex);
+    updatePlot();
+}
+
+void EnclosureWidget::showLoadedProject()
+{
+    for (int i = 0; i < models.size(); ++i)
+        recalculate(i);
+    updateModelList();
+    if (currentIndex >= 0)
+        loadModelIntoFields(0);
+    else
+        clearFields();
+    updatePlot();
+}
+
 void EnclosureWidget::onDuplicateModel()
 {
     if (currentIndex < 0 || currentIndex >= models.size())
         return;
     BoxModel copy = models[currentIndex];
-    copy.color = nextColor();
+    copy.color = set.nextColor();
     if (!copy.autoName)
         copy.name += QStringLiteral(" (copy)");
     currentIndex += 1;

@@ -1,8 +1,11 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/cabinpanel.h"
+
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
 #include "plots/modelplots.h"
+#include "plots/pdfreport.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -63,6 +66,15 @@ QList<PlotBase*> EnclosureWidget::powerPlots() const
     return {voltagePlot, excursionPlot, portVelocityPlot, responsePlot};
 }
 
+void EnclosureWidget::fillReportPower(PdfReportOptions& options) const
+{
+    // The SPL header's controls: its spin box sits where the SPL plot is among
+    // the power plots, its radio leads the radio list.
+    const int splSpin = powerPlots().indexOf(static_cast<PlotBase*>(responsePlot));
+    options.powerW = splSpin >= 0 && splSpin < powerSpins.size() ? powerSpins[splSpin]->value() : 1.0;
+    options.perDriverMode = !perDriverRadios.isEmpty() && perDriverRadios.first()->isChecked();
+}
+
 // One plot tab with its applied-power header; the SPL page also carries the
 // cabin chooser.
 QWidget* EnclosureWidget::buildPlotPage(PlotBase* plot, bool withCabin)
@@ -91,14 +103,9 @@ QWidget* EnclosureWidget::buildPlotPage(PlotBase* plot, bool withCabin)
 
     if (withCabin) {
         header->addWidget(mkHeaderLabel(QStringLiteral("CABIN"), 6));
-        cabinCombo = new QComboBox;
-        cabinCombo->setObjectName(QStringLiteral("cabinCombo"));
-        cabinCombo->setMinimumWidth(140);
-        cabinCombo->setToolTip(QStringLiteral(
-            "Apply a fitted in-cabin (vehicle) low-frequency gain model to the\nSPL curves. Environments are "
-            "created from a nearfield + listening-\nposition REW sweep pair via Manage… — valid below 80 Hz."));
-        header->addWidget(cabinCombo);
-        connect(cabinCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onCabinComboChanged);
+        cabin = new CabinPanel(this);
+        header->addWidget(cabin->chooser());
+        connect(cabin, &CabinPanel::environmentChosen, responsePlot, &ResponsePlot::setCabinEnv);
     }
     layout->addLayout(header);
     layout->addWidget(plot, 1);
