@@ -30,8 +30,7 @@ class ExcursionPlot;
 class PortVelocityPlot;
 class MaxSplPlot;
 class PlotBase;
-class QSlider;
-class DiagramView;
+class PortPanel;
 struct PdfReportOptions;
 
 // The enclosure page: a list of enclosure models, each for a stored or a
@@ -90,7 +89,6 @@ private slots:
     void onAlignB4();
     void onAlignBP4Flat();
     void onAlignBP6Flat();
-    void onPortShapeChanged(int index);
     void onViewDriverParams();
     // Save Project, by name for whoever drives the page from outside.
     void onSaveProject();
@@ -102,7 +100,6 @@ private:
     QWidget* buildPlotArea();
     QWidget* buildDriverPanel();
     QWidget* buildChambersPanel();
-    QWidget* buildPortPanel();
 
     // Applied power and per-driver mode: one setting shown in four headers.
     QWidget* buildPlotPage(PlotBase* plot, bool withCabin);
@@ -140,8 +137,6 @@ private:
     void followThemePalette();
     void updateParamWarnings();
     void updateOptSealedHint();
-    void updatePortLength();
-    void rebuildPortArrangement(bool twoPorts);
     void onMountingChanged(int row);
     void onDriversCountChanged(int count);
     void onSubsonicChanged(int row);
@@ -254,10 +249,8 @@ private:
     QLabel* resFcCaption = nullptr;
     QLabel* resQtcCaption = nullptr;
 
-    // PORT tab (its controls are built with the port calculator).
-    QWidget* portPanel = nullptr;
-    QLabel* portSectionHeader = nullptr;
-    QWidget* portArrangementHost = nullptr;
+    // PORT tab.
+    PortPanel* portPanel = nullptr;
 
     QTabWidget* paramTabs = nullptr;
 
@@ -267,74 +260,9 @@ private:
     quint64 driverRevision = ~quint64(0);
     PlotRangeSettings storedPlotRanges;
 
-    // Port calculator: the PORT tab's controls, its handlers and its read-out.
     friend class TestEnclosurePort; // drives the calculator on hand-built models
-    struct PortControls
-    {
-        QWidget* settings = nullptr;
-        QLabel* fbCaption = nullptr;
-        QDoubleSpinBox* fbSpin = nullptr;
-        QLabel* qlCaption = nullptr;
-        QDoubleSpinBox* qlSpin = nullptr;
-        QSpinBox* countSpin = nullptr;
-        QComboBox* shapeCombo = nullptr;
-        QComboBox* flareCombo = nullptr;
-        QWidget* roundFields = nullptr;
-        QDoubleSpinBox* diameterSpin = nullptr;
-        QDoubleSpinBox* wallThickSpin = nullptr;
-        QDoubleSpinBox* insertSpin = nullptr;
-        QSlider* insertSlider = nullptr;
-        QLabel* insertPercent = nullptr;
-        QWidget* rectFields = nullptr;
-        QDoubleSpinBox* widthSpin = nullptr;
-        QDoubleSpinBox* heightSpin = nullptr;
-        QComboBox* wallsCombo = nullptr;
-        QDoubleSpinBox* bracingSpin = nullptr;
-        QWidget* results = nullptr;
-        QLabel* areaValue = nullptr;
-        QLabel* surfaceValue = nullptr;
-        QLabel* airVolValue = nullptr;
-        QLabel* volInBoxValue = nullptr;
-        QLabel* lengthValue = nullptr;
-        QLabel* perPortCaption = nullptr;
-        QLabel* perPortValue = nullptr;
-        QLabel* f2hValue = nullptr;
-    };
-    // Builds the port blocks (the panel itself exists); returns the front section.
-    QWidget* buildPortBlocks();
-    void buildPortSettings(PortControls& pc, bool front);
-    QWidget* buildRoundFields(PortControls& pc, bool front);
-    QWidget* buildRectFields(PortControls& pc, bool front);
-    QWidget* buildBracingForm(PortControls& pc);
-    QWidget* buildPortResults(PortControls& pc, bool front);
-    void connectPortControls(PortControls& pc, bool front);
-    void onFrontPortShapeChanged(int index);
-    void onPortTuningEdited(double value);
-    void onPortLossEdited(double value);
-    void mirrorIntoChamber(double value, QDoubleSpinBox* vented, QDoubleSpinBox* bp4, QDoubleSpinBox* bp6);
-    void onInsertSpinChanged(PortControls& pc);
-    void onInsertSliderChanged(PortControls& pc, int percent);
-    void clearPortResults();
-    // Every read-out of the front section back to a dash.
-    void clearFrontPortResults();
-    // Steps one port through the calculator and shows it; false when the
-    // chamber gives nothing to compute.
-    bool showPort(PortControls& pc, bool front);
-    // The PORT tab's part of showing a model, of a type change and of an edit.
-    void showPortFields(const BoxModel& m);
-    void writePortTuning(const BoxModel& m);
-    void applyPortCaptions(int type);
-    void readPortFields(BoxModel& m);
-    void connectChamberMirrors();
 
     // Alignments: the closed-box pair shares one body, all five one tail.
     void alignClosedBox(double q0, const QString& title);
     void finishAlignment();
-
-    PortControls mainPort;
-    PortControls frontPort;
-    QWidget* portDimensions = nullptr;
-    QWidget* portBracing = nullptr;
-    DiagramView* portSectionView = nullptr;
-    QWidget* frontPortSection = nullptr;
 };

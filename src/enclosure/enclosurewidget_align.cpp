@@ -1,4 +1,5 @@
 #include "enclosure/enclosurefactories.h"
+#include "enclosure/portpanel.h"
 #include "enclosure/enclosurewidget.h"
 
 #include "ui/prompts.h"
@@ -76,7 +77,7 @@ void EnclosureWidget::onAlignB4()
     m.volumeL = b4->volumeL;
     m.fb = b4->fb;
     setMuted(boxVolSpin, b4->volumeL);
-    setMuted(mainPort.fbSpin, b4->fb);
+    portPanel->showTuning(b4->fb);
     setMuted(fbSpin, b4->fb);
     finishAlignment();
 }
@@ -101,8 +102,8 @@ void EnclosureWidget::onAlignBP4Flat()
     setMuted(boxVolSpin, vb);
     setMuted(frontVolSpin, vb);
     setMuted(frontFbSpin, front);
-    setMuted(mainPort.fbSpin, front);
-    setMuted(frontPort.fbSpin, front);
+    portPanel->showTuning(front);
+    portPanel->showFrontTuning(front);
     finishAlignment();
 }
 
@@ -128,16 +129,16 @@ void EnclosureWidget::onAlignBP6Flat()
     setMuted(boxVolSpin, vb);
     setMuted(frontVolSpin, vb);
     setMuted(rearFbSpin, rear);
-    setMuted(mainPort.fbSpin, rear);
+    portPanel->showTuning(rear);
     setMuted(frontFbSpin, front);
-    setMuted(frontPort.fbSpin, front);
+    portPanel->showFrontTuning(front);
     finishAlignment();
 }
 
 void EnclosureWidget::finishAlignment()
 {
     refreshAutoName(currentIndex);
-    updatePortLength();
+    portPanel->updatePortLength();
     recalculate(currentIndex);
     updateModelList();
     updatePlot();

@@ -1,5 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/portpanel.h"
+
 #include "ui/theme.h"
 #include "plots/modelplots.h"
 #include "sim/modelcalc.h"
@@ -95,7 +97,7 @@ void EnclosureWidget::setSpeedOfSound(double c)
     pp::g_C = c;
     for (int i = 0; i < models.size(); ++i)
         recalculate(i);
-    updatePortLength();
+    portPanel->updatePortLength();
     updateModelList();
     updatePlot();
 }

@@ -1,8 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "data/paramcheck.h"
-#include "enclosure/diagramview.h"
 #include "enclosure/enclosurefactories.h"
+#include "enclosure/portpanel.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -10,7 +10,6 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -38,12 +37,8 @@ void EnclosureWidget::clearFields()
     boxVolCaption->show();
     boxVolSpin->show();
 
-    setMuted(mainPort.fbSpin, 35.0);
-    setMuted(mainPort.qlSpin, 7.0);
     setMuted(fbSpin, 35.0);
     setMuted(qlSpin, 7.0);
-    setMuted(frontPort.fbSpin, 60.0);
-    setMuted(frontPort.qlSpin, 7.0);
 
     setTabShown(paramTabs, 2, false);
     setTabShown(plotTabs, 4, false);
@@ -55,41 +50,17 @@ void EnclosureWidget::clearFields()
 
     voiceCoilLabel->setText(QStringLiteral("Voice coil: –"));
 
-    clearPortResults();
-    mainPort.f2hValue->setText(QStringLiteral("–"));
-    mainPort.perPortValue->clear();
-
-    setMuted(mainPort.wallsCombo, 0);
-    setMuted(mainPort.countSpin, 1);
     setMuted(driversSpin, 1);
     setMuted(mountingCombo, 0);
     driversCaption->setText(QStringLiteral("# Drivers:"));
     isobaricNote->hide();
     checkWiringMuted(WiringMode::Series);
 
-    setMuted(mainPort.flareCombo, 0);
-    setMuted(frontPort.flareCombo, 0);
-    setMuted(mainPort.wallThickSpin, 3.0);
-    setMuted(frontPort.wallThickSpin, 3.0);
-    setMuted(mainPort.insertSpin, 0.0);
-    {
-        const QSignalBlocker blocker(mainPort.insertSlider);
-        mainPort.insertSlider->setValue(0);
-    }
-    mainPort.insertPercent->setText(QStringLiteral("0%"));
-    setMuted(mainPort.bracingSpin, 0.0);
-
-    clearFrontPortResults();
-
     boxVolCaption->setText(QStringLiteral("BOX VOL"));
-    portSectionHeader->hide();
-    frontPortSection->hide();
-    mainPort.fbCaption->setText(QStringLiteral("fb:"));
-    mainPort.qlCaption->setText(QStringLiteral("QL:"));
-    for (QWidget* w : std::initializer_list<QWidget*>{mainPort.fbCaption, mainPort.fbSpin, mainPort.qlCaption,
-                                                      mainPort.qlSpin, fbCaption, fbSpin, qlCaption, qlSpin,
-                                                      rearFbCaption, rearFbSpin, rearQlCaption, rearQlSpin})
+    for (QWidget* w : std::initializer_list<QWidget*>{fbCaption, fbSpin, qlCaption, qlSpin, rearFbCaption, rearFbSpin,
+                                                      rearQlCaption, rearQlSpin})
         w->hide();
+    portPanel->clear();
 
     for (QLabel* value : {resAlpha, resFc, resQtc, resF3, resEta, resSpl})
         value->setText(QStringLiteral("–"));

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/enclosurefactories.h"
+#include "enclosure/portpanel.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -105,7 +106,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
     setMuted(typeCombo, kTypeToCombo[type]);
     applyTypePresentation(type);
     writeChamberValues(m);
-    showPortFields(m);
+    portPanel->showPortFields(m);
 
     setMuted(driversSpin, std::max(1, m.numDrivers));
     const bool isobaric = m.mounting == Mounting::Isobaric;
@@ -120,7 +121,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
 
     applyTypeTabs(type);
     applyResultCaptions(type);
-    updatePortLength();
+    portPanel->updatePortLength();
 
     {
         const QSignalBlocker blocker(driverCombo);
@@ -166,12 +167,7 @@ void EnclosureWidget::applyTypePresentation(int type)
     else if (type == EncType::Bandpass6)
         frontVolCaption->setText(QStringLiteral("FRONT VOL"));
 
-    if (type == EncType::Bandpass4)
-        portSectionHeader->setText(QStringLiteral("FRONT PORT"));
-    portSectionHeader->setVisible(type == EncType::Bandpass4);
-
-    applyPortCaptions(type);
-    rebuildPortArrangement(type == EncType::Bandpass6);
+    portPanel->applyType(type);
 
     besselButton->setVisible(type == EncType::Sealed);
     butterworthButton->setVisible(type == EncType::Sealed);
@@ -253,8 +249,8 @@ void EnclosureWidget::onParamChanged()
         m.fb = rearFbSpin->value();
         m.QL = rearQlSpin->value();
     } else if (m.encType != EncType::Bandpass4) {
-        m.fb = mainPort.fbSpin->value();
-        m.QL = mainPort.qlSpin->value();
+        m.fb = portPanel->tuning();
+        m.QL = portPanel->loss();
     }
     m.volumeFront_L = frontVolSpin->value();
     m.fbFront = frontFbSpin->value();
@@ -265,13 +261,13 @@ void EnclosureWidget::onParamChanged()
     m.addedMass_g = addedMassSpin->value();
     m.hpfOrder = subsonicCombo->currentIndex() * 2;
     m.hpfFreq = subsonicFreqSpin->value();
-    readPortFields(m);
+    portPanel->readPortFields(m);
 
     updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
 
     refreshAutoName(currentIndex);
     updateOptSealedHint();
-    updatePortLength();
+    portPanel->updatePortLength();
     recalculate(currentIndex);
     updateModelList();
     updatePlot();
@@ -286,11 +282,11 @@ void EnclosureWidget::onEncTypeChanged(int index)
     m.encType = type;
     applyTypePresentation(type);
     writeChamberValues(m);
-    writePortTuning(m);
+    portPanel->writePortTuning(m);
     applyTypeTabs(type);
 
     refreshAutoName(currentIndex);
-    updatePortLength();
+    portPanel->updatePortLength();
     recalculate(currentIndex);
     updateModelList();
     updatePlot();

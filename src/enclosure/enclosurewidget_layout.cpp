@@ -4,6 +4,7 @@
 #include "enclosure/driverchoosermodel.h"
 #include "enclosure/enclosurefactories.h"
 #include "enclosure/filecommands.h"
+#include "enclosure/portpanel.h"
 
 #include "ui/noscrollintspinbox.h"
 #include "ui/noscrollspinbox.h"
@@ -42,61 +43,6 @@ const char* const kFrontTitleStyle =
     "letter-spacing:1.5px;";
 
 } // namespace
-
-namespace encui {
-
-QLabel* mkTitle(const QString& text, const char* style)
-{
-    auto* label = new QLabel(text);
-    label->setStyleSheet(themed(QString::fromLatin1(style)));
-    return label;
-}
-
-QFrame* mkSeparator()
-{
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(themed(QStringLiteral("color:%border%; background:%border%; max-height:1px;")));
-    return line;
-}
-
-QLabel* mkFormLabel(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("FormCaption"));
-    return label;
-}
-
-void configureSpin(QDoubleSpinBox* spin, double min, double max, int decimals, double step, const QString& suffix)
-{
-    spin->setDecimals(decimals);
-    spin->setRange(min, max);
-    spin->setSingleStep(step);
-    spin->setSuffix(suffix);
-    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QDoubleSpinBox* mkParamSpin(double min, double max, int decimals, double step, const QString& suffix)
-{
-    auto* spin = new NoScrollSpinBox;
-    configureSpin(spin, min, max, decimals, step, suffix);
-    return spin;
-}
-
-QDoubleSpinBox* mkWheelSpin(double min, double max, int decimals, double step, const QString& suffix)
-{
-    auto* spin = new WheelWhenFocusedSpinBox;
-    configureSpin(spin, min, max, decimals, step, suffix);
-    return spin;
-}
-
-void keepDecimals(QDoubleSpinBox* spin, int kept)
-{
-    if (auto* flexible = dynamic_cast<FlexibleDoubleSpinBox*>(spin))
-        flexible->keepDecimals(kept);
-}
-
-} // namespace encui
 
 namespace {
 
@@ -229,7 +175,9 @@ void EnclosureWidget::buildUi()
 
     QWidget* driverPanel = buildDriverPanel();
     QWidget* chambersPanel = buildChambersPanel();
-    QWidget* frontSection = buildPortPanel();
+    portPanel = new PortPanel(&set, {fbSpin, qlSpin, rearFbSpin, rearQlSpin, frontFbSpin, frontQlSpin});
+    connect(portPanel, &PortPanel::edited, this, &EnclosureWidget::onParamChanged);
+    QWidget* frontSection = portPanel->frontSection();
 
     unifyInputs(driverPanel);
     unifyInputs(chambersPanel);
@@ -674,24 +622,4 @@ QWidget* EnclosureWidget::buildChambersPanel()
         connect(spin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);
     connect(typeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
     return panel;
-}
-
-// Returns the front-port section, which lives outside the panel until two
-// ports are arranged.
-QWidget* EnclosureWidget::buildPortPanel()
-{
-    portPanel = new QWidget;
-    auto* layout = new QVBoxLayout(portPanel);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(4);
-    portSectionHeader = new QLabel;
-    portSectionHeader->setStyleSheet(
-        QStringLiteral("font-family:'IBM Plex Sans',sans-serif; font-weight:700;font-size:8pt; color:#6B7280; "
-                       "letter-spacing:2px; padding:0 0 2px 0;"));
-    portSectionHeader->hide();
-    layout->addWidget(portSectionHeader);
-    portArrangementHost = new QWidget;
-    layout->addWidget(portArrangementHost);
-    layout->addStretch();
-    return buildPortBlocks();
 }
