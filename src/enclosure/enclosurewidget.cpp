@@ -2,6 +2,7 @@
 
 #include "enclosure/cabinpanel.h"
 #include "enclosure/filecommands.h"
+#include "enclosure/modellistpanel.h"
 
 #include "ui/theme.h"
 #include "data/driverdb.h"
@@ -19,6 +20,11 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     files->fillPlotSettings = [this](PdfReportOptions& options) { fillReportPower(options); };
     connect(files, &FileCommands::modelLoaded, this, &EnclosureWidget::showLoadedModel);
     connect(files, &FileCommands::projectLoaded, this, &EnclosureWidget::showLoadedProject);
+    modelPanel = new ModelListPanel(&set, this);
+    connect(modelPanel, &ModelListPanel::rowSelected, this, &EnclosureWidget::onModelSelected);
+    connect(modelPanel, &ModelListPanel::modelAdded, this, &EnclosureWidget::showAddedModel);
+    connect(modelPanel, &ModelListPanel::modelRemoved, this, &EnclosureWidget::onModelRemoved);
+    connect(modelPanel, &ModelListPanel::listChanged, this, &EnclosureWidget::onModelListChanged);
     buildUi();
     connectFieldMirrors();
     // Inside a window the chooser is filled when the window asks, after its

@@ -16,7 +16,6 @@ class DriverDatabase;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -29,6 +28,7 @@ class VoltagePlot;
 class ExcursionPlot;
 class PortVelocityPlot;
 class MaxSplPlot;
+class ModelListPanel;
 class PlotBase;
 class PortPanel;
 struct PdfReportOptions;
@@ -76,10 +76,6 @@ protected:
 
 private slots:
     void onModelSelected(int row);
-    void onAddModel();
-    void onDuplicateModel();
-    void onRemoveModel();
-    void onRenameModel();
     void onDriverChanged(int index);
     void onResetToDriver();
     void onParamChanged();
@@ -115,12 +111,16 @@ private:
     // The chooser row of the driver a model is linked to; -1 when its id is
     // not listed or now names a driver of another make or model.
     int linkedDriverRow(const BoxModel& m) const;
+    // The list and the tabs that need a model follow the set.
     void updateModelList();
+    // The chain after the list removed the current model or changed names,
+    // colours, visibility or order.
+    void onModelRemoved();
+    void onModelListChanged();
     // Gives the driver chooser the width its widest row asks for.
     void fitDriverChooser();
     // "(manual entry)" alone, to be filled by the next refreshDriverList().
     void emptyDriverList();
-    void onModelListContextMenu(const QPoint& pos);
 
     // Recalculation and plot update.
     void recalculate(int i);
@@ -141,8 +141,7 @@ private:
     void onDriversCountChanged(int count);
     void onSubsonicChanged(int row);
 
-    // Model list reorder and the binding of the fields to the current model.
-    void reorderAfterDrop();
+    // The binding of the fields to the current model.
     void showAddedModel(bool recalc);
     void connectFieldMirrors();
     void applyTypePresentation(int type);
@@ -170,11 +169,7 @@ private:
     QList<QColor> paletteShown; // the curve palette of the mode on screen
 
     // Left panel.
-    QListWidget* modelList = nullptr;
-    QPushButton* addButton = nullptr;
-    QPushButton* removeButton = nullptr;
-    QPushButton* duplicateButton = nullptr;
-    QPushButton* renameButton = nullptr;
+    ModelListPanel* modelPanel = nullptr;
     QLabel* warningsLabel = nullptr;
 
     // Plot area.

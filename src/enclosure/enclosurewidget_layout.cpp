@@ -4,6 +4,7 @@
 #include "enclosure/driverchoosermodel.h"
 #include "enclosure/enclosurefactories.h"
 #include "enclosure/filecommands.h"
+#include "enclosure/modellistpanel.h"
 #include "enclosure/portpanel.h"
 
 #include "ui/noscrollintspinbox.h"
@@ -32,9 +33,6 @@
 
 namespace {
 
-const char* const kListTitleStyle =
-    "font-family:'IBM Plex Sans',sans-serif;font-size:8.5pt; font-weight:600; color:%accent%;"
-    "letter-spacing:2px; padding:2px 0 6px 0;border-bottom:1px solid %border%;";
 const char* const kTabTitleStyle =
     "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%accent%; "
     "letter-spacing:1.5px;";
@@ -61,19 +59,6 @@ void unifyInputs(QWidget* w)
         spin->setFixedHeight(26);
     for (QComboBox* combo : w->findChildren<QComboBox*>())
         combo->setFixedHeight(26);
-}
-
-QPushButton* mkListButton(const QString& text, bool accent)
-{
-    auto* button = new QPushButton(text);
-    QString sheet = QStringLiteral(
-        "QPushButton{background:transparent;color:%text%;border:1px solid %1;border-radius:0px;"
-        "padding:5px 10px;font-size:8pt;letter-spacing:0.5px;}QPushButton:hover{border-color:%2;"
-        "color:%accentLt%;}QPushButton:pressed{background:%1;color:%page%;}");
-    sheet = accent ? sheet.arg(QStringLiteral("#D97706"), QStringLiteral("#F59E0B"))
-                   : sheet.arg(QStringLiteral("#3A4150"), QStringLiteral("#D97706"));
-    button->setStyleSheet(themed(sheet));
-    return button;
 }
 
 QPushButton* mkAlignButton(const QString& text)
@@ -202,10 +187,7 @@ void EnclosureWidget::buildUi()
     keepChildrenOpen(outer);
     outer->setSizes({200, 900});
 
-    connect(modelList, &QListWidget::currentRowChanged, this, &EnclosureWidget::onModelSelected);
-    modelList->viewport()->installEventFilter(this);
-    modelList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(modelList, &QListWidget::customContextMenuRequested, this, &EnclosureWidget::onModelListContextMenu);
+    modelPanel->listViewport()->installEventFilter(this);
 }
 
 QWidget* EnclosureWidget::buildLeftPanel()
@@ -218,33 +200,7 @@ QWidget* EnclosureWidget::buildLeftPanel()
     layout->setContentsMargins(8, 10, 8, 8);
     layout->setSpacing(8);
 
-    layout->addWidget(mkTitle(QStringLiteral("MODELS"), kListTitleStyle));
-    modelList = new QListWidget;
-    modelList->setObjectName(QStringLiteral("modelList"));
-    modelList->setDragDropMode(QAbstractItemView::InternalMove);
-    modelList->setDefaultDropAction(Qt::MoveAction);
-    modelList->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Cut at the end: models of one driver differ after the driver's name,
-    // which a cut in the middle would take away. The tooltip has it whole.
-    modelList->setTextElideMode(Qt::ElideRight);
-    modelList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    modelList->setWordWrap(false);
-    layout->addWidget(modelList, 1);
-
-    auto* row1 = new QHBoxLayout;
-    row1->setSpacing(4);
-    addButton = mkListButton(QStringLiteral("+ ADD"), true);
-    removeButton = mkListButton(QStringLiteral("− REMOVE"), false);
-    row1->addWidget(addButton);
-    row1->addWidget(removeButton);
-    layout->addLayout(row1);
-    auto* row2 = new QHBoxLayout;
-    row2->setSpacing(4);
-    duplicateButton = mkListButton(QStringLiteral("DUPLICATE"), false);
-    renameButton = mkListButton(QStringLiteral("RENAME"), false);
-    row2->addWidget(duplicateButton);
-    row2->addWidget(renameButton);
-    layout->addLayout(row2);
+    modelPanel->addTo(layout);
 
     files->addButtonsTo(layout);
     layout->addStretch();
@@ -268,10 +224,6 @@ QWidget* EnclosureWidget::buildLeftPanel()
     warningsBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(warningsBox);
 
-    connect(addButton, &QPushButton::clicked, this, &EnclosureWidget::onAddModel);
-    connect(duplicateButton, &QPushButton::clicked, this, &EnclosureWidget::onDuplicateModel);
-    connect(removeButton, &QPushButton::clicked, this, &EnclosureWidget::onRemoveModel);
-    connect(renameButton, &QPushButton::clicked, this, &EnclosureWidget::onRenameModel);
     return panel;
 }
 

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/driverchoosermodel.h"
+#include "enclosure/modellistpanel.h"
 
 #include "ui/displaytext.h"
 #include "ui/prompts.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-const QString kDash = QStringLiteral("–");
-
 bool usableDriver(const DriverRecord& d)
 {
     return !d.make.isEmpty() && !d.model.isEmpty() && d.fs > 0 && d.Qts > 0 && d.Vas > 0;
@@ -56,23 +55,7 @@ void copyDriverInto(BoxModel& m, const DriverRecord& d)
     m.driverModel = d.model;
 }
 
-QString numberOrDash(double v, int decimals)
-{
-    return v > 0 ? QString::number(v, 'f', decimals) : kDash;
-}
-
 using EncType::isBandpass;
-
-QString summaryOf(const BoxModel& m)
-{
-    if (m.encType == EncType::Vented)
-        return QStringLiteral("[fb=%1, F3=%2]").arg(numberOrDash(m.fb, 1), numberOrDash(m.f3dB, 1));
-    if (isBandpass(m.encType))
-        return QStringLiteral("[%1 %2–%3 Hz]")
-            .arg(m.encType == EncType::Bandpass4 ? QStringLiteral("BP4") : QStringLiteral("BP6"),
-                 numberOrDash(m.bpFLow, 0), numberOrDash(m.bpFHigh, 0));
-    return QStringLiteral("[Fc=%1, Qtc=%2]").arg(numberOrDash(m.systemFc, 1), numberOrDash(m.systemQtc, 3));
-}
 
 QString typeWord(int type)
 {
@@ -83,27 +66,6 @@ QString typeWord(int type)
     case EncType::Bandpass6: return QStringLiteral("BP6");
     default: return QStringLiteral("sealed");
     }
-}
-
-// A hidden model keeps a washed-out version of its colour, so the user can
-// still tell which swatch to click to bring it back.
-QIcon swatchIcon(const BoxModel& m)
-{
-    QColor colour = m.color;
-    if (!m.visible) {
-        int h, s, l;
-        colour.getHsl(&h, &s, &l);
-        colour = QColor::fromHsl(h, s / 4, l / 2 + 30, 255);
-    }
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawEllipse(1, 1, 12, 12);
-    painter.end();
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -198,35 +160,6 @@ void EnclosureWidget::refreshAutoName(int i)
     m.name = QStringLiteral("%1 / %2 / %3").arg(driverPart, volumePart, typePart);
 }
 
-void EnclosureWidget::updateModelList()
-{
-    {
-        const QSignalBlocker blocker(modelList);
-        modelList->clear();
-        const Theme* theme = Theme::instance();
-        for (int i = 0; i < models.size(); ++i) {
-            const BoxModel& m = models[i];
-            const QString text = QStringLiteral("%1  %2").arg(displaytext::shownName(m.name), summaryOf(m));
-            auto* item = new QListWidgetItem(swatchIcon(m), text);
-            item->setData(Qt::UserRole, i);
-            if (m.visible) {
-                item->setForeground(theme->textPrimary());
-                item->setToolTip(text + QStringLiteral("\nVisible — click the swatch to hide from plots"));
-            } else {
-                item->setForeground(theme->textDisabled());
-                QFont font = item->font();
-                font.setItalic(true);
-                item->setFont(font);
-                item->setToolTip(text + QStringLiteral("\nHidden — click the swatch to show on plots"));
-            }
-            modelList->addItem(item);
-        }
-        if (currentIndex >= 0 && currentIndex < models.size())
-            modelList->setCurrentRow(currentIndex);
-    }
-    paramTabs->setEnabled(!models.isEmpty());
-}
-
 void EnclosureWidget::onModelSelected(int row)
 {
     if (row >= 0 && row < models.size()) {
@@ -239,15 +172,6 @@ void EnclosureWidget::onModelSelected(int row)
     updatePlot();
 }
 
-void EnclosureWidget::onAddModel()
-{
-    BoxModel m;
-    m.color = set.nextColor();
-    models.append(m);
-    currentIndex = models.size() - 1;
-    showAddedModel(false); // a blank model has no results to compute
-}
-
 // The chain after a model was added and made current.
 void EnclosureWidget::showAddedModel(bool recalc)
 {
@@ -257,6 +181,52 @@ void EnclosureWidget::showAddedModel(bool recalc)
     updateModelList();
     loadModelIntoFields(currentIndex);
     updatePlot();
+}
+
+void EnclosureWidget::updateModelList()
+{
+    modelPanel->refresh();
+    paramTabs->setEnabled(!models.isEmpty());
+}
+
+void EnclosureWidget::onModelRemoved()
+{
+    if (models.isEmpty())
+        clearFields();
+    else
+        loadModelIntoFields(currentIndex);
+    updateModelList();
+    updatePlot();
+}
+
+void EnclosureWidget::onModelListChanged()
+{
+    updateModelList();
+    updatePlot();
+}
+
+// Swatch clicks and drops go to the model list; a double click on a locked
+// T/S field asks before the fields open for editing.
+bool EnclosureWidget::eventFilter(QObject* obj, QEvent* event)
+{
+    if (modelPanel->filterListEvent(obj, event))
+        return true;
+    if (tsLocked && event->type() == QEvent::MouseButtonDblClick) {
+        const bool onTsField = std::any_of(tsSpins.cbegin(), tsSpins.cend(), [obj](QDoubleSpinBox* spin) {
+            return spin->findChild<QLineEdit*>() == obj;
+        });
+        if (onTsField) {
+            const auto answer = Prompts::instance()->message(
+                this, QMessageBox::Warning, QStringLiteral("Edit T/S Parameters"),
+                QStringLiteral("You are about to manually override the Thiele/Small parameters.\nThis will not "
+                               "update the driver database record.\n\nAllow editing?"),
+                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+            if (answer == QMessageBox::Ok)
+                unlockTsFields();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(obj, event);
 }
 
 void EnclosureWidget::showLoadedModel()
@@ -279,144 +249,13 @@ void EnclosureWidget::showLoadedProject()
     updatePlot();
 }
 
-void EnclosureWidget::onDuplicateModel()
-{
-    if (currentIndex < 0 || currentIndex >= models.size())
-        return;
-    BoxModel copy = models[currentIndex];
-    copy.color = set.nextColor();
-    if (!copy.autoName)
-        copy.name += QStringLiteral(" (copy)");
-    currentIndex += 1;
-    models.insert(currentIndex, copy);
-    showAddedModel(true);
-}
-
-void EnclosureWidget::onRemoveModel()
-{
-    if (currentIndex < 0 || currentIndex >= models.size())
-        return;
-    models.removeAt(currentIndex);
-    if (models.isEmpty()) {
-        currentIndex = -1;
-        clearFields();
-    } else {
-        currentIndex = std::min<int>(currentIndex, models.size() - 1);
-        loadModelIntoFields(currentIndex);
-    }
-    updateModelList();
-    updatePlot();
-}
-
-void EnclosureWidget::onRenameModel()
-{
-    if (currentIndex < 0 || currentIndex >= models.size())
-        return;
-    bool ok = false;
-    const QString text = Prompts::instance()->getText(this, QStringLiteral("Rename Model"), QStringLiteral("Name:"),
-                                                      models[currentIndex].name, &ok);
-    const QString name = text.trimmed();
-    if (!ok || name.isEmpty())
-        return;
-    models[currentIndex].name = name;
-    models[currentIndex].autoName = false;
-    updateModelList();
-    updatePlot();
-}
-
-void EnclosureWidget::onModelListContextMenu(const QPoint& pos)
-{
-    QListWidgetItem* item = modelList->itemAt(pos);
-    if (!item)
-        return;
-    const int row = modelList->row(item);
-    if (row < 0 || row >= models.size())
-        return;
-    const QColor chosen = Prompts::instance()->getColor(this, models[row].color, QStringLiteral("Choose plot colour"));
-    // The dialog runs an event loop; the list may have changed meanwhile.
-    if (!chosen.isValid() || row >= models.size())
-        return;
-    models[row].color = chosen;
-    updateModelList();
-    updatePlot();
-}
-
-bool EnclosureWidget::eventFilter(QObject* obj, QEvent* event)
-{
-    if (modelList && obj == modelList->viewport()) {
-        if (event->type() == QEvent::Drop) {
-            // The list moves its item only after this filter has returned.
-            QMetaObject::invokeMethod(
-                this, [this] { reorderAfterDrop(); }, Qt::QueuedConnection);
-            return false;
-        }
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto* press = static_cast<QMouseEvent*>(event);
-            if (press->button() != Qt::LeftButton)
-                return QWidget::eventFilter(obj, event);
-            const QPoint p = press->position().toPoint();
-            QListWidgetItem* item = modelList->itemAt(p);
-            if (item) {
-                const QRect rect = modelList->visualItemRect(item);
-                const QRect strip(rect.left(), rect.top(), 22, rect.height());
-                const int row = modelList->row(item);
-                if (strip.contains(p) && row >= 0 && row < models.size()) {
-                    models[row].visible = !models[row].visible;
-                    updateModelList();
-                    updatePlot();
-                    return true;
-                }
-            }
-            return QWidget::eventFilter(obj, event);
-        }
-    }
-    if (tsLocked && event->type() == QEvent::MouseButtonDblClick) {
-        const bool onTsField = std::any_of(tsSpins.cbegin(), tsSpins.cend(), [obj](QDoubleSpinBox* spin) {
-            return spin->findChild<QLineEdit*>() == obj;
-        });
-        if (onTsField) {
-            const auto answer = Prompts::instance()->message(
-                this, QMessageBox::Warning, QStringLiteral("Edit T/S Parameters"),
-                QStringLiteral("You are about to manually override the Thiele/Small parameters.\nThis will not "
-                               "update the driver database record.\n\nAllow editing?"),
-                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
-            if (answer == QMessageBox::Ok)
-                unlockTsFields();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(obj, event);
-}
-
-// Reads the stored indices, never the texts: two models may share a name.
-void EnclosureWidget::reorderAfterDrop()
-{
-    if (modelList->count() != models.size())
-        return;
-    QList<BoxModel> reordered;
-    int newCurrent = -1;
-    for (int row = 0; row < modelList->count(); ++row) {
-        bool ok = false;
-        const int index = modelList->item(row)->data(Qt::UserRole).toInt(&ok);
-        if (!ok || index < 0 || index >= models.size())
-            return;
-        if (index == currentIndex)
-            newCurrent = row;
-        reordered.append(models[index]);
-    }
-    models = reordered;
-    currentIndex = newCurrent;
-    updateModelList();
-    updatePlot();
-}
-
 void EnclosureWidget::onDriverChanged(int index)
 {
     if (loading || index < 0 || index >= driverIds.size())
         return;
     const int id = driverIds[index];
     if (models.isEmpty() && id >= 0)
-        onAddModel();
+        modelPanel->addBlank();
     if (currentIndex < 0 || currentIndex >= models.size())
         return;
     models[currentIndex].driverId = id;
