@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabWidget>
 
 namespace encui {
 
@@ -84,6 +85,15 @@ void setMuted(QComboBox* combo, int row)
 {
     const QSignalBlocker blocker(combo);
     combo->setCurrentIndex(row);
+}
+
+// The tab widget moves off a disabled current tab by itself in most cases;
+// where it does not, the first tab takes over.
+void setTabShown(QTabWidget* tabs, int index, bool enabled)
+{
+    tabs->setTabEnabled(index, enabled);
+    if (!enabled && tabs->currentIndex() == index)
+        tabs->setCurrentIndex(0);
 }
 
 } // namespace encui

@@ -6,6 +6,7 @@ class QFrame;
 class QLabel;
 class QSpinBox;
 class QString;
+class QTabWidget;
 
 // Widget factories the enclosure page's source files share, so every tab
 // builds its captions and number fields the same way.
@@ -29,5 +30,8 @@ void keepDecimals(QDoubleSpinBox* spin, int kept);
 void setMuted(QDoubleSpinBox* spin, double value);
 void setMuted(QSpinBox* spin, int value);
 void setMuted(QComboBox* combo, int row);
+
+// Enables or disables a tab; a disabled current tab hands over to the first.
+void setTabShown(QTabWidget* tabs, int index, bool enabled);
 
 } // namespace encui

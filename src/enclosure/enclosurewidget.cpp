@@ -1,8 +1,8 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "enclosure/cabinpanel.h"
 #include "enclosure/filecommands.h"
 #include "enclosure/modellistpanel.h"
+#include "enclosure/plotarea.h"
 
 #include "ui/theme.h"
 #include "data/driverdb.h"
@@ -17,7 +17,7 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     , db(db)
 {
     files = new FileCommands(&set, db, this);
-    files->fillPlotSettings = [this](PdfReportOptions& options) { fillReportPower(options); };
+    files->fillPlotSettings = [this](PdfReportOptions& options) { plots->fillReportPower(options); };
     connect(files, &FileCommands::modelLoaded, this, &EnclosureWidget::showLoadedModel);
     connect(files, &FileCommands::projectLoaded, this, &EnclosureWidget::showLoadedProject);
     modelPanel = new ModelListPanel(&set, this);
@@ -34,7 +34,7 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
         emptyDriverList();
     else
         refreshDriverList();
-    cabin->rebuild();
+    plots->refreshCabin();
     if (db)
         connect(db->notifier(), &LibraryNotifier::libraryChanged, this, &EnclosureWidget::refreshDriverList);
 
@@ -61,6 +61,16 @@ QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models
 void EnclosureWidget::onSaveProject()
 {
     files->saveProject();
+}
+
+void EnclosureWidget::setPlotRanges(const PlotRangeSettings& ranges)
+{
+    plots->setPlotRanges(ranges);
+}
+
+PlotRangeSettings EnclosureWidget::plotRanges() const
+{
+    return plots->plotRanges();
 }
 
 bool EnclosureWidget::hasUnsavedModels() const

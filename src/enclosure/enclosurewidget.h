@@ -9,7 +9,6 @@
 #include <QList>
 #include <QWidget>
 
-class CabinPanel;
 class DriverChooserModel;
 class FileCommands;
 class DriverDatabase;
@@ -17,21 +16,12 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QDoubleSpinBox;
-class NoScrollSpinBox;
-class ResponsePlot;
-class GroupDelayPlot;
-class VoltagePlot;
-class ExcursionPlot;
-class PortVelocityPlot;
-class MaxSplPlot;
 class ModelListPanel;
-class PlotBase;
+class PlotArea;
 class PortPanel;
-struct PdfReportOptions;
 
 // The enclosure page: a list of enclosure models, each for a stored or a
 // hand-typed driver, one of them shown in the DRIVER / CHAMBERS / PORT tabs,
@@ -93,18 +83,8 @@ private:
     // Layout.
     void buildUi();
     QWidget* buildLeftPanel();
-    QWidget* buildPlotArea();
     QWidget* buildDriverPanel();
     QWidget* buildChambersPanel();
-
-    // Applied power and per-driver mode: one setting shown in four headers.
-    QWidget* buildPlotPage(PlotBase* plot, bool withCabin);
-    void onPowerChanged(int spinIndex, double watts);
-    void applyPerDriverMode(bool perDriver);
-    // The four power plots in the order their setters are applied.
-    QList<PlotBase*> powerPlots() const;
-    // The report's power and mode: those of the SPL header.
-    void fillReportPower(PdfReportOptions& options) const;
 
     // Model list and driver selection.
     void refreshAutoName(int i);
@@ -149,7 +129,6 @@ private:
     void applyResultCaptions(int type);
     void writeChamberValues(const BoxModel& m);
     void updateAddedMassHint(double addedMass_g, double mms_g, double fs);
-    void setTabShown(QTabWidget* tabs, int index, bool enabled);
     void setThirdResultRowVisible(bool shown);
     void checkWiringMuted(int id);
 
@@ -172,18 +151,8 @@ private:
     ModelListPanel* modelPanel = nullptr;
     QLabel* warningsLabel = nullptr;
 
-    // Plot area.
-    QTabWidget* plotTabs = nullptr;
-    ResponsePlot* responsePlot = nullptr;
-    GroupDelayPlot* groupDelayPlot = nullptr;
-    VoltagePlot* voltagePlot = nullptr;
-    ExcursionPlot* excursionPlot = nullptr;
-    PortVelocityPlot* portVelocityPlot = nullptr;
-    MaxSplPlot* maxSplPlot = nullptr;
-    QList<NoScrollSpinBox*> powerSpins;   // POWER / Z, EXCURSION, PORT V, SPL
-    QList<QRadioButton*> perDriverRadios; // SPL, POWER / Z, EXCURSION, PORT V
-    QList<QButtonGroup*> modeGroups;      // parallel to perDriverRadios
-    CabinPanel* cabin = nullptr;          // the CABIN chooser of the SPL header
+    // The six plots, their tabs and headers.
+    PlotArea* plots = nullptr;
 
     // DRIVER tab.
     QComboBox* driverCombo = nullptr;
@@ -253,7 +222,6 @@ private:
     // The chooser's rows, and the library revision they were filled from.
     DriverChooserModel* driverModel = nullptr;
     quint64 driverRevision = ~quint64(0);
-    PlotRangeSettings storedPlotRanges;
 
     friend class TestEnclosurePort; // drives the calculator on hand-built models
 

@@ -1,9 +1,9 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/plotarea.h"
 #include "enclosure/portpanel.h"
 
 #include "ui/theme.h"
-#include "plots/modelplots.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
 
@@ -74,19 +74,7 @@ void EnclosureWidget::showModelResults(const BoxModel& m)
 
 void EnclosureWidget::updatePlot()
 {
-    QList<BoxModel> visible;
-    int highlighted = -1;
-    for (int i = 0; i < models.size(); ++i) {
-        if (!models[i].visible)
-            continue;
-        if (i == currentIndex)
-            highlighted = visible.size();
-        visible.append(effectiveModel(models[i]));
-    }
-    const QList<PlotBase*> plots{responsePlot,  groupDelayPlot,   voltagePlot,
-                                 excursionPlot, portVelocityPlot, maxSplPlot};
-    for (PlotBase* plot : plots)
-        plot->setModels(visible, highlighted);
+    plots->showModels(set);
 }
 
 void EnclosureWidget::setSpeedOfSound(double c)

@@ -2,6 +2,7 @@
 
 #include "data/paramcheck.h"
 #include "enclosure/enclosurefactories.h"
+#include "enclosure/plotarea.h"
 #include "enclosure/portpanel.h"
 
 #include <QAbstractButton>
@@ -40,9 +41,8 @@ void EnclosureWidget::clearFields()
     setMuted(fbSpin, 35.0);
     setMuted(qlSpin, 7.0);
 
-    setTabShown(paramTabs, 2, false);
-    setTabShown(plotTabs, 4, false);
-    plotTabs->setTabToolTip(4, QString());
+    encui::setTabShown(paramTabs, 2, false);
+    plots->showPortVelocityTab(false, QString());
 
     resFcCaption->setText(QStringLiteral("Fc:"));
     resQtcCaption->setText(QStringLiteral("Qtc:"));

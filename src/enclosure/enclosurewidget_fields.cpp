@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "enclosure/enclosurefactories.h"
+#include "enclosure/plotarea.h"
 #include "enclosure/portpanel.h"
 
 #include <QAbstractButton>
@@ -39,15 +40,6 @@ void showRow(QWidget* caption, QWidget* field, bool shown)
 }
 
 } // namespace
-
-// The tab widget moves off a disabled current tab by itself in most cases;
-// where it does not, the first tab takes over.
-void EnclosureWidget::setTabShown(QTabWidget* tabs, int index, bool enabled)
-{
-    tabs->setTabEnabled(index, enabled);
-    if (!enabled && tabs->currentIndex() == index)
-        tabs->setCurrentIndex(0);
-}
 
 void EnclosureWidget::setThirdResultRowVisible(bool shown)
 {
@@ -178,15 +170,14 @@ void EnclosureWidget::applyTypePresentation(int type)
 
 void EnclosureWidget::applyTypeTabs(int type)
 {
-    setTabShown(paramTabs, 2, EncType::isPorted(type));
-    setTabShown(plotTabs, 4, EncType::isPorted(type));
+    encui::setTabShown(paramTabs, 2, EncType::isPorted(type));
     // A disabled tab says nothing by itself; the tip says why it is off.
     QString why;
     if (type == EncType::Sealed)
         why = QStringLiteral("A sealed box has no port: there is no port air velocity to plot.");
     else if (type == EncType::InfiniteBaffle)
         why = QStringLiteral("An infinite baffle has no port: there is no port air velocity to plot.");
-    plotTabs->setTabToolTip(4, why);
+    plots->showPortVelocityTab(EncType::isPorted(type), why);
 }
 
 void EnclosureWidget::applyResultCaptions(int type)

@@ -5,13 +5,13 @@
 #include "enclosure/enclosurefactories.h"
 #include "enclosure/filecommands.h"
 #include "enclosure/modellistpanel.h"
+#include "enclosure/plotarea.h"
 #include "enclosure/portpanel.h"
 
 #include "ui/noscrollintspinbox.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
 #include "ui/wheelwhenfocusedspinbox.h"
-#include "plots/modelplots.h"
 
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
@@ -150,13 +150,8 @@ void EnclosureWidget::buildUi()
     auto* inner = mkSplitter(Qt::Vertical);
     outer->addWidget(inner);
 
-    responsePlot = new ResponsePlot;
-    groupDelayPlot = new GroupDelayPlot;
-    voltagePlot = new VoltagePlot;
-    excursionPlot = new ExcursionPlot;
-    portVelocityPlot = new PortVelocityPlot;
-    maxSplPlot = new MaxSplPlot;
-    inner->addWidget(buildPlotArea());
+    plots = new PlotArea(this);
+    inner->addWidget(plots->tabs());
 
     QWidget* driverPanel = buildDriverPanel();
     QWidget* chambersPanel = buildChambersPanel();
@@ -225,32 +220,6 @@ QWidget* EnclosureWidget::buildLeftPanel()
     layout->addWidget(warningsBox);
 
     return panel;
-}
-
-QWidget* EnclosureWidget::buildPlotArea()
-{
-    QWidget* powerPage = buildPlotPage(voltagePlot, false);
-    QWidget* excursionPage = buildPlotPage(excursionPlot, false);
-    QWidget* portPage = buildPlotPage(portVelocityPlot, false);
-    QWidget* splPage = buildPlotPage(responsePlot, true);
-
-    // Headers exist: every power plot starts from the same power and mode.
-    const double watts = powerSpins.first()->value();
-    for (PlotBase* plot : powerPlots()) {
-        plot->setPower(watts);
-        plot->setPerDriverMode(true);
-    }
-
-    plotTabs = new QTabWidget;
-    plotTabs->setObjectName(QStringLiteral("encPlotTabs"));
-    plotTabs->addTab(splPage, QStringLiteral("SPL"));
-    plotTabs->addTab(groupDelayPlot, QStringLiteral("GROUP DELAY"));
-    plotTabs->addTab(powerPage, QStringLiteral("POWER / Z"));
-    plotTabs->addTab(excursionPage, QStringLiteral("EXCURSION"));
-    plotTabs->addTab(portPage, QStringLiteral("PORT V"));
-    plotTabs->addTab(maxSplPlot, QStringLiteral("MAX SPL"));
-    plotTabs->setTabEnabled(4, false);
-    return plotTabs;
 }
 
 QWidget* EnclosureWidget::buildDriverPanel()
