@@ -6,6 +6,7 @@
 #include "ui/wheelwhenfocusedspinbox.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -27,6 +28,15 @@ QFrame* mkSeparator()
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(themed(QStringLiteral("color:%border%; background:%border%; max-height:1px;")));
     return line;
+}
+
+QFormLayout* mkForm(int spacing)
+{
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setSpacing(spacing);
+    form->setContentsMargins(0, 0, 0, 0);
+    return form;
 }
 
 QLabel* mkFormLabel(const QString& text)

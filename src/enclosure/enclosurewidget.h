@@ -9,6 +9,7 @@
 #include <QList>
 #include <QWidget>
 
+class ChambersPanel;
 class DriverChooserModel;
 class FileCommands;
 class DriverDatabase;
@@ -69,7 +70,7 @@ private slots:
     void onDriverChanged(int index);
     void onResetToDriver();
     void onParamChanged();
-    void onEncTypeChanged(int index);
+    void onEncTypeChanged(int type);
     void onAlignBessel();
     void onAlignB2();
     void onAlignB4();
@@ -84,7 +85,6 @@ private:
     void buildUi();
     QWidget* buildLeftPanel();
     QWidget* buildDriverPanel();
-    QWidget* buildChambersPanel();
 
     // Model list and driver selection.
     void refreshAutoName(int i);
@@ -104,7 +104,6 @@ private:
 
     // Recalculation and plot update.
     void recalculate(int i);
-    void showModelResults(const BoxModel& m);
     void updatePlot();
 
     // Fields.
@@ -126,10 +125,7 @@ private:
     void connectFieldMirrors();
     void applyTypePresentation(int type);
     void applyTypeTabs(int type);
-    void applyResultCaptions(int type);
-    void writeChamberValues(const BoxModel& m);
     void updateAddedMassHint(double addedMass_g, double mms_g, double fs);
-    void setThirdResultRowVisible(bool shown);
     void checkWiringMuted(int id);
 
     // The model, project and report files and their status line.
@@ -186,32 +182,7 @@ private:
     QPushButton* bp6Button = nullptr;
 
     // CHAMBERS tab.
-    QComboBox* typeCombo = nullptr;
-    QLabel* boxVolCaption = nullptr;
-    QDoubleSpinBox* boxVolSpin = nullptr;
-    QLabel* fbCaption = nullptr;
-    QDoubleSpinBox* fbSpin = nullptr;
-    QLabel* qlCaption = nullptr;
-    QDoubleSpinBox* qlSpin = nullptr;
-    QLabel* rearFbCaption = nullptr;
-    QDoubleSpinBox* rearFbSpin = nullptr;
-    QLabel* rearQlCaption = nullptr;
-    QDoubleSpinBox* rearQlSpin = nullptr;
-    QLabel* frontVolCaption = nullptr;
-    QDoubleSpinBox* frontVolSpin = nullptr;
-    QLabel* frontFbCaption = nullptr;
-    QDoubleSpinBox* frontFbSpin = nullptr;
-    QLabel* frontQlCaption = nullptr;
-    QDoubleSpinBox* frontQlSpin = nullptr;
-    QLabel* infiniteLabel = nullptr;
-    QLabel* resAlpha = nullptr;
-    QLabel* resFc = nullptr;
-    QLabel* resQtc = nullptr;
-    QLabel* resF3 = nullptr;
-    QLabel* resEta = nullptr;
-    QLabel* resSpl = nullptr;
-    QLabel* resFcCaption = nullptr;
-    QLabel* resQtcCaption = nullptr;
+    ChambersPanel* chambersPanel = nullptr;
 
     // PORT tab.
     PortPanel* portPanel = nullptr;

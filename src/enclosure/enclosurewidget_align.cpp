@@ -1,3 +1,4 @@
+#include "enclosure/chamberspanel.h"
 #include "enclosure/enclosurefactories.h"
 #include "enclosure/portpanel.h"
 #include "enclosure/enclosurewidget.h"
@@ -8,8 +9,6 @@
 
 #include <QDoubleSpinBox>
 #include <QLabel>
-
-using encui::setMuted;
 
 namespace {
 
@@ -54,7 +53,7 @@ void EnclosureWidget::alignClosedBox(double q0, const QString& title)
     }
     const double vb = *box;
     models[currentIndex].volumeL = vb;
-    setMuted(boxVolSpin, vb);
+    chambersPanel->showAlignment(models[currentIndex], EncType::Sealed);
     finishAlignment();
 }
 
@@ -76,9 +75,8 @@ void EnclosureWidget::onAlignB4()
     BoxModel& m = models[currentIndex];
     m.volumeL = b4->volumeL;
     m.fb = b4->fb;
-    setMuted(boxVolSpin, b4->volumeL);
+    chambersPanel->showAlignment(m, EncType::Vented);
     portPanel->showTuning(b4->fb);
-    setMuted(fbSpin, b4->fb);
     finishAlignment();
 }
 
@@ -99,9 +97,7 @@ void EnclosureWidget::onAlignBP4Flat()
     m.volumeL = vb;
     m.volumeFront_L = vb;
     m.fbFront = front;
-    setMuted(boxVolSpin, vb);
-    setMuted(frontVolSpin, vb);
-    setMuted(frontFbSpin, front);
+    chambersPanel->showAlignment(m, EncType::Bandpass4);
     portPanel->showTuning(front);
     portPanel->showFrontTuning(front);
     finishAlignment();
@@ -126,11 +122,8 @@ void EnclosureWidget::onAlignBP6Flat()
     m.fb = rear;
     m.volumeFront_L = vb;
     m.fbFront = front;
-    setMuted(boxVolSpin, vb);
-    setMuted(frontVolSpin, vb);
-    setMuted(rearFbSpin, rear);
+    chambersPanel->showAlignment(m, EncType::Bandpass6);
     portPanel->showTuning(rear);
-    setMuted(frontFbSpin, front);
     portPanel->showFrontTuning(front);
     finishAlignment();
 }

@@ -1,6 +1,7 @@
 #include "enclosure/enclosurewidget.h"
 
 #include "data/paramcheck.h"
+#include "enclosure/chamberspanel.h"
 #include "enclosure/enclosurefactories.h"
 #include "enclosure/plotarea.h"
 #include "enclosure/portpanel.h"
@@ -26,7 +27,6 @@ void EnclosureWidget::clearFields()
 
     for (QDoubleSpinBox* spin : std::as_const(tsSpins))
         spin->setValue(0);
-    boxVolSpin->setValue(40);
 
     setMuted(addedMassSpin, 0.0);
     setMuted(subsonicCombo, 0);
@@ -34,19 +34,8 @@ void EnclosureWidget::clearFields()
     subsonicFreqSpin->setEnabled(false);
     addedMassHint->hide();
 
-    setMuted(typeCombo, 0);
-    boxVolCaption->show();
-    boxVolSpin->show();
-
-    setMuted(fbSpin, 35.0);
-    setMuted(qlSpin, 7.0);
-
     encui::setTabShown(paramTabs, 2, false);
     plots->showPortVelocityTab(false, QString());
-
-    resFcCaption->setText(QStringLiteral("Fc:"));
-    resQtcCaption->setText(QStringLiteral("Qtc:"));
-    setThirdResultRowVisible(true);
 
     voiceCoilLabel->setText(QStringLiteral("Voice coil: –"));
 
@@ -56,14 +45,8 @@ void EnclosureWidget::clearFields()
     isobaricNote->hide();
     checkWiringMuted(WiringMode::Series);
 
-    boxVolCaption->setText(QStringLiteral("BOX VOL"));
-    for (QWidget* w : std::initializer_list<QWidget*>{fbCaption, fbSpin, qlCaption, qlSpin, rearFbCaption, rearFbSpin,
-                                                      rearQlCaption, rearQlSpin})
-        w->hide();
+    chambersPanel->clear();
     portPanel->clear();
-
-    for (QLabel* value : {resAlpha, resFc, resQtc, resF3, resEta, resSpl})
-        value->setText(QStringLiteral("–"));
 
     setMuted(driverCombo, 0);
     loading = false;

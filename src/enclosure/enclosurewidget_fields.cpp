@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/chamberspanel.h"
 #include "enclosure/enclosurefactories.h"
 #include "enclosure/plotarea.h"
 #include "enclosure/portpanel.h"
@@ -20,42 +21,7 @@
 
 using encui::setMuted;
 
-namespace {
-
-// Type combo rows are in the order users think of the designs, not in the
-// order of the type numbers.
-const int kComboToType[5] = {EncType::Sealed, EncType::Vented, EncType::Bandpass4, EncType::Bandpass6,
-                             EncType::InfiniteBaffle};
-const int kTypeToCombo[5] = {0, 1, 4, 2, 3};
-
-int clampType(int i)
-{
-    return std::clamp(i, 0, 4);
-}
-
-void showRow(QWidget* caption, QWidget* field, bool shown)
-{
-    caption->setVisible(shown);
-    field->setVisible(shown);
-}
-
-} // namespace
-
-void EnclosureWidget::setThirdResultRowVisible(bool shown)
-{
-    for (QGridLayout* grid : findChildren<QGridLayout*>()) {
-        const int at = grid->indexOf(resQtc);
-        if (at < 0)
-            continue;
-        int row, col, rowSpan, colSpan;
-        grid->getItemPosition(at, &row, &col, &rowSpan, &colSpan);
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget())
-                item->widget()->setVisible(shown);
-        }
-        return;
-    }
-}
+namespace { } // namespace
 
 void EnclosureWidget::checkWiringMuted(int id)
 {
@@ -67,10 +33,7 @@ void EnclosureWidget::checkWiringMuted(int id)
 
 void EnclosureWidget::connectFieldMirrors()
 {
-    // Connected after the copy into the PORT tuning fields, so the edit
-    // handler reads the tuning already mirrored there.
-    connect(fbSpin, &QDoubleSpinBox::valueChanged, this, [this](double) { onParamChanged(); });
-    connect(qlSpin, &QDoubleSpinBox::valueChanged, this, [this](double) { onParamChanged(); });
+    chambersPanel->connectTuningEdits();
 }
 
 void EnclosureWidget::loadModelIntoFields(int index)
@@ -86,7 +49,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
     const double tsValues[] = {m.fs, m.Vas_L, m.Qts, m.Qes, m.Qms, m.Re, m.mms_g, m.BL, m.Sd_cm2};
     for (int k = 0; k < tsSpins.size(); ++k)
         tsSpins[k]->setValue(tsValues[k]);
-    boxVolSpin->setValue(m.volumeL);
+    chambersPanel->showVolume(m.volumeL);
 
     setMuted(addedMassSpin, m.addedMass_g);
     setMuted(subsonicCombo, m.hpfOrder / 2);
@@ -94,10 +57,10 @@ void EnclosureWidget::loadModelIntoFields(int index)
     subsonicFreqSpin->setEnabled(m.hpfOrder > 1);
     updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
 
-    const int type = clampType(m.encType);
-    setMuted(typeCombo, kTypeToCombo[type]);
+    const int type = std::clamp(m.encType, 0, 4);
+    chambersPanel->showType(type);
     applyTypePresentation(type);
-    writeChamberValues(m);
+    chambersPanel->writeChamberValues(m);
     portPanel->showPortFields(m);
 
     setMuted(driversSpin, std::max(1, m.numDrivers));
@@ -112,7 +75,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
     checkWiringMuted(wiringId);
 
     applyTypeTabs(type);
-    applyResultCaptions(type);
+    chambersPanel->applyResultCaptions(type);
     portPanel->updatePortLength();
 
     {
@@ -129,7 +92,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
     else
         voiceCoilLabel->setText(QStringLiteral("Voice coil: DVC – Series"));
 
-    showModelResults(m);
+    chambersPanel->showModelResults(m);
     loading = false;
     updateOptSealedHint();
     updateParamWarnings();
@@ -137,28 +100,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
 
 void EnclosureWidget::applyTypePresentation(int type)
 {
-    showRow(boxVolCaption, boxVolSpin, type != EncType::InfiniteBaffle);
-    if (type == EncType::Bandpass4)
-        boxVolCaption->setText(QStringLiteral("REAR (sealed)"));
-    else if (type == EncType::Bandpass6)
-        boxVolCaption->setText(QStringLiteral("REAR"));
-    else if (type != EncType::InfiniteBaffle)
-        boxVolCaption->setText(QStringLiteral("BOX VOL"));
-    infiniteLabel->setVisible(type == EncType::InfiniteBaffle);
-
-    showRow(fbCaption, fbSpin, type == EncType::Vented);
-    showRow(qlCaption, qlSpin, type == EncType::Vented);
-    showRow(rearFbCaption, rearFbSpin, type == EncType::Bandpass6);
-    showRow(rearQlCaption, rearQlSpin, type == EncType::Bandpass6);
-    const bool bandpass = EncType::isBandpass(type);
-    showRow(frontVolCaption, frontVolSpin, bandpass);
-    showRow(frontFbCaption, frontFbSpin, bandpass);
-    showRow(frontQlCaption, frontQlSpin, bandpass);
-    if (type == EncType::Bandpass4)
-        frontVolCaption->setText(QStringLiteral("FRONT VOL (ported)"));
-    else if (type == EncType::Bandpass6)
-        frontVolCaption->setText(QStringLiteral("FRONT VOL"));
-
+    chambersPanel->applyType(type);
     portPanel->applyType(type);
 
     besselButton->setVisible(type == EncType::Sealed);
@@ -178,32 +120,6 @@ void EnclosureWidget::applyTypeTabs(int type)
     else if (type == EncType::InfiniteBaffle)
         why = QStringLiteral("An infinite baffle has no port: there is no port air velocity to plot.");
     plots->showPortVelocityTab(EncType::isPorted(type), why);
-}
-
-void EnclosureWidget::applyResultCaptions(int type)
-{
-    if (type == EncType::Vented)
-        resFcCaption->setText(QStringLiteral("fb:"));
-    else if (EncType::isBandpass(type))
-        resFcCaption->setText(QStringLiteral("fb_f:"));
-    else
-        resFcCaption->setText(QStringLiteral("Fc:"));
-    if (type == EncType::Sealed)
-        resQtcCaption->setText(QStringLiteral("Qtc:"));
-    else if (EncType::isBandpass(type))
-        resQtcCaption->setText(QStringLiteral("Ripple:"));
-    setThirdResultRowVisible(type == EncType::Sealed || EncType::isBandpass(type));
-}
-
-void EnclosureWidget::writeChamberValues(const BoxModel& m)
-{
-    setMuted(fbSpin, m.fb);
-    setMuted(qlSpin, m.QL);
-    setMuted(frontVolSpin, m.volumeFront_L);
-    setMuted(frontFbSpin, m.fbFront);
-    setMuted(frontQlSpin, m.QLFront);
-    setMuted(rearFbSpin, m.fb);
-    setMuted(rearQlSpin, m.QL);
 }
 
 void EnclosureWidget::updateAddedMassHint(double addedMass_g, double mms_g, double fs)
@@ -233,19 +149,13 @@ void EnclosureWidget::onParamChanged()
     m.mms_g = mmsSpin->value();
     m.BL = blSpin->value();
     m.Sd_cm2 = sdSpin->value();
-    m.volumeL = boxVolSpin->value();
+    chambersPanel->readInto(m);
     // A 4th-order bandpass keeps its rear tuning untouched; its tuning
     // fields show the front port.
-    if (m.encType == EncType::Bandpass6) {
-        m.fb = rearFbSpin->value();
-        m.QL = rearQlSpin->value();
-    } else if (m.encType != EncType::Bandpass4) {
+    if (m.encType != EncType::Bandpass6 && m.encType != EncType::Bandpass4) {
         m.fb = portPanel->tuning();
         m.QL = portPanel->loss();
     }
-    m.volumeFront_L = frontVolSpin->value();
-    m.fbFront = frontFbSpin->value();
-    m.QLFront = frontQlSpin->value();
     m.numDrivers = driversSpin->value();
     m.mounting = mountingCombo->currentIndex() == 1 ? Mounting::Isobaric : Mounting::Normal;
     m.wiringMode = wiringGroup->checkedId();
@@ -264,15 +174,14 @@ void EnclosureWidget::onParamChanged()
     updatePlot();
 }
 
-void EnclosureWidget::onEncTypeChanged(int index)
+void EnclosureWidget::onEncTypeChanged(int type)
 {
     if (loading || currentIndex < 0 || currentIndex >= models.size())
         return;
     BoxModel& m = models[currentIndex];
-    const int type = kComboToType[clampType(index)];
     m.encType = type;
     applyTypePresentation(type);
-    writeChamberValues(m);
+    chambersPanel->writeChamberValues(m);
     portPanel->writePortTuning(m);
     applyTypeTabs(type);
 
@@ -282,7 +191,7 @@ void EnclosureWidget::onEncTypeChanged(int index)
     updateModelList();
     updatePlot();
 
-    applyResultCaptions(type);
+    chambersPanel->applyResultCaptions(type);
     updateOptSealedHint();
 }
 

@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/chamberspanel.h"
 #include "enclosure/driverchooser.h"
 #include "enclosure/driverchoosermodel.h"
 #include "enclosure/enclosurefactories.h"
@@ -31,19 +32,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-const char* const kTabTitleStyle =
-    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%accent%; "
-    "letter-spacing:1.5px;";
-const char* const kFrontTitleStyle =
-    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%info%; "
-    "letter-spacing:1.5px;";
-
-} // namespace
+namespace { } // namespace
 
 namespace {
 
+using encui::kTabTitleStyle;
+using encui::mkForm;
 using encui::mkFormLabel;
 using encui::mkSeparator;
 using encui::mkTitle;
@@ -71,36 +65,6 @@ QPushButton* mkAlignButton(const QString& text)
                        "QPushButton:hover{border-color:%accentAlt%;color:%text%;background:rgba(196,181,253,0.08);}"
                        "QPushButton:pressed{background:%accentAlt%;color:%page%;}")));
     return button;
-}
-
-void mkResultRow(QGridLayout* grid, int row, const QString& caption, QLabel*& value, const QString& unit,
-                 QLabel*& captionOut, const QString& tooltip)
-{
-    auto* cap = new QLabel(caption);
-    cap->setObjectName(QStringLiteral("ResultLabel"));
-    auto* val = new QLabel(QStringLiteral("–"));
-    val->setTextFormat(Qt::RichText);
-    val->setObjectName(QStringLiteral("ResultValue"));
-    auto* unitLabel = new QLabel(unit);
-    unitLabel->setObjectName(QStringLiteral("ResultUnit"));
-    if (!tooltip.isEmpty()) {
-        cap->setToolTip(tooltip);
-        val->setToolTip(tooltip);
-    }
-    grid->addWidget(cap, row, 0);
-    grid->addWidget(val, row, 1);
-    grid->addWidget(unitLabel, row, 2);
-    value = val;
-    captionOut = cap;
-}
-
-QFormLayout* mkForm(int spacing)
-{
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setSpacing(spacing);
-    form->setContentsMargins(0, 0, 0, 0);
-    return form;
 }
 
 QScrollArea* mkScroll(QWidget* panel)
@@ -154,8 +118,10 @@ void EnclosureWidget::buildUi()
     inner->addWidget(plots->tabs());
 
     QWidget* driverPanel = buildDriverPanel();
-    QWidget* chambersPanel = buildChambersPanel();
-    portPanel = new PortPanel(&set, {fbSpin, qlSpin, rearFbSpin, rearQlSpin, frontFbSpin, frontQlSpin});
+    chambersPanel = new ChambersPanel;
+    connect(chambersPanel, &ChambersPanel::edited, this, &EnclosureWidget::onParamChanged);
+    connect(chambersPanel, &ChambersPanel::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
+    portPanel = new PortPanel(&set, chambersPanel->tunings());
     connect(portPanel, &PortPanel::edited, this, &EnclosureWidget::onParamChanged);
     QWidget* frontSection = portPanel->frontSection();
 
@@ -449,98 +415,5 @@ QWidget* EnclosureWidget::buildDriverPanel()
     connect(subsonicFreqSpin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);
     for (QDoubleSpinBox* spin : std::as_const(tsSpins))
         connect(spin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);
-    return panel;
-}
-
-QWidget* EnclosureWidget::buildChambersPanel()
-{
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("encChambersPanel"));
-    auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(12);
-
-    QFormLayout* form = mkForm(3);
-    typeCombo = new QComboBox;
-    typeCombo->setObjectName(QStringLiteral("typeCombo"));
-    typeCombo->addItems({QStringLiteral("Sealed"), QStringLiteral("Vented (Ported)"),
-                         QStringLiteral("Bandpass 4th-order"), QStringLiteral("Bandpass 6th-order"),
-                         QStringLiteral("Infinite Baffle")});
-    form->addRow(mkFormLabel(QStringLiteral("Type:")), typeCombo);
-
-    struct ChamberRow
-    {
-        const char* caption;
-        const char* style;
-        double min, max;
-        int decimals;
-        double step;
-        const char* suffix;
-        double initial;
-        bool hidden;
-        QLabel** captionMember;
-        QDoubleSpinBox** spinMember;
-    };
-    const ChamberRow rows[] = {
-        {"BOX VOL", kTabTitleStyle, 1, 10000, 2, 1, " L", 40, false, &boxVolCaption, &boxVolSpin},
-        {"fb", kTabTitleStyle, 1, 500, 1, 1, " Hz", 35, true, &fbCaption, &fbSpin},
-        {"QL", kTabTitleStyle, 0.5, 50, 1, 0.1, "", 7, true, &qlCaption, &qlSpin},
-        {"REAR fb", kTabTitleStyle, 1, 1000, 1, 0.5, " Hz", 35, true, &rearFbCaption, &rearFbSpin},
-        {"REAR QL", kTabTitleStyle, 1, 30, 2, 0.5, "", 7, true, &rearQlCaption, &rearQlSpin},
-        {"FRONT VOL", kFrontTitleStyle, 1, 10000, 2, 1, " L", 40, true, &frontVolCaption, &frontVolSpin},
-        {"FRONT fb", kFrontTitleStyle, 1, 1000, 1, 0.5, " Hz", 60, true, &frontFbCaption, &frontFbSpin},
-        {"FRONT QL", kFrontTitleStyle, 1, 30, 2, 0.5, "", 7, true, &frontQlCaption, &frontQlSpin},
-    };
-    for (const ChamberRow& r : rows) {
-        QLabel* caption = mkTitle(QString::fromLatin1(r.caption), r.style);
-        QDoubleSpinBox* spin = mkWheelSpin(r.min, r.max, r.decimals, r.step, QString::fromUtf8(r.suffix));
-        // Tunings as datasheets and alignments give them: 32.53 Hz.
-        if (r.spinMember == &fbSpin || r.spinMember == &rearFbSpin || r.spinMember == &frontFbSpin)
-            encui::keepDecimals(spin, 2);
-        spin->setValue(r.initial);
-        form->addRow(caption, spin);
-        caption->setVisible(!r.hidden);
-        spin->setVisible(!r.hidden);
-        *r.captionMember = caption;
-        *r.spinMember = spin;
-    }
-    infiniteLabel = new QLabel(QStringLiteral("∞"));
-    infiniteLabel->setAlignment(Qt::AlignCenter);
-    infiniteLabel->setStyleSheet(
-        themed(QStringLiteral("font-family:'IBM Plex Sans',sans-serif; font-weight:300;font-size:64pt; color:%accent%; "
-                              "padding:4px 0 4px 0;")));
-    infiniteLabel->hide();
-    form->addRow(infiniteLabel);
-    layout->addLayout(form);
-
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(4);
-    grid->setContentsMargins(2, 4, 2, 4);
-    QLabel* unusedCaption = nullptr;
-    mkResultRow(grid, 0, QStringLiteral("α:"), resAlpha, QString(), unusedCaption,
-                QStringLiteral("Compliance ratio α = Vas / Vb — air-spring stiffness relative to the driver "
-                               "suspension."));
-    mkResultRow(grid, 1, QStringLiteral("Fc:"), resFc, QStringLiteral("Hz"), resFcCaption,
-                QStringLiteral("System resonance: Fc (sealed), fb (vented tuning) or fb_f (bandpass front "
-                               "chamber)."));
-    mkResultRow(grid, 2, QStringLiteral("Qtc:"), resQtc, QString(), resQtcCaption,
-                QStringLiteral("Total system Q at Fc. 0.707 = maximally flat (B2); below ≈0.5 overdamped, "
-                               "above ≈1.1 underdamped/peaky. For bandpass this row shows passband ripple "
-                               "instead."));
-    mkResultRow(grid, 3, QStringLiteral("f₋₃:"), resF3, QStringLiteral("Hz"), unusedCaption,
-                QStringLiteral("Low-frequency −3 dB corner of the modelled response."));
-    mkResultRow(grid, 4, QStringLiteral("η₀:"), resEta, QStringLiteral("%"), unusedCaption,
-                QStringLiteral("Reference efficiency — acoustic output per electrical watt."));
-    mkResultRow(grid, 5, QStringLiteral("SPL:"), resSpl, QStringLiteral("dB"), unusedCaption,
-                QStringLiteral("Reference sensitivity at 1 W / 1 m implied by η₀."));
-    layout->addLayout(grid);
-    // A tall tab would otherwise spread the six rows apart.
-    layout->setAlignment(grid, Qt::AlignTop);
-    layout->addStretch();
-
-    for (QDoubleSpinBox* spin : {boxVolSpin, frontVolSpin, frontFbSpin, frontQlSpin, rearFbSpin, rearQlSpin})
-        connect(spin, &QDoubleSpinBox::valueChanged, this, &EnclosureWidget::onParamChanged);
-    connect(typeCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onEncTypeChanged);
     return panel;
 }

@@ -4,6 +4,7 @@
 #include "diagramtesting.h"
 #include "enclosurepage.h"
 #include "enclosure/diagramview.h"
+#include "enclosure/chamberspanel.h"
 #include "enclosure/enclosurewidget.h"
 #include "enclosure/portpanel.h"
 #include "sim/pp.h"
@@ -110,11 +111,11 @@ private:
              m.numPortsFront, m.portFrontInsertDepth_mm, m.portFrontWallThick_mm, m.portFrontExtraSurfArea_cm2);
         {
             const QSignalBlocker b1(page.portPanel->mainPort.fbSpin), b2(page.portPanel->mainPort.qlSpin),
-                b3(page.typeCombo);
+                b3(page.chambersPanel->typeCombo);
             page.portPanel->mainPort.fbSpin->setValue(m.encType == EncType::Bandpass4 ? m.fbFront : m.fb);
             page.portPanel->mainPort.qlSpin->setValue(m.encType == EncType::Bandpass4 ? m.QLFront : m.QL);
             const int rows[] = {0, 1, 4, 2, 3};
-            page.typeCombo->setCurrentIndex(rows[m.encType]);
+            page.chambersPanel->typeCombo->setCurrentIndex(rows[m.encType]);
         }
         page.portPanel->rebuildPortArrangement(m.encType == EncType::Bandpass6);
         page.portPanel->updatePortLength();
@@ -656,13 +657,16 @@ private slots:
         BoxModel m = ventedReference();
         m.encType = type;
         show(page, m);
-        const QHash<QString, QDoubleSpinBox*> chambers{
-            {"fb", page.fbSpin}, {"FRONT fb", page.frontFbSpin}, {"REAR fb", page.rearFbSpin}};
-        const QHash<QString, QDoubleSpinBox*> losses{
-            {"fb", page.qlSpin}, {"FRONT fb", page.frontQlSpin}, {"REAR fb", page.rearQlSpin}};
+        const QHash<QString, QDoubleSpinBox*> chambers{{"fb", page.chambersPanel->fbSpin},
+                                                       {"FRONT fb", page.chambersPanel->frontFbSpin},
+                                                       {"REAR fb", page.chambersPanel->rearFbSpin}};
+        const QHash<QString, QDoubleSpinBox*> losses{{"fb", page.chambersPanel->qlSpin},
+                                                     {"FRONT fb", page.chambersPanel->frontQlSpin},
+                                                     {"REAR fb", page.chambersPanel->rearQlSpin}};
         QHash<QDoubleSpinBox*, double> before;
         for (QDoubleSpinBox* s :
-             {page.fbSpin, page.frontFbSpin, page.rearFbSpin, page.qlSpin, page.frontQlSpin, page.rearQlSpin})
+             {page.chambersPanel->fbSpin, page.chambersPanel->frontFbSpin, page.chambersPanel->rearFbSpin,
+              page.chambersPanel->qlSpin, page.chambersPanel->frontQlSpin, page.chambersPanel->rearQlSpin})
             before[s] = s->value();
 
         page.portPanel->mainPort.fbSpin->setValue(55);
@@ -675,8 +679,8 @@ private slots:
         // The front section's own tuning always lands in the CHAMBERS front fields.
         page.portPanel->frontPort.fbSpin->setValue(77);
         page.portPanel->frontPort.qlSpin->setValue(4.5);
-        QCOMPARE(page.frontFbSpin->value(), 77.0);
-        QCOMPARE(page.frontQlSpin->value(), 4.5);
+        QCOMPARE(page.chambersPanel->frontFbSpin->value(), 77.0);
+        QCOMPARE(page.chambersPanel->frontQlSpin->value(), 4.5);
     }
 };
 
