@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/driverpanel.h"
 #include "enclosure/filecommands.h"
 #include "enclosure/modellistpanel.h"
 #include "enclosure/plotarea.h"
@@ -8,7 +9,6 @@
 #include "data/driverdb.h"
 #include "plots/pdfreport.h"
 
-#include <QDoubleSpinBox>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -31,15 +31,13 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     // first paint: reading a large library takes a while, and the chooser is
     // of no use before a model exists. A page on its own fills it at once.
     if (parent)
-        emptyDriverList();
+        driverPanel->emptyDriverList();
     else
         refreshDriverList();
     plots->refreshCabin();
     if (db)
         connect(db->notifier(), &LibraryNotifier::libraryChanged, this, &EnclosureWidget::refreshDriverList);
 
-    // Fixed colours in the T/S field styles must follow the new mode.
-    connect(Theme::instance(), &Theme::themeChanged, this, [this] { applyTsLock(tsLocked); });
     paletteShown = Theme::instance()->curvePalette();
     connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::followThemePalette);
 
@@ -101,32 +99,4 @@ void EnclosureWidget::followThemePalette()
         updateModelList();
         updatePlot();
     }
-}
-
-void EnclosureWidget::lockTsFields()
-{
-    applyTsLock(true);
-}
-
-void EnclosureWidget::unlockTsFields()
-{
-    applyTsLock(false);
-}
-
-void EnclosureWidget::applyTsLock(bool locked)
-{
-    const QString sheet = locked
-                              ? QStringLiteral("QDoubleSpinBox{  background:%sunken%; color:%text2%;  border:1px solid "
-                                               "%border%; border-radius:0px;  font-family:'IBM Plex Mono',monospace; "
-                                               "padding:4px 8px;}")
-                              : QStringLiteral(
-                                  "QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid "
-                                  "%border%; border-bottom:2px solid %accent%;  border-radius:0px;  "
-                                  "font-family:'IBM Plex Mono',monospace; padding:4px 8px;}");
-    const QString styled = themed(sheet);
-    for (QDoubleSpinBox* spin : std::as_const(tsSpins)) {
-        spin->setReadOnly(locked);
-        spin->setStyleSheet(styled);
-    }
-    tsLocked = locked;
 }

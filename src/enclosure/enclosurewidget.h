@@ -10,7 +10,7 @@
 #include <QWidget>
 
 class ChambersPanel;
-class DriverChooserModel;
+class DriverPanel;
 class FileCommands;
 class DriverDatabase;
 class QButtonGroup;
@@ -84,23 +84,15 @@ private:
     // Layout.
     void buildUi();
     QWidget* buildLeftPanel();
-    QWidget* buildDriverPanel();
 
     // Model list and driver selection.
     void refreshAutoName(int i);
-    // The chooser row of the driver a model is linked to; -1 when its id is
-    // not listed or now names a driver of another make or model.
-    int linkedDriverRow(const BoxModel& m) const;
     // The list and the tabs that need a model follow the set.
     void updateModelList();
     // The chain after the list removed the current model or changed names,
     // colours, visibility or order.
     void onModelRemoved();
     void onModelListChanged();
-    // Gives the driver chooser the width its widest row asks for.
-    void fitDriverChooser();
-    // "(manual entry)" alone, to be filled by the next refreshDriverList().
-    void emptyDriverList();
 
     // Recalculation and plot update.
     void recalculate(int i);
@@ -109,24 +101,17 @@ private:
     // Fields.
     void loadModelIntoFields(int index);
     void clearFields();
-    void lockTsFields();
-    void unlockTsFields();
-    void applyTsLock(bool locked);
     // Moves the curves that wear a palette colour to the new mode's palette.
     void followThemePalette();
     void updateParamWarnings();
     void updateOptSealedHint();
-    void onMountingChanged(int row);
-    void onDriversCountChanged(int count);
-    void onSubsonicChanged(int row);
 
     // The binding of the fields to the current model.
     void showAddedModel(bool recalc);
     void connectFieldMirrors();
+    void connectDriverPanel();
     void applyTypePresentation(int type);
     void applyTypeTabs(int type);
-    void updateAddedMassHint(double addedMass_g, double mms_g, double fs);
-    void checkWiringMuted(int id);
 
     // The model, project and report files and their status line.
     FileCommands* files = nullptr;
@@ -140,7 +125,6 @@ private:
     QList<BoxModel>& models = set.models;
     int& currentIndex = set.current;
     bool loading = false;
-    bool tsLocked = true;
     QList<QColor> paletteShown; // the curve palette of the mode on screen
 
     // Left panel.
@@ -151,35 +135,7 @@ private:
     PlotArea* plots = nullptr;
 
     // DRIVER tab.
-    QComboBox* driverCombo = nullptr;
-    QPushButton* resetButton = nullptr;
-    QPushButton* viewParamsButton = nullptr;
-    QLabel* driversCaption = nullptr;
-    QSpinBox* driversSpin = nullptr;
-    QButtonGroup* wiringGroup = nullptr;
-    QComboBox* mountingCombo = nullptr;
-    QLabel* isobaricNote = nullptr;
-    QLabel* voiceCoilLabel = nullptr;
-    QDoubleSpinBox* addedMassSpin = nullptr;
-    QLabel* addedMassHint = nullptr;
-    QComboBox* subsonicCombo = nullptr;
-    QDoubleSpinBox* subsonicFreqSpin = nullptr;
-    QDoubleSpinBox* fsSpin = nullptr;
-    QDoubleSpinBox* vasSpin = nullptr;
-    QDoubleSpinBox* qtsSpin = nullptr;
-    QDoubleSpinBox* qesSpin = nullptr;
-    QDoubleSpinBox* qmsSpin = nullptr;
-    QDoubleSpinBox* reSpin = nullptr;
-    QDoubleSpinBox* mmsSpin = nullptr;
-    QDoubleSpinBox* blSpin = nullptr;
-    QDoubleSpinBox* sdSpin = nullptr;
-    QList<QDoubleSpinBox*> tsSpins; // the nine above, in form order
-    QLabel* sealedHint = nullptr;
-    QPushButton* besselButton = nullptr;
-    QPushButton* butterworthButton = nullptr;
-    QPushButton* b4Button = nullptr;
-    QPushButton* bp4Button = nullptr;
-    QPushButton* bp6Button = nullptr;
+    DriverPanel* driverPanel = nullptr;
 
     // CHAMBERS tab.
     ChambersPanel* chambersPanel = nullptr;
@@ -188,11 +144,6 @@ private:
     PortPanel* portPanel = nullptr;
 
     QTabWidget* paramTabs = nullptr;
-
-    QList<int> driverIds;
-    // The chooser's rows, and the library revision they were filled from.
-    DriverChooserModel* driverModel = nullptr;
-    quint64 driverRevision = ~quint64(0);
 
     friend class TestEnclosurePort; // drives the calculator on hand-built models
 

@@ -1,4 +1,5 @@
 #include "enclosure/chamberspanel.h"
+#include "enclosure/driverpanel.h"
 #include "enclosure/enclosurefactories.h"
 #include "enclosure/portpanel.h"
 #include "enclosure/enclosurewidget.h"
@@ -137,19 +138,8 @@ void EnclosureWidget::finishAlignment()
     updatePlot();
 }
 
-// Reads the driver fields as shown: the hint is about the bare driver, before
-// added mass, pairing or driver count.
 void EnclosureWidget::updateOptSealedHint()
 {
-    const bool sealed = currentIndex >= 0 && currentIndex < models.size()
-                        && models[currentIndex].encType == EncType::Sealed;
-    const double qts = qtsSpin->value();
-    const double vas = vasSpin->value();
-    if (sealed && qts > 0 && qts < alignment::kHintQ && vas > 0) {
-        const double vb = alignment::closedBoxVolume_L(vas, qts, alignment::kHintQ);
-        sealedHint->setText(QStringLiteral("Closed Qtc 0.707: %1 L").arg(QString::number(vb, 'f', 1)));
-        sealedHint->show();
-    } else {
-        sealedHint->hide();
-    }
+    driverPanel->updateOptSealedHint(currentIndex >= 0 && currentIndex < models.size()
+                                     && models[currentIndex].encType == EncType::Sealed);
 }

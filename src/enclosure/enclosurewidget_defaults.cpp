@@ -2,6 +2,7 @@
 
 #include "data/paramcheck.h"
 #include "enclosure/chamberspanel.h"
+#include "enclosure/driverpanel.h"
 #include "enclosure/enclosurefactories.h"
 #include "enclosure/plotarea.h"
 #include "enclosure/portpanel.h"
@@ -22,33 +23,15 @@ using encui::setMuted;
 // state until a model shows them again.
 void EnclosureWidget::clearFields()
 {
-    lockTsFields();
     loading = true;
-
-    for (QDoubleSpinBox* spin : std::as_const(tsSpins))
-        spin->setValue(0);
-
-    setMuted(addedMassSpin, 0.0);
-    setMuted(subsonicCombo, 0);
-    setMuted(subsonicFreqSpin, 20.0);
-    subsonicFreqSpin->setEnabled(false);
-    addedMassHint->hide();
+    driverPanel->clear();
 
     encui::setTabShown(paramTabs, 2, false);
     plots->showPortVelocityTab(false, QString());
 
-    voiceCoilLabel->setText(QStringLiteral("Voice coil: –"));
-
-    setMuted(driversSpin, 1);
-    setMuted(mountingCombo, 0);
-    driversCaption->setText(QStringLiteral("# Drivers:"));
-    isobaricNote->hide();
-    checkWiringMuted(WiringMode::Series);
-
     chambersPanel->clear();
     portPanel->clear();
 
-    setMuted(driverCombo, 0);
     loading = false;
     // The left panel stays usable without a model, so it must not go on
     // warning about a driver that is no longer on the page.

@@ -1,6 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "enclosure/driverchoosermodel.h"
+#include "enclosure/driverpanel.h"
 #include "enclosure/modellistpanel.h"
 
 #include "ui/displaytext.h"
@@ -72,46 +72,7 @@ QString typeWord(int type)
 
 void EnclosureWidget::refreshDriverList()
 {
-    const QSignalBlocker blocker(driverCombo);
-    // Filled again only when the library changed since: switching to the
-    // page must not cost a pass over every driver.
-    const bool open = db && db->isOpen();
-    const quint64 revision = open ? db->revision() : ~quint64(1);
-    if (!driverModel->isFilled() || revision != driverRevision) {
-        driverModel->setDrivers(open ? db->driverSummaries() : QList<DriverSummary>());
-        driverIds = driverModel->ids();
-        driverRevision = revision;
-        fitDriverChooser();
-    }
-    const int row = (currentIndex >= 0 && currentIndex < models.size()) ? linkedDriverRow(models[currentIndex]) : -1;
-    driverCombo->setCurrentIndex(row >= 0 ? row : 0);
-}
-
-int EnclosureWidget::linkedDriverRow(const BoxModel& m) const
-{
-    const int row = m.driverId >= 0 ? driverIds.indexOf(m.driverId) : -1;
-    const DriverSummary* listed = driverModel->driverAt(row);
-    return listed && linkedTo(m, listed->make, listed->model) ? row : -1;
-}
-
-void EnclosureWidget::emptyDriverList()
-{
-    const QSignalBlocker blocker(driverCombo);
-    driverModel->setDrivers({});
-    driverIds = driverModel->ids();
-    driverRevision = ~quint64(0);
-    driverCombo->setCurrentIndex(0);
-}
-
-void EnclosureWidget::fitDriverChooser()
-{
-    // The width the widest row would ask for, judged from the longest few.
-    const QFontMetrics metrics = driverCombo->fontMetrics();
-    int width = 0;
-    for (int row : driverModel->longestRows(6))
-        width = std::max(width, metrics.horizontalAdvance(driverCombo->itemText(row)));
-    const int x = std::max(1, metrics.horizontalAdvance(QLatin1Char('x')));
-    driverCombo->setMinimumContentsLength((width + x - 1) / x);
+    driverPanel->refreshDriverList(currentIndex >= 0 && currentIndex < models.size() ? &models[currentIndex] : nullptr);
 }
 
 void EnclosureWidget::addDriverModel(int driverId)
@@ -135,13 +96,7 @@ void EnclosureWidget::refreshAutoName(int i)
     if (i < 0 || i >= models.size() || !models[i].autoName)
         return;
     BoxModel& m = models[i];
-    QString driverPart;
-    const int row = linkedDriverRow(m);
-    // From the stored make and model, not the chooser's text: that one may
-    // be a cut preview or carry direction marks, and its bracketed figures
-    // follow the name. Brackets inside a make or model are part of the name.
-    if (row >= 0)
-        driverPart = driverModel->driverName(row).trimmed();
+    QString driverPart = driverPanel->linkedDriverName(m);
     if (driverPart.isEmpty())
         driverPart = QStringLiteral("Driver");
 
@@ -205,27 +160,11 @@ void EnclosureWidget::onModelListChanged()
     updatePlot();
 }
 
-// Swatch clicks and drops go to the model list; a double click on a locked
-// T/S field asks before the fields open for editing.
+// Swatch clicks and drops go to the model list.
 bool EnclosureWidget::eventFilter(QObject* obj, QEvent* event)
 {
     if (modelPanel->filterListEvent(obj, event))
         return true;
-    if (tsLocked && event->type() == QEvent::MouseButtonDblClick) {
-        const bool onTsField = std::any_of(tsSpins.cbegin(), tsSpins.cend(), [obj](QDoubleSpinBox* spin) {
-            return spin->findChild<QLineEdit*>() == obj;
-        });
-        if (onTsField) {
-            const auto answer = Prompts::instance()->message(
-                this, QMessageBox::Warning, QStringLiteral("Edit T/S Parameters"),
-                QStringLiteral("You are about to manually override the Thiele/Small parameters.\nThis will not "
-                               "update the driver database record.\n\nAllow editing?"),
-                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
-            if (answer == QMessageBox::Ok)
-                unlockTsFields();
-            return true;
-        }
-    }
     return QWidget::eventFilter(obj, event);
 }
 
@@ -251,15 +190,16 @@ void EnclosureWidget::showLoadedProject()
 
 void EnclosureWidget::onDriverChanged(int index)
 {
-    if (loading || index < 0 || index >= driverIds.size())
+    const std::optional<int> listed = driverPanel->driverIdAt(index);
+    if (loading || !listed)
         return;
-    const int id = driverIds[index];
+    const int id = *listed;
     if (models.isEmpty() && id >= 0)
         modelPanel->addBlank();
     if (currentIndex < 0 || currentIndex >= models.size())
         return;
     models[currentIndex].driverId = id;
-    viewParamsButton->setEnabled(id >= 0);
+    driverPanel->setViewParamsEnabled(id >= 0);
     if (id < 0 || !db || !db->isOpen())
         return;
     const DriverRecord d = db->loadDriver(id);
@@ -279,13 +219,10 @@ void EnclosureWidget::onResetToDriver()
 {
     if (currentIndex < 0 || currentIndex >= models.size())
         return;
-    const int row = linkedDriverRow(models[currentIndex]);
+    const int row = driverPanel->linkedDriverRow(models[currentIndex]);
     if (row < 0)
         return;
-    {
-        const QSignalBlocker blocker(driverCombo);
-        driverCombo->setCurrentIndex(row);
-    }
+    driverPanel->selectRowMuted(row);
     onDriverChanged(row);
 }
 
