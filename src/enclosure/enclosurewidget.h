@@ -9,6 +9,7 @@
 #include <QList>
 #include <QWidget>
 
+class AlignmentCommands;
 class ChambersPanel;
 class DriverPanel;
 class FileCommands;
@@ -71,11 +72,6 @@ private slots:
     void onResetToDriver();
     void onParamChanged();
     void onEncTypeChanged(int type);
-    void onAlignBessel();
-    void onAlignB2();
-    void onAlignB4();
-    void onAlignBP4Flat();
-    void onAlignBP6Flat();
     void onViewDriverParams();
     // Save Project, by name for whoever drives the page from outside.
     void onSaveProject();
@@ -147,7 +143,8 @@ private:
 
     friend class TestEnclosurePort; // drives the calculator on hand-built models
 
-    // Alignments: the closed-box pair shares one body, all five one tail.
-    void alignClosedBox(double q0, const QString& title);
+    // The alignment buttons' commands, and the tail all five share.
+    AlignmentCommands* alignments = nullptr;
+    void connectAlignments();
     void finishAlignment();
 };

@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/alignmentcommands.h"
 #include "enclosure/chamberspanel.h"
 #include "enclosure/driverpanel.h"
 #include "enclosure/enclosurefactories.h"
@@ -30,11 +31,17 @@ void EnclosureWidget::connectDriverPanel()
     connect(driverPanel, &DriverPanel::driverChosen, this, &EnclosureWidget::onDriverChanged);
     connect(driverPanel, &DriverPanel::resetRequested, this, &EnclosureWidget::onResetToDriver);
     connect(driverPanel, &DriverPanel::viewParamsRequested, this, &EnclosureWidget::onViewDriverParams);
-    connect(driverPanel, &DriverPanel::besselRequested, this, &EnclosureWidget::onAlignBessel);
-    connect(driverPanel, &DriverPanel::butterworthRequested, this, &EnclosureWidget::onAlignB2);
-    connect(driverPanel, &DriverPanel::b4Requested, this, &EnclosureWidget::onAlignB4);
-    connect(driverPanel, &DriverPanel::bp4Requested, this, &EnclosureWidget::onAlignBP4Flat);
-    connect(driverPanel, &DriverPanel::bp6Requested, this, &EnclosureWidget::onAlignBP6Flat);
+}
+
+void EnclosureWidget::connectAlignments()
+{
+    alignments = new AlignmentCommands(&set, chambersPanel, portPanel, this);
+    connect(driverPanel, &DriverPanel::besselRequested, alignments, &AlignmentCommands::bessel);
+    connect(driverPanel, &DriverPanel::butterworthRequested, alignments, &AlignmentCommands::butterworth);
+    connect(driverPanel, &DriverPanel::b4Requested, alignments, &AlignmentCommands::b4Vented);
+    connect(driverPanel, &DriverPanel::bp4Requested, alignments, &AlignmentCommands::bp4Flat);
+    connect(driverPanel, &DriverPanel::bp6Requested, alignments, &AlignmentCommands::bp6Flat);
+    connect(alignments, &AlignmentCommands::aligned, this, &EnclosureWidget::finishAlignment);
 }
 
 void EnclosureWidget::connectFieldMirrors()
@@ -134,4 +141,20 @@ void EnclosureWidget::onEncTypeChanged(int type)
 
     chambersPanel->applyResultCaptions(type);
     updateOptSealedHint();
+}
+
+// The tail every alignment shares.
+void EnclosureWidget::finishAlignment()
+{
+    refreshAutoName(currentIndex);
+    portPanel->updatePortLength();
+    recalculate(currentIndex);
+    updateModelList();
+    updatePlot();
+}
+
+void EnclosureWidget::updateOptSealedHint()
+{
+    driverPanel->updateOptSealedHint(currentIndex >= 0 && currentIndex < models.size()
+                                     && models[currentIndex].encType == EncType::Sealed);
 }

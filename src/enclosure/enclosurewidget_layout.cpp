@@ -111,6 +111,7 @@ void EnclosureWidget::buildUi()
     connect(chambersPanel, &ChambersPanel::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
     portPanel = new PortPanel(&set, chambersPanel->tunings());
     connect(portPanel, &PortPanel::edited, this, &EnclosureWidget::onParamChanged);
+    connectAlignments();
     QWidget* frontSection = portPanel->frontSection();
 
     unifyInputs(driverPanel);

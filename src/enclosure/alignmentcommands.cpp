@@ -1,15 +1,14 @@
+#include "enclosure/alignmentcommands.h"
+
 #include "enclosure/chamberspanel.h"
-#include "enclosure/driverpanel.h"
-#include "enclosure/enclosurefactories.h"
+#include "enclosure/modelset.h"
 #include "enclosure/portpanel.h"
-#include "enclosure/enclosurewidget.h"
 
 #include "ui/prompts.h"
 #include "sim/alignment.h"
 #include "sim/modelcalc.h"
 
-#include <QDoubleSpinBox>
-#include <QLabel>
+#include <QWidget>
 
 namespace {
 
@@ -30,116 +29,109 @@ void refuseBandpass(QWidget* page, const BoxModel& e, const QString& order)
 
 } // namespace
 
-void EnclosureWidget::onAlignBessel()
+AlignmentCommands::AlignmentCommands(ModelSet* set, ChambersPanel* chambers, PortPanel* port, QWidget* page)
+    : QObject(page)
+    , set(set)
+    , chambers(chambers)
+    , port(port)
+    , page(page)
+{ }
+
+void AlignmentCommands::bessel()
 {
     alignClosedBox(alignment::kBesselQ, QStringLiteral("Bessel alignment"));
 }
 
-void EnclosureWidget::onAlignB2()
+void AlignmentCommands::butterworth()
 {
     alignClosedBox(alignment::kButterworthQ, QStringLiteral("Butterworth alignment"));
 }
 
-void EnclosureWidget::alignClosedBox(double q0, const QString& title)
+void AlignmentCommands::alignClosedBox(double q0, const QString& title)
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!set->hasCurrent())
         return;
-    const BoxModel e = effectiveModel(models[currentIndex]);
+    const BoxModel e = effectiveModel(set->models[set->current]);
     const std::optional<double> box = alignment::closedBox(e, q0);
     if (!box) {
         prompts::information(
-            this, title,
+            page, title,
             QStringLiteral("Requires Qts < %1 (effective Qts = %2).").arg(QString::number(q0), qtsText(e.Qts)));
         return;
     }
     const double vb = *box;
-    models[currentIndex].volumeL = vb;
-    chambersPanel->showAlignment(models[currentIndex], EncType::Sealed);
-    finishAlignment();
+    set->models[set->current].volumeL = vb;
+    chambers->showAlignment(set->models[set->current], EncType::Sealed);
+    emit aligned();
 }
 
-void EnclosureWidget::onAlignB4()
+void AlignmentCommands::b4Vented()
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!set->hasCurrent())
         return;
-    const BoxModel e = effectiveModel(models[currentIndex]);
+    const BoxModel e = effectiveModel(set->models[set->current]);
     const std::optional<alignment::VentedTuning> b4 = alignment::b4Vented(e);
     if (!b4) {
         prompts::information(
-            this, QStringLiteral("B4 vented alignment"),
+            page, QStringLiteral("B4 vented alignment"),
             alignment::hasB4Inputs(e)
                 ? QStringLiteral("B4 alignment needs an effective Qts below about 0.40; a higher Qts cannot "
                                  "give a flat vented response.")
                 : QStringLiteral("B4 alignment requires an effective Qts in approximately the 0.2–0.5 range."));
         return;
     }
-    BoxModel& m = models[currentIndex];
+    BoxModel& m = set->models[set->current];
     m.volumeL = b4->volumeL;
     m.fb = b4->fb;
-    chambersPanel->showAlignment(m, EncType::Vented);
-    portPanel->showTuning(b4->fb);
-    finishAlignment();
+    chambers->showAlignment(m, EncType::Vented);
+    port->showTuning(b4->fb);
+    emit aligned();
 }
 
-void EnclosureWidget::onAlignBP4Flat()
+void AlignmentCommands::bp4Flat()
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!set->hasCurrent())
         return;
-    const BoxModel e = effectiveModel(models[currentIndex]);
+    const BoxModel e = effectiveModel(set->models[set->current]);
     const std::optional<alignment::BandpassTuning> flat = alignment::bp4Flat(e);
     if (!flat) {
-        refuseBandpass(this, e, QStringLiteral("BP4"));
+        refuseBandpass(page, e, QStringLiteral("BP4"));
         return;
     }
     const double vb = flat->volumeL;
     const double front = flat->fbFront;
 
-    BoxModel& m = models[currentIndex];
+    BoxModel& m = set->models[set->current];
     m.volumeL = vb;
     m.volumeFront_L = vb;
     m.fbFront = front;
-    chambersPanel->showAlignment(m, EncType::Bandpass4);
-    portPanel->showTuning(front);
-    portPanel->showFrontTuning(front);
-    finishAlignment();
+    chambers->showAlignment(m, EncType::Bandpass4);
+    port->showTuning(front);
+    port->showFrontTuning(front);
+    emit aligned();
 }
 
-void EnclosureWidget::onAlignBP6Flat()
+void AlignmentCommands::bp6Flat()
 {
-    if (currentIndex < 0 || currentIndex >= models.size())
+    if (!set->hasCurrent())
         return;
-    const BoxModel e = effectiveModel(models[currentIndex]);
+    const BoxModel e = effectiveModel(set->models[set->current]);
     const std::optional<alignment::BandpassTuning> flat = alignment::bp6Flat(e);
     if (!flat) {
-        refuseBandpass(this, e, QStringLiteral("BP6"));
+        refuseBandpass(page, e, QStringLiteral("BP6"));
         return;
     }
     const double vb = flat->volumeL;
     const double rear = flat->fbRear;
     const double front = flat->fbFront;
 
-    BoxModel& m = models[currentIndex];
+    BoxModel& m = set->models[set->current];
     m.volumeL = vb;
     m.fb = rear;
     m.volumeFront_L = vb;
     m.fbFront = front;
-    chambersPanel->showAlignment(m, EncType::Bandpass6);
-    portPanel->showTuning(rear);
-    portPanel->showFrontTuning(front);
-    finishAlignment();
-}
-
-void EnclosureWidget::finishAlignment()
-{
-    refreshAutoName(currentIndex);
-    portPanel->updatePortLength();
-    recalculate(currentIndex);
-    updateModelList();
-    updatePlot();
-}
-
-void EnclosureWidget::updateOptSealedHint()
-{
-    driverPanel->updateOptSealedHint(currentIndex >= 0 && currentIndex < models.size()
-                                     && models[currentIndex].encType == EncType::Sealed);
+    chambers->showAlignment(m, EncType::Bandpass6);
+    port->showTuning(rear);
+    port->showFrontTuning(front);
+    emit aligned();
 }
