@@ -1,16 +1,30 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/chamberspanel.h"
 #include "enclosure/driverpanel.h"
+#include "enclosure/enclosurefactories.h"
 #include "enclosure/filecommands.h"
 #include "enclosure/modellistpanel.h"
 #include "enclosure/plotarea.h"
+#include "enclosure/portpanel.h"
 
+#include "ui/noscrollintspinbox.h"
+#include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
+#include "ui/wheelwhenfocusedspinbox.h"
 #include "data/driverdb.h"
 #include "plots/pdfreport.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFrame>
 #include <QKeySequence>
+#include <QLabel>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     : QWidget(parent)
@@ -99,4 +113,140 @@ void EnclosureWidget::followThemePalette()
         updateModelList();
         updatePlot();
     }
+}
+
+namespace {
+
+// Spin boxes and combo boxes of one height, whatever their style sheets say.
+void unifyInputs(QWidget* w)
+{
+    if (!w)
+        return;
+    for (QAbstractSpinBox* spin : w->findChildren<QAbstractSpinBox*>())
+        spin->setFixedHeight(26);
+    for (QComboBox* combo : w->findChildren<QComboBox*>())
+        combo->setFixedHeight(26);
+}
+
+QScrollArea* mkScroll(QWidget* panel)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+// Styled while still empty: a style sheet set on a splitter with children
+// re-polishes every widget below it.
+QSplitter* mkSplitter(Qt::Orientation orientation)
+{
+    auto* splitter = new QSplitter(orientation);
+    splitter->setHandleWidth(1);
+    splitter->setChildrenCollapsible(false);
+    splitter->setStyleSheet(
+        themed(QStringLiteral("QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}")));
+    return splitter;
+}
+
+void keepChildrenOpen(QSplitter* splitter)
+{
+    // isCollapsible() answers per widget, so each one is set as well.
+    for (int i = 0; i < splitter->count(); ++i)
+        splitter->setCollapsible(i, false);
+}
+
+} // namespace
+
+void EnclosureWidget::buildUi()
+{
+    // The frame first, each panel then built and moved into it once: every
+    // move of a finished panel polishes it over again under the application
+    // style sheet.
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* outer = mkSplitter(Qt::Horizontal);
+    page->addWidget(outer);
+    outer->addWidget(buildLeftPanel());
+    auto* inner = mkSplitter(Qt::Vertical);
+    outer->addWidget(inner);
+
+    plots = new PlotArea(this);
+    inner->addWidget(plots->tabs());
+
+    driverPanel = new DriverPanel(db, this);
+    connectDriverPanel();
+    chambersPanel = new ChambersPanel;
+    connect(chambersPanel, &ChambersPanel::edited, this, &EnclosureWidget::onParamChanged);
+    connect(chambersPanel, &ChambersPanel::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
+    portPanel = new PortPanel(&set, chambersPanel->tunings());
+    connect(portPanel, &PortPanel::edited, this, &EnclosureWidget::onParamChanged);
+    connectAlignments();
+    QWidget* frontSection = portPanel->frontSection();
+
+    unifyInputs(driverPanel);
+    unifyInputs(chambersPanel);
+    unifyInputs(portPanel);
+    unifyInputs(frontSection);
+    paramTabs = new QTabWidget;
+    paramTabs->setObjectName(QStringLiteral("encParamTabs"));
+    paramTabs->setMinimumHeight(160);
+    inner->addWidget(paramTabs);
+    paramTabs->addTab(mkScroll(driverPanel), QStringLiteral("DRIVER"));
+    paramTabs->addTab(mkScroll(chambersPanel), QStringLiteral("CHAMBERS"));
+    paramTabs->addTab(mkScroll(portPanel), QStringLiteral("PORT"));
+
+    inner->setStretchFactor(0, 4);
+    inner->setStretchFactor(1, 0);
+    keepChildrenOpen(inner);
+    inner->setSizes({540, 380});
+
+    // The model list takes a share of a wider window, up to its maximum.
+    outer->setStretchFactor(0, 1);
+    outer->setStretchFactor(1, 5);
+    keepChildrenOpen(outer);
+    outer->setSizes({200, 900});
+
+    modelPanel->listViewport()->installEventFilter(this);
+}
+
+QWidget* EnclosureWidget::buildLeftPanel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("encLeftPanel"));
+    panel->setMinimumWidth(150);
+    panel->setMaximumWidth(400);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(8, 10, 8, 8);
+    layout->setSpacing(8);
+
+    modelPanel->addTo(layout);
+
+    files->addButtonsTo(layout);
+    layout->addStretch();
+    layout->addWidget(files->statusLine());
+    warningsLabel = new QLabel;
+    warningsLabel->setObjectName(QStringLiteral("encWarnings"));
+    warningsLabel->setWordWrap(true);
+    warningsLabel->setStyleSheet(
+        themed(QStringLiteral("color:%warn%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    warningsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The warnings have their room from the start, so the list and its
+    // buttons stay where they are when a driver's values draw some; more
+    // than fit scroll.
+    QScrollArea* warningsBox = mkScroll(warningsLabel);
+    warningsBox->setObjectName(QStringLiteral("encWarningsBox"));
+    warningsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    warningsBox->setFocusPolicy(Qt::NoFocus);
+    warningsLabel->hide();
+    warningsLabel->ensurePolished();
+    warningsBox->setFixedHeight(7 * warningsLabel->fontMetrics().lineSpacing() + 4);
+    warningsBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(warningsBox);
+
+    return panel;
 }

@@ -10,19 +10,10 @@
 #include "data/driverdb.h"
 #include "library/driverdetailwidget.h"
 
-#include <QComboBox>
-#include <QDialog>
-#include <QDoubleSpinBox>
-#include <QFontMetrics>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
-#include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
