@@ -3,7 +3,6 @@
 #include "enclosure/modelset.h"
 
 #include "ui/plotrangesettings.h"
-#include "sim/boxmodel.h"
 
 #include <QColor>
 #include <QList>
@@ -11,19 +10,14 @@
 
 class AlignmentCommands;
 class ChambersPanel;
+class DriverDatabase;
 class DriverPanel;
 class FileCommands;
-class DriverDatabase;
-class QButtonGroup;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-class QDoubleSpinBox;
 class ModelListPanel;
 class PlotArea;
 class PortPanel;
+class QLabel;
+class QTabWidget;
 
 // The enclosure page: a list of enclosure models, each for a stored or a
 // hand-typed driver, one of them shown in the DRIVER / CHAMBERS / PORT tabs,
@@ -141,10 +135,10 @@ private:
 
     QTabWidget* paramTabs = nullptr;
 
-    friend class TestEnclosurePort; // drives the calculator on hand-built models
-
     // The alignment buttons' commands, and the tail all five share.
     AlignmentCommands* alignments = nullptr;
     void connectAlignments();
     void finishAlignment();
+
+    friend class TestEnclosurePort; // drives the calculator on hand-built models
 };
