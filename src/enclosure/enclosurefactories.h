@@ -2,14 +2,28 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
+class QFrame;
 class QLabel;
 class QSpinBox;
 class QString;
+class QTabWidget;
 
 // Widget factories the enclosure page's source files share, so every tab
 // builds its captions and number fields the same way.
 namespace encui {
 
+// The accent title of a tab's section.
+inline constexpr const char* kTabTitleStyle =
+    "font-family:'IBM Plex Sans',sans-serif; font-weight:600;font-size:8.5pt; color:%accent%; "
+    "letter-spacing:1.5px;";
+
+// Section title in one of the page's title styles (a themed style sheet).
+QLabel* mkTitle(const QString& text, const char* style);
+// Thin horizontal rule between sections.
+QFrame* mkSeparator();
+// Form of right-aligned captions without margins.
+QFormLayout* mkForm(int spacing);
 // Caption with the form-caption look of the global style sheet.
 QLabel* mkFormLabel(const QString& text);
 // Number field that leaves the wheel to the surrounding tab.
@@ -24,5 +38,8 @@ void keepDecimals(QDoubleSpinBox* spin, int kept);
 void setMuted(QDoubleSpinBox* spin, double value);
 void setMuted(QSpinBox* spin, int value);
 void setMuted(QComboBox* combo, int row);
+
+// Enables or disables a tab; a disabled current tab hands over to the first.
+void setTabShown(QTabWidget* tabs, int index, bool enabled);
 
 } // namespace encui

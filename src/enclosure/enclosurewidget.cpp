@@ -1,43 +1,99 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "ui/theme.h"
-#include "data/driverdb.h"
+#include "enclosure/chamberspanel.h"
+#include "enclosure/driverpanel.h"
+#include "enclosure/enclosurefactories.h"
+#include "enclosure/filecommands.h"
+#include "enclosure/modellistpanel.h"
+#include "enclosure/plotarea.h"
+#include "enclosure/portpanel.h"
 
-#include <QDoubleSpinBox>
+#include "ui/noscrollintspinbox.h"
+#include "ui/noscrollspinbox.h"
+#include "ui/theme.h"
+#include "ui/wheelwhenfocusedspinbox.h"
+#include "data/driverdb.h"
+#include "plots/pdfreport.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFrame>
 #include <QKeySequence>
+#include <QLabel>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     : QWidget(parent)
     , db(db)
 {
+    files = new FileCommands(&set, db, this);
+    files->fillPlotSettings = [this](PdfReportOptions& options) { plots->fillReportPower(options); };
+    connect(files, &FileCommands::modelLoaded, this, &EnclosureWidget::showLoadedModel);
+    connect(files, &FileCommands::projectLoaded, this, &EnclosureWidget::showLoadedProject);
+    modelPanel = new ModelListPanel(&set, this);
+    connect(modelPanel, &ModelListPanel::rowSelected, this, &EnclosureWidget::onModelSelected);
+    connect(modelPanel, &ModelListPanel::modelAdded, this, &EnclosureWidget::showAddedModel);
+    connect(modelPanel, &ModelListPanel::modelRemoved, this, &EnclosureWidget::onModelRemoved);
+    connect(modelPanel, &ModelListPanel::listChanged, this, &EnclosureWidget::onModelListChanged);
     buildUi();
     connectFieldMirrors();
     // Inside a window the chooser is filled when the window asks, after its
     // first paint: reading a large library takes a while, and the chooser is
     // of no use before a model exists. A page on its own fills it at once.
     if (parent)
-        emptyDriverList();
+        driverPanel->emptyDriverList();
     else
         refreshDriverList();
-    rebuildCabinCombo();
+    plots->refreshCabin();
     if (db)
         connect(db->notifier(), &LibraryNotifier::libraryChanged, this, &EnclosureWidget::refreshDriverList);
 
-    // Fixed colours in the T/S field styles must follow the new mode.
-    connect(Theme::instance(), &Theme::themeChanged, this, [this] { applyTsLock(tsLocked); });
     paletteShown = Theme::instance()->curvePalette();
     connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::followThemePalette);
 
     auto* save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(save, &QShortcut::activated, this, &EnclosureWidget::onSaveProject);
+    connect(save, &QShortcut::activated, files, &FileCommands::saveProject);
     auto* open = new QShortcut(QKeySequence::Open, this);
     open->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(open, &QShortcut::activated, this, &EnclosureWidget::onLoadProject);
+    connect(open, &QShortcut::activated, files, &FileCommands::loadProject);
 }
 
 EnclosureWidget::~EnclosureWidget() = default;
+
+QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db)
+{
+    return FileCommands::projectBaseName(models, db);
+}
+
+void EnclosureWidget::onSaveProject()
+{
+    files->saveProject();
+}
+
+void EnclosureWidget::setPlotRanges(const PlotRangeSettings& ranges)
+{
+    plots->setPlotRanges(ranges);
+}
+
+PlotRangeSettings EnclosureWidget::plotRanges() const
+{
+    return plots->plotRanges();
+}
+
+bool EnclosureWidget::hasUnsavedModels() const
+{
+    return files->hasUnsavedModels();
+}
+
+bool EnclosureWidget::confirmUnsavedModels()
+{
+    return files->confirmUnsavedModels();
+}
 
 void EnclosureWidget::followThemePalette()
 {
@@ -59,30 +115,138 @@ void EnclosureWidget::followThemePalette()
     }
 }
 
-void EnclosureWidget::lockTsFields()
+namespace {
+
+// Spin boxes and combo boxes of one height, whatever their style sheets say.
+void unifyInputs(QWidget* w)
 {
-    applyTsLock(true);
+    if (!w)
+        return;
+    for (QAbstractSpinBox* spin : w->findChildren<QAbstractSpinBox*>())
+        spin->setFixedHeight(26);
+    for (QComboBox* combo : w->findChildren<QComboBox*>())
+        combo->setFixedHeight(26);
 }
 
-void EnclosureWidget::unlockTsFields()
+QScrollArea* mkScroll(QWidget* panel)
 {
-    applyTsLock(false);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
 }
 
-void EnclosureWidget::applyTsLock(bool locked)
+// Styled while still empty: a style sheet set on a splitter with children
+// re-polishes every widget below it.
+QSplitter* mkSplitter(Qt::Orientation orientation)
 {
-    const QString sheet = locked
-                              ? QStringLiteral("QDoubleSpinBox{  background:%sunken%; color:%text2%;  border:1px solid "
-                                               "%border%; border-radius:0px;  font-family:'IBM Plex Mono',monospace; "
-                                               "padding:4px 8px;}")
-                              : QStringLiteral(
-                                  "QDoubleSpinBox{  background:%inputFocus%; color:%accentLt%;  border:1px solid "
-                                  "%border%; border-bottom:2px solid %accent%;  border-radius:0px;  "
-                                  "font-family:'IBM Plex Mono',monospace; padding:4px 8px;}");
-    const QString styled = themed(sheet);
-    for (QDoubleSpinBox* spin : std::as_const(tsSpins)) {
-        spin->setReadOnly(locked);
-        spin->setStyleSheet(styled);
-    }
-    tsLocked = locked;
+    auto* splitter = new QSplitter(orientation);
+    splitter->setHandleWidth(1);
+    splitter->setChildrenCollapsible(false);
+    splitter->setStyleSheet(
+        themed(QStringLiteral("QSplitter::handle{background:%border%;}QSplitter::handle:hover{background:%accent%;}")));
+    return splitter;
+}
+
+void keepChildrenOpen(QSplitter* splitter)
+{
+    // isCollapsible() answers per widget, so each one is set as well.
+    for (int i = 0; i < splitter->count(); ++i)
+        splitter->setCollapsible(i, false);
+}
+
+} // namespace
+
+void EnclosureWidget::buildUi()
+{
+    // The frame first, each panel then built and moved into it once: every
+    // move of a finished panel polishes it over again under the application
+    // style sheet.
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* outer = mkSplitter(Qt::Horizontal);
+    page->addWidget(outer);
+    outer->addWidget(buildLeftPanel());
+    auto* inner = mkSplitter(Qt::Vertical);
+    outer->addWidget(inner);
+
+    plots = new PlotArea(this);
+    inner->addWidget(plots->tabs());
+
+    driverPanel = new DriverPanel(db, this);
+    connectDriverPanel();
+    chambersPanel = new ChambersPanel;
+    connect(chambersPanel, &ChambersPanel::edited, this, &EnclosureWidget::onParamChanged);
+    connect(chambersPanel, &ChambersPanel::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
+    portPanel = new PortPanel(&set, chambersPanel->tunings());
+    connect(portPanel, &PortPanel::edited, this, &EnclosureWidget::onParamChanged);
+    connectAlignments();
+    QWidget* frontSection = portPanel->frontSection();
+
+    unifyInputs(driverPanel);
+    unifyInputs(chambersPanel);
+    unifyInputs(portPanel);
+    unifyInputs(frontSection);
+    paramTabs = new QTabWidget;
+    paramTabs->setObjectName(QStringLiteral("encParamTabs"));
+    paramTabs->setMinimumHeight(160);
+    inner->addWidget(paramTabs);
+    paramTabs->addTab(mkScroll(driverPanel), QStringLiteral("DRIVER"));
+    paramTabs->addTab(mkScroll(chambersPanel), QStringLiteral("CHAMBERS"));
+    paramTabs->addTab(mkScroll(portPanel), QStringLiteral("PORT"));
+
+    inner->setStretchFactor(0, 4);
+    inner->setStretchFactor(1, 0);
+    keepChildrenOpen(inner);
+    inner->setSizes({540, 380});
+
+    // The model list takes a share of a wider window, up to its maximum.
+    outer->setStretchFactor(0, 1);
+    outer->setStretchFactor(1, 5);
+    keepChildrenOpen(outer);
+    outer->setSizes({200, 900});
+
+    modelPanel->listViewport()->installEventFilter(this);
+}
+
+QWidget* EnclosureWidget::buildLeftPanel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("encLeftPanel"));
+    panel->setMinimumWidth(150);
+    panel->setMaximumWidth(400);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(8, 10, 8, 8);
+    layout->setSpacing(8);
+
+    modelPanel->addTo(layout);
+
+    files->addButtonsTo(layout);
+    layout->addStretch();
+    layout->addWidget(files->statusLine());
+    warningsLabel = new QLabel;
+    warningsLabel->setObjectName(QStringLiteral("encWarnings"));
+    warningsLabel->setWordWrap(true);
+    warningsLabel->setStyleSheet(
+        themed(QStringLiteral("color:%warn%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    warningsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The warnings have their room from the start, so the list and its
+    // buttons stay where they are when a driver's values draw some; more
+    // than fit scroll.
+    QScrollArea* warningsBox = mkScroll(warningsLabel);
+    warningsBox->setObjectName(QStringLiteral("encWarningsBox"));
+    warningsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    warningsBox->setFocusPolicy(Qt::NoFocus);
+    warningsLabel->hide();
+    warningsLabel->ensurePolished();
+    warningsBox->setFixedHeight(7 * warningsLabel->fontMetrics().lineSpacing() + 4);
+    warningsBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(warningsBox);
+
+    return panel;
 }

@@ -1,34 +1,23 @@
 #pragma once
 
+#include "enclosure/modelset.h"
+
 #include "ui/plotrangesettings.h"
-#include "sim/boxmodel.h"
 
 #include <QColor>
-#include <QJsonObject>
 #include <QList>
 #include <QWidget>
 
-class DriverChooserModel;
+class AlignmentCommands;
+class ChambersPanel;
 class DriverDatabase;
-class QButtonGroup;
-class QComboBox;
+class DriverPanel;
+class FileCommands;
+class ModelListPanel;
+class PlotArea;
+class PortPanel;
 class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
 class QTabWidget;
-class QDoubleSpinBox;
-class NoScrollSpinBox;
-class ResponsePlot;
-class GroupDelayPlot;
-class VoltagePlot;
-class ExcursionPlot;
-class PortVelocityPlot;
-class MaxSplPlot;
-class PlotBase;
-class QSlider;
-class DiagramView;
 
 // The enclosure page: a list of enclosure models, each for a stored or a
 // hand-typed driver, one of them shown in the DRIVER / CHAMBERS / PORT tabs,
@@ -54,7 +43,7 @@ public:
     void setPlotRanges(const PlotRangeSettings& ranges);
     PlotRangeSettings plotRanges() const;
 
-    // Cabin environments and the model, project and report files.
+    // The model, project and report files.
     // Base name of a project file and of a report: the model count and the
     // makers of the stored drivers, or "enclosure" when no maker is known.
     static QString deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db);
@@ -73,276 +62,83 @@ protected:
 
 private slots:
     void onModelSelected(int row);
-    void onAddModel();
-    void onDuplicateModel();
-    void onRemoveModel();
-    void onRenameModel();
     void onDriverChanged(int index);
     void onResetToDriver();
     void onParamChanged();
-    void onEncTypeChanged(int index);
-    void onAlignBessel();
-    void onAlignB2();
-    void onAlignB4();
-    void onAlignBP4Flat();
-    void onAlignBP6Flat();
-    void onPortShapeChanged(int index);
+    void onEncTypeChanged(int type);
     void onViewDriverParams();
-    void onSaveModel();
-    void onLoadModel();
+    // Save Project, by name for whoever drives the page from outside.
     void onSaveProject();
-    void onLoadProject();
-    void onExportPdf();
 
 private:
     // Layout.
     void buildUi();
     QWidget* buildLeftPanel();
-    QWidget* buildPlotArea();
-    QWidget* buildDriverPanel();
-    QWidget* buildChambersPanel();
-    QWidget* buildPortPanel();
-
-    // Applied power and per-driver mode: one setting shown in four headers.
-    QWidget* buildPlotPage(PlotBase* plot, bool withCabin);
-    void onPowerChanged(int spinIndex, double watts);
-    void applyPerDriverMode(bool perDriver);
-    // The four power plots in the order their setters are applied.
-    QList<PlotBase*> powerPlots() const;
 
     // Model list and driver selection.
-    QColor nextColor() const;
     void refreshAutoName(int i);
-    // The chooser row of the driver a model is linked to; -1 when its id is
-    // not listed or now names a driver of another make or model.
-    int linkedDriverRow(const BoxModel& m) const;
+    // The list and the tabs that need a model follow the set.
     void updateModelList();
-    // Gives the driver chooser the width its widest row asks for.
-    void fitDriverChooser();
-    // "(manual entry)" alone, to be filled by the next refreshDriverList().
-    void emptyDriverList();
-    void onModelListContextMenu(const QPoint& pos);
+    // The chain after the list removed the current model or changed names,
+    // colours, visibility or order.
+    void onModelRemoved();
+    void onModelListChanged();
 
     // Recalculation and plot update.
     void recalculate(int i);
-    void showModelResults(const BoxModel& m);
     void updatePlot();
 
     // Fields.
     void loadModelIntoFields(int index);
     void clearFields();
-    void lockTsFields();
-    void unlockTsFields();
-    void applyTsLock(bool locked);
     // Moves the curves that wear a palette colour to the new mode's palette.
     void followThemePalette();
     void updateParamWarnings();
     void updateOptSealedHint();
-    void updatePortLength();
-    void rebuildPortArrangement(bool twoPorts);
-    void rebuildCabinCombo();
-    void onCabinComboChanged(int index);
-    void onMountingChanged(int row);
-    void onDriversCountChanged(int count);
-    void onSubsonicChanged(int row);
 
-    // Model list reorder and the binding of the fields to the current model.
-    void reorderAfterDrop();
+    // The binding of the fields to the current model.
     void showAddedModel(bool recalc);
     void connectFieldMirrors();
+    void connectDriverPanel();
     void applyTypePresentation(int type);
     void applyTypeTabs(int type);
-    void applyResultCaptions(int type);
-    void writeChamberValues(const BoxModel& m);
-    void updateAddedMassHint(double addedMass_g, double mms_g, double fs);
-    void setTabShown(QTabWidget* tabs, int index, bool enabled);
-    void setThirdResultRowVisible(bool shown);
-    void checkWiringMuted(int id);
 
-    // The save command behind "Save Project"; false when cancelled or failed.
-    bool saveProject();
+    // The model, project and report files and their status line.
+    FileCommands* files = nullptr;
+    // The chain after a file brought one model, or a whole project, in.
+    void showLoadedModel();
+    void showLoadedProject();
 
     DriverDatabase* db = nullptr;
-    QList<BoxModel> models;
-    // The project document of the models as last saved or loaded.
-    QJsonObject savedProject;
-    int currentIndex = -1;
+    ModelSet set;
+    // The page's own code reads the set under these names.
+    QList<BoxModel>& models = set.models;
+    int& currentIndex = set.current;
     bool loading = false;
-    bool tsLocked = true;
     QList<QColor> paletteShown; // the curve palette of the mode on screen
 
     // Left panel.
-    QListWidget* modelList = nullptr;
-    QPushButton* addButton = nullptr;
-    QPushButton* removeButton = nullptr;
-    QPushButton* duplicateButton = nullptr;
-    QPushButton* renameButton = nullptr;
-    QPushButton* saveModelButton = nullptr;
-    QPushButton* loadModelButton = nullptr;
-    QPushButton* saveProjectButton = nullptr;
-    QPushButton* loadProjectButton = nullptr;
-    QPushButton* exportPdfButton = nullptr;
-    QLabel* statusLabel = nullptr;
+    ModelListPanel* modelPanel = nullptr;
     QLabel* warningsLabel = nullptr;
 
-    // Plot area.
-    QTabWidget* plotTabs = nullptr;
-    ResponsePlot* responsePlot = nullptr;
-    GroupDelayPlot* groupDelayPlot = nullptr;
-    VoltagePlot* voltagePlot = nullptr;
-    ExcursionPlot* excursionPlot = nullptr;
-    PortVelocityPlot* portVelocityPlot = nullptr;
-    MaxSplPlot* maxSplPlot = nullptr;
-    QList<NoScrollSpinBox*> powerSpins;   // POWER / Z, EXCURSION, PORT V, SPL
-    QList<QRadioButton*> perDriverRadios; // SPL, POWER / Z, EXCURSION, PORT V
-    QList<QButtonGroup*> modeGroups;      // parallel to perDriverRadios
-    QComboBox* cabinCombo = nullptr;
+    // The six plots, their tabs and headers.
+    PlotArea* plots = nullptr;
 
     // DRIVER tab.
-    QComboBox* driverCombo = nullptr;
-    QPushButton* resetButton = nullptr;
-    QPushButton* viewParamsButton = nullptr;
-    QLabel* driversCaption = nullptr;
-    QSpinBox* driversSpin = nullptr;
-    QButtonGroup* wiringGroup = nullptr;
-    QComboBox* mountingCombo = nullptr;
-    QLabel* isobaricNote = nullptr;
-    QLabel* voiceCoilLabel = nullptr;
-    QDoubleSpinBox* addedMassSpin = nullptr;
-    QLabel* addedMassHint = nullptr;
-    QComboBox* subsonicCombo = nullptr;
-    QDoubleSpinBox* subsonicFreqSpin = nullptr;
-    QDoubleSpinBox* fsSpin = nullptr;
-    QDoubleSpinBox* vasSpin = nullptr;
-    QDoubleSpinBox* qtsSpin = nullptr;
-    QDoubleSpinBox* qesSpin = nullptr;
-    QDoubleSpinBox* qmsSpin = nullptr;
-    QDoubleSpinBox* reSpin = nullptr;
-    QDoubleSpinBox* mmsSpin = nullptr;
-    QDoubleSpinBox* blSpin = nullptr;
-    QDoubleSpinBox* sdSpin = nullptr;
-    QList<QDoubleSpinBox*> tsSpins; // the nine above, in form order
-    QLabel* sealedHint = nullptr;
-    QPushButton* besselButton = nullptr;
-    QPushButton* butterworthButton = nullptr;
-    QPushButton* b4Button = nullptr;
-    QPushButton* bp4Button = nullptr;
-    QPushButton* bp6Button = nullptr;
+    DriverPanel* driverPanel = nullptr;
 
     // CHAMBERS tab.
-    QComboBox* typeCombo = nullptr;
-    QLabel* boxVolCaption = nullptr;
-    QDoubleSpinBox* boxVolSpin = nullptr;
-    QLabel* fbCaption = nullptr;
-    QDoubleSpinBox* fbSpin = nullptr;
-    QLabel* qlCaption = nullptr;
-    QDoubleSpinBox* qlSpin = nullptr;
-    QLabel* rearFbCaption = nullptr;
-    QDoubleSpinBox* rearFbSpin = nullptr;
-    QLabel* rearQlCaption = nullptr;
-    QDoubleSpinBox* rearQlSpin = nullptr;
-    QLabel* frontVolCaption = nullptr;
-    QDoubleSpinBox* frontVolSpin = nullptr;
-    QLabel* frontFbCaption = nullptr;
-    QDoubleSpinBox* frontFbSpin = nullptr;
-    QLabel* frontQlCaption = nullptr;
-    QDoubleSpinBox* frontQlSpin = nullptr;
-    QLabel* infiniteLabel = nullptr;
-    QLabel* resAlpha = nullptr;
-    QLabel* resFc = nullptr;
-    QLabel* resQtc = nullptr;
-    QLabel* resF3 = nullptr;
-    QLabel* resEta = nullptr;
-    QLabel* resSpl = nullptr;
-    QLabel* resFcCaption = nullptr;
-    QLabel* resQtcCaption = nullptr;
+    ChambersPanel* chambersPanel = nullptr;
 
-    // PORT tab (its controls are built with the port calculator).
-    QWidget* portPanel = nullptr;
-    QLabel* portSectionHeader = nullptr;
-    QWidget* portArrangementHost = nullptr;
+    // PORT tab.
+    PortPanel* portPanel = nullptr;
 
     QTabWidget* paramTabs = nullptr;
 
-    QList<int> driverIds;
-    // The chooser's rows, and the library revision they were filled from.
-    DriverChooserModel* driverModel = nullptr;
-    quint64 driverRevision = ~quint64(0);
-    PlotRangeSettings storedPlotRanges;
-
-    // Cabin environments and the model, project and report files.
-    // Runs the modal manager; every change is stored as it is made.
-    void showCabinManager();
-    void showFileStatus(const QString& text);
-
-    // Port calculator: the PORT tab's controls, its handlers and its read-out.
-    friend class TestEnclosurePort; // drives the calculator on hand-built models
-    struct PortControls
-    {
-        QWidget* settings = nullptr;
-        QLabel* fbCaption = nullptr;
-        QDoubleSpinBox* fbSpin = nullptr;
-        QLabel* qlCaption = nullptr;
-        QDoubleSpinBox* qlSpin = nullptr;
-        QSpinBox* countSpin = nullptr;
-        QComboBox* shapeCombo = nullptr;
-        QComboBox* flareCombo = nullptr;
-        QWidget* roundFields = nullptr;
-        QDoubleSpinBox* diameterSpin = nullptr;
-        QDoubleSpinBox* wallThickSpin = nullptr;
-        QDoubleSpinBox* insertSpin = nullptr;
-        QSlider* insertSlider = nullptr;
-        QLabel* insertPercent = nullptr;
-        QWidget* rectFields = nullptr;
-        QDoubleSpinBox* widthSpin = nullptr;
-        QDoubleSpinBox* heightSpin = nullptr;
-        QComboBox* wallsCombo = nullptr;
-        QDoubleSpinBox* bracingSpin = nullptr;
-        QWidget* results = nullptr;
-        QLabel* areaValue = nullptr;
-        QLabel* surfaceValue = nullptr;
-        QLabel* airVolValue = nullptr;
-        QLabel* volInBoxValue = nullptr;
-        QLabel* lengthValue = nullptr;
-        QLabel* perPortCaption = nullptr;
-        QLabel* perPortValue = nullptr;
-        QLabel* f2hValue = nullptr;
-    };
-    // Builds the port blocks (the panel itself exists); returns the front section.
-    QWidget* buildPortBlocks();
-    void buildPortSettings(PortControls& pc, bool front);
-    QWidget* buildRoundFields(PortControls& pc, bool front);
-    QWidget* buildRectFields(PortControls& pc, bool front);
-    QWidget* buildBracingForm(PortControls& pc);
-    QWidget* buildPortResults(PortControls& pc, bool front);
-    void connectPortControls(PortControls& pc, bool front);
-    void onFrontPortShapeChanged(int index);
-    void onPortTuningEdited(double value);
-    void onPortLossEdited(double value);
-    void mirrorIntoChamber(double value, QDoubleSpinBox* vented, QDoubleSpinBox* bp4, QDoubleSpinBox* bp6);
-    void onInsertSpinChanged(PortControls& pc);
-    void onInsertSliderChanged(PortControls& pc, int percent);
-    void clearPortResults();
-    // Every read-out of the front section back to a dash.
-    void clearFrontPortResults();
-    // Steps one port through the calculator and shows it; false when the
-    // chamber gives nothing to compute.
-    bool showPort(PortControls& pc, bool front);
-    // The PORT tab's part of showing a model, of a type change and of an edit.
-    void showPortFields(const BoxModel& m);
-    void writePortTuning(const BoxModel& m);
-    void applyPortCaptions(int type);
-    void readPortFields(BoxModel& m);
-    void connectChamberMirrors();
-
-    // Alignments: the closed-box pair shares one body, all five one tail.
-    void alignClosedBox(double q0, const QString& title);
+    // The alignment buttons' commands, and the tail all five share.
+    AlignmentCommands* alignments = nullptr;
+    void connectAlignments();
     void finishAlignment();
 
-    PortControls mainPort;
-    PortControls frontPort;
-    QWidget* portDimensions = nullptr;
-    QWidget* portBracing = nullptr;
-    DiagramView* portSectionView = nullptr;
-    QWidget* frontPortSection = nullptr;
+    friend class TestEnclosurePort; // drives the calculator on hand-built models
 };

@@ -1,83 +1,43 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/alignmentcommands.h"
+#include "enclosure/chamberspanel.h"
+#include "enclosure/driverpanel.h"
 #include "enclosure/enclosurefactories.h"
+#include "enclosure/plotarea.h"
+#include "enclosure/portpanel.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QGridLayout>
+#include "data/paramcheck.h"
+#include "sim/modelcalc.h"
+#include "sim/pp.h"
+
 #include <QLabel>
-#include <QPushButton>
-#include <QSignalBlocker>
-#include <QSpinBox>
-#include <QTabWidget>
 
 #include <algorithm>
 #include <cmath>
 
-using encui::setMuted;
-
-namespace {
-
-// Type combo rows are in the order users think of the designs, not in the
-// order of the type numbers.
-const int kComboToType[5] = {EncType::Sealed, EncType::Vented, EncType::Bandpass4, EncType::Bandpass6,
-                             EncType::InfiniteBaffle};
-const int kTypeToCombo[5] = {0, 1, 4, 2, 3};
-
-int clampType(int i)
+void EnclosureWidget::connectDriverPanel()
 {
-    return std::clamp(i, 0, 4);
+    connect(driverPanel, &DriverPanel::edited, this, &EnclosureWidget::onParamChanged);
+    connect(driverPanel, &DriverPanel::driverChosen, this, &EnclosureWidget::onDriverChanged);
+    connect(driverPanel, &DriverPanel::resetRequested, this, &EnclosureWidget::onResetToDriver);
+    connect(driverPanel, &DriverPanel::viewParamsRequested, this, &EnclosureWidget::onViewDriverParams);
 }
 
-void showRow(QWidget* caption, QWidget* field, bool shown)
+void EnclosureWidget::connectAlignments()
 {
-    caption->setVisible(shown);
-    field->setVisible(shown);
-}
-
-} // namespace
-
-// The tab widget moves off a disabled current tab by itself in most cases;
-// where it does not, the first tab takes over.
-void EnclosureWidget::setTabShown(QTabWidget* tabs, int index, bool enabled)
-{
-    tabs->setTabEnabled(index, enabled);
-    if (!enabled && tabs->currentIndex() == index)
-        tabs->setCurrentIndex(0);
-}
-
-void EnclosureWidget::setThirdResultRowVisible(bool shown)
-{
-    for (QGridLayout* grid : findChildren<QGridLayout*>()) {
-        const int at = grid->indexOf(resQtc);
-        if (at < 0)
-            continue;
-        int row, col, rowSpan, colSpan;
-        grid->getItemPosition(at, &row, &col, &rowSpan, &colSpan);
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget())
-                item->widget()->setVisible(shown);
-        }
-        return;
-    }
-}
-
-void EnclosureWidget::checkWiringMuted(int id)
-{
-    for (QAbstractButton* radio : wiringGroup->buttons()) {
-        const QSignalBlocker blocker(radio);
-        radio->setChecked(wiringGroup->id(radio) == id);
-    }
+    alignments = new AlignmentCommands(&set, chambersPanel, portPanel, this);
+    connect(driverPanel, &DriverPanel::besselRequested, alignments, &AlignmentCommands::bessel);
+    connect(driverPanel, &DriverPanel::butterworthRequested, alignments, &AlignmentCommands::butterworth);
+    connect(driverPanel, &DriverPanel::b4Requested, alignments, &AlignmentCommands::b4Vented);
+    connect(driverPanel, &DriverPanel::bp4Requested, alignments, &AlignmentCommands::bp4Flat);
+    connect(driverPanel, &DriverPanel::bp6Requested, alignments, &AlignmentCommands::bp6Flat);
+    connect(alignments, &AlignmentCommands::aligned, this, &EnclosureWidget::finishAlignment);
 }
 
 void EnclosureWidget::connectFieldMirrors()
 {
-    // Connected after the copy into the PORT tuning fields, so the edit
-    // handler reads the tuning already mirrored there.
-    connect(fbSpin, &QDoubleSpinBox::valueChanged, this, [this](double) { onParamChanged(); });
-    connect(qlSpin, &QDoubleSpinBox::valueChanged, this, [this](double) { onParamChanged(); });
+    chambersPanel->connectTuningEdits();
 }
 
 void EnclosureWidget::loadModelIntoFields(int index)
@@ -87,56 +47,23 @@ void EnclosureWidget::loadModelIntoFields(int index)
         return;
     }
     const BoxModel& m = models[index];
-    lockTsFields();
+    driverPanel->lockTsFields();
     loading = true;
 
-    const double tsValues[] = {m.fs, m.Vas_L, m.Qts, m.Qes, m.Qms, m.Re, m.mms_g, m.BL, m.Sd_cm2};
-    for (int k = 0; k < tsSpins.size(); ++k)
-        tsSpins[k]->setValue(tsValues[k]);
-    boxVolSpin->setValue(m.volumeL);
+    driverPanel->showModel(m);
+    chambersPanel->showVolume(m.volumeL);
 
-    setMuted(addedMassSpin, m.addedMass_g);
-    setMuted(subsonicCombo, m.hpfOrder / 2);
-    setMuted(subsonicFreqSpin, m.hpfFreq);
-    subsonicFreqSpin->setEnabled(m.hpfOrder > 1);
-    updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
-
-    const int type = clampType(m.encType);
-    setMuted(typeCombo, kTypeToCombo[type]);
+    const int type = std::clamp(m.encType, 0, 4);
+    chambersPanel->showType(type);
     applyTypePresentation(type);
-    writeChamberValues(m);
-    showPortFields(m);
-
-    setMuted(driversSpin, std::max(1, m.numDrivers));
-    const bool isobaric = m.mounting == Mounting::Isobaric;
-    setMuted(mountingCombo, isobaric ? 1 : 0);
-    driversCaption->setText(isobaric ? QStringLiteral("# Pairs:") : QStringLiteral("# Drivers:"));
-    isobaricNote->setVisible(isobaric);
-
-    const int wiringId = (m.wiringMode == WiringMode::Parallel || m.wiringMode == WiringMode::Separate)
-                             ? m.wiringMode
-                             : WiringMode::Series;
-    checkWiringMuted(wiringId);
+    chambersPanel->writeChamberValues(m);
+    portPanel->showPortFields(m);
 
     applyTypeTabs(type);
-    applyResultCaptions(type);
-    updatePortLength();
+    chambersPanel->applyResultCaptions(type);
+    portPanel->updatePortLength();
 
-    {
-        const QSignalBlocker blocker(driverCombo);
-        const int row = linkedDriverRow(m);
-        driverCombo->setCurrentIndex(row >= 0 ? row : 0);
-    }
-    viewParamsButton->setEnabled(m.driverId >= 0);
-
-    if (!m.isDVC)
-        voiceCoilLabel->setText(QStringLiteral("Voice coil: SVC"));
-    else if (m.dvcWiring != 0)
-        voiceCoilLabel->setText(QStringLiteral("Voice coil: DVC – Parallel"));
-    else
-        voiceCoilLabel->setText(QStringLiteral("Voice coil: DVC – Series"));
-
-    showModelResults(m);
+    chambersPanel->showModelResults(m);
     loading = false;
     updateOptSealedHint();
     updateParamWarnings();
@@ -144,92 +71,21 @@ void EnclosureWidget::loadModelIntoFields(int index)
 
 void EnclosureWidget::applyTypePresentation(int type)
 {
-    showRow(boxVolCaption, boxVolSpin, type != EncType::InfiniteBaffle);
-    if (type == EncType::Bandpass4)
-        boxVolCaption->setText(QStringLiteral("REAR (sealed)"));
-    else if (type == EncType::Bandpass6)
-        boxVolCaption->setText(QStringLiteral("REAR"));
-    else if (type != EncType::InfiniteBaffle)
-        boxVolCaption->setText(QStringLiteral("BOX VOL"));
-    infiniteLabel->setVisible(type == EncType::InfiniteBaffle);
-
-    showRow(fbCaption, fbSpin, type == EncType::Vented);
-    showRow(qlCaption, qlSpin, type == EncType::Vented);
-    showRow(rearFbCaption, rearFbSpin, type == EncType::Bandpass6);
-    showRow(rearQlCaption, rearQlSpin, type == EncType::Bandpass6);
-    const bool bandpass = EncType::isBandpass(type);
-    showRow(frontVolCaption, frontVolSpin, bandpass);
-    showRow(frontFbCaption, frontFbSpin, bandpass);
-    showRow(frontQlCaption, frontQlSpin, bandpass);
-    if (type == EncType::Bandpass4)
-        frontVolCaption->setText(QStringLiteral("FRONT VOL (ported)"));
-    else if (type == EncType::Bandpass6)
-        frontVolCaption->setText(QStringLiteral("FRONT VOL"));
-
-    if (type == EncType::Bandpass4)
-        portSectionHeader->setText(QStringLiteral("FRONT PORT"));
-    portSectionHeader->setVisible(type == EncType::Bandpass4);
-
-    applyPortCaptions(type);
-    rebuildPortArrangement(type == EncType::Bandpass6);
-
-    besselButton->setVisible(type == EncType::Sealed);
-    butterworthButton->setVisible(type == EncType::Sealed);
-    b4Button->setVisible(type == EncType::Vented);
-    bp4Button->setVisible(type == EncType::Bandpass4);
-    bp6Button->setVisible(type == EncType::Bandpass6);
+    chambersPanel->applyType(type);
+    portPanel->applyType(type);
+    driverPanel->applyType(type);
 }
 
 void EnclosureWidget::applyTypeTabs(int type)
 {
-    setTabShown(paramTabs, 2, EncType::isPorted(type));
-    setTabShown(plotTabs, 4, EncType::isPorted(type));
+    encui::setTabShown(paramTabs, 2, EncType::isPorted(type));
     // A disabled tab says nothing by itself; the tip says why it is off.
     QString why;
     if (type == EncType::Sealed)
         why = QStringLiteral("A sealed box has no port: there is no port air velocity to plot.");
     else if (type == EncType::InfiniteBaffle)
         why = QStringLiteral("An infinite baffle has no port: there is no port air velocity to plot.");
-    plotTabs->setTabToolTip(4, why);
-}
-
-void EnclosureWidget::applyResultCaptions(int type)
-{
-    if (type == EncType::Vented)
-        resFcCaption->setText(QStringLiteral("fb:"));
-    else if (EncType::isBandpass(type))
-        resFcCaption->setText(QStringLiteral("fb_f:"));
-    else
-        resFcCaption->setText(QStringLiteral("Fc:"));
-    if (type == EncType::Sealed)
-        resQtcCaption->setText(QStringLiteral("Qtc:"));
-    else if (EncType::isBandpass(type))
-        resQtcCaption->setText(QStringLiteral("Ripple:"));
-    setThirdResultRowVisible(type == EncType::Sealed || EncType::isBandpass(type));
-}
-
-void EnclosureWidget::writeChamberValues(const BoxModel& m)
-{
-    setMuted(fbSpin, m.fb);
-    setMuted(qlSpin, m.QL);
-    setMuted(frontVolSpin, m.volumeFront_L);
-    setMuted(frontFbSpin, m.fbFront);
-    setMuted(frontQlSpin, m.QLFront);
-    setMuted(rearFbSpin, m.fb);
-    setMuted(rearQlSpin, m.QL);
-}
-
-void EnclosureWidget::updateAddedMassHint(double addedMass_g, double mms_g, double fs)
-{
-    if (addedMass_g > 0 && mms_g > 0 && fs > 0) {
-        const double shiftedFs = fs / std::sqrt((addedMass_g + mms_g) / mms_g);
-        addedMassHint->setText(
-            QStringLiteral("→ fₛ ≈ %1 Hz, mₘₛ ≈ %2 g")
-                .arg(QString::number(shiftedFs, 'f', 2), QString::number(mms_g + addedMass_g, 'f', 2)));
-        addedMassHint->show();
-    } else {
-        addedMassHint->hide();
-    }
+    plots->showPortVelocityTab(EncType::isPorted(type), why);
 }
 
 void EnclosureWidget::onParamChanged()
@@ -237,82 +93,139 @@ void EnclosureWidget::onParamChanged()
     if (loading || currentIndex < 0 || currentIndex >= models.size())
         return;
     BoxModel& m = models[currentIndex];
-    m.fs = fsSpin->value();
-    m.Vas_L = vasSpin->value();
-    m.Qts = qtsSpin->value();
-    m.Qes = qesSpin->value();
-    m.Qms = qmsSpin->value();
-    m.Re = reSpin->value();
-    m.mms_g = mmsSpin->value();
-    m.BL = blSpin->value();
-    m.Sd_cm2 = sdSpin->value();
-    m.volumeL = boxVolSpin->value();
+    driverPanel->readInto(m);
+    chambersPanel->readInto(m);
     // A 4th-order bandpass keeps its rear tuning untouched; its tuning
     // fields show the front port.
-    if (m.encType == EncType::Bandpass6) {
-        m.fb = rearFbSpin->value();
-        m.QL = rearQlSpin->value();
-    } else if (m.encType != EncType::Bandpass4) {
-        m.fb = mainPort.fbSpin->value();
-        m.QL = mainPort.qlSpin->value();
+    if (m.encType != EncType::Bandpass6 && m.encType != EncType::Bandpass4) {
+        m.fb = portPanel->tuning();
+        m.QL = portPanel->loss();
     }
-    m.volumeFront_L = frontVolSpin->value();
-    m.fbFront = frontFbSpin->value();
-    m.QLFront = frontQlSpin->value();
-    m.numDrivers = driversSpin->value();
-    m.mounting = mountingCombo->currentIndex() == 1 ? Mounting::Isobaric : Mounting::Normal;
-    m.wiringMode = wiringGroup->checkedId();
-    m.addedMass_g = addedMassSpin->value();
-    m.hpfOrder = subsonicCombo->currentIndex() * 2;
-    m.hpfFreq = subsonicFreqSpin->value();
-    readPortFields(m);
+    portPanel->readPortFields(m);
 
-    updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
+    driverPanel->updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
 
     refreshAutoName(currentIndex);
     updateOptSealedHint();
-    updatePortLength();
+    portPanel->updatePortLength();
     recalculate(currentIndex);
     updateModelList();
     updatePlot();
 }
 
-void EnclosureWidget::onEncTypeChanged(int index)
+void EnclosureWidget::onEncTypeChanged(int type)
 {
     if (loading || currentIndex < 0 || currentIndex >= models.size())
         return;
     BoxModel& m = models[currentIndex];
-    const int type = kComboToType[clampType(index)];
     m.encType = type;
     applyTypePresentation(type);
-    writeChamberValues(m);
-    writePortTuning(m);
+    chambersPanel->writeChamberValues(m);
+    portPanel->writePortTuning(m);
     applyTypeTabs(type);
 
     refreshAutoName(currentIndex);
-    updatePortLength();
+    portPanel->updatePortLength();
     recalculate(currentIndex);
     updateModelList();
     updatePlot();
 
-    applyResultCaptions(type);
+    chambersPanel->applyResultCaptions(type);
     updateOptSealedHint();
 }
 
-void EnclosureWidget::onMountingChanged(int row)
+// The tail every alignment shares.
+void EnclosureWidget::finishAlignment()
 {
-    driversCaption->setText(row == 1 ? QStringLiteral("# Pairs:") : QStringLiteral("# Drivers:"));
-    isobaricNote->setVisible(row == 1);
-    onParamChanged();
+    refreshAutoName(currentIndex);
+    portPanel->updatePortLength();
+    recalculate(currentIndex);
+    updateModelList();
+    updatePlot();
 }
 
-void EnclosureWidget::onDriversCountChanged(int)
+void EnclosureWidget::updateOptSealedHint()
 {
-    onParamChanged();
+    driverPanel->updateOptSealedHint(currentIndex >= 0 && currentIndex < models.size()
+                                     && models[currentIndex].encType == EncType::Sealed);
 }
 
-void EnclosureWidget::onSubsonicChanged(int row)
+// The controls' defaults when no model is current. Only what a shown model
+// would have left behind is reset; chamber rows of other types keep their
+// state until a model shows them again.
+void EnclosureWidget::clearFields()
 {
-    subsonicFreqSpin->setEnabled(row > 0);
-    onParamChanged();
+    loading = true;
+    driverPanel->clear();
+
+    encui::setTabShown(paramTabs, 2, false);
+    plots->showPortVelocityTab(false, QString());
+
+    chambersPanel->clear();
+    portPanel->clear();
+
+    loading = false;
+    // The left panel stays usable without a model, so it must not go on
+    // warning about a driver that is no longer on the page.
+    updateParamWarnings();
+}
+
+void EnclosureWidget::updateParamWarnings()
+{
+    if (currentIndex < 0 || currentIndex >= models.size()) {
+        warningsLabel->clear();
+        warningsLabel->hide();
+        return;
+    }
+    const BoxModel& m = models[currentIndex];
+    paramcheck::DriverParams p;
+    p.fs = m.fs;
+    p.Qms = m.Qms;
+    p.Qes = m.Qes;
+    p.Qts = m.Qts;
+    p.Re = m.Re;
+    p.mms_g = m.mms_g;
+    p.BL = m.BL;
+    p.Sd_cm2 = m.Sd_cm2;
+    p.Vas_L = m.Vas_L;
+    const QList<QString> warnings = paramcheck::driverParamWarnings(p);
+    if (warnings.isEmpty()) {
+        warningsLabel->clear();
+        warningsLabel->hide();
+        return;
+    }
+    QStringList lines;
+    for (const QString& w : warnings)
+        lines << QStringLiteral("⚠ ") + w;
+    // Generated from numbers the user typed: never taken for markup.
+    warningsLabel->setTextFormat(Qt::PlainText);
+    warningsLabel->setText(lines.join(QStringLiteral("\n\n")));
+    warningsLabel->show();
+}
+
+void EnclosureWidget::recalculate(int i)
+{
+    if (i < 0 || i >= models.size())
+        return;
+    recalculateModel(models[i]);
+    if (i == currentIndex)
+        chambersPanel->showModelResults(models[i]);
+}
+
+void EnclosureWidget::updatePlot()
+{
+    plots->showModels(set);
+}
+
+void EnclosureWidget::setSpeedOfSound(double c)
+{
+    // NaN and infinity would pass a plain c <= 0 test and poison every result.
+    if (!std::isfinite(c) || c <= 0)
+        return;
+    pp::g_C = c;
+    for (int i = 0; i < models.size(); ++i)
+        recalculate(i);
+    portPanel->updatePortLength();
+    updateModelList();
+    updatePlot();
 }

@@ -4,7 +4,9 @@
 #include "diagramtesting.h"
 #include "enclosurepage.h"
 #include "enclosure/diagramview.h"
+#include "enclosure/chamberspanel.h"
 #include "enclosure/enclosurewidget.h"
+#include "enclosure/portpanel.h"
 #include "sim/pp.h"
 #include "support/testmain.h"
 
@@ -103,23 +105,24 @@ private:
         page.models = {m};
         page.currentIndex = 0;
         page.loadModelIntoFields(0);
-        fill(page.mainPort, m.portShape, m.portWidth_mm, m.portHeight_mm, m.portWalls, m.numPorts, m.portInsertDepth_mm,
-             m.portWallThick_mm, m.portExtraSurfArea_cm2);
-        fill(page.frontPort, m.portFrontShape, m.portFrontWidth_mm, m.portFrontHeight_mm, m.portFrontWalls,
+        fill(page.portPanel->mainPort, m.portShape, m.portWidth_mm, m.portHeight_mm, m.portWalls, m.numPorts,
+             m.portInsertDepth_mm, m.portWallThick_mm, m.portExtraSurfArea_cm2);
+        fill(page.portPanel->frontPort, m.portFrontShape, m.portFrontWidth_mm, m.portFrontHeight_mm, m.portFrontWalls,
              m.numPortsFront, m.portFrontInsertDepth_mm, m.portFrontWallThick_mm, m.portFrontExtraSurfArea_cm2);
         {
-            const QSignalBlocker b1(page.mainPort.fbSpin), b2(page.mainPort.qlSpin), b3(page.typeCombo);
-            page.mainPort.fbSpin->setValue(m.encType == EncType::Bandpass4 ? m.fbFront : m.fb);
-            page.mainPort.qlSpin->setValue(m.encType == EncType::Bandpass4 ? m.QLFront : m.QL);
+            const QSignalBlocker b1(page.portPanel->mainPort.fbSpin), b2(page.portPanel->mainPort.qlSpin),
+                b3(page.chambersPanel->typeCombo);
+            page.portPanel->mainPort.fbSpin->setValue(m.encType == EncType::Bandpass4 ? m.fbFront : m.fb);
+            page.portPanel->mainPort.qlSpin->setValue(m.encType == EncType::Bandpass4 ? m.QLFront : m.QL);
             const int rows[] = {0, 1, 4, 2, 3};
-            page.typeCombo->setCurrentIndex(rows[m.encType]);
+            page.chambersPanel->typeCombo->setCurrentIndex(rows[m.encType]);
         }
-        page.rebuildPortArrangement(m.encType == EncType::Bandpass6);
-        page.updatePortLength();
+        page.portPanel->rebuildPortArrangement(m.encType == EncType::Bandpass6);
+        page.portPanel->updatePortLength();
     }
 
-    static void fill(EnclosureWidget::PortControls& pc, int shape, double width, double height, int walls, int count,
-                     double insert, double wallThick, double extra)
+    static void fill(PortControls& pc, int shape, double width, double height, int walls, int count, double insert,
+                     double wallThick, double extra)
     {
         const QSignalBlocker b[] = {
             QSignalBlocker(pc.shapeCombo), QSignalBlocker(pc.diameterSpin),  QSignalBlocker(pc.widthSpin),
@@ -137,7 +140,7 @@ private:
         pc.bracingSpin->setValue(extra);
     }
 
-    static QStringList results(const EnclosureWidget::PortControls& pc)
+    static QStringList results(const PortControls& pc)
     {
         return {pc.areaValue->text(),   pc.surfaceValue->text(), pc.airVolValue->text(), pc.volInBoxValue->text(),
                 pc.lengthValue->text(), pc.perPortValue->text(), pc.f2hValue->text()};
@@ -149,8 +152,8 @@ private slots:
     void controlsAfterConstruction()
     {
         EnclosureWidget page(nullptr);
-        const auto& mp = page.mainPort;
-        const auto& fp = page.frontPort;
+        const auto& mp = page.portPanel->mainPort;
+        const auto& fp = page.portPanel->frontPort;
 
         QCOMPARE(formCaptions(mp.settings), QStringList({"fb:", "QL:", "# Ports:", "Shape:", "Flare:"}));
         QCOMPARE(formCaptions(fp.settings), QStringList({"Front fb:", "Front QL:", "# Ports:", "Shape:", "Flare:"}));
@@ -189,16 +192,19 @@ private slots:
         QVERIFY(!mp.f2hValue->toolTip().isEmpty());
         QVERIFY(fp.f2hValue->toolTip().isEmpty());
         QCOMPARE(mp.bracingSpin->suffix(), QStringLiteral(" cm²"));
-        QVERIFY(page.portSectionHeader->isHidden());
-        QVERIFY(page.frontPortSection->isHidden());
+        QVERIFY(page.portPanel->portSectionHeader->isHidden());
+        QVERIFY(page.portPanel->frontPortSection->isHidden());
 
         // One port: settings | dimensions, drawing, bracing | results.
-        const QHash<QWidget*, QString> names{{mp.settings, "settings"},      {page.portDimensions, "dims"},
-                                             {page.portSectionView, "view"}, {page.portBracing, "bracing"},
-                                             {mp.results, "results"},        {page.frontPortSection, "front"}};
-        QCOMPARE(arrangement(page.portArrangementHost, names),
+        const QHash<QWidget*, QString> names{{mp.settings, "settings"},
+                                             {page.portPanel->portDimensions, "dims"},
+                                             {page.portPanel->portSectionView, "view"},
+                                             {page.portPanel->portBracing, "bracing"},
+                                             {mp.results, "results"},
+                                             {page.portPanel->frontPortSection, "front"}};
+        QCOMPARE(arrangement(page.portPanel->portArrangementHost, names),
                  QStringList({"settings", "sep", "[dims view bracing]", "sep", "results"}));
-        QVERIFY(page.frontPortSection->parent()); // owned, though out of the layout
+        QVERIFY(page.portPanel->frontPortSection->parent()); // owned, though out of the layout
     }
 
     void comboKeepsNaturalWidth()
@@ -208,7 +214,7 @@ private slots:
         page.resize(1400, 900);
         page.show();
         QCoreApplication::processEvents();
-        QComboBox* shape = page.mainPort.shapeCombo;
+        QComboBox* shape = page.portPanel->mainPort.shapeCombo;
         const int natural = shape->width();
         page.resize(2400, 900);
         QCoreApplication::processEvents();
@@ -265,13 +271,13 @@ private slots:
         m.portExtraSurfArea_cm2 = extra;
         show(page, m);
 
-        QCOMPARE(results(page.mainPort), texts);
-        QCOMPARE(page.mainPort.perPortCaption->isHidden(), !perPortShown);
-        QCOMPARE(page.mainPort.perPortValue->isHidden(), !perPortShown);
+        QCOMPARE(results(page.portPanel->mainPort), texts);
+        QCOMPARE(page.portPanel->mainPort.perPortCaption->isHidden(), !perPortShown);
+        QCOMPARE(page.portPanel->mainPort.perPortValue->isHidden(), !perPortShown);
         // The caption stays; a rectangular port has no tube inside the box to speak of.
-        QCOMPARE(page.mainPort.volInBoxValue->isHidden(), shape == 1);
+        QCOMPARE(page.portPanel->mainPort.volInBoxValue->isHidden(), shape == 1);
         QVERIFY(std::abs(page.models[0].portF2H - f2h) < 0.01);
-        for (const QString& text : results(page.frontPort))
+        for (const QString& text : results(page.portPanel->frontPort))
             QCOMPARE(text, QStringLiteral("–"));
     }
 
@@ -284,33 +290,33 @@ private slots:
         show(page, m);
         // Half way is 55.3 mm; 50 mm gives Δ = 0.0549 + 0.00672·50/110.63 m, Lp 107.59 mm.
         // In the box: π·(37.5 + 3 mm)²·50 mm = 0.258 L.
-        QCOMPARE(page.mainPort.lengthValue->text(), QStringLiteral("<b>108 mm</b>"));
-        QCOMPARE(page.mainPort.volInBoxValue->text(), QStringLiteral("0.258 L"));
-        QCOMPARE(page.mainPort.insertSpin->maximum(), 108.0);
-        QCOMPARE(page.mainPort.insertSlider->value(), 46); // 50 / 108
-        QCOMPARE(page.mainPort.insertPercent->text(), QStringLiteral("46%"));
+        QCOMPARE(page.portPanel->mainPort.lengthValue->text(), QStringLiteral("<b>108 mm</b>"));
+        QCOMPARE(page.portPanel->mainPort.volInBoxValue->text(), QStringLiteral("0.258 L"));
+        QCOMPARE(page.portPanel->mainPort.insertSpin->maximum(), 108.0);
+        QCOMPARE(page.portPanel->mainPort.insertSlider->value(), 46); // 50 / 108
+        QCOMPARE(page.portPanel->mainPort.insertPercent->text(), QStringLiteral("46%"));
         QCOMPARE(page.models[0].portInsertDepth_mm, 50.0);
 
         // Deeper than the tube is long: the full flanged correction, Lp 103.91 mm,
         // and the depth cut back to the new length.
         page.models[0].portInsertDepth_mm = 500;
-        page.updatePortLength();
-        QCOMPARE(page.mainPort.lengthValue->text(), QStringLiteral("<b>104 mm</b>"));
-        QCOMPARE(page.mainPort.insertSpin->value(), 104.0);
+        page.portPanel->updatePortLength();
+        QCOMPARE(page.portPanel->mainPort.lengthValue->text(), QStringLiteral("<b>104 mm</b>"));
+        QCOMPARE(page.portPanel->mainPort.insertSpin->value(), 104.0);
         QCOMPARE(page.models[0].portInsertDepth_mm, 104.0);
-        QCOMPARE(page.mainPort.insertPercent->text(), QStringLiteral("100%"));
+        QCOMPARE(page.portPanel->mainPort.insertPercent->text(), QStringLiteral("100%"));
 
         // A field still clipped to the range of a shorter port shown before
         // must not cut the model's depth.
         page.models[0].portInsertDepth_mm = 60;
         {
-            const QSignalBlocker blocker(page.mainPort.insertSpin);
-            page.mainPort.insertSpin->setMaximum(20);
-            page.mainPort.insertSpin->setValue(60);
+            const QSignalBlocker blocker(page.portPanel->mainPort.insertSpin);
+            page.portPanel->mainPort.insertSpin->setMaximum(20);
+            page.portPanel->mainPort.insertSpin->setValue(60);
         }
-        page.updatePortLength();
+        page.portPanel->updatePortLength();
         QCOMPARE(page.models[0].portInsertDepth_mm, 60.0);
-        QCOMPARE(page.mainPort.insertSpin->value(), 60.0);
+        QCOMPARE(page.portPanel->mainPort.insertSpin->value(), 60.0);
     }
 
     void portThatDoesNotFit()
@@ -324,15 +330,15 @@ private slots:
         m.numPorts = 2;
         m.portInsertDepth_mm = 30;
         show(page, m);
-        QCOMPARE(page.mainPort.lengthValue->text(),
+        QCOMPARE(page.portPanel->mainPort.lengthValue->text(),
                  QStringLiteral("<span style='color:#fca5a5;'>Dimensions too large</span>"));
-        QCOMPARE(page.mainPort.surfaceValue->text(), QStringLiteral("–"));
-        QCOMPARE(page.mainPort.airVolValue->text(), QStringLiteral("–"));
-        QCOMPARE(page.mainPort.volInBoxValue->text(), QStringLiteral("0 L"));
-        QVERIFY(page.mainPort.perPortValue->isHidden());
-        QCOMPARE(page.mainPort.insertSpin->maximum(), 0.0);
+        QCOMPARE(page.portPanel->mainPort.surfaceValue->text(), QStringLiteral("–"));
+        QCOMPARE(page.portPanel->mainPort.airVolValue->text(), QStringLiteral("–"));
+        QCOMPARE(page.portPanel->mainPort.volInBoxValue->text(), QStringLiteral("0 L"));
+        QVERIFY(page.portPanel->mainPort.perPortValue->isHidden());
+        QCOMPARE(page.portPanel->mainPort.insertSpin->maximum(), 0.0);
         QCOMPARE(page.models[0].portInsertDepth_mm, 0.0);
-        QCOMPARE(page.mainPort.insertPercent->text(), QStringLiteral("0%"));
+        QCOMPARE(page.portPanel->mainPort.insertPercent->text(), QStringLiteral("0%"));
         QVERIFY(page.models[0].portF2H > 0); // L_eff is still positive
     }
 
@@ -356,28 +362,29 @@ private slots:
         BoxModel m = ventedReference();
         m.numPorts = 2;
         show(page, m);
-        QVERIFY(!page.mainPort.perPortValue->isHidden());
-        const QString harmonic = page.mainPort.f2hValue->text();
+        QVERIFY(!page.portPanel->mainPort.perPortValue->isHidden());
+        const QString harmonic = page.portPanel->mainPort.f2hValue->text();
         const double f2h = page.models[0].portF2H;
 
         page.models[0].encType = type;
         page.models[0].volumeL = volume;
         page.models[0].fb = tuning;
-        page.updatePortLength();
-        for (QLabel* l : {page.mainPort.areaValue, page.mainPort.surfaceValue, page.mainPort.airVolValue,
-                          page.mainPort.volInBoxValue, page.mainPort.lengthValue, page.mainPort.perPortValue})
+        page.portPanel->updatePortLength();
+        for (QLabel* l : {page.portPanel->mainPort.areaValue, page.portPanel->mainPort.surfaceValue,
+                          page.portPanel->mainPort.airVolValue, page.portPanel->mainPort.volInBoxValue,
+                          page.portPanel->mainPort.lengthValue, page.portPanel->mainPort.perPortValue})
             QCOMPARE(l->text(), QStringLiteral("–"));
-        QVERIFY(page.mainPort.perPortCaption->isHidden());
-        QVERIFY(page.mainPort.perPortValue->isHidden());
+        QVERIFY(page.portPanel->mainPort.perPortCaption->isHidden());
+        QVERIFY(page.portPanel->mainPort.perPortValue->isHidden());
         // The harmonic and its stored value are left as they were.
-        QCOMPARE(page.mainPort.f2hValue->text(), harmonic);
+        QCOMPARE(page.portPanel->mainPort.f2hValue->text(), harmonic);
         QCOMPARE(page.models[0].portF2H, f2h);
 
         // Without a model the same.
         page.models.clear();
         page.currentIndex = -1;
-        page.updatePortLength();
-        QCOMPARE(page.mainPort.lengthValue->text(), QStringLiteral("–"));
+        page.portPanel->updatePortLength();
+        QCOMPARE(page.portPanel->mainPort.lengthValue->text(), QStringLiteral("–"));
     }
 
     void bandpass4PortsTheFrontChamber()
@@ -390,9 +397,9 @@ private slots:
         m.fbFront = 60;
         show(page, m);
         // By hand: L_eff = 0.091962 m, Lp 37.06 mm, f₂H 3740.7 Hz.
-        QCOMPARE(page.mainPort.lengthValue->text(), QStringLiteral("<b>37 mm</b>"));
-        QCOMPARE(page.mainPort.f2hValue->text(), QStringLiteral("3740.7 Hz"));
-        QVERIFY(page.frontPortSection->isHidden());
+        QCOMPARE(page.portPanel->mainPort.lengthValue->text(), QStringLiteral("<b>37 mm</b>"));
+        QCOMPARE(page.portPanel->mainPort.f2hValue->text(), QStringLiteral("3740.7 Hz"));
+        QVERIFY(page.portPanel->frontPortSection->isHidden());
     }
 
     void bandpass6TwoPorts()
@@ -407,60 +414,64 @@ private slots:
         m.numPortsFront = 2;
         show(page, m);
 
-        const auto& mp = page.mainPort;
-        const QHash<QWidget*, QString> names{{mp.settings, "settings"},      {page.portDimensions, "dims"},
-                                             {page.portSectionView, "view"}, {page.portBracing, "bracing"},
-                                             {mp.results, "results"},        {page.frontPortSection, "front"}};
-        QCOMPARE(arrangement(page.portArrangementHost, names),
+        const auto& mp = page.portPanel->mainPort;
+        const QHash<QWidget*, QString> names{{mp.settings, "settings"},
+                                             {page.portPanel->portDimensions, "dims"},
+                                             {page.portPanel->portSectionView, "view"},
+                                             {page.portPanel->portBracing, "bracing"},
+                                             {mp.results, "results"},
+                                             {page.portPanel->frontPortSection, "front"}};
+        QCOMPARE(arrangement(page.portPanel->portArrangementHost, names),
                  QStringList({"[REAR PORT settings dims bracing results]", "sep", "view", "sep", "front"}));
-        QVERIFY(!page.frontPortSection->isHidden());
-        QCOMPARE(page.portSectionView->width(), 240);
-        QCOMPARE(page.portSectionView->minimumHeight(), 220);
+        QVERIFY(!page.portPanel->frontPortSection->isHidden());
+        QCOMPARE(page.portPanel->portSectionView->width(), 240);
+        QCOMPARE(page.portPanel->portSectionView->minimumHeight(), 220);
 
         // Rear by hand: L_eff 0.27025 m, Lp 215.35 mm, f₂H 1272.9 Hz. Front,
         // two ports: L_eff 0.18392 m, Lp 128.97 mm, f₂H 1870.3 Hz, shown only.
         QCOMPARE(mp.lengthValue->text(), QStringLiteral("<b>215 mm</b>"));
-        QCOMPARE(page.frontPort.lengthValue->text(), QStringLiteral("<b>129 mm</b>"));
-        QCOMPARE(page.frontPort.perPortValue->text(), QStringLiteral("129 mm each"));
-        QCOMPARE(page.frontPort.f2hValue->text(), QStringLiteral("1870.3 Hz"));
+        QCOMPARE(page.portPanel->frontPort.lengthValue->text(), QStringLiteral("<b>129 mm</b>"));
+        QCOMPARE(page.portPanel->frontPort.perPortValue->text(), QStringLiteral("129 mm each"));
+        QCOMPARE(page.portPanel->frontPort.f2hValue->text(), QStringLiteral("1870.3 Hz"));
         QVERIFY(std::abs(page.models[0].portF2H - 1272.87) < 0.01);
 
         // A front port that does not fit, and one port: the per-port value reads a dash.
         page.models[0].fbFront = 400;
         page.models[0].numPortsFront = 1;
         {
-            const QSignalBlocker blocker(page.frontPort.countSpin);
-            page.frontPort.countSpin->setValue(1);
+            const QSignalBlocker blocker(page.portPanel->frontPort.countSpin);
+            page.portPanel->frontPort.countSpin->setValue(1);
         }
         page.models[0].portFrontInsertDepth_mm = 15;
-        page.updatePortLength();
-        QCOMPARE(page.frontPort.lengthValue->text(), QStringLiteral("<span style='color:#fca5a5;'>Too large</span>"));
-        QCOMPARE(page.frontPort.perPortValue->text(), QStringLiteral("–"));
-        QVERIFY(!page.frontPort.perPortValue->isHidden());
+        page.portPanel->updatePortLength();
+        QCOMPARE(page.portPanel->frontPort.lengthValue->text(),
+                 QStringLiteral("<span style='color:#fca5a5;'>Too large</span>"));
+        QCOMPARE(page.portPanel->frontPort.perPortValue->text(), QStringLiteral("–"));
+        QVERIFY(!page.portPanel->frontPort.perPortValue->isHidden());
         QCOMPARE(page.models[0].portFrontInsertDepth_mm, 0.0);
-        QCOMPARE(page.mainPort.lengthValue->text(), QStringLiteral("<b>215 mm</b>"));
+        QCOMPARE(page.portPanel->mainPort.lengthValue->text(), QStringLiteral("<b>215 mm</b>"));
 
         // A front chamber without tuning: all seven front values read a dash.
         page.models[0].fbFront = 0;
-        page.updatePortLength();
-        for (const QString& text : results(page.frontPort))
+        page.portPanel->updatePortLength();
+        for (const QString& text : results(page.portPanel->frontPort))
             QCOMPARE(text, QStringLiteral("–"));
 
         // Back to one port: the single arrangement and the front values cleared.
         page.models[0].fbFront = 60;
-        page.updatePortLength();
-        QVERIFY(page.frontPort.lengthValue->text() != QStringLiteral("–"));
+        page.portPanel->updatePortLength();
+        QVERIFY(page.portPanel->frontPort.lengthValue->text() != QStringLiteral("–"));
         page.models[0].encType = EncType::Vented;
-        page.rebuildPortArrangement(false);
-        page.updatePortLength();
+        page.portPanel->rebuildPortArrangement(false);
+        page.portPanel->updatePortLength();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(arrangement(page.portArrangementHost, names),
+        QCOMPARE(arrangement(page.portPanel->portArrangementHost, names),
                  QStringList({"settings", "sep", "[dims view bracing]", "sep", "results"}));
-        QVERIFY(page.frontPortSection->isHidden());
-        QCOMPARE(page.portSectionView->maximumWidth(), QWIDGETSIZE_MAX);
+        QVERIFY(page.portPanel->frontPortSection->isHidden());
+        QCOMPARE(page.portPanel->portSectionView->maximumWidth(), QWIDGETSIZE_MAX);
         for (QLabel* l : page.findChildren<QLabel*>())
             QVERIFY(l->text() != QStringLiteral("REAR PORT"));
-        for (const QString& text : results(page.frontPort))
+        for (const QString& text : results(page.portPanel->frontPort))
             QCOMPARE(text, QStringLiteral("–"));
     }
 
@@ -479,7 +490,7 @@ private slots:
         m.encType = type;
         m.numPorts = 2;
         show(page, m);
-        DiagramView* view = page.portSectionView;
+        DiagramView* view = page.portPanel->portSectionView;
         view->setFixedSize(240, 160);
         const BoxModel shown = page.models[0];
         const QImage expected = diagramtest::render(240, 160, [&](DiagramPainter& p) {
@@ -492,7 +503,7 @@ private slots:
 
         // The clear step leaves the background only.
         page.models[0].encType = EncType::Sealed;
-        page.updatePortLength();
+        page.portPanel->updatePortLength();
         QVERIFY(sameImage(view->grab().toImage(), diagramtest::render(240, 160, [](DiagramPainter&) {})));
     }
 
@@ -502,8 +513,8 @@ private slots:
         show(page, ventedReference());
         // L_eff grows with c²: at 300 m/s 0.12589 m, Lp 70.99 mm, f₂H 2383.0 Hz (by hand).
         page.setSpeedOfSound(300);
-        QCOMPARE(page.mainPort.lengthValue->text(), QStringLiteral("<b>71 mm</b>"));
-        QCOMPARE(page.mainPort.f2hValue->text(), QStringLiteral("2383.0 Hz"));
+        QCOMPARE(page.portPanel->mainPort.lengthValue->text(), QStringLiteral("<b>71 mm</b>"));
+        QCOMPARE(page.portPanel->mainPort.f2hValue->text(), QStringLiteral("2383.0 Hz"));
     }
 
     void insertHandlers()
@@ -516,7 +527,7 @@ private slots:
         m.portWidth_mm = 100;
         m.portWalls = 2;
         show(page, m);
-        auto& mp = page.mainPort;
+        auto& mp = page.portPanel->mainPort;
         QCOMPARE(mp.insertSpin->maximum(), 118.0);
 
         mp.insertSlider->setValue(50);
@@ -528,7 +539,7 @@ private slots:
         QCOMPARE(mp.insertPercent->text(), QStringLiteral("25%"));
 
         // The front port's pair works the same way on its own widgets.
-        auto& fp = page.frontPort;
+        auto& fp = page.portPanel->frontPort;
         {
             const QSignalBlocker blocker(fp.insertSpin);
             fp.insertSpin->setMaximum(200);
@@ -546,7 +557,7 @@ private slots:
     {
         EnclosureWidget page(nullptr);
         show(page, ventedReference());
-        auto& mp = page.mainPort;
+        auto& mp = page.portPanel->mainPort;
         mp.shapeCombo->setCurrentIndex(1);
         QVERIFY(mp.roundFields->isHidden());
         QVERIFY(!mp.rectFields->isHidden());
@@ -558,9 +569,9 @@ private slots:
         QCOMPARE(page.models[0].portShape, 0);
         QVERIFY(!mp.volInBoxValue->isHidden());
 
-        page.frontPort.shapeCombo->setCurrentIndex(1);
-        QVERIFY(page.frontPort.roundFields->isHidden());
-        QVERIFY(!page.frontPort.rectFields->isHidden());
+        page.portPanel->frontPort.shapeCombo->setCurrentIndex(1);
+        QVERIFY(page.portPanel->frontPort.roundFields->isHidden());
+        QVERIFY(!page.portPanel->frontPort.rectFields->isHidden());
         QCOMPARE(page.models[0].portFrontShape, 1);
         QCOMPARE(page.models[0].portShape, 0);
     }
@@ -574,7 +585,7 @@ private slots:
         encpage::typeCombo(&page)->setCurrentIndex(1); // vented
         encpage::field(&page, "BOX VOL")->setValue(50);
         encpage::field(&page, "fb")->setValue(40);
-        auto& mp = page.mainPort;
+        auto& mp = page.portPanel->mainPort;
         QCOMPARE(mp.fbSpin->value(), 40.0); // the chamber tuning shows on the PORT tab too
         QCOMPARE(mp.lengthValue->text(), QStringLiteral("<b>111 mm</b>"));
 
@@ -619,13 +630,13 @@ private slots:
         // A 6th-order bandpass: both ports, captions by type.
         encpage::typeCombo(&page)->setCurrentIndex(3);
         QCOMPARE(mp.fbCaption->text(), QStringLiteral("Rear fb:"));
-        QVERIFY(!page.frontPortSection->isHidden());
-        page.frontPort.countSpin->setValue(3);
+        QVERIFY(!page.portPanel->frontPortSection->isHidden());
+        page.portPanel->frontPort.countSpin->setValue(3);
         QCOMPARE(page.models[0].numPortsFront, 3);
         encpage::typeCombo(&page)->setCurrentIndex(2); // bandpass 4: the PORT fields show the front tuning
         QCOMPARE(mp.fbCaption->text(), QStringLiteral("Front fb:"));
         QCOMPARE(mp.fbSpin->value(), page.models[0].fbFront);
-        QVERIFY(page.frontPortSection->isHidden());
+        QVERIFY(page.portPanel->frontPortSection->isHidden());
     }
 
     void tuningMirrors_data()
@@ -646,27 +657,30 @@ private slots:
         BoxModel m = ventedReference();
         m.encType = type;
         show(page, m);
-        const QHash<QString, QDoubleSpinBox*> chambers{
-            {"fb", page.fbSpin}, {"FRONT fb", page.frontFbSpin}, {"REAR fb", page.rearFbSpin}};
-        const QHash<QString, QDoubleSpinBox*> losses{
-            {"fb", page.qlSpin}, {"FRONT fb", page.frontQlSpin}, {"REAR fb", page.rearQlSpin}};
+        const QHash<QString, QDoubleSpinBox*> chambers{{"fb", page.chambersPanel->fbSpin},
+                                                       {"FRONT fb", page.chambersPanel->frontFbSpin},
+                                                       {"REAR fb", page.chambersPanel->rearFbSpin}};
+        const QHash<QString, QDoubleSpinBox*> losses{{"fb", page.chambersPanel->qlSpin},
+                                                     {"FRONT fb", page.chambersPanel->frontQlSpin},
+                                                     {"REAR fb", page.chambersPanel->rearQlSpin}};
         QHash<QDoubleSpinBox*, double> before;
         for (QDoubleSpinBox* s :
-             {page.fbSpin, page.frontFbSpin, page.rearFbSpin, page.qlSpin, page.frontQlSpin, page.rearQlSpin})
+             {page.chambersPanel->fbSpin, page.chambersPanel->frontFbSpin, page.chambersPanel->rearFbSpin,
+              page.chambersPanel->qlSpin, page.chambersPanel->frontQlSpin, page.chambersPanel->rearQlSpin})
             before[s] = s->value();
 
-        page.mainPort.fbSpin->setValue(55);
-        page.mainPort.qlSpin->setValue(12.5);
+        page.portPanel->mainPort.fbSpin->setValue(55);
+        page.portPanel->mainPort.qlSpin->setValue(12.5);
         for (auto it = chambers.cbegin(); it != chambers.cend(); ++it)
             QCOMPARE(it.value()->value(), it.key() == partner ? 55.0 : before[it.value()]);
         for (auto it = losses.cbegin(); it != losses.cend(); ++it)
             QCOMPARE(it.value()->value(), it.key() == partner ? 12.5 : before[it.value()]);
 
         // The front section's own tuning always lands in the CHAMBERS front fields.
-        page.frontPort.fbSpin->setValue(77);
-        page.frontPort.qlSpin->setValue(4.5);
-        QCOMPARE(page.frontFbSpin->value(), 77.0);
-        QCOMPARE(page.frontQlSpin->value(), 4.5);
+        page.portPanel->frontPort.fbSpin->setValue(77);
+        page.portPanel->frontPort.qlSpin->setValue(4.5);
+        QCOMPARE(page.chambersPanel->frontFbSpin->value(), 77.0);
+        QCOMPARE(page.chambersPanel->frontQlSpin->value(), 4.5);
     }
 };
 

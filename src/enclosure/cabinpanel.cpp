@@ -1,11 +1,10 @@
-#include "enclosure/enclosurewidget.h"
+#include "enclosure/cabinpanel.h"
 
 #include "ui/flexibledoublespinbox.h"
 #include "ui/prompts.h"
 #include "ui/screenfit.h"
 #include "ui/theme.h"
 #include "enclosure/namedcabinenv.h"
-#include "plots/modelplots.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -137,41 +136,54 @@ bool readUtf8File(const QString& path, QString& text)
 
 } // namespace
 
-void EnclosureWidget::rebuildCabinCombo()
+CabinPanel::CabinPanel(QWidget* page)
+    : QObject(page)
+    , page(page)
+{
+    combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("cabinCombo"));
+    combo->setMinimumWidth(140);
+    combo->setToolTip(QStringLiteral(
+        "Apply a fitted in-cabin (vehicle) low-frequency gain model to the\nSPL curves. Environments are "
+        "created from a nearfield + listening-\nposition REW sweep pair via Manage… — valid below 80 Hz."));
+    connect(combo, &QComboBox::currentIndexChanged, this, &CabinPanel::onChosen);
+}
+
+void CabinPanel::rebuild()
 {
     const QList<NamedCabinEnv> envs = loadCabinEnvs();
     const QString active = QSettings().value(kActiveKey).toString();
     int selected = 0;
     {
-        const QSignalBlocker blocker(cabinCombo);
-        cabinCombo->clear();
-        cabinCombo->addItem(QStringLiteral("Off"));
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItem(QStringLiteral("Off"));
         for (int i = 0; i < envs.size(); ++i) {
-            cabinCombo->addItem(envs[i].name);
+            combo->addItem(envs[i].name);
             if (envs[i].name == active)
                 selected = i + 1;
         }
-        cabinCombo->addItem(QStringLiteral("Manage…"));
-        cabinCombo->setCurrentIndex(selected);
+        combo->addItem(QStringLiteral("Manage…"));
+        combo->setCurrentIndex(selected);
     }
-    responsePlot->setCabinEnv(selected > 0 ? std::optional<cabingain::CabinEnv>(envs[selected - 1].env) : std::nullopt);
+    emit environmentChosen(selected > 0 ? std::optional<cabingain::CabinEnv>(envs[selected - 1].env) : std::nullopt);
 }
 
-void EnclosureWidget::onCabinComboChanged(int index)
+void CabinPanel::onChosen(int index)
 {
-    if (index == cabinCombo->count() - 1)
-        showCabinManager();
+    if (index == combo->count() - 1)
+        showManager();
     else
-        QSettings().setValue(kActiveKey, index > 0 ? cabinCombo->itemText(index) : QString());
+        QSettings().setValue(kActiveKey, index > 0 ? combo->itemText(index) : QString());
     // After the dialog this also leaves "Manage…" for the stored choice.
-    rebuildCabinCombo();
+    rebuild();
 }
 
-void EnclosureWidget::showCabinManager()
+void CabinPanel::showManager()
 {
     QList<NamedCabinEnv> envs = loadCabinEnvs();
 
-    QDialog dialog(this);
+    QDialog dialog(page);
     dialog.setWindowTitle(QStringLiteral("Cabin environments"));
     dialog.setModal(true);
     dialog.setMinimumWidth(460);

@@ -1,14 +1,15 @@
-#include "enclosure/enclosurewidget.h"
+#include "enclosure/filecommands.h"
+
+#include "enclosure/enclosurefactories.h"
+#include "enclosure/modelset.h"
 
 #include "ui/displaytext.h"
-#include "ui/noscrollspinbox.h"
 #include "ui/prompts.h"
 #include "ui/theme.h"
 #include "ui/unsavedwork.h"
 #include "ui/wholefile.h"
 #include "data/driverdb.h"
 #include "data/regularfile.h"
-#include "plots/modelplots.h"
 #include "plots/pdfreport.h"
 #include "sim/boxmodelio.h"
 
@@ -17,13 +18,28 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QRadioButton>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+
+const char* const kFilesTitleStyle =
+    "font-family:'IBM Plex Sans',sans-serif;font-size:8.5pt; font-weight:600; color:%accent%;"
+    "letter-spacing:2px; padding:2px 0 4px 0;";
+
+QPushButton* mkFileButton(const QString& text)
+{
+    auto* button = new QPushButton(text);
+    button->setStyleSheet(
+        themed(QStringLiteral("QPushButton{background:transparent;color:%text2%;border:1px solid %border%;"
+                              "border-radius:0px;padding:5px 10px;font-size:8pt;text-align:left;}QPushButton:hover{"
+                              "border-color:%accent%;color:%text%;}QPushButton:pressed{background:%input%;}")));
+    return button;
+}
 
 const QString kModelFilter = QStringLiteral("Korvan Model (*.kvbox)");
 const QString kProjectFilter = QStringLiteral("Korvan Project (*.kvproj)");
@@ -152,7 +168,51 @@ bool chooseAndLoad(QWidget* parent, const QString& caption, const QString& filte
 
 } // namespace
 
-QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db)
+FileCommands::FileCommands(ModelSet* set, DriverDatabase* db, QWidget* page)
+    : QObject(page)
+    , set(set)
+    , db(db)
+    , page(page)
+{
+    saveModelButton = mkFileButton(QStringLiteral("Save Model  ·  .kvbox"));
+    loadModelButton = mkFileButton(QStringLiteral("Load Model  ·  .kvbox"));
+    saveProjectButton = mkFileButton(QStringLiteral("Save Project  ·  .kvproj"));
+    loadProjectButton = mkFileButton(QStringLiteral("Load Project  ·  .kvproj"));
+    exportPdfButton = mkFileButton(QStringLiteral("Export PDF  ·  .pdf"));
+    exportPdfButton->setToolTip(QStringLiteral("Export the current project as a PDF report"));
+
+    statusLabel = new QLabel;
+    statusLabel->setObjectName(QStringLiteral("encStatus"));
+    statusLabel->setWordWrap(true);
+    statusLabel->setStyleSheet(
+        themed(QStringLiteral("color:%error%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
+    // Room for three lines from the start, and no say in the panel's width
+    // (a long file name is one word): a message must not move the panel.
+    statusLabel->ensurePolished();
+    statusLabel->setFixedHeight(3 * statusLabel->fontMetrics().lineSpacing() + 4);
+    statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    connect(saveModelButton, &QPushButton::clicked, this, &FileCommands::saveModel);
+    connect(loadModelButton, &QPushButton::clicked, this, &FileCommands::loadModel);
+    connect(saveProjectButton, &QPushButton::clicked, this, &FileCommands::saveProject);
+    connect(loadProjectButton, &QPushButton::clicked, this, &FileCommands::loadProject);
+    connect(exportPdfButton, &QPushButton::clicked, this, &FileCommands::exportPdf);
+}
+
+void FileCommands::addButtonsTo(QVBoxLayout* layout)
+{
+    layout->addWidget(encui::mkSeparator());
+    layout->addWidget(encui::mkTitle(QStringLiteral("FILES"), kFilesTitleStyle));
+    layout->addWidget(saveModelButton);
+    layout->addWidget(loadModelButton);
+    layout->addWidget(encui::mkSeparator());
+    layout->addWidget(saveProjectButton);
+    layout->addWidget(loadProjectButton);
+    layout->addWidget(exportPdfButton);
+}
+
+QString FileCommands::projectBaseName(const QList<BoxModel>& models, DriverDatabase* db)
 {
     QStringList makers;
     QSet<int> seen;
@@ -175,7 +235,7 @@ QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models
     return QStringLiteral("%1x_%2").arg(QString::number(models.size()), makers.join(QLatin1Char('-')));
 }
 
-void EnclosureWidget::showFileStatus(const QString& text)
+void FileCommands::showStatus(const QString& text)
 {
     statusLabel->setTextFormat(Qt::PlainText); // model and file names are the user's text
     statusLabel->setStyleSheet(
@@ -183,54 +243,51 @@ void EnclosureWidget::showFileStatus(const QString& text)
     statusLabel->setText(text);
 }
 
-void EnclosureWidget::onSaveModel()
+void FileCommands::saveModel()
 {
-    if (currentIndex < 0 || currentIndex >= models.size()) {
-        prompts::information(this, QStringLiteral("No model selected"),
+    if (set->current < 0 || set->current >= set->models.size()) {
+        prompts::information(page, QStringLiteral("No model selected"),
                              QStringLiteral("Select a model from the list first."));
         return;
     }
-    const BoxModel& m = models[currentIndex];
+    const BoxModel& m = set->models[set->current];
     const QString path = Prompts::instance()->saveFileName(
-        this, QStringLiteral("Save Model"),
+        page, QStringLiteral("Save Model"),
         QDir::homePath() + QLatin1Char('/') + sanitizeFilename(m.name) + QStringLiteral(".kvbox"), kModelFilter);
     if (path.isEmpty())
         return;
-    if (!writeJsonFile(this, path, boxmodelio::kvboxDocument(m)))
+    if (!writeJsonFile(page, path, boxmodelio::kvboxDocument(m)))
         return;
-    showFileStatus(QStringLiteral("Saved: ") + QFileInfo(path).fileName());
+    showStatus(QStringLiteral("Saved: ") + QFileInfo(path).fileName());
 }
 
-void EnclosureWidget::onLoadModel()
+void FileCommands::loadModel()
 {
     QString path;
     boxmodelio::LoadResult result;
-    if (!chooseAndLoad(this, QStringLiteral("Load Model"), kModelFilter, &boxmodelio::loadKvbox, path, result))
+    if (!chooseAndLoad(page, QStringLiteral("Load Model"), kModelFilter, &boxmodelio::loadKvbox, path, result))
         return;
     if (result.models.isEmpty())
         return; // an accepted model file always holds one model
     BoxModel m = result.models.first();
-    m.color = nextColor();
-    models.append(m);
-    currentIndex = models.size() - 1;
-    recalculate(currentIndex);
-    updateModelList();
-    loadModelIntoFields(currentIndex);
-    updatePlot();
-    showFileStatus(QStringLiteral("Loaded: ") + displaytext::shownName(m.name));
+    m.color = set->nextColor();
+    set->models.append(m);
+    set->current = set->models.size() - 1;
+    emit modelLoaded();
+    showStatus(QStringLiteral("Loaded: ") + displaytext::shownName(m.name));
 }
 
-bool EnclosureWidget::hasUnsavedModels() const
+bool FileCommands::hasUnsavedModels() const
 {
-    return !models.isEmpty() && boxmodelio::kvprojDocument(models) != savedProject;
+    return !set->models.isEmpty() && boxmodelio::kvprojDocument(set->models) != savedProject;
 }
 
-bool EnclosureWidget::confirmUnsavedModels()
+bool FileCommands::confirmUnsavedModels()
 {
     if (!hasUnsavedModels())
         return true;
     switch (unsavedwork::askSave(
-        this, QStringLiteral("The enclosure models have changes that have not been saved as a project. Save them?"))) {
+        page, QStringLiteral("The enclosure models have changes that have not been saved as a project. Save them?"))) {
     case unsavedwork::Answer::Save: return saveProject();
     case unsavedwork::Answer::Discard: return true;
     case unsavedwork::Answer::Cancel: break;
@@ -238,78 +295,63 @@ bool EnclosureWidget::confirmUnsavedModels()
     return false;
 }
 
-void EnclosureWidget::onSaveProject()
+bool FileCommands::saveProject()
 {
-    saveProject();
-}
-
-bool EnclosureWidget::saveProject()
-{
-    if (models.isEmpty()) {
-        prompts::information(this, QStringLiteral("No models"),
+    if (set->models.isEmpty()) {
+        prompts::information(page, QStringLiteral("No models"),
                              QStringLiteral("Add at least one model before saving a project."));
         return false;
     }
     const QString path = Prompts::instance()->saveFileName(
-        this, QStringLiteral("Save Project"),
-        QDir::homePath() + QLatin1Char('/') + deriveProjectFileBaseName(models, db) + QStringLiteral(".kvproj"),
+        page, QStringLiteral("Save Project"),
+        QDir::homePath() + QLatin1Char('/') + projectBaseName(set->models, db) + QStringLiteral(".kvproj"),
         kProjectFilter);
     if (path.isEmpty())
         return false;
-    const QJsonObject document = boxmodelio::kvprojDocument(models);
-    if (!writeJsonFile(this, path, document))
+    const QJsonObject document = boxmodelio::kvprojDocument(set->models);
+    if (!writeJsonFile(page, path, document))
         return false;
     savedProject = document;
-    showFileStatus(QStringLiteral("Project saved: ") + QFileInfo(path).fileName());
+    showStatus(QStringLiteral("Project saved: ") + QFileInfo(path).fileName());
     return true;
 }
 
-void EnclosureWidget::onLoadProject()
+void FileCommands::loadProject()
 {
     if (!confirmUnsavedModels())
         return;
     QString path;
     boxmodelio::LoadResult result;
-    if (!chooseAndLoad(this, QStringLiteral("Load Project"), kProjectFilter, &boxmodelio::loadKvproj, path, result))
+    if (!chooseAndLoad(page, QStringLiteral("Load Project"), kProjectFilter, &boxmodelio::loadKvproj, path, result))
         return;
-    models = result.models;
+    set->models = result.models;
     const QList<QColor> palette = Theme::instance()->curvePalette();
-    for (int i = 0; i < models.size(); ++i) {
+    for (int i = 0; i < set->models.size(); ++i) {
         // A palette colour saved in the other theme would all but vanish on
         // this one's plot; a colour the user picked stays as saved.
-        if (!models[i].color.isValid())
-            models[i].color = palette.isEmpty() ? QColor(QStringLiteral("#D97706")) : palette[i % palette.size()];
+        if (!set->models[i].color.isValid())
+            set->models[i].color = palette.isEmpty() ? QColor(QStringLiteral("#D97706")) : palette[i % palette.size()];
         else
-            models[i].color = Theme::instance()->followingCurveColor(models[i].color);
+            set->models[i].color = Theme::instance()->followingCurveColor(set->models[i].color);
     }
-    currentIndex = models.isEmpty() ? -1 : 0;
-    for (int i = 0; i < models.size(); ++i)
-        recalculate(i);
-    updateModelList();
-    if (currentIndex >= 0)
-        loadModelIntoFields(0);
-    else
-        clearFields();
-    updatePlot();
-    savedProject = boxmodelio::kvprojDocument(models);
-    showFileStatus(QStringLiteral("Project loaded: ") + QFileInfo(path).fileName());
+    set->current = set->models.isEmpty() ? -1 : 0;
+    emit projectLoaded();
+    savedProject = boxmodelio::kvprojDocument(set->models);
+    showStatus(QStringLiteral("Project loaded: ") + QFileInfo(path).fileName());
 }
 
-void EnclosureWidget::onExportPdf()
+void FileCommands::exportPdf()
 {
-    if (models.isEmpty()) {
-        prompts::information(this, QStringLiteral("No models"),
+    if (set->models.isEmpty()) {
+        prompts::information(page, QStringLiteral("No models"),
                              QStringLiteral("Add at least one model before exporting a PDF report."));
         return;
     }
     PdfReportOptions options;
-    options.title = deriveProjectFileBaseName(models, db);
-    for (int i = 0; i < models.size(); ++i)
+    options.title = projectBaseName(set->models, db);
+    for (int i = 0; i < set->models.size(); ++i)
         options.modelIndices.append(i);
-    // The SPL header's controls: its spin box sits where the SPL plot is among
-    // the power plots, its radio leads the radio list.
-    const int splSpin = powerPlots().indexOf(static_cast<PlotBase*>(responsePlot));
-    options.powerW = splSpin >= 0 && splSpin < powerSpins.size() ? powerSpins[splSpin]->value() : 1.0;
-    options.perDriverMode = !perDriverRadios.isEmpty() && perDriverRadios.first()->isChecked();
-    PdfReport::exportToFile(this, models, options, db);
+    if (fillPlotSettings)
+        fillPlotSettings(options);
+    PdfReport::exportToFile(page, set->models, options, db);
 }

@@ -1,8 +1,14 @@
-#include "enclosure/enclosurewidget.h"
+#include "enclosure/plotarea.h"
+
+#include "enclosure/cabinpanel.h"
+#include "enclosure/enclosurefactories.h"
+#include "enclosure/modelset.h"
 
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
 #include "plots/modelplots.h"
+#include "plots/pdfreport.h"
+#include "sim/modelcalc.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -10,6 +16,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,14 +65,85 @@ QRadioButton* mkModeRadios(QObject* owner, QHBoxLayout* layout)
 
 } // namespace
 
-QList<PlotBase*> EnclosureWidget::powerPlots() const
+PlotArea::PlotArea(QWidget* page)
+    : QObject(page)
+    , page(page)
+{
+    responsePlot = new ResponsePlot;
+    groupDelayPlot = new GroupDelayPlot;
+    voltagePlot = new VoltagePlot;
+    excursionPlot = new ExcursionPlot;
+    portVelocityPlot = new PortVelocityPlot;
+    maxSplPlot = new MaxSplPlot;
+
+    QWidget* powerPage = buildPlotPage(voltagePlot, false);
+    QWidget* excursionPage = buildPlotPage(excursionPlot, false);
+    QWidget* portPage = buildPlotPage(portVelocityPlot, false);
+    QWidget* splPage = buildPlotPage(responsePlot, true);
+
+    // Headers exist: every power plot starts from the same power and mode.
+    const double watts = powerSpins.first()->value();
+    for (PlotBase* plot : powerPlots()) {
+        plot->setPower(watts);
+        plot->setPerDriverMode(true);
+    }
+
+    plotTabs = new QTabWidget;
+    plotTabs->setObjectName(QStringLiteral("encPlotTabs"));
+    plotTabs->addTab(splPage, QStringLiteral("SPL"));
+    plotTabs->addTab(groupDelayPlot, QStringLiteral("GROUP DELAY"));
+    plotTabs->addTab(powerPage, QStringLiteral("POWER / Z"));
+    plotTabs->addTab(excursionPage, QStringLiteral("EXCURSION"));
+    plotTabs->addTab(portPage, QStringLiteral("PORT V"));
+    plotTabs->addTab(maxSplPlot, QStringLiteral("MAX SPL"));
+    plotTabs->setTabEnabled(4, false);
+}
+
+void PlotArea::showModels(const ModelSet& set)
+{
+    QList<BoxModel> visible;
+    int highlighted = -1;
+    for (int i = 0; i < set.models.size(); ++i) {
+        if (!set.models[i].visible)
+            continue;
+        if (i == set.current)
+            highlighted = visible.size();
+        visible.append(effectiveModel(set.models[i]));
+    }
+    const QList<PlotBase*> plots{responsePlot,  groupDelayPlot,   voltagePlot,
+                                 excursionPlot, portVelocityPlot, maxSplPlot};
+    for (PlotBase* plot : plots)
+        plot->setModels(visible, highlighted);
+}
+
+void PlotArea::showPortVelocityTab(bool shown, const QString& why)
+{
+    encui::setTabShown(plotTabs, 4, shown);
+    plotTabs->setTabToolTip(4, why);
+}
+
+void PlotArea::refreshCabin()
+{
+    cabin->rebuild();
+}
+
+QList<PlotBase*> PlotArea::powerPlots() const
 {
     return {voltagePlot, excursionPlot, portVelocityPlot, responsePlot};
 }
 
+void PlotArea::fillReportPower(PdfReportOptions& options) const
+{
+    // The SPL header's controls: its spin box sits where the SPL plot is among
+    // the power plots, its radio leads the radio list.
+    const int splSpin = powerPlots().indexOf(static_cast<PlotBase*>(responsePlot));
+    options.powerW = splSpin >= 0 && splSpin < powerSpins.size() ? powerSpins[splSpin]->value() : 1.0;
+    options.perDriverMode = !perDriverRadios.isEmpty() && perDriverRadios.first()->isChecked();
+}
+
 // One plot tab with its applied-power header; the SPL page also carries the
 // cabin chooser.
-QWidget* EnclosureWidget::buildPlotPage(PlotBase* plot, bool withCabin)
+QWidget* PlotArea::buildPlotPage(PlotBase* plot, bool withCabin)
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
@@ -91,25 +169,20 @@ QWidget* EnclosureWidget::buildPlotPage(PlotBase* plot, bool withCabin)
 
     if (withCabin) {
         header->addWidget(mkHeaderLabel(QStringLiteral("CABIN"), 6));
-        cabinCombo = new QComboBox;
-        cabinCombo->setObjectName(QStringLiteral("cabinCombo"));
-        cabinCombo->setMinimumWidth(140);
-        cabinCombo->setToolTip(QStringLiteral(
-            "Apply a fitted in-cabin (vehicle) low-frequency gain model to the\nSPL curves. Environments are "
-            "created from a nearfield + listening-\nposition REW sweep pair via Manage… — valid below 80 Hz."));
-        header->addWidget(cabinCombo);
-        connect(cabinCombo, &QComboBox::currentIndexChanged, this, &EnclosureWidget::onCabinComboChanged);
+        cabin = new CabinPanel(page);
+        header->addWidget(cabin->chooser());
+        connect(cabin, &CabinPanel::environmentChosen, responsePlot, &ResponsePlot::setCabinEnv);
     }
     layout->addLayout(header);
     layout->addWidget(plot, 1);
 
     connect(spin, &QDoubleSpinBox::valueChanged, this,
             [this, spinIndex](double watts) { onPowerChanged(spinIndex, watts); });
-    connect(perDriver, &QRadioButton::toggled, this, &EnclosureWidget::applyPerDriverMode);
+    connect(perDriver, &QRadioButton::toggled, this, &PlotArea::applyPerDriverMode);
     return page;
 }
 
-void EnclosureWidget::onPowerChanged(int spinIndex, double watts)
+void PlotArea::onPowerChanged(int spinIndex, double watts)
 {
     // powerSpins and powerPlots() share their order, so the index names the
     // header's own plot, which is redrawn first.
@@ -127,7 +200,7 @@ void EnclosureWidget::onPowerChanged(int spinIndex, double watts)
     }
 }
 
-void EnclosureWidget::applyPerDriverMode(bool perDriver)
+void PlotArea::applyPerDriverMode(bool perDriver)
 {
     for (int k = 0; k < perDriverRadios.size(); ++k) {
         QAbstractButton* button = perDriver ? perDriverRadios[k] : modeGroups[k]->button(0);
@@ -139,7 +212,7 @@ void EnclosureWidget::applyPerDriverMode(bool perDriver)
         plot->setPerDriverMode(perDriver);
 }
 
-void EnclosureWidget::setPlotRanges(const PlotRangeSettings& ranges)
+void PlotArea::setPlotRanges(const PlotRangeSettings& ranges)
 {
     storedPlotRanges = ranges;
     const auto& pairs = PlotRangeSettings::pairs();
@@ -154,7 +227,7 @@ void EnclosureWidget::setPlotRanges(const PlotRangeSettings& ranges)
     }
 }
 
-PlotRangeSettings EnclosureWidget::plotRanges() const
+PlotRangeSettings PlotArea::plotRanges() const
 {
     return storedPlotRanges;
 }

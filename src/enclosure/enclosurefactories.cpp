@@ -1,0 +1,109 @@
+#include "enclosure/enclosurefactories.h"
+
+#include "ui/flexibledoublespinbox.h"
+#include "ui/noscrollspinbox.h"
+#include "ui/theme.h"
+#include "ui/wheelwhenfocusedspinbox.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace encui {
+
+QLabel* mkTitle(const QString& text, const char* style)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(themed(QString::fromLatin1(style)));
+    return label;
+}
+
+QFrame* mkSeparator()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(themed(QStringLiteral("color:%border%; background:%border%; max-height:1px;")));
+    return line;
+}
+
+QFormLayout* mkForm(int spacing)
+{
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setSpacing(spacing);
+    form->setContentsMargins(0, 0, 0, 0);
+    return form;
+}
+
+QLabel* mkFormLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("FormCaption"));
+    return label;
+}
+
+namespace {
+
+void configureSpin(QDoubleSpinBox* spin, double min, double max, int decimals, double step, const QString& suffix)
+{
+    spin->setDecimals(decimals);
+    spin->setRange(min, max);
+    spin->setSingleStep(step);
+    spin->setSuffix(suffix);
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+} // namespace
+
+QDoubleSpinBox* mkParamSpin(double min, double max, int decimals, double step, const QString& suffix)
+{
+    auto* spin = new NoScrollSpinBox;
+    configureSpin(spin, min, max, decimals, step, suffix);
+    return spin;
+}
+
+QDoubleSpinBox* mkWheelSpin(double min, double max, int decimals, double step, const QString& suffix)
+{
+    auto* spin = new WheelWhenFocusedSpinBox;
+    configureSpin(spin, min, max, decimals, step, suffix);
+    return spin;
+}
+
+void keepDecimals(QDoubleSpinBox* spin, int kept)
+{
+    if (auto* flexible = dynamic_cast<FlexibleDoubleSpinBox*>(spin))
+        flexible->keepDecimals(kept);
+}
+
+void setMuted(QDoubleSpinBox* spin, double value)
+{
+    const QSignalBlocker blocker(spin);
+    spin->setValue(value);
+}
+
+void setMuted(QSpinBox* spin, int value)
+{
+    const QSignalBlocker blocker(spin);
+    spin->setValue(value);
+}
+
+void setMuted(QComboBox* combo, int row)
+{
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(row);
+}
+
+// The tab widget moves off a disabled current tab by itself in most cases;
+// where it does not, the first tab takes over.
+void setTabShown(QTabWidget* tabs, int index, bool enabled)
+{
+    tabs->setTabEnabled(index, enabled);
+    if (!enabled && tabs->currentIndex() == index)
+        tabs->setCurrentIndex(0);
+}
+
+} // namespace encui
