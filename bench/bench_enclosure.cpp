@@ -99,9 +99,13 @@ struct Page
         // The SPL plot gets its 1400 by 700; the other tabs share the stack.
         tabs->setCurrentIndex(0);
         QCoreApplication::processEvents();
-        const QSize off = QSize(kWidth, kHeight) - plots[0]->size();
-        page->resize(page->size() + off);
-        QCoreApplication::processEvents();
+        // The page's splitters share extra width between the model list and
+        // the plots, so the size is reached in a few steps.
+        for (int step = 0; step < 20 && plots[0]->size() != QSize(kWidth, kHeight); ++step) {
+            const QSize off = QSize(kWidth, kHeight) - plots[0]->size();
+            page->resize(page->size() + off);
+            QCoreApplication::processEvents();
+        }
         for (PlotBase* p : plots)
             p->installEventFilter(&counter);
         // KORVAN_BENCH_SHOTS=dir keeps a picture of the page with each plot in view.
