@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -295,9 +296,16 @@ void BM_ChooserKeystroke(benchmark::State& state)
     s.showEnclosure();
     settle();
     // The DRIVER tab takes input once a model exists.
-    if (!s.chooser()->isEnabled())
-        s.invoke(s.enclosure(), "onAddModel");
+    if (!s.chooser()->isEnabled()) {
+        for (QPushButton* button : s.enclosure()->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("+ ADD"))
+                button->click();
+    }
     settle();
+    if (!s.chooser()->isEnabled()) {
+        state.SkipWithError("no model could be added, so the chooser takes no input");
+        return;
+    }
     QComboBox* chooser = s.chooser();
     QLineEdit* edit = chooser->lineEdit();
     chooser->setFocus();
