@@ -62,13 +62,15 @@ format-check: deps
 layer-check:
 	@scripts/check-layers.sh
 
-# Every benchmark runs even when one before it fails; any failure, or one
-# that does not build, fails the whole run.
+# Every benchmark runs even when one before it fails; any failure, one that
+# reports an error instead of a figure (its set-up failed, so it measured
+# nothing), or one that does not build, fails the whole run.
 bench: build
 	@cmake --build $(BUILD_DIR) --target benches -j $(JOBS)
-	@failed=""; for b in $(BUILD_DIR)/bench_*; do \
-	  [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; \
-	  QT_QPA_PLATFORM=offscreen "$$b" || failed="$$failed $${b##*/}"; done; \
+	@mkdir -p $(BUILD_DIR)/bench-logs; failed=""; for b in $(BUILD_DIR)/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; name=$${b##*/}; log=$(BUILD_DIR)/bench-logs/$$name.log; \
+	  echo "== $$b"; rc=0; QT_QPA_PLATFORM=offscreen "$$b" >"$$log" 2>&1 || rc=1; cat "$$log"; \
+	  if [ $$rc -ne 0 ] || grep -q 'ERROR OCCURRED' "$$log"; then failed="$$failed $$name"; fi; done; \
 	if [ -n "$$failed" ]; then echo "Failed benchmarks:$$failed" >&2; exit 1; fi
 
 # libFuzzer targets for the file readers (every fuzz/fuzz_*.cpp, as the CMake
