@@ -65,11 +65,6 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
 
 EnclosureWidget::~EnclosureWidget() = default;
 
-QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db)
-{
-    return FileCommands::projectBaseName(models, db);
-}
-
 void EnclosureWidget::onSaveProject()
 {
     files->saveProject();

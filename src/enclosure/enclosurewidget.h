@@ -44,9 +44,6 @@ public:
     PlotRangeSettings plotRanges() const;
 
     // The model, project and report files.
-    // Base name of a project file and of a report: the model count and the
-    // makers of the stored drivers, or "enclosure" when no maker is known.
-    static QString deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db);
     // Whether models were added or changed since the last project save or load.
     bool hasUnsavedModels() const;
     // Before the models are thrown away: offers Save, Discard and Cancel when
