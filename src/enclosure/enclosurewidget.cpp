@@ -17,7 +17,6 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
 #include <QScrollArea>
@@ -123,19 +122,6 @@ void unifyInputs(QWidget* w)
         combo->setFixedHeight(26);
 }
 
-QScrollArea* mkScroll(QWidget* panel)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(panel);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
-}
-
 // Styled while still empty: a style sheet set on a splitter with children
 // re-polishes every widget below it.
 QSplitter* mkSplitter(Qt::Orientation orientation)
@@ -191,9 +177,9 @@ void EnclosureWidget::buildUi()
     paramTabs->setObjectName(QStringLiteral("encParamTabs"));
     paramTabs->setMinimumHeight(160);
     inner->addWidget(paramTabs);
-    paramTabs->addTab(mkScroll(driverPanel), QStringLiteral("DRIVER"));
-    paramTabs->addTab(mkScroll(chambersPanel), QStringLiteral("CHAMBERS"));
-    paramTabs->addTab(mkScroll(portPanel), QStringLiteral("PORT"));
+    paramTabs->addTab(encui::mkScroll(driverPanel), QStringLiteral("DRIVER"));
+    paramTabs->addTab(encui::mkScroll(chambersPanel), QStringLiteral("CHAMBERS"));
+    paramTabs->addTab(encui::mkScroll(portPanel), QStringLiteral("PORT"));
 
     inner->setStretchFactor(0, 4);
     inner->setStretchFactor(1, 0);
@@ -224,24 +210,7 @@ QWidget* EnclosureWidget::buildLeftPanel()
     files->addButtonsTo(layout);
     layout->addStretch();
     layout->addWidget(files->statusLine());
-    warningsLabel = new QLabel;
-    warningsLabel->setObjectName(QStringLiteral("encWarnings"));
-    warningsLabel->setWordWrap(true);
-    warningsLabel->setStyleSheet(
-        themed(QStringLiteral("color:%warn%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
-    warningsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The warnings have their room from the start, so the list and its
-    // buttons stay where they are when a driver's values draw some; more
-    // than fit scroll.
-    QScrollArea* warningsBox = mkScroll(warningsLabel);
-    warningsBox->setObjectName(QStringLiteral("encWarningsBox"));
-    warningsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    warningsBox->setFocusPolicy(Qt::NoFocus);
-    warningsLabel->hide();
-    warningsLabel->ensurePolished();
-    warningsBox->setFixedHeight(7 * warningsLabel->fontMetrics().lineSpacing() + 4);
-    warningsBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout->addWidget(warningsBox);
+    warnings.addTo(layout);
 
     return panel;
 }

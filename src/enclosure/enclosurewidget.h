@@ -1,6 +1,7 @@
 #pragma once
 
 #include "enclosure/modelset.h"
+#include "enclosure/paramwarnings.h"
 
 #include "ui/plotrangesettings.h"
 
@@ -16,7 +17,6 @@ class FileCommands;
 class ModelListPanel;
 class PlotArea;
 class PortPanel;
-class QLabel;
 class QTabWidget;
 
 // The enclosure page: a list of enclosure models, each for a stored or a
@@ -90,7 +90,6 @@ private:
     void clearFields();
     // Moves the curves that wear a palette colour to the new mode's palette.
     void followThemePalette();
-    void updateParamWarnings();
     void updateOptSealedHint();
 
     // The binding of the fields to the current model.
@@ -116,7 +115,7 @@ private:
 
     // Left panel.
     ModelListPanel* modelPanel = nullptr;
-    QLabel* warningsLabel = nullptr;
+    ParamWarnings warnings{&set};
 
     // The six plots, their tabs and headers.
     PlotArea* plots = nullptr;

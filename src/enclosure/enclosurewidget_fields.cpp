@@ -7,11 +7,8 @@
 #include "enclosure/plotarea.h"
 #include "enclosure/portpanel.h"
 
-#include "data/paramcheck.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
-
-#include <QLabel>
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +63,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
     chambersPanel->showModelResults(m);
     loading = false;
     updateOptSealedHint();
-    updateParamWarnings();
+    warnings.refresh();
 }
 
 void EnclosureWidget::applyTypePresentation(int type)
@@ -167,40 +164,7 @@ void EnclosureWidget::clearFields()
     loading = false;
     // The left panel stays usable without a model, so it must not go on
     // warning about a driver that is no longer on the page.
-    updateParamWarnings();
-}
-
-void EnclosureWidget::updateParamWarnings()
-{
-    if (currentIndex < 0 || currentIndex >= models.size()) {
-        warningsLabel->clear();
-        warningsLabel->hide();
-        return;
-    }
-    const BoxModel& m = models[currentIndex];
-    paramcheck::DriverParams p;
-    p.fs = m.fs;
-    p.Qms = m.Qms;
-    p.Qes = m.Qes;
-    p.Qts = m.Qts;
-    p.Re = m.Re;
-    p.mms_g = m.mms_g;
-    p.BL = m.BL;
-    p.Sd_cm2 = m.Sd_cm2;
-    p.Vas_L = m.Vas_L;
-    const QList<QString> warnings = paramcheck::driverParamWarnings(p);
-    if (warnings.isEmpty()) {
-        warningsLabel->clear();
-        warningsLabel->hide();
-        return;
-    }
-    QStringList lines;
-    for (const QString& w : warnings)
-        lines << QStringLiteral("⚠ ") + w;
-    // Generated from numbers the user typed: never taken for markup.
-    warningsLabel->setTextFormat(Qt::PlainText);
-    warningsLabel->setText(lines.join(QStringLiteral("\n\n")));
-    warningsLabel->show();
+    warnings.refresh();
 }
 
 void EnclosureWidget::recalculate(int i)
