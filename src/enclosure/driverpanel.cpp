@@ -517,8 +517,9 @@ void DriverPanel::updateAddedMassHint(double addedMass_g, double mms_g, double f
 
 // Reads the driver fields as shown: the hint is about the bare driver, before
 // added mass, pairing or driver count.
-void DriverPanel::updateOptSealedHint(bool sealed)
+void DriverPanel::updateOptSealedHint(const BoxModel* current)
 {
+    const bool sealed = current && current->encType == EncType::Sealed;
     const double qts = qtsSpin->value();
     const double vas = vasSpin->value();
     if (sealed && qts > 0 && qts < alignment::kHintQ && vas > 0) {

@@ -52,8 +52,9 @@ public:
     // The alignment buttons of a type.
     void applyType(int type);
     void updateAddedMassHint(double addedMass_g, double mms_g, double fs);
-    // Reads the T/S fields as shown: the hint is about the bare driver.
-    void updateOptSealedHint(bool sealed);
+    // Shown only for a sealed `current` model (null for none). Reads the
+    // T/S fields as shown: the hint is about the bare driver.
+    void updateOptSealedHint(const BoxModel* current);
     void lockTsFields();
 
 protected:

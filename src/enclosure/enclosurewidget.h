@@ -90,7 +90,6 @@ private:
     void clearFields();
     // Moves the curves that wear a palette colour to the new mode's palette.
     void followThemePalette();
-    void updateOptSealedHint();
 
     // The binding of the fields to the current model.
     void showAddedModel(bool recalc);

@@ -62,7 +62,7 @@ void EnclosureWidget::loadModelIntoFields(int index)
 
     chambersPanel->showModelResults(m);
     loading = false;
-    updateOptSealedHint();
+    driverPanel->updateOptSealedHint(set.currentModel());
     warnings.refresh();
 }
 
@@ -103,7 +103,7 @@ void EnclosureWidget::onParamChanged()
     driverPanel->updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
 
     refreshAutoName(currentIndex);
-    updateOptSealedHint();
+    driverPanel->updateOptSealedHint(set.currentModel());
     portPanel->updatePortLength();
     recalculate(currentIndex);
     updateModelList();
@@ -128,7 +128,7 @@ void EnclosureWidget::onEncTypeChanged(int type)
     updatePlot();
 
     chambersPanel->applyResultCaptions(type);
-    updateOptSealedHint();
+    driverPanel->updateOptSealedHint(set.currentModel());
 }
 
 // The tail every alignment shares.
@@ -139,12 +139,6 @@ void EnclosureWidget::finishAlignment()
     recalculate(currentIndex);
     updateModelList();
     updatePlot();
-}
-
-void EnclosureWidget::updateOptSealedHint()
-{
-    driverPanel->updateOptSealedHint(currentIndex >= 0 && currentIndex < models.size()
-                                     && models[currentIndex].encType == EncType::Sealed);
 }
 
 // The controls' defaults when no model is current. Only what a shown model
