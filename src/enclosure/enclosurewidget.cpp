@@ -51,8 +51,7 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     if (db)
         connect(db->notifier(), &LibraryNotifier::libraryChanged, this, &EnclosureWidget::refreshDriverList);
 
-    paletteShown = Theme::instance()->curvePalette();
-    connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::followThemePalette);
+    connect(Theme::instance(), &Theme::themeChanged, modelPanel, &ModelListPanel::followThemePalette);
 
     auto* save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WidgetWithChildrenShortcut);
@@ -87,26 +86,6 @@ bool EnclosureWidget::hasUnsavedModels() const
 bool EnclosureWidget::confirmUnsavedModels()
 {
     return files->confirmUnsavedModels();
-}
-
-void EnclosureWidget::followThemePalette()
-{
-    // A dark-theme curve colour on the light plot (or the other way round)
-    // can all but vanish; a colour of the user's own choosing stays.
-    const QList<QColor> now = Theme::instance()->curvePalette();
-    bool changed = false;
-    for (BoxModel& m : models) {
-        const qsizetype k = paletteShown.indexOf(m.color);
-        if (k >= 0 && k < now.size() && m.color != now[k]) {
-            m.color = now[k];
-            changed = true;
-        }
-    }
-    paletteShown = now;
-    if (changed) {
-        updateModelList();
-        updatePlot();
-    }
 }
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "ui/plotrangesettings.h"
 
-#include <QColor>
 #include <QList>
 #include <QWidget>
 
@@ -88,8 +87,6 @@ private:
     // Fields.
     void loadModelIntoFields(int index);
     void clearFields();
-    // Moves the curves that wear a palette colour to the new mode's palette.
-    void followThemePalette();
 
     // The binding of the fields to the current model.
     void showAddedModel(bool recalc);
@@ -110,7 +107,6 @@ private:
     QList<BoxModel>& models = set.models;
     int& currentIndex = set.current;
     bool loading = false;
-    QList<QColor> paletteShown; // the curve palette of the mode on screen
 
     // Left panel.
     ModelListPanel* modelPanel = nullptr;
