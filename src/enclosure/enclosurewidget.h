@@ -62,7 +62,6 @@ private slots:
     void onResetToDriver();
     void onParamChanged();
     void onEncTypeChanged(int type);
-    void onViewDriverParams();
     // Save Project, by name for whoever drives the page from outside.
     void onSaveProject();
 

@@ -18,7 +18,9 @@ void EnclosureWidget::connectDriverPanel()
     connect(driverPanel, &DriverPanel::edited, this, &EnclosureWidget::onParamChanged);
     connect(driverPanel, &DriverPanel::driverChosen, this, &EnclosureWidget::onDriverChanged);
     connect(driverPanel, &DriverPanel::resetRequested, this, &EnclosureWidget::onResetToDriver);
-    connect(driverPanel, &DriverPanel::viewParamsRequested, this, &EnclosureWidget::onViewDriverParams);
+    connect(driverPanel, &DriverPanel::viewParamsRequested, this,
+            [this] { driverPanel->showDriverParams(set.currentModel()); });
+    connect(driverPanel, &DriverPanel::editDriverRequested, this, &EnclosureWidget::editDriverRequested);
 }
 
 void EnclosureWidget::connectAlignments()
