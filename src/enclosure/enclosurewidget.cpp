@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/alignmentcommands.h"
 #include "enclosure/chamberspanel.h"
 #include "enclosure/driverpanel.h"
 #include "enclosure/enclosurefactories.h"
@@ -39,7 +40,7 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     connect(modelPanel, &ModelListPanel::modelRemoved, this, &EnclosureWidget::onModelRemoved);
     connect(modelPanel, &ModelListPanel::listChanged, this, &EnclosureWidget::onModelListChanged);
     buildUi();
-    connectFieldMirrors();
+    chambersPanel->connectTuningEdits();
     // Inside a window the chooser is filled when the window asks, after its
     // first paint: reading a large library takes a while, and the chooser is
     // of no use before a model exists. A page on its own fills it at once.
@@ -138,14 +139,29 @@ void EnclosureWidget::buildUi()
     plots = new PlotArea(this);
     inner->addWidget(plots->tabs());
 
+    // Every tab's edits start the recompute chain.
     driverPanel = new DriverPanel(db, this);
-    connectDriverPanel();
+    connect(driverPanel, &DriverPanel::edited, this, &EnclosureWidget::onParamChanged);
+    connect(driverPanel, &DriverPanel::driverChosen, this, &EnclosureWidget::onDriverChanged);
+    connect(driverPanel, &DriverPanel::resetRequested, this, &EnclosureWidget::onResetToDriver);
+    connect(driverPanel, &DriverPanel::viewParamsRequested, this,
+            [this] { driverPanel->showDriverParams(set.currentModel()); });
+    connect(driverPanel, &DriverPanel::editDriverRequested, this, &EnclosureWidget::editDriverRequested);
     chambersPanel = new ChambersPanel;
     connect(chambersPanel, &ChambersPanel::edited, this, &EnclosureWidget::onParamChanged);
     connect(chambersPanel, &ChambersPanel::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
     portPanel = new PortPanel(&set, chambersPanel->tunings());
     connect(portPanel, &PortPanel::edited, this, &EnclosureWidget::onParamChanged);
-    connectAlignments();
+    // The alignment buttons sit on the DRIVER tab; their commands write the
+    // chambers and the ports.
+    alignments = new AlignmentCommands(&set, chambersPanel, portPanel, this);
+    connect(driverPanel, &DriverPanel::besselRequested, alignments, &AlignmentCommands::bessel);
+    connect(driverPanel, &DriverPanel::butterworthRequested, alignments, &AlignmentCommands::butterworth);
+    connect(driverPanel, &DriverPanel::b4Requested, alignments, &AlignmentCommands::b4Vented);
+    connect(driverPanel, &DriverPanel::bp4Requested, alignments, &AlignmentCommands::bp4Flat);
+    connect(driverPanel, &DriverPanel::bp6Requested, alignments, &AlignmentCommands::bp6Flat);
+    connect(alignments, &AlignmentCommands::aligned, this, &EnclosureWidget::finishAlignment);
+
     QWidget* frontSection = portPanel->frontSection();
 
     unifyInputs(driverPanel);

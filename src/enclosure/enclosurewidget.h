@@ -89,8 +89,6 @@ private:
 
     // The binding of the fields to the current model.
     void showAddedModel(bool recalc);
-    void connectFieldMirrors();
-    void connectDriverPanel();
     void applyTypePresentation(int type);
     void applyTypeTabs(int type);
 
@@ -127,7 +125,6 @@ private:
 
     // The alignment buttons' commands, and the tail all five share.
     AlignmentCommands* alignments = nullptr;
-    void connectAlignments();
     void finishAlignment();
 
     friend class TestEnclosurePort; // drives the calculator on hand-built models

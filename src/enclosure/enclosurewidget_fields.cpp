@@ -1,6 +1,5 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "enclosure/alignmentcommands.h"
 #include "enclosure/chamberspanel.h"
 #include "enclosure/driverpanel.h"
 #include "enclosure/enclosurefactories.h"
@@ -12,32 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-void EnclosureWidget::connectDriverPanel()
-{
-    connect(driverPanel, &DriverPanel::edited, this, &EnclosureWidget::onParamChanged);
-    connect(driverPanel, &DriverPanel::driverChosen, this, &EnclosureWidget::onDriverChanged);
-    connect(driverPanel, &DriverPanel::resetRequested, this, &EnclosureWidget::onResetToDriver);
-    connect(driverPanel, &DriverPanel::viewParamsRequested, this,
-            [this] { driverPanel->showDriverParams(set.currentModel()); });
-    connect(driverPanel, &DriverPanel::editDriverRequested, this, &EnclosureWidget::editDriverRequested);
-}
-
-void EnclosureWidget::connectAlignments()
-{
-    alignments = new AlignmentCommands(&set, chambersPanel, portPanel, this);
-    connect(driverPanel, &DriverPanel::besselRequested, alignments, &AlignmentCommands::bessel);
-    connect(driverPanel, &DriverPanel::butterworthRequested, alignments, &AlignmentCommands::butterworth);
-    connect(driverPanel, &DriverPanel::b4Requested, alignments, &AlignmentCommands::b4Vented);
-    connect(driverPanel, &DriverPanel::bp4Requested, alignments, &AlignmentCommands::bp4Flat);
-    connect(driverPanel, &DriverPanel::bp6Requested, alignments, &AlignmentCommands::bp6Flat);
-    connect(alignments, &AlignmentCommands::aligned, this, &EnclosureWidget::finishAlignment);
-}
-
-void EnclosureWidget::connectFieldMirrors()
-{
-    chambersPanel->connectTuningEdits();
-}
 
 void EnclosureWidget::loadModelIntoFields(int index)
 {
