@@ -38,7 +38,11 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     connect(modelPanel, &ModelListPanel::rowSelected, this, &EnclosureWidget::onModelSelected);
     connect(modelPanel, &ModelListPanel::modelAdded, this, &EnclosureWidget::showAddedModel);
     connect(modelPanel, &ModelListPanel::modelRemoved, this, &EnclosureWidget::onModelRemoved);
-    connect(modelPanel, &ModelListPanel::listChanged, this, &EnclosureWidget::onModelListChanged);
+    // Names, colours, visibility or order: nothing to recompute.
+    connect(modelPanel, &ModelListPanel::listChanged, this, [this] {
+        updateModelList();
+        updatePlot();
+    });
     buildUi();
     chambersPanel->connectTuningEdits();
     // Inside a window the chooser is filled when the window asks, after its
@@ -160,7 +164,14 @@ void EnclosureWidget::buildUi()
     connect(driverPanel, &DriverPanel::b4Requested, alignments, &AlignmentCommands::b4Vented);
     connect(driverPanel, &DriverPanel::bp4Requested, alignments, &AlignmentCommands::bp4Flat);
     connect(driverPanel, &DriverPanel::bp6Requested, alignments, &AlignmentCommands::bp6Flat);
-    connect(alignments, &AlignmentCommands::aligned, this, &EnclosureWidget::finishAlignment);
+    // The tail all five alignments share.
+    connect(alignments, &AlignmentCommands::aligned, this, [this] {
+        refreshAutoName(currentIndex);
+        portPanel->updatePortLength();
+        recalculate(currentIndex);
+        updateModelList();
+        updatePlot();
+    });
 
     QWidget* frontSection = portPanel->frontSection();
 

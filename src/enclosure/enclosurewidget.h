@@ -42,8 +42,8 @@ public:
     void setPlotRanges(const PlotRangeSettings& ranges);
     PlotRangeSettings plotRanges() const;
 
-    // The model, project and report files.
-    // Whether models were added or changed since the last project save or load.
+    // The model, project and report files: whether models were added or
+    // changed since the last project save or load.
     bool hasUnsavedModels() const;
     // Before the models are thrown away: offers Save, Discard and Cancel when
     // there are unsaved ones; true when the caller may go ahead (nothing
@@ -74,10 +74,8 @@ private:
     void refreshAutoName(int i);
     // The list and the tabs that need a model follow the set.
     void updateModelList();
-    // The chain after the list removed the current model or changed names,
-    // colours, visibility or order.
+    // The chain after the list removed the current model.
     void onModelRemoved();
-    void onModelListChanged();
 
     // Recalculation and plot update.
     void recalculate(int i);
@@ -123,9 +121,8 @@ private:
 
     QTabWidget* paramTabs = nullptr;
 
-    // The alignment buttons' commands, and the tail all five share.
+    // The alignment buttons' commands.
     AlignmentCommands* alignments = nullptr;
-    void finishAlignment();
 
     friend class TestEnclosurePort; // drives the calculator on hand-built models
 };

@@ -106,16 +106,6 @@ void EnclosureWidget::onEncTypeChanged(int type)
     driverPanel->updateOptSealedHint(set.currentModel());
 }
 
-// The tail every alignment shares.
-void EnclosureWidget::finishAlignment()
-{
-    refreshAutoName(currentIndex);
-    portPanel->updatePortLength();
-    recalculate(currentIndex);
-    updateModelList();
-    updatePlot();
-}
-
 // The controls' defaults when no model is current. Only what a shown model
 // would have left behind is reset; chamber rows of other types keep their
 // state until a model shows them again.

@@ -136,12 +136,6 @@ void EnclosureWidget::onModelRemoved()
     updatePlot();
 }
 
-void EnclosureWidget::onModelListChanged()
-{
-    updateModelList();
-    updatePlot();
-}
-
 // Swatch clicks and drops go to the model list.
 bool EnclosureWidget::eventFilter(QObject* obj, QEvent* event)
 {
