@@ -51,13 +51,7 @@ void EnclosureWidget::applyTypePresentation(int type)
 void EnclosureWidget::applyTypeTabs(int type)
 {
     encui::setTabShown(paramTabs, 2, EncType::isPorted(type));
-    // A disabled tab says nothing by itself; the tip says why it is off.
-    QString why;
-    if (type == EncType::Sealed)
-        why = QStringLiteral("A sealed box has no port: there is no port air velocity to plot.");
-    else if (type == EncType::InfiniteBaffle)
-        why = QStringLiteral("An infinite baffle has no port: there is no port air velocity to plot.");
-    plots->showPortVelocityTab(EncType::isPorted(type), why);
+    plots->showPortVelocityTabFor(type);
 }
 
 void EnclosureWidget::onParamChanged()
