@@ -4,16 +4,20 @@
 #include "enclosure/driverchoosermodel.h"
 #include "enclosure/enclosurefactories.h"
 
+#include "ui/displaytext.h"
 #include "ui/noscrollintspinbox.h"
 #include "ui/prompts.h"
+#include "ui/screenfit.h"
 #include "ui/theme.h"
 #include "data/driverdb.h"
+#include "library/driverdetailwidget.h"
 #include "sim/alignment.h"
 #include "sim/boxmodel.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -517,8 +521,9 @@ void DriverPanel::updateAddedMassHint(double addedMass_g, double mms_g, double f
 
 // Reads the driver fields as shown: the hint is about the bare driver, before
 // added mass, pairing or driver count.
-void DriverPanel::updateOptSealedHint(bool sealed)
+void DriverPanel::updateOptSealedHint(const BoxModel* current)
 {
+    const bool sealed = current && current->encType == EncType::Sealed;
     const double qts = qtsSpin->value();
     const double vas = vasSpin->value();
     if (sealed && qts > 0 && qts < alignment::kHintQ && vas > 0) {
@@ -528,4 +533,41 @@ void DriverPanel::updateOptSealedHint(bool sealed)
     } else {
         sealedHint->hide();
     }
+}
+
+void DriverPanel::showDriverParams(const BoxModel* current)
+{
+    if (!current || current->driverId < 0 || !db)
+        return;
+    const DriverRecord d = db->loadDriver(current->driverId);
+    if (d.make.isEmpty() || d.model.isEmpty() || d.fs <= 0 || !linkedTo(*current, d.make, d.model))
+        return;
+
+    QDialog dialog(page);
+    dialog.setWindowTitle(displaytext::shownName(d.make) + QStringLiteral(" ") + displaytext::shownName(d.model)
+                          + QStringLiteral(" — Driver Parameters"));
+    dialog.setMinimumWidth(520);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(0);
+    auto* sheet = new DriverDetailWidget;
+    sheet->loadDriver(d);
+    layout->addWidget(sheet, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 8, 0);
+    buttons->addStretch();
+    auto* close = new QPushButton(QStringLiteral("Close"));
+    close->setStyleSheet(themed(QStringLiteral(
+        "QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
+        "padding:5px 18px;font-weight:600;}QPushButton:hover{background:%accentHov%;border-color:%accentHov%;}")));
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    connect(sheet, &DriverDetailWidget::editRequested, this, [this, &dialog](int id) {
+        dialog.accept();
+        emit editDriverRequested(id);
+    });
+    screenfit::fit(&dialog);
+    dialog.exec();
 }

@@ -52,8 +52,12 @@ public:
     // The alignment buttons of a type.
     void applyType(int type);
     void updateAddedMassHint(double addedMass_g, double mms_g, double fs);
-    // Reads the T/S fields as shown: the hint is about the bare driver.
-    void updateOptSealedHint(bool sealed);
+    // Shown only for a sealed `current` model (null for none). Reads the
+    // T/S fields as shown: the hint is about the bare driver.
+    void updateOptSealedHint(const BoxModel* current);
+    // The stored driver's detail sheet in a dialog over the page, when
+    // `current` (null for none) is still linked to it.
+    void showDriverParams(const BoxModel* current);
     void lockTsFields();
 
 protected:
@@ -64,6 +68,8 @@ signals:
     void driverChosen(int row);
     void resetRequested();
     void viewParamsRequested();
+    // The detail sheet's Edit: the driver's id in the library.
+    void editDriverRequested(int id);
     void besselRequested();
     void butterworthRequested();
     void b4Requested();

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -77,6 +78,19 @@ void keepDecimals(QDoubleSpinBox* spin, int kept)
 {
     if (auto* flexible = dynamic_cast<FlexibleDoubleSpinBox*>(spin))
         flexible->keepDecimals(kept);
+}
+
+QScrollArea* mkScroll(QWidget* panel)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
 }
 
 void setMuted(QDoubleSpinBox* spin, double value)

@@ -5,9 +5,11 @@ class QDoubleSpinBox;
 class QFormLayout;
 class QFrame;
 class QLabel;
+class QScrollArea;
 class QSpinBox;
 class QString;
 class QTabWidget;
+class QWidget;
 
 // Widget factories the enclosure page's source files share, so every tab
 // builds its captions and number fields the same way.
@@ -33,6 +35,9 @@ QDoubleSpinBox* mkWheelSpin(double min, double max, int decimals, double step, c
 // Lets a field of either factory hold `kept` decimals, as a datasheet gives
 // them, while a value without them keeps the field's usual format.
 void keepDecimals(QDoubleSpinBox* spin, int kept);
+
+// A frameless, transparent scroll area that resizes `panel` with itself.
+QScrollArea* mkScroll(QWidget* panel);
 
 // Programmatic writes that must not start an edit chain.
 void setMuted(QDoubleSpinBox* spin, double value);

@@ -1,5 +1,6 @@
 #include "enclosure/enclosurewidget.h"
 
+#include "enclosure/alignmentcommands.h"
 #include "enclosure/chamberspanel.h"
 #include "enclosure/driverpanel.h"
 #include "enclosure/enclosurefactories.h"
@@ -17,7 +18,6 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
 #include <QScrollArea>
@@ -38,9 +38,13 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     connect(modelPanel, &ModelListPanel::rowSelected, this, &EnclosureWidget::onModelSelected);
     connect(modelPanel, &ModelListPanel::modelAdded, this, &EnclosureWidget::showAddedModel);
     connect(modelPanel, &ModelListPanel::modelRemoved, this, &EnclosureWidget::onModelRemoved);
-    connect(modelPanel, &ModelListPanel::listChanged, this, &EnclosureWidget::onModelListChanged);
+    // Names, colours, visibility or order: nothing to recompute.
+    connect(modelPanel, &ModelListPanel::listChanged, this, [this] {
+        updateModelList();
+        updatePlot();
+    });
     buildUi();
-    connectFieldMirrors();
+    chambersPanel->connectTuningEdits();
     // Inside a window the chooser is filled when the window asks, after its
     // first paint: reading a large library takes a while, and the chooser is
     // of no use before a model exists. A page on its own fills it at once.
@@ -52,8 +56,7 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     if (db)
         connect(db->notifier(), &LibraryNotifier::libraryChanged, this, &EnclosureWidget::refreshDriverList);
 
-    paletteShown = Theme::instance()->curvePalette();
-    connect(Theme::instance(), &Theme::themeChanged, this, &EnclosureWidget::followThemePalette);
+    connect(Theme::instance(), &Theme::themeChanged, modelPanel, &ModelListPanel::followThemePalette);
 
     auto* save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WidgetWithChildrenShortcut);
@@ -64,11 +67,6 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
 }
 
 EnclosureWidget::~EnclosureWidget() = default;
-
-QString EnclosureWidget::deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db)
-{
-    return FileCommands::projectBaseName(models, db);
-}
 
 void EnclosureWidget::onSaveProject()
 {
@@ -95,26 +93,6 @@ bool EnclosureWidget::confirmUnsavedModels()
     return files->confirmUnsavedModels();
 }
 
-void EnclosureWidget::followThemePalette()
-{
-    // A dark-theme curve colour on the light plot (or the other way round)
-    // can all but vanish; a colour of the user's own choosing stays.
-    const QList<QColor> now = Theme::instance()->curvePalette();
-    bool changed = false;
-    for (BoxModel& m : models) {
-        const qsizetype k = paletteShown.indexOf(m.color);
-        if (k >= 0 && k < now.size() && m.color != now[k]) {
-            m.color = now[k];
-            changed = true;
-        }
-    }
-    paletteShown = now;
-    if (changed) {
-        updateModelList();
-        updatePlot();
-    }
-}
-
 namespace {
 
 // Spin boxes and combo boxes of one height, whatever their style sheets say.
@@ -126,19 +104,6 @@ void unifyInputs(QWidget* w)
         spin->setFixedHeight(26);
     for (QComboBox* combo : w->findChildren<QComboBox*>())
         combo->setFixedHeight(26);
-}
-
-QScrollArea* mkScroll(QWidget* panel)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(panel);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
 }
 
 // Styled while still empty: a style sheet set on a splitter with children
@@ -178,14 +143,36 @@ void EnclosureWidget::buildUi()
     plots = new PlotArea(this);
     inner->addWidget(plots->tabs());
 
+    // Every tab's edits start the recompute chain.
     driverPanel = new DriverPanel(db, this);
-    connectDriverPanel();
+    connect(driverPanel, &DriverPanel::edited, this, &EnclosureWidget::onParamChanged);
+    connect(driverPanel, &DriverPanel::driverChosen, this, &EnclosureWidget::onDriverChanged);
+    connect(driverPanel, &DriverPanel::resetRequested, this, &EnclosureWidget::onResetToDriver);
+    connect(driverPanel, &DriverPanel::viewParamsRequested, this,
+            [this] { driverPanel->showDriverParams(set.currentModel()); });
+    connect(driverPanel, &DriverPanel::editDriverRequested, this, &EnclosureWidget::editDriverRequested);
     chambersPanel = new ChambersPanel;
     connect(chambersPanel, &ChambersPanel::edited, this, &EnclosureWidget::onParamChanged);
     connect(chambersPanel, &ChambersPanel::typeChosen, this, &EnclosureWidget::onEncTypeChanged);
     portPanel = new PortPanel(&set, chambersPanel->tunings());
     connect(portPanel, &PortPanel::edited, this, &EnclosureWidget::onParamChanged);
-    connectAlignments();
+    // The alignment buttons sit on the DRIVER tab; their commands write the
+    // chambers and the ports.
+    alignments = new AlignmentCommands(&set, chambersPanel, portPanel, this);
+    connect(driverPanel, &DriverPanel::besselRequested, alignments, &AlignmentCommands::bessel);
+    connect(driverPanel, &DriverPanel::butterworthRequested, alignments, &AlignmentCommands::butterworth);
+    connect(driverPanel, &DriverPanel::b4Requested, alignments, &AlignmentCommands::b4Vented);
+    connect(driverPanel, &DriverPanel::bp4Requested, alignments, &AlignmentCommands::bp4Flat);
+    connect(driverPanel, &DriverPanel::bp6Requested, alignments, &AlignmentCommands::bp6Flat);
+    // The tail all five alignments share.
+    connect(alignments, &AlignmentCommands::aligned, this, [this] {
+        refreshAutoName(currentIndex);
+        portPanel->updatePortLength();
+        recalculate(currentIndex);
+        updateModelList();
+        updatePlot();
+    });
+
     QWidget* frontSection = portPanel->frontSection();
 
     unifyInputs(driverPanel);
@@ -196,9 +183,9 @@ void EnclosureWidget::buildUi()
     paramTabs->setObjectName(QStringLiteral("encParamTabs"));
     paramTabs->setMinimumHeight(160);
     inner->addWidget(paramTabs);
-    paramTabs->addTab(mkScroll(driverPanel), QStringLiteral("DRIVER"));
-    paramTabs->addTab(mkScroll(chambersPanel), QStringLiteral("CHAMBERS"));
-    paramTabs->addTab(mkScroll(portPanel), QStringLiteral("PORT"));
+    paramTabs->addTab(encui::mkScroll(driverPanel), QStringLiteral("DRIVER"));
+    paramTabs->addTab(encui::mkScroll(chambersPanel), QStringLiteral("CHAMBERS"));
+    paramTabs->addTab(encui::mkScroll(portPanel), QStringLiteral("PORT"));
 
     inner->setStretchFactor(0, 4);
     inner->setStretchFactor(1, 0);
@@ -229,24 +216,7 @@ QWidget* EnclosureWidget::buildLeftPanel()
     files->addButtonsTo(layout);
     layout->addStretch();
     layout->addWidget(files->statusLine());
-    warningsLabel = new QLabel;
-    warningsLabel->setObjectName(QStringLiteral("encWarnings"));
-    warningsLabel->setWordWrap(true);
-    warningsLabel->setStyleSheet(
-        themed(QStringLiteral("color:%warn%; font-family:'IBM Plex Mono',monospace; font-size:8pt;")));
-    warningsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The warnings have their room from the start, so the list and its
-    // buttons stay where they are when a driver's values draw some; more
-    // than fit scroll.
-    QScrollArea* warningsBox = mkScroll(warningsLabel);
-    warningsBox->setObjectName(QStringLiteral("encWarningsBox"));
-    warningsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    warningsBox->setFocusPolicy(Qt::NoFocus);
-    warningsLabel->hide();
-    warningsLabel->ensurePolished();
-    warningsBox->setFixedHeight(7 * warningsLabel->fontMetrics().lineSpacing() + 4);
-    warningsBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout->addWidget(warningsBox);
+    warnings.addTo(layout);
 
     return panel;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "enclosure/modelset.h"
+#include "enclosure/paramwarnings.h"
 
 #include "ui/plotrangesettings.h"
 
-#include <QColor>
 #include <QList>
 #include <QWidget>
 
@@ -16,7 +16,6 @@ class FileCommands;
 class ModelListPanel;
 class PlotArea;
 class PortPanel;
-class QLabel;
 class QTabWidget;
 
 // The enclosure page: a list of enclosure models, each for a stored or a
@@ -43,11 +42,8 @@ public:
     void setPlotRanges(const PlotRangeSettings& ranges);
     PlotRangeSettings plotRanges() const;
 
-    // The model, project and report files.
-    // Base name of a project file and of a report: the model count and the
-    // makers of the stored drivers, or "enclosure" when no maker is known.
-    static QString deriveProjectFileBaseName(const QList<BoxModel>& models, DriverDatabase* db);
-    // Whether models were added or changed since the last project save or load.
+    // The model, project and report files: whether models were added or
+    // changed since the last project save or load.
     bool hasUnsavedModels() const;
     // Before the models are thrown away: offers Save, Discard and Cancel when
     // there are unsaved ones; true when the caller may go ahead (nothing
@@ -66,7 +62,6 @@ private slots:
     void onResetToDriver();
     void onParamChanged();
     void onEncTypeChanged(int type);
-    void onViewDriverParams();
     // Save Project, by name for whoever drives the page from outside.
     void onSaveProject();
 
@@ -79,10 +74,8 @@ private:
     void refreshAutoName(int i);
     // The list and the tabs that need a model follow the set.
     void updateModelList();
-    // The chain after the list removed the current model or changed names,
-    // colours, visibility or order.
+    // The chain after the list removed the current model.
     void onModelRemoved();
-    void onModelListChanged();
 
     // Recalculation and plot update.
     void recalculate(int i);
@@ -91,15 +84,9 @@ private:
     // Fields.
     void loadModelIntoFields(int index);
     void clearFields();
-    // Moves the curves that wear a palette colour to the new mode's palette.
-    void followThemePalette();
-    void updateParamWarnings();
-    void updateOptSealedHint();
 
     // The binding of the fields to the current model.
     void showAddedModel(bool recalc);
-    void connectFieldMirrors();
-    void connectDriverPanel();
     void applyTypePresentation(int type);
     void applyTypeTabs(int type);
 
@@ -115,11 +102,10 @@ private:
     QList<BoxModel>& models = set.models;
     int& currentIndex = set.current;
     bool loading = false;
-    QList<QColor> paletteShown; // the curve palette of the mode on screen
 
     // Left panel.
     ModelListPanel* modelPanel = nullptr;
-    QLabel* warningsLabel = nullptr;
+    ParamWarnings warnings{&set};
 
     // The six plots, their tabs and headers.
     PlotArea* plots = nullptr;
@@ -135,10 +121,8 @@ private:
 
     QTabWidget* paramTabs = nullptr;
 
-    // The alignment buttons' commands, and the tail all five share.
+    // The alignment buttons' commands.
     AlignmentCommands* alignments = nullptr;
-    void connectAlignments();
-    void finishAlignment();
 
     friend class TestEnclosurePort; // drives the calculator on hand-built models
 };

@@ -1,44 +1,16 @@
 #include "enclosure/enclosurewidget.h"
 
-#include "enclosure/alignmentcommands.h"
 #include "enclosure/chamberspanel.h"
 #include "enclosure/driverpanel.h"
 #include "enclosure/enclosurefactories.h"
 #include "enclosure/plotarea.h"
 #include "enclosure/portpanel.h"
 
-#include "data/paramcheck.h"
 #include "sim/modelcalc.h"
 #include "sim/pp.h"
 
-#include <QLabel>
-
 #include <algorithm>
 #include <cmath>
-
-void EnclosureWidget::connectDriverPanel()
-{
-    connect(driverPanel, &DriverPanel::edited, this, &EnclosureWidget::onParamChanged);
-    connect(driverPanel, &DriverPanel::driverChosen, this, &EnclosureWidget::onDriverChanged);
-    connect(driverPanel, &DriverPanel::resetRequested, this, &EnclosureWidget::onResetToDriver);
-    connect(driverPanel, &DriverPanel::viewParamsRequested, this, &EnclosureWidget::onViewDriverParams);
-}
-
-void EnclosureWidget::connectAlignments()
-{
-    alignments = new AlignmentCommands(&set, chambersPanel, portPanel, this);
-    connect(driverPanel, &DriverPanel::besselRequested, alignments, &AlignmentCommands::bessel);
-    connect(driverPanel, &DriverPanel::butterworthRequested, alignments, &AlignmentCommands::butterworth);
-    connect(driverPanel, &DriverPanel::b4Requested, alignments, &AlignmentCommands::b4Vented);
-    connect(driverPanel, &DriverPanel::bp4Requested, alignments, &AlignmentCommands::bp4Flat);
-    connect(driverPanel, &DriverPanel::bp6Requested, alignments, &AlignmentCommands::bp6Flat);
-    connect(alignments, &AlignmentCommands::aligned, this, &EnclosureWidget::finishAlignment);
-}
-
-void EnclosureWidget::connectFieldMirrors()
-{
-    chambersPanel->connectTuningEdits();
-}
 
 void EnclosureWidget::loadModelIntoFields(int index)
 {
@@ -65,8 +37,8 @@ void EnclosureWidget::loadModelIntoFields(int index)
 
     chambersPanel->showModelResults(m);
     loading = false;
-    updateOptSealedHint();
-    updateParamWarnings();
+    driverPanel->updateOptSealedHint(set.currentModel());
+    warnings.refresh();
 }
 
 void EnclosureWidget::applyTypePresentation(int type)
@@ -79,13 +51,7 @@ void EnclosureWidget::applyTypePresentation(int type)
 void EnclosureWidget::applyTypeTabs(int type)
 {
     encui::setTabShown(paramTabs, 2, EncType::isPorted(type));
-    // A disabled tab says nothing by itself; the tip says why it is off.
-    QString why;
-    if (type == EncType::Sealed)
-        why = QStringLiteral("A sealed box has no port: there is no port air velocity to plot.");
-    else if (type == EncType::InfiniteBaffle)
-        why = QStringLiteral("An infinite baffle has no port: there is no port air velocity to plot.");
-    plots->showPortVelocityTab(EncType::isPorted(type), why);
+    plots->showPortVelocityTabFor(type);
 }
 
 void EnclosureWidget::onParamChanged()
@@ -106,7 +72,7 @@ void EnclosureWidget::onParamChanged()
     driverPanel->updateAddedMassHint(m.addedMass_g, m.mms_g, m.fs);
 
     refreshAutoName(currentIndex);
-    updateOptSealedHint();
+    driverPanel->updateOptSealedHint(set.currentModel());
     portPanel->updatePortLength();
     recalculate(currentIndex);
     updateModelList();
@@ -131,23 +97,7 @@ void EnclosureWidget::onEncTypeChanged(int type)
     updatePlot();
 
     chambersPanel->applyResultCaptions(type);
-    updateOptSealedHint();
-}
-
-// The tail every alignment shares.
-void EnclosureWidget::finishAlignment()
-{
-    refreshAutoName(currentIndex);
-    portPanel->updatePortLength();
-    recalculate(currentIndex);
-    updateModelList();
-    updatePlot();
-}
-
-void EnclosureWidget::updateOptSealedHint()
-{
-    driverPanel->updateOptSealedHint(currentIndex >= 0 && currentIndex < models.size()
-                                     && models[currentIndex].encType == EncType::Sealed);
+    driverPanel->updateOptSealedHint(set.currentModel());
 }
 
 // The controls' defaults when no model is current. Only what a shown model
@@ -167,40 +117,7 @@ void EnclosureWidget::clearFields()
     loading = false;
     // The left panel stays usable without a model, so it must not go on
     // warning about a driver that is no longer on the page.
-    updateParamWarnings();
-}
-
-void EnclosureWidget::updateParamWarnings()
-{
-    if (currentIndex < 0 || currentIndex >= models.size()) {
-        warningsLabel->clear();
-        warningsLabel->hide();
-        return;
-    }
-    const BoxModel& m = models[currentIndex];
-    paramcheck::DriverParams p;
-    p.fs = m.fs;
-    p.Qms = m.Qms;
-    p.Qes = m.Qes;
-    p.Qts = m.Qts;
-    p.Re = m.Re;
-    p.mms_g = m.mms_g;
-    p.BL = m.BL;
-    p.Sd_cm2 = m.Sd_cm2;
-    p.Vas_L = m.Vas_L;
-    const QList<QString> warnings = paramcheck::driverParamWarnings(p);
-    if (warnings.isEmpty()) {
-        warningsLabel->clear();
-        warningsLabel->hide();
-        return;
-    }
-    QStringList lines;
-    for (const QString& w : warnings)
-        lines << QStringLiteral("⚠ ") + w;
-    // Generated from numbers the user typed: never taken for markup.
-    warningsLabel->setTextFormat(Qt::PlainText);
-    warningsLabel->setText(lines.join(QStringLiteral("\n\n")));
-    warningsLabel->show();
+    warnings.refresh();
 }
 
 void EnclosureWidget::recalculate(int i)

@@ -3,20 +3,11 @@
 #include "enclosure/driverpanel.h"
 #include "enclosure/modellistpanel.h"
 
-#include "ui/displaytext.h"
-#include "ui/prompts.h"
-#include "ui/screenfit.h"
-#include "ui/theme.h"
 #include "data/driverdb.h"
-#include "library/driverdetailwidget.h"
 
 #include <QTabWidget>
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -145,12 +136,6 @@ void EnclosureWidget::onModelRemoved()
     updatePlot();
 }
 
-void EnclosureWidget::onModelListChanged()
-{
-    updateModelList();
-    updatePlot();
-}
-
 // Swatch clicks and drops go to the model list.
 bool EnclosureWidget::eventFilter(QObject* obj, QEvent* event)
 {
@@ -215,41 +200,4 @@ void EnclosureWidget::onResetToDriver()
         return;
     driverPanel->selectRowMuted(row);
     onDriverChanged(row);
-}
-
-void EnclosureWidget::onViewDriverParams()
-{
-    if (currentIndex < 0 || currentIndex >= models.size() || models[currentIndex].driverId < 0 || !db)
-        return;
-    const DriverRecord d = db->loadDriver(models[currentIndex].driverId);
-    if (d.make.isEmpty() || d.model.isEmpty() || d.fs <= 0 || !linkedTo(models[currentIndex], d.make, d.model))
-        return;
-
-    QDialog dialog(this);
-    dialog.setWindowTitle(displaytext::shownName(d.make) + QStringLiteral(" ") + displaytext::shownName(d.model)
-                          + QStringLiteral(" — Driver Parameters"));
-    dialog.setMinimumWidth(520);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(0);
-    auto* sheet = new DriverDetailWidget;
-    sheet->loadDriver(d);
-    layout->addWidget(sheet, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 8, 0);
-    buttons->addStretch();
-    auto* close = new QPushButton(QStringLiteral("Close"));
-    close->setStyleSheet(themed(QStringLiteral(
-        "QPushButton{background:%accent%;color:%page%;border:1px solid %accent%;border-radius:0px;"
-        "padding:5px 18px;font-weight:600;}QPushButton:hover{background:%accentHov%;border-color:%accentHov%;}")));
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
-
-    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
-    connect(sheet, &DriverDetailWidget::editRequested, this, [this, &dialog](int id) {
-        dialog.accept();
-        emit editDriverRequested(id);
-    });
-    screenfit::fit(&dialog);
-    dialog.exec();
 }

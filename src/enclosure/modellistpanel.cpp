@@ -85,6 +85,7 @@ ModelListPanel::ModelListPanel(ModelSet* set, QWidget* page)
     : QObject(page)
     , set(set)
     , page(page)
+    , paletteShown(Theme::instance()->curvePalette())
 {
     modelList = new QListWidget;
     modelList->setObjectName(QStringLiteral("modelList"));
@@ -273,4 +274,22 @@ void ModelListPanel::reorderAfterDrop()
     set->models = reordered;
     set->current = newCurrent;
     emit listChanged();
+}
+
+void ModelListPanel::followThemePalette()
+{
+    // A dark-theme curve colour on the light plot (or the other way round)
+    // can all but vanish; a colour of the user's own choosing stays.
+    const QList<QColor> now = Theme::instance()->curvePalette();
+    bool changed = false;
+    for (BoxModel& m : set->models) {
+        const qsizetype k = paletteShown.indexOf(m.color);
+        if (k >= 0 && k < now.size() && m.color != now[k]) {
+            m.color = now[k];
+            changed = true;
+        }
+    }
+    paletteShown = now;
+    if (changed)
+        emit listChanged();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QObject>
 
 class QListWidget;
@@ -37,6 +39,8 @@ public:
     void duplicateCurrent();
     void removeCurrent();
     void renameCurrent();
+    // Moves the curves that wear a palette colour to the new mode's palette.
+    void followThemePalette();
 
 signals:
     // The user selected a row; -1 for none.
@@ -60,4 +64,5 @@ private:
     QPushButton* removeButton = nullptr;
     QPushButton* duplicateButton = nullptr;
     QPushButton* renameButton = nullptr;
+    QList<QColor> paletteShown; // the curve palette of the mode on screen
 };

@@ -13,6 +13,8 @@ struct ModelSet
     int current = -1;
 
     bool hasCurrent() const { return current >= 0 && current < models.size(); }
+    // Null when no model is current.
+    const BoxModel* currentModel() const { return hasCurrent() ? &models[current] : nullptr; }
     // The first palette colour no model wears yet.
     QColor nextColor() const;
 };

@@ -122,6 +122,17 @@ void PlotArea::showPortVelocityTab(bool shown, const QString& why)
     plotTabs->setTabToolTip(4, why);
 }
 
+void PlotArea::showPortVelocityTabFor(int type)
+{
+    // A disabled tab says nothing by itself; the tip says why it is off.
+    QString why;
+    if (type == EncType::Sealed)
+        why = QStringLiteral("A sealed box has no port: there is no port air velocity to plot.");
+    else if (type == EncType::InfiniteBaffle)
+        why = QStringLiteral("An infinite baffle has no port: there is no port air velocity to plot.");
+    showPortVelocityTab(EncType::isPorted(type), why);
+}
+
 void PlotArea::refreshCabin()
 {
     cabin->rebuild();

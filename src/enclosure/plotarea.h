@@ -37,6 +37,9 @@ public:
     void showModels(const ModelSet& set);
     // The PORT V tab is of use only for a ported box; the tip says why not.
     void showPortVelocityTab(bool shown, const QString& why);
+    // The same for a model of enclosure type `type`, with the tip for a box
+    // without a port.
+    void showPortVelocityTabFor(int type);
     // Fills the CABIN chooser from the settings.
     void refreshCabin();
 

@@ -1,6 +1,7 @@
 #include "ui/theme.h"
 #include "data/driverdb.h"
 #include "enclosure/enclosurewidget.h"
+#include "enclosure/filecommands.h"
 #include "enclosurepage.h"
 #include "plots/modelplots.h"
 #include "sim/boxmodelio.h"
@@ -295,9 +296,9 @@ private slots:
             models << m;
         }
         DriverDatabase closed(path(QStringLiteral("never-opened.db")));
-        QCOMPARE(EnclosureWidget::deriveProjectFileBaseName(models, open ? db.get() : &closed), name);
+        QCOMPARE(FileCommands::projectBaseName(models, open ? db.get() : &closed), name);
         if (!open)
-            QCOMPARE(EnclosureWidget::deriveProjectFileBaseName(models, nullptr), name);
+            QCOMPARE(FileCommands::projectBaseName(models, nullptr), name);
     }
 
     void projectRoundTrip()
