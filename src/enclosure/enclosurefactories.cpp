@@ -1,6 +1,7 @@
 #include "enclosure/enclosurefactories.h"
 
 #include "ui/flexibledoublespinbox.h"
+#include "ui/formparts.h"
 #include "ui/noscrollspinbox.h"
 #include "ui/theme.h"
 #include "ui/wheelwhenfocusedspinbox.h"
@@ -31,46 +32,29 @@ QFrame* mkSeparator()
     return line;
 }
 
+// The page's makers are the shared form pieces, with the page's own
+// defaults: forms without margins, fields of a fixed size.
 QFormLayout* mkForm(int spacing)
 {
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setSpacing(spacing);
+    QFormLayout* form = formparts::form(nullptr, spacing);
     form->setContentsMargins(0, 0, 0, 0);
     return form;
 }
 
 QLabel* mkFormLabel(const QString& text)
 {
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("FormCaption"));
-    return label;
+    return formparts::styledCaption(text);
 }
-
-namespace {
-
-void configureSpin(QDoubleSpinBox* spin, double min, double max, int decimals, double step, const QString& suffix)
-{
-    spin->setDecimals(decimals);
-    spin->setRange(min, max);
-    spin->setSingleStep(step);
-    spin->setSuffix(suffix);
-    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-} // namespace
 
 QDoubleSpinBox* mkParamSpin(double min, double max, int decimals, double step, const QString& suffix)
 {
-    auto* spin = new NoScrollSpinBox;
-    configureSpin(spin, min, max, decimals, step, suffix);
-    return spin;
+    return formparts::numberField(min, max, decimals, step, suffix);
 }
 
 QDoubleSpinBox* mkWheelSpin(double min, double max, int decimals, double step, const QString& suffix)
 {
     auto* spin = new WheelWhenFocusedSpinBox;
-    configureSpin(spin, min, max, decimals, step, suffix);
+    formparts::setUpNumberField(spin, min, max, decimals, step, suffix);
     return spin;
 }
 
