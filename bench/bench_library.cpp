@@ -197,6 +197,18 @@ void sendKey(QWidget* target, int key, const QString& text)
     QCoreApplication::sendEvent(target, &release);
 }
 
+// The keystrokes both searches are timed on: the text typed before, then the
+// key itself (0 the first letter, 1 the letter that narrows to one maker, 2 a
+// letter that matches nothing, 3 Backspace to the empty text).
+struct KeystrokePhase
+{
+    const char* before;
+    int key;
+    const char* text;
+};
+const KeystrokePhase kKeystrokePhases[] = {
+    {"", Qt::Key_R, "r"}, {"harro", Qt::Key_W, "w"}, {"harrow", Qt::Key_X, "x"}, {"h", Qt::Key_Backspace, ""}};
+
 // Phases: 0 the first letter (matches every driver), 1 the letter that
 // narrows to one maker, 2 a letter that matches nothing, 3 Backspace from
 // one letter to the empty search.
@@ -207,15 +219,7 @@ void BM_SearchKeystroke(benchmark::State& state)
     settle();
     QLineEdit* search = s.search();
     search->setFocus();
-    struct Phase
-    {
-        const char* before;
-        int key;
-        const char* text;
-    };
-    const Phase phases[] = {
-        {"", Qt::Key_R, "r"}, {"harro", Qt::Key_W, "w"}, {"harrow", Qt::Key_X, "x"}, {"h", Qt::Key_Backspace, ""}};
-    const Phase& phase = phases[state.range(1)];
+    const KeystrokePhase& phase = kKeystrokePhases[state.range(1)];
     for (auto _ : state) {
         search->setText(QString::fromLatin1(phase.before));
         search->end(false);
@@ -310,15 +314,7 @@ void BM_ChooserKeystroke(benchmark::State& state)
     QLineEdit* edit = chooser->lineEdit();
     chooser->setFocus();
     settle();
-    struct Phase
-    {
-        const char* before;
-        int key;
-        const char* text;
-    };
-    const Phase phases[] = {
-        {"", Qt::Key_R, "r"}, {"harro", Qt::Key_W, "w"}, {"harrow", Qt::Key_X, "x"}, {"h", Qt::Key_Backspace, ""}};
-    const Phase& phase = phases[state.range(1)];
+    const KeystrokePhase& phase = kKeystrokePhases[state.range(1)];
     for (auto _ : state) {
         edit->selectAll();
         sendKey(edit, Qt::Key_Backspace, QString());
