@@ -53,8 +53,15 @@ EnclosureWidget::EnclosureWidget(DriverDatabase* db, QWidget* parent)
     else
         refreshDriverList();
     plots->refreshCabin();
+    // A hidden page refills its chooser when it is shown again: after an
+    // import of a whole library the refill would only hold memory and time.
     if (db)
-        connect(db->notifier(), &LibraryNotifier::libraryChanged, this, &EnclosureWidget::refreshDriverList);
+        connect(db->notifier(), &LibraryNotifier::libraryChanged, this, [this] {
+            if (isVisible())
+                refreshDriverList();
+            else
+                driversStale = true;
+        });
 
     connect(Theme::instance(), &Theme::themeChanged, modelPanel, &ModelListPanel::followThemePalette);
 
@@ -219,4 +226,11 @@ QWidget* EnclosureWidget::buildLeftPanel()
     warnings.addTo(layout);
 
     return panel;
+}
+
+void EnclosureWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (driversStale)
+        refreshDriverList();
 }

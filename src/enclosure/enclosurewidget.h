@@ -55,6 +55,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void onModelSelected(int row);
@@ -102,6 +103,8 @@ private:
     QList<BoxModel>& models = set.models;
     int& currentIndex = set.current;
     bool loading = false;
+    // The library changed while the page was hidden.
+    bool driversStale = false;
 
     // Left panel.
     ModelListPanel* modelPanel = nullptr;

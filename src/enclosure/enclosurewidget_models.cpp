@@ -54,6 +54,7 @@ QString typeWord(int type)
 
 void EnclosureWidget::refreshDriverList()
 {
+    driversStale = false;
     driverPanel->refreshDriverList(currentIndex >= 0 && currentIndex < models.size() ? &models[currentIndex] : nullptr);
 }
 

@@ -661,12 +661,18 @@ void TestMainWindow::libraryChangeRefreshesEveryPage()
     QVERIFY(prompts->calls.isEmpty());
     QCOMPARE(page(), 2);
     QCOMPARE(status(), QStringLiteral("Database open: %1  (2 drivers)").arg(databasePath()));
-    QCOMPARE(chooser()->count(), 3);
     QCOMPARE(rowCount(), 2);
     QStringList models;
     for (int row = 0; row < rowCount(); ++row)
         models << table()->model()->index(row, 1).data().toString();
     QVERIFY2(models.contains(QStringLiteral("T26")), qPrintable(models.join(QLatin1Char(','))));
+
+    // The hidden enclosure page refills its chooser once it is shown, by
+    // whatever way it comes into view.
+    QCOMPARE(chooser()->count(), 0);
+    stack()->setCurrentIndex(0);
+    QCOMPARE(chooser()->count(), 3);
+    QVERIFY(chooser()->findText(QStringLiteral("T26"), Qt::MatchContains) > 0);
 }
 
 void TestMainWindow::closeAsksAboutUnsavedWork_data()
